@@ -1,0 +1,118 @@
+#include "core/logger.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string ILogger::Translate(const char*, const char* text) { return text ? text : ""; }
+void ILogger::Open(bool, bool, bool) {}
+void ILogger::Close(bool, bool, bool) {}
+
+namespace {
+std::string FormatCut(const std::string& format, va_list args)
+{
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
+    return buffer;
+}
+}  // namespace
+
+#define KESL_LOG_F(target)                                \
+    std::string fmt = Translate(key, format);             \
+    va_list args;                                         \
+    va_start(args, format);                               \
+    std::string text = FormatCut(fmt, args);              \
+    va_end(args);                                         \
+    target(text, key)
+
+void ILogger::MessageF(const char* key, const char* format, ...) { KESL_LOG_F(Message); }
+void ILogger::WarningF(const char* key, const char* format, ...) { KESL_LOG_F(Warning); }
+void ILogger::ErrorF(const char* key, const char* format, ...) { KESL_LOG_F(Error); }
+
+#undef KESL_LOG_F
+
+Logger::~Logger()
+{
+    fallback_.reset();
+    own_.reset();
+}
+
+std::string Logger::Translate(const char* key, const char* text)
+{
+    if (ILogger* l = EffectiveLogger()) return l->Translate(key, text);
+    return ILogger::Translate(key, text);
+}
+
+void Logger::Message(const std::string& text, const char* key)
+{
+    if (ILogger* l = EffectiveLogger()) l->Message(text, key);
+}
+
+void Logger::Warning(const std::string& text, const char* key)
+{
+    if (ILogger* l = EffectiveLogger()) l->Warning(text, key);
+}
+
+void Logger::Error(const std::string& text, const char* key)
+{
+    if (ILogger* l = EffectiveLogger()) l->Error(text, key);
+}
+
+void Logger::Progress(double part)
+{
+    if (ILogger* l = EffectiveLogger()) l->Progress(part);
+}
+
+void Logger::ProcStart(const std::string& name, double part)
+{
+    if (ILogger* l = EffectiveLogger()) l->ProcStart(name, part);
+}
+
+bool Logger::ProcFinish()
+{
+    if (ILogger* l = EffectiveLogger()) return l->ProcFinish();
+    return true;
+}
+
+unsigned Logger::Depth()
+{
+    if (ILogger* l = EffectiveLogger()) return l->Depth();
+    return 0;
+}
+
+void Logger::Reset()
+{
+    if (ILogger* l = EffectiveLogger()) l->Reset();
+}
+
+void Logger::ProcUnwind(const std::string& name)
+{
+    if (ILogger* l = EffectiveLogger()) l->ProcUnwind(name);
+}
+
+void Logger::SetDepth(unsigned n)
+{
+    if (ILogger* l = EffectiveLogger()) l->SetDepth(n);
+}
+
+void Logger::CountError()
+{
+    if (ILogger* l = EffectiveLogger()) l->CountError();
+}
+
+void Logger::BeginSub(Logger* sub, const std::string& name, double part)
+{
+    if (sub) sub->own_ = EffectiveLogger();
+    if (ILogger* l = EffectiveLogger()) l->ProcStart(name, part);
+}
+
+bool Logger::EndSub(Logger* sub)
+{
+    if (sub && sub->own_) sub->own_.reset();
+    if (ILogger* l = EffectiveLogger()) return l->ProcFinish();
+    return true;
+}
+
+void Logger::ShareLogger(Logger* sub)
+{
+    if (sub) sub->own_ = EffectiveLogger();
+}

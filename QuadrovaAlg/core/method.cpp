@@ -1,0 +1,97 @@
+#include "core/method.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace KESL {
+
+void IMethod::CheckDeadline() const
+{
+    if (deadline_ == 0) return;
+    Long now = static_cast<Long>(std::time(nullptr));
+    if (now > static_cast<Long>(deadline_.value))
+        throw DeadLineException(static_cast<Long>(static_cast<ULong>(now) - start_.value));
+}
+
+void IMethod::Progress(double part)
+{
+    CheckDeadline();
+    Logger::Progress(part);
+}
+
+void IMethod::ProcStart(const std::string& name, double part)
+{
+    CheckDeadline();
+    Logger::ProcStart(name, part);
+}
+
+bool IMethod::ProcFinish()
+{
+    CheckDeadline();
+    return Logger::ProcFinish();
+}
+
+void IMethod::HandTimesTo(Logger* sub) const
+{
+    if (deadline_ == 0) return;
+    if (auto* m = dynamic_cast<IMethod*>(sub)) {
+        m->start_ = start_;
+        m->deadline_ = deadline_;
+    }
+}
+
+void IMethod::BeginSub(Logger* sub, const std::string& name, double part)
+{
+    CheckDeadline();
+    HandTimesTo(sub);
+    Logger::BeginSub(sub, name, part);
+}
+
+bool IMethod::EndSub(Logger* sub)
+{
+    CheckDeadline();
+    if (auto* m = dynamic_cast<IMethod*>(sub)) {
+        m->start_ = 0;
+        m->deadline_ = 0;
+    }
+    return Logger::EndSub(sub);
+}
+
+void IMethod::ShareWith(Logger* sub)
+{
+    CheckDeadline();
+    HandTimesTo(sub);
+    Logger::ShareLogger(sub);
+}
+
+std::string TimeToText(DateTime t, const char* format)
+{
+    if (t == 0) return "";
+    std::time_t tt = static_cast<std::time_t>(t.value);
+    std::tm tm{};
+    if (!localtime_r(&tt, &tm)) return "error";
+    char buffer[128];
+    std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    buffer[n < sizeof buffer ? n : sizeof buffer - 1] = 0;
+    return buffer;
+}
+
+DateTime TextToTime(const std::string& text, const char* format)
+{
+    std::tm tm;
+    std::memset(&tm, 0, sizeof tm);
+    strptime(text.c_str(), format, &tm);
+    // Let the library decide summer time, or summer dates shift by an hour.
+    tm.tm_isdst = -1;
+    return static_cast<ULong>(std::mktime(&tm));
+}
+
+DateTime CurrentTime()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return static_cast<ULong>(std::mktime(&tm));
+}
+
+}  // namespace KESL

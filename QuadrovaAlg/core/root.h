@@ -1,0 +1,229 @@
+#pragma once
+// Engine objects: the reference-counted Root every engine class derives from
+// virtually, the owning pointer Ptr, deep copy through a copy map, and the
+// factory that makes objects from their type ids.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+class Root;
+
+// Source object -> its copy, for one deep-copy operation. Only looked up,
+// never iterated, so keying by address does not leak into any result.
+using CopyMap = std::map<Root*, Root*>;
+
+class Root {
+public:
+    Root();
+    Root(const Root&);
+    // Assigning state keeps the target's count and identity.
+    Root& operator=(const Root&) { return *this; }
+    virtual ~Root();
+
+    // The clean-up hook: classes that hold other objects drop them here.
+    virtual void Clear() {}
+    virtual Root* Self() { return this; }
+    // Type id written into documents; by default the normalised class name.
+    virtual std::string ClassName() const;
+    // Copy into target when it is of the implementing class, else into a new
+    // object; records source -> copy in the map. Root itself copies nothing.
+    virtual Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const;
+
+    // Other names under which parts of the engine call the clean-up hook.
+    virtual void ReleaseMembers() { Clear(); }
+    virtual void Detach() { Clear(); }
+
+    Root* AddRef()
+    {
+        ++count_;
+        return this;
+    }
+    // The last holder (count 1, or 0 for a never-held object) destroys it.
+    void Release();
+    // Drops a reference without ever destroying.
+    void DecRef()
+    {
+        if (count_ > 0) --count_;
+    }
+    std::int32_t RefCount() const { return count_; }
+    // Creation order; stands in for identity wherever order must be stable.
+    std::uint64_t Serial() const { return serial_; }
+
+private:
+    std::int32_t count_ = 0;
+    std::uint64_t serial_;
+};
+
+// Orders objects by creation serial, never by address.
+struct RootSerialLess {
+    bool operator()(const Root* a, const Root* b) const
+    {
+        if (!a || !b) return !a && b;
+        return a->Serial() < b->Serial();
+    }
+};
+
+class BasePtr {};
+
+template <class T>
+class Ptr : public BasePtr {
+public:
+    using element_type = T;
+
+    Ptr() = default;
+    Ptr(std::nullptr_t) {}
+    Ptr(T* p) : p_(p)
+    {
+        if (p_) RootOf(p_)->AddRef();
+    }
+    Ptr(const Ptr& o) : Ptr(o.p_) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ptr(const Ptr<U>& o) : Ptr(static_cast<T*>(o.get()))
+    {
+    }
+    ~Ptr() { reset(); }
+
+    Ptr& operator=(const Ptr& o) { return assign(o.p_); }
+    Ptr& operator=(T* p) { return assign(p); }
+    Ptr& operator=(std::nullptr_t) { return assign(nullptr); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ptr& operator=(const Ptr<U>& o)
+    {
+        return assign(static_cast<T*>(o.get()));
+    }
+
+    void reset()
+    {
+        if (T* old = p_) {
+            p_ = nullptr;
+            RootOf(old)->Release();
+        }
+    }
+
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool IsNull() const { return p_ == nullptr; }
+
+    template <class U>
+    bool operator==(const Ptr<U>& o) const
+    {
+        return SameObject(p_, o.get());
+    }
+    bool operator==(std::nullptr_t) const { return p_ == nullptr; }
+
+private:
+    template <class P>
+    static Root* RootOf(P* p)
+    {
+        return const_cast<Root*>(static_cast<const Root*>(p));
+    }
+    template <class A, class B>
+    static bool SameObject(A* a, B* b)
+    {
+        if (!a || !b) return !a && !b;
+        return RootOf(a) == RootOf(b);
+    }
+    // The new object is referenced before the old one is released, so an
+    // object reachable only through the old one survives.
+    Ptr& assign(T* p)
+    {
+        if (p == p_) return *this;
+        T* old = p_;
+        p_ = p;
+        if (p_) RootOf(p_)->AddRef();
+        if (old) RootOf(old)->Release();
+        return *this;
+    }
+
+    T* p_ = nullptr;
+};
+
+// Run-time cast between pointers to the interfaces of one object.
+template <class T, class U>
+Ptr<T> DynamicCast(const Ptr<U>& p)
+{
+    return Ptr<T>(dynamic_cast<T*>(p.get()));
+}
+
+namespace KESL {
+
+// The recorded copy when the map holds obj, else obj->Clone(map, target).
+Root* CopyObject(const Root* obj, CopyMap* map, Root* target);
+
+// A copy of obj as a T: null for a null object or when the copy is not a T
+// (a fresh copy is then destroyed, and its map entries are taken back).
+template <class T>
+Ptr<T> CopyAs(const Root* obj, CopyMap* map = nullptr, Root* target = nullptr);
+
+// Normalises a demangled C++ type name to the type-id form: no blank after
+// ",", 32-bit "int" spelled "long", remaining blanks and line breaks as "_".
+std::string NormaliseTypeName(const std::string& demangled);
+// The default type id of a dynamic type, computed once per type.
+std::string DefaultTypeId(const std::type_info& type);
+
+// Shared steps of Clone: assign into a target of class C or copy-construct a
+// new C, then record source -> copy. Members holding other objects are then
+// deep-copied by the caller through the same map.
+template <class C>
+C* CloneSelf(const C& self, CopyMap* map, Root* target)
+{
+    C* copy = target ? dynamic_cast<C*>(target) : nullptr;
+    if (copy) {
+        if (copy != &self) *copy = self;
+    } else {
+        copy = new C(self);
+    }
+    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(&self))] = copy;
+    return copy;
+}
+
+}  // namespace KESL
+
+using Creator = std::function<Ptr<Root>(const std::string&)>;
+
+// The global list of object creators, asked in registration order.
+class RootFactory {
+public:
+    static void Register(Creator creator);
+    static Ptr<Root> Create(const std::string& typeId);
+    static std::size_t Count();
+
+private:
+    static std::vector<Creator>& Creators();
+};
+
+// ---------------------------------------------------------------------------
+
+namespace KESL {
+
+namespace detail {
+// Destroys a copy of the wrong class that nobody holds, and takes back the map
+// entries of it and of the member copies that die with it.
+void DropFailedCopy(CopyMap* map, Root* copy);
+}  // namespace detail
+
+template <class T>
+Ptr<T> CopyAs(const Root* obj, CopyMap* map, Root* target)
+{
+    if (!obj) return Ptr<T>();
+    Root* copy = CopyObject(obj, map, target);
+    if (!copy) return Ptr<T>();
+    if (T* typed = dynamic_cast<T*>(copy)) return Ptr<T>(typed);
+    // A recorded copy held elsewhere or the caller's own target survives.
+    if (copy != target && copy->RefCount() == 0) detail::DropFailedCopy(map, copy);
+    return Ptr<T>();
+}
+
+template <class T, class U>
+Ptr<T> CopyAs(const Ptr<U>& obj, CopyMap* map = nullptr, Root* target = nullptr)
+{
+    return CopyAs<T>(obj ? static_cast<const Root*>(obj.get()) : nullptr, map, target);
+}
+
+}  // namespace KESL
