@@ -179,24 +179,33 @@ ULong IXMLAdapter::GetColor(xmlNodePtr node)
 // The document
 
 XML::XML(const std::string& path, int mode, const std::string& objectName, const std::string& version,
-         const std::string& encoding)
+         const std::string& encoding, const Ptr<ILogger>& logger)
     : IOF(path, mode, objectName, version)
 {
+    SetLogger(logger);
     encoding_ = mode == kRead ? DetectEncoding(path, encoding) : encoding;
     Open();
 }
 
-XML::XML(std::ostream& out, const std::string& objectName, const std::string& version, const std::string& encoding)
+XML::XML(std::ostream& out, const std::string& objectName, const std::string& version, const std::string& encoding,
+         const Ptr<ILogger>& logger)
     : IOF(out, objectName, version), encoding_(encoding)
 {
+    SetLogger(logger);
     Open();
 }
 
-XML::XML(std::istream& in, const std::string& encoding) : IOF(in), encoding_(encoding) { Open(); }
+XML::XML(std::istream& in, const std::string& encoding, const Ptr<ILogger>& logger) : IOF(in), encoding_(encoding)
+{
+    SetLogger(logger);
+    Open();
+}
 
-XML::XML(char* block, Long capacity, Byte mode, const std::string& objectName, const std::string& version)
+XML::XML(char* block, Long capacity, Byte mode, const std::string& objectName, const std::string& version,
+         const Ptr<ILogger>& logger)
     : IOF(mode, objectName, version), memStart_(block), memCapacity_(capacity), memPos_(0)
 {
+    SetLogger(logger);
     Open();
 }
 
@@ -243,26 +252,24 @@ void XML::Open()
         if (!GetVersion().empty()) SetAttribute(current_, "version", GetVersion());
     } else if (Mode() == kRead) {
         AttachErrorHook(this);
-        if (!current_) {
-            if (!doc_)
-                doc_ = xmlReadIO(&XML::ReadCallback, &XML::CloseCallback, this, "",
-                                 IsUtf8Name(encoding_) ? nullptr : encoding_.c_str(), 0);
-            if (!doc_) {
-                Error("XMLReadError", "Can't load XML document.");
-                return;
-            }
-            // Comments, processing instructions and a document type may precede the root.
-            xmlNodePtr node = doc_->children;
-            while (node && node->type != XML_ELEMENT_NODE) node = node->next;
-            if (!node) {
-                Error("XMLFormatError", "Incorrect format of XML document.");
-                return;
-            }
-            current_ = node;
-            if (!xmlStrEqual(node->name, BAD_CAST "kesl") && !xmlStrEqual(node->name, BAD_CAST "q6d")) {
-                Error("XMLFormatErrorRoot", "Incorrect format of XML document, root node is not 'kesl' or 'q6d'.");
-                return;
-            }
+        if (current_ || doc_) return;
+        doc_ = xmlReadIO(&XML::ReadCallback, &XML::CloseCallback, this, "",
+                         IsUtf8Name(encoding_) ? nullptr : encoding_.c_str(), 0);
+        if (!doc_) {
+            Error("XMLReadError", "Can't load XML document.");
+            return;
+        }
+        // Comments, processing instructions and a document type may precede the root.
+        xmlNodePtr node = doc_->children;
+        while (node && node->type != XML_ELEMENT_NODE) node = node->next;
+        if (!node) {
+            Error("XMLFormatError", "Incorrect format of XML document.");
+            return;
+        }
+        current_ = node;
+        if (!xmlStrEqual(node->name, BAD_CAST "kesl") && !xmlStrEqual(node->name, BAD_CAST "q6d")) {
+            Error("XMLFormatErrorRoot", "Incorrect format of XML document, root node is not 'kesl' or 'q6d'.");
+            return;
         }
         std::string value;
         if (GetAttribute(current_, "object", value)) SetObjectName(value);

@@ -69,13 +69,16 @@ public:
 class XML : public IOF {
 public:
     // mode 1 reads (the encoding then comes from the file's declaration when
-    // it has one), mode 2 writes.
+    // it has one), mode 2 writes. A logger given here also hears what opening
+    // the document reports.
     XML(const std::string& path, int mode, const std::string& objectName, const std::string& version,
-        const std::string& encoding);
-    XML(std::ostream& out, const std::string& objectName, const std::string& version, const std::string& encoding);
-    XML(std::istream& in, const std::string& encoding);
+        const std::string& encoding, const Ptr<ILogger>& logger = Ptr<ILogger>());
+    XML(std::ostream& out, const std::string& objectName, const std::string& version, const std::string& encoding,
+        const Ptr<ILogger>& logger = Ptr<ILogger>());
+    XML(std::istream& in, const std::string& encoding, const Ptr<ILogger>& logger = Ptr<ILogger>());
     // A caller's block of capacity bytes; output past it is dropped.
-    XML(char* block, Long capacity, Byte mode, const std::string& objectName, const std::string& version);
+    XML(char* block, Long capacity, Byte mode, const std::string& objectName, const std::string& version,
+        const Ptr<ILogger>& logger = Ptr<ILogger>());
     // Closes, so a document being written is saved at the latest here.
     ~XML() override;
 
