@@ -28,7 +28,8 @@
 //     KESL_FIELD_LIST_AT(item_list, ItemPtrList, static_cast<ItemPtrList&>(o))
 //     KESL_FIELD_ARRAY_AT(size_value, KESL::ULong, o.size, o.GetDims())
 //     KESL_FIELD_FUNC(info_value, std::string, GetInfo, SetInfo)  // o.GetInfo(), o.SetInfo(v)
-//     KESL_FIELD_BLOCK(data, Size, Resize, GetAt, SetAt)          // numeric block over members
+//     KESL_FIELD_BLOCK(data, T, Size, Resize, GetAt, SetAt)       // numeric block over members
+//     KESL_FIELD_BLOCK2D(data, T, Rows, Cols, Resize, GetAt, SetAt)  // rows of numbers
 //
 // Each field becomes a nested class Class::StorageDataImpl_<name> whose Name
 // is the field's identifier; GetStorageData hands out the first of them. Every
@@ -411,6 +412,120 @@ private:
     BlockOps<T, X> ops;
 };
 
+// A two-dimensional numeric block over five operations of its owner; one
+// column count for the whole matrix. Nothing is cached: every count and
+// bounds test asks the owner again.
+template <class T, class X>
+struct Block2dOps {
+    ULong (*rows)(const X&);
+    ULong (*cols)(const X&);
+    bool (*resize)(X&, ULong, ULong);
+    T (*get)(const X&, ULong, ULong);
+    bool (*set)(X&, ULong, ULong, const T&);
+};
+
+template <class T, class X>
+class StorageDataImplIndex2d : public StorageDataImplBase<X>, public TypedAccess<T> {
+public:
+    StorageDataImplIndex2d(const Ptr<X>& o, const Block2dOps<T, X>& f, ULong r, ULong c)
+        : StorageDataImplBase<X>(o), row(r), col(c), ops(f)
+    {
+    }
+    StorageType Type() const override { return StorageTypeOf<T>(); }
+    // Never moves on to the next row.
+    Ptr<StorageData> Next() override { return Ptr<StorageData>(Advance()); }
+    Ptr<const StorageData> NextConst() const override { return Ptr<const StorageData>(Advance()); }
+    Root* Clone(CopyMap* map, Root* target) const override { return CloneSelf(*this, map, target); }
+
+protected:
+    bool GetValue(T& out) const override
+    {
+        if (!Inside()) return false;
+        out = ops.get(*this->owner, row, col);
+        return true;
+    }
+    bool SetValue(const T& value) override
+    {
+        if (!Inside()) return false;
+        return ops.set(*this->owner, row, col, value);
+    }
+
+private:
+    bool Inside() const { return ops.rows(*this->owner) > row && ops.cols(*this->owner) > col; }
+    StorageDataImplIndex2d* Advance() const
+    {
+        if (ops.cols(*this->owner) <= col + 1) return nullptr;
+        auto* next = new StorageDataImplIndex2d(*this);
+        ++next->col;
+        return next;
+    }
+
+    ULong row;
+    ULong col;
+    Block2dOps<T, X> ops;
+};
+
+// One row: a block (its values) and an element of the matrix (it has a next).
+template <class T, class X>
+class StorageDataImplSubBlock2d : public StorageDataImplBase<X> {
+public:
+    StorageDataImplSubBlock2d(const Ptr<X>& o, const Block2dOps<T, X>& f, ULong r)
+        : StorageDataImplBase<X>(o), ops(f), row(r)
+    {
+    }
+    StorageType Type() const override { return stBlock; }
+    ULong ULongValue() const override { return ops.cols(*this->owner); }
+    // A row never narrows the matrix; a longer row widens every row.
+    bool SetULongValue(const ULong& n) override
+    {
+        if (ops.cols(*this->owner) >= n) return true;
+        return ops.resize(*this->owner, ops.rows(*this->owner), n);
+    }
+    Ptr<StorageData> FirstElement() override { return Ptr<StorageData>(First()); }
+    Ptr<const StorageData> FirstElementConst() const override { return Ptr<const StorageData>(First()); }
+    Ptr<StorageData> Next() override { return Ptr<StorageData>(Advance()); }
+    Ptr<const StorageData> NextConst() const override { return Ptr<const StorageData>(Advance()); }
+    Root* Clone(CopyMap* map, Root* target) const override { return CloneSelf(*this, map, target); }
+
+private:
+    StorageData* First() const
+    {
+        if (ops.cols(*this->owner) == 0) return nullptr;
+        return new StorageDataImplIndex2d<T, X>(this->owner, ops, row, 0);
+    }
+    StorageDataImplSubBlock2d* Advance() const
+    {
+        if (ops.rows(*this->owner) <= row + 1) return nullptr;
+        auto* next = new StorageDataImplSubBlock2d(*this);
+        ++next->row;
+        return next;
+    }
+
+    Block2dOps<T, X> ops;
+    ULong row;
+};
+
+template <class T, class X>
+class StorageDataImplBlock2d : public StorageDataImplBase<X> {
+public:
+    StorageDataImplBlock2d(const Ptr<X>& o, const Block2dOps<T, X>& f) : StorageDataImplBase<X>(o), ops(f) {}
+    StorageType Type() const override { return stBlock; }
+    ULong ULongValue() const override { return ops.rows(*this->owner); }
+    // Sets the row count, keeping the column count.
+    bool SetULongValue(const ULong& n) override { return ops.resize(*this->owner, n, ops.cols(*this->owner)); }
+    Ptr<StorageData> FirstElement() override { return Ptr<StorageData>(First()); }
+    Ptr<const StorageData> FirstElementConst() const override { return Ptr<const StorageData>(First()); }
+
+private:
+    StorageData* First() const
+    {
+        if (ops.rows(*this->owner) == 0) return nullptr;
+        return new StorageDataImplSubBlock2d<T, X>(this->owner, ops, 0);
+    }
+
+    Block2dOps<T, X> ops;
+};
+
 template <int N>
 struct FieldIndex {};
 
@@ -569,3 +684,20 @@ public:                                                                         
                               [](StorageSelf& o, KESL::ULong n) -> bool { return o.resize(n); }, \
                               [](const StorageSelf& o, KESL::ULong i) -> T { return o.get(i); }, \
                               [](StorageSelf& o, KESL::ULong i, const T& v) -> bool { return o.set(i, v); }})
+
+// Two-dimensional numeric block over five owner members: rows() -> ULong,
+// cols() -> ULong, resize(ULong rows, ULong cols) -> bool,
+// get(ULong, ULong) -> T, set(ULong, ULong, const T&) -> bool.
+#define KESL_FIELD_BLOCK2D(name, T, rows, cols, resize, get, set) \
+    KESL_FIELD_BLOCK2D_N(name, T, rows, cols, resize, get, set, __COUNTER__)
+#define KESL_FIELD_BLOCK2D_N(name, T, rows, cols, resize, get, set, C)                                         \
+    using StorageKind_##name = KESL::StorageDataImplBlock2d<T, StorageSelf>;                                   \
+    KESL_FIELD_DESCRIPTOR(name, KESL_FIELD_INDEX(C),                                                           \
+                          KESL::Block2dOps<T, StorageSelf>{                                                    \
+                              [](const StorageSelf& o) -> KESL::ULong { return o.rows(); },                    \
+                              [](const StorageSelf& o) -> KESL::ULong { return o.cols(); },                    \
+                              [](StorageSelf& o, KESL::ULong r, KESL::ULong c) -> bool { return o.resize(r, c); }, \
+                              [](const StorageSelf& o, KESL::ULong r, KESL::ULong c) -> T { return o.get(r, c); }, \
+                              [](StorageSelf& o, KESL::ULong r, KESL::ULong c, const T& v) -> bool {           \
+                                  return o.set(r, c, v);                                                       \
+                              }})
