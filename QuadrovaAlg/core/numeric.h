@@ -1,0 +1,141 @@
+#pragma once
+// Numeric vectors and matrices: arrays of numbers that are also stored engine
+// objects, written element by element as one field "data".
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <valarray>
+
+#include "persistence/fields.h"
+
+namespace KESL {
+
+template <class T>
+class tVector : public std::valarray<T>, public virtual IStorage {
+public:
+    tVector() = default;
+    tVector(ULong n, const T& fill) : std::valarray<T>(fill, n) {}
+    tVector(const tVector&) = default;
+    tVector& operator=(const tVector&) = default;
+
+    static std::string ClassNameOf() { return "tVector<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
+    std::string ClassName() const override { return ClassNameOf(); }
+
+    ULong Size() const { return static_cast<ULong>(this->size()); }
+    // Keeps the leading elements, fills new ones with zero.
+    bool Resize(ULong n)
+    {
+        ResizeKeeping(n);
+        return true;
+    }
+    T GetAt(ULong i) const { return std::valarray<T>::operator[](i); }
+    bool SetAt(ULong i, const T& v)
+    {
+        if (i >= Size()) return false;
+        std::valarray<T>::operator[](i) = v;
+        return true;
+    }
+
+    Root* Clone(CopyMap* map, Root* target) const override
+    {
+        // Only an exact vector takes the numbers in place: a matrix target
+        // would lose its shape.
+        tVector* copy = target && typeid(*target) == typeid(tVector) ? dynamic_cast<tVector*>(target) : nullptr;
+        if (copy) {
+            copy->ResizeKeeping(Size());
+            for (ULong i = 0; i < Size(); ++i) copy->SetAt(i, GetAt(i));
+        } else {
+            copy = new tVector(*this);
+        }
+        if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
+        return copy;
+    }
+
+    KESL_STORAGE_BEGIN(tVector, IStorage)
+    KESL_FIELD_BLOCK(data, T, Size, Resize, GetAt, SetAt)
+    KESL_STORAGE_END()
+
+protected:
+    void ResizeKeeping(ULong n)
+    {
+        if (n == Size()) return;
+        if (n == 0) {
+            std::valarray<T>().swap(*this);
+            return;
+        }
+        std::valarray<T> grown(T(), n);
+        for (ULong i = 0, m = std::min(n, Size()); i < m; ++i) grown[i] = GetAt(i);
+        grown.swap(*this);
+    }
+};
+
+// Row-major: element (r, c) is element r * Cols() + c of the vector.
+template <class T>
+class tMatrix : public tVector<T> {
+public:
+    tMatrix(ULong rows = 0, ULong cols = 0, T fill = T()) : tVector<T>(rows * cols, fill), rows_(rows), cols_(cols)
+    {
+    }
+    tMatrix(const tMatrix&) = default;
+    tMatrix& operator=(const tMatrix&) = default;
+
+    static std::string ClassNameOf() { return "tMatrix<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
+    std::string ClassName() const override { return ClassNameOf(); }
+
+    // The row's first element; the row's columns follow it. No bounds test.
+    T* operator[](ULong row) { return &std::valarray<T>::operator[](row * cols_); }
+    const T* operator[](ULong row) const { return &std::valarray<T>::operator[](row * cols_); }
+
+    ULong Rows() const { return rows_; }
+    ULong Cols() const { return cols_; }
+    // Keeps the leading elements in storage order, so 2 x 3 -> 3 x 2 moves nothing.
+    bool Resize(ULong rows, ULong cols)
+    {
+        this->ResizeKeeping(rows * cols);
+        rows_ = rows;
+        cols_ = cols;
+        return true;
+    }
+    T GetAt(ULong row, ULong col) const { return tVector<T>::GetAt(row * cols_ + col); }
+    bool SetAt(ULong row, ULong col, const T& v)
+    {
+        if (row >= rows_ || col >= cols_) return false;
+        return tVector<T>::SetAt(row * cols_ + col, v);
+    }
+
+    Root* Clone(CopyMap* map, Root* target) const override
+    {
+        tMatrix* copy = target ? dynamic_cast<tMatrix*>(target) : nullptr;
+        if (copy) {
+            copy->Resize(0, 0);
+            copy->Resize(rows_, cols_);
+            for (ULong i = 0; i < this->Size(); ++i) copy->tVector<T>::SetAt(i, tVector<T>::GetAt(i));
+        } else {
+            copy = new tMatrix(*this);
+        }
+        if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
+        return copy;
+    }
+
+    // Only the rows of numbers: the vector's own "data" is not repeated.
+    KESL_STORAGE_BEGIN(tMatrix, IStorage)
+    KESL_FIELD_BLOCK2D(data, T, Rows, Cols, Resize, GetAt, SetAt)
+    KESL_STORAGE_END()
+
+private:
+    ULong rows_ = 0;
+    ULong cols_ = 0;
+};
+
+using Vector = tVector<Real>;
+using lVector = tVector<LReal>;
+using iVector = tVector<Long>;
+using Matrix = tMatrix<Real>;
+using lMatrix = tMatrix<LReal>;
+using iMatrix = tMatrix<Long>;
+
+// Makes the six stored numeric containers from their type ids; the untyped
+// integer instances are never made from a document.
+Ptr<Root> CreateNumericObject(const std::string& typeId);
+
+}  // namespace KESL

@@ -1,0 +1,70 @@
+#include "geometry/box.h"
+
+#include <cstdint>
+
+#include "geometry/box_impl.h"
+#include "model/vehicle_if.h"
+
+namespace KESL::Q6D {
+
+namespace {
+// Position plus size on one axis, wrapped to 32 bits like every coordinate.
+Long FarSide(Long pos, ULong size) { return detail::WrapAdd(pos, static_cast<Long>(size)); }
+}  // namespace
+
+Ptr<IVehicle> IBox::GetVehicle() const { return Ptr<IVehicle>(); }
+
+double IBox::Area() const { return static_cast<double>(Size(0)) * static_cast<double>(Size(1)); }
+
+double IBox::Volume() const
+{
+    return static_cast<double>(Size(0)) * static_cast<double>(Size(1)) * static_cast<double>(Size(2));
+}
+
+bool IBox::Contains(const tPointNd<Long, 3>& p) const
+{
+    const tPointNd<Long, 3> pos = GetPos();
+    const UShort dim = Dim();
+    for (UShort a = 0; a < 3 && a < dim; ++a) {
+        // The far side may lie beyond 32 bits: compare in 64.
+        const std::int64_t q = pos[a];
+        if (q > p[a]) return false;
+        if (q + static_cast<std::int64_t>(Size(a)) < p[a]) return false;
+    }
+    return true;
+}
+
+ULong IBox::MinSize(const IBox& box)
+{
+    ULong m = box.Size(0);
+    const UShort dim = box.Dim();
+    for (UShort a = 1; a < dim; ++a) {
+        const ULong s = box.Size(a);
+        if (s < m) m = s;
+    }
+    return m;
+}
+
+tPointNd<Long, 3> IBox::Corner(const IBox& box, const Byte& mask)
+{
+    tPointNd<Long, 3> c = box.GetPos();
+    // A flat box has no extent above its own axes.
+    const UShort dim = box.Dim();
+    for (UShort a = 0; a < 3 && a < dim; ++a)
+        if (mask & (1u << a)) c[a] = FarSide(c[a], box.Size(a));
+    return c;
+}
+
+Long IBox::MinCoord(const IBox& box, const UShort& axis) { return axis < 3 ? box.GetPos()[axis] : 0; }
+
+Long IBox::MaxCoord(const IBox& box, const UShort& axis)
+{
+    if (axis >= 3) return 0;
+    const Long pos = box.GetPos()[axis];
+    return axis < box.Dim() ? FarSide(pos, box.Size(axis)) : pos;
+}
+
+template class tBoxImpl<2>;
+template class tBoxImpl<3>;
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,33 @@
+#pragma once
+// The axis-aligned box that items, vehicles and blocks answer.
+#include "core/root.h"
+#include "core/types.h"
+#include "geometry/point.h"
+
+namespace KESL::Q6D {
+
+class IVehicle;
+
+class IBox : public virtual Root {
+public:
+    virtual UShort Dim() const = 0;
+    // Extent along an axis below Dim().
+    virtual ULong Size(const UShort& axis) const = 0;
+    virtual UShort GetDir() const { return 0; }
+    // The corner with the smallest coordinates.
+    virtual tPointNd<Long, 3> GetPos() const { return tPointNd<Long, 3>(); }
+    virtual Ptr<IVehicle> GetVehicle() const;
+    // In floating point, so that large boxes cannot overflow.
+    virtual double Area() const;
+    virtual double Volume() const;
+    // Both faces count as inside; a 2-D box does not look at z.
+    virtual bool Contains(const tPointNd<Long, 3>& p) const;
+
+    // Corner masks: bit 0 x, bit 1 y, bit 2 z; a set bit takes the far side.
+    static ULong MinSize(const IBox& box);
+    static tPointNd<Long, 3> Corner(const IBox& box, const Byte& mask);
+    static Long MinCoord(const IBox& box, const UShort& axis);
+    static Long MaxCoord(const IBox& box, const UShort& axis);
+};
+
+}  // namespace KESL::Q6D

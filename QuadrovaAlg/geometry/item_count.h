@@ -1,0 +1,49 @@
+#pragma once
+// What an item consists of, as (item, count) pairs in insertion order. Items
+// are told apart by identity (the same object), never by equal contents.
+#include <cstdint>
+#include <list>
+#include <utility>
+
+#include "core/root.h"
+#include "core/types.h"
+
+namespace KESL::Q6D {
+
+class IItem;
+
+template <class I>
+class tItemCountList : public std::list<std::pair<Ptr<I>, ULong>> {
+public:
+    using Entry = std::pair<Ptr<I>, ULong>;
+
+    // Adds count to the entry of the same item, else appends (item, count).
+    static void Add(tItemCountList& list, const Ptr<I>& item, const ULong& count)
+    {
+        for (Entry& e : list)
+            if (e.first == item) {
+                e.second += count;
+                return;
+            }
+        list.emplace_back(item, count);
+    }
+
+    // Adds every entry of other, its count times factor, in other's order.
+    // Counts are 32-bit and wrap like them.
+    static void AddScaled(tItemCountList& list, const tItemCountList& other, const Long& factor)
+    {
+        if (&list == &other) {
+            const tItemCountList copy(other);
+            AddScaled(list, copy, factor);
+            return;
+        }
+        for (const Entry& e : other) {
+            const std::int64_t n = static_cast<std::int64_t>(e.second) * factor;
+            Add(list, e.first, static_cast<ULong>(n));
+        }
+    }
+};
+
+using ItemCountList = tItemCountList<IItem>;
+
+}  // namespace KESL::Q6D
