@@ -9,6 +9,7 @@
 #include "core/logger.h"
 #include "persistence/storage.h"
 #include "persistence/xml.h"
+#include "support/recording_logger.h"
 
 namespace fixture {
 
@@ -167,26 +168,14 @@ inline Ptr<Object> Make(std::string id, std::vector<Field> fields = {})
     return Ptr<Object>(new Object(std::move(id), std::move(fields)));
 }
 
-// Records every message as "E:key:text" / "W:key:text".
-struct RecLogger : public ILogger {
-    std::vector<std::string> calls;
-    void Message(const std::string& t, const char* k) override { calls.push_back(std::string("M:") + k + ":" + t); }
-    void Warning(const std::string& t, const char* k) override { calls.push_back(std::string("W:") + k + ":" + t); }
-    void Error(const std::string& t, const char* k) override { calls.push_back(std::string("E:") + k + ":" + t); }
-    void Progress(double) override {}
-    void ProcStart(const std::string&, double) override {}
-    bool ProcFinish() override { return true; }
-    unsigned Depth() override { return 0; }
-    void Reset() override {}
-    void ProcUnwind(const std::string&) override {}
-    void SetDepth(unsigned) override {}
-    void CountError() override {}
-    bool Has(const std::string& prefix) const
-    {
-        for (const auto& c : calls)
-            if (c.compare(0, prefix.size(), prefix) == 0) return true;
-        return false;
-    }
-};
+using RecLogger = RecordingLogger;
+
+// Whether some recorded call starts with the prefix ("E:key:...").
+inline bool Has(const RecordingLogger& log, const std::string& prefix)
+{
+    for (const auto& c : log.calls)
+        if (c.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
 
 }  // namespace fixture

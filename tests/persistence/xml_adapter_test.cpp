@@ -193,7 +193,7 @@ TEST(XmlErrorHook, NeverPointsAtAClosedDocument)
     b->SetLogger(logB);
 
     ProvokeLibxmlError();
-    EXPECT_TRUE(logB->Has("E:XMLError:XMLError: "));
+    EXPECT_TRUE(Has(*logB, "E:XMLError:XMLError: "));
     EXPECT_TRUE(logA->calls.empty());
 
     // Destroyed: the earlier document that is still open gets the messages again.
@@ -201,7 +201,7 @@ TEST(XmlErrorHook, NeverPointsAtAClosedDocument)
     b.reset();
     ProvokeLibxmlError();
     EXPECT_EQ(logB->calls.size(), seenByB);
-    EXPECT_TRUE(logA->Has("E:XMLError:"));
+    EXPECT_TRUE(Has(*logA, "E:XMLError:"));
 
     // Closed but not destroyed counts the same; the last one hands back the old setting.
     auto c = std::make_unique<XML>(outC, "", "", "");
@@ -299,7 +299,7 @@ TEST(XmlOpen, RootChecksAndHeaderAttributes)
         if (c.error.empty()) {
             EXPECT_TRUE(log->calls.empty()) << c.what;
         } else {
-            EXPECT_TRUE(log->Has(c.error)) << c.what;
+            EXPECT_TRUE(Has(*log, c.error)) << c.what;
         }
         EXPECT_EQ(doc.GetObjectName(), c.object) << c.what;
         EXPECT_EQ(doc.GetVersion(), c.version) << c.what;
@@ -313,7 +313,7 @@ TEST(XmlOpen, ParseFailuresLeaveNoDocument)
     XML doc(in, "", log);
     EXPECT_EQ(doc.Document(), nullptr);
     EXPECT_EQ(doc.CurrentNode(), nullptr);
-    EXPECT_TRUE(log->Has("E:XMLError:XMLError: "));
+    EXPECT_TRUE(Has(*log, "E:XMLError:XMLError: "));
     EXPECT_EQ(log->calls.back(), "E:XMLReadError:Can't load XML document.");
 
     XML missing("/nonexistent/x.xml", IOF::kRead, "", "", "", log);

@@ -246,7 +246,7 @@ TEST(XmlWrite, EncodingChoiceOnSave)
     }
     EXPECT_EQ(out.str().rfind("<?xml version=\"1.0\"?>", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("\xD0\x90"), std::string::npos);
-    EXPECT_TRUE(log->Has("E:XMLEncodingError:"));
+    EXPECT_TRUE(Has(*log, "E:XMLEncodingError:"));
 }
 
 TEST(XmlWrite, NothingReachesTheStreamBeforeClose)
