@@ -37,7 +37,8 @@ public:
 class IXMLAdapter : public virtual IIOAdapter, public virtual Root {
 public:
     // The object as an element of the vocabulary, made the last child of
-    // parent; null when the plug-in does not take the object. refs may be null.
+    // parent; null when the plug-in does not take the object. The object may
+    // be empty (an empty reference is offered too); refs may be null.
     virtual xmlNodePtr Write(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs) = 0;
     // The object that an element of the vocabulary describes, or empty.
     virtual Ptr<IStorage> CreateFromNode(xmlNodePtr node, RefTable* refs) = 0;

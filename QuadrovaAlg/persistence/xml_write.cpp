@@ -131,7 +131,7 @@ void XML::WriteValue(const StorageData& field)
     xmlNodePtr e = current_;
     std::string text;
     switch (field.Type()) {
-    case stBool: text = field.BoolValue() ? "1" : "0"; break;
+    case stBool: text.assign(1, field.BoolValue() ? '1' : '0'); break;
     case stByte: text = Number(static_cast<unsigned>(field.ByteValue())); break;
     case stChar: {
         const Char c = field.CharValue();

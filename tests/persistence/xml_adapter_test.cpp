@@ -275,6 +275,11 @@ TEST(XmlOpen, StreamInputDropsCarriageReturnsAndEndsAtNul)
     ASSERT_NE(doc.Document(), nullptr);
     EXPECT_EQ(doc.GetObjectName(), "data");
     EXPECT_EQ(NodeText(xmlFirstElementChild(doc.CurrentNode())), "a\nb");
+
+    // A character with no windows-1251 form comes out substituted, the rest kept.
+    std::istringstream wide("<kesl><e>\xD0\x96\xE4\xB8\xAD\xE2\x84\x96</e></kesl>");
+    XML other(wide, "");
+    EXPECT_EQ(NodeText(xmlFirstElementChild(other.CurrentNode())), "\xC6?\xB9");
 }
 
 TEST(XmlOpen, RootChecksAndHeaderAttributes)
