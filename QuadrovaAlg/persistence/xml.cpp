@@ -32,11 +32,12 @@ void AttachErrorHook(XML* doc)
 {
     xmlInitParser();
     auto& open = tHook.open;
-    open.erase(std::remove(open.begin(), open.end(), doc), open.end());
-    if (open.empty()) {
+    // Only a setting of someone else's is worth handing back later.
+    if (open.empty() && xmlGenericError != &XML::ErrorCallback) {
         tHook.savedFunc = xmlGenericError;
         tHook.savedContext = xmlGenericErrorContext;
     }
+    open.erase(std::remove(open.begin(), open.end(), doc), open.end());
     open.push_back(doc);
     xmlSetGenericErrorFunc(doc, &XML::ErrorCallback);
 }

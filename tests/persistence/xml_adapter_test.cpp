@@ -213,6 +213,15 @@ TEST(XmlErrorHook, NeverPointsAtAClosedDocument)
     EXPECT_TRUE(logC->calls.empty());
     EXPECT_EQ(logA->calls.size(), seenByA);
     EXPECT_GT(gForeignCalls, 0);
+
+    // Opening the one open document again must not take it for the old setting.
+    std::istringstream in("<kesl/>");
+    auto d = std::make_unique<XML>(in, "");
+    d->Open();
+    d.reset();
+    gForeignCalls = 0;
+    ProvokeLibxmlError();
+    EXPECT_GT(gForeignCalls, 0);
     xmlSetGenericErrorFunc(nullptr, nullptr);
 }
 
