@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/xmllogger.h"
+#include "support/xmllint.h"
 
 namespace {
 
@@ -160,12 +161,6 @@ std::string WriteFile(const std::string& name, const Lines& lines)
     return path.string();
 }
 
-bool XmlLintAccepts(const std::string& path)
-{
-    std::string cmd = "xmllint --noout '" + path + "'";
-    return std::system(cmd.c_str()) == 0;
-}
-
 std::string Prop(xmlNode* n, const char* name)
 {
     xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
@@ -216,9 +211,9 @@ TEST(XmlLogger, AwkwardNamesAndTextsStayWellFormed)
     const std::string logPath = WriteFile("kesl-log", l->log);
     const std::string wrnPath = WriteFile("kesl-wrn", l->wrn);
     const std::string errPath = WriteFile("kesl-err", l->err);
-    EXPECT_TRUE(XmlLintAccepts(logPath));
-    EXPECT_TRUE(XmlLintAccepts(wrnPath));
-    EXPECT_TRUE(XmlLintAccepts(errPath));
+    EXPECT_TRUE(XmllintAcceptsFile(logPath));
+    EXPECT_TRUE(XmllintAcceptsFile(wrnPath));
+    EXPECT_TRUE(XmllintAcceptsFile(errPath));
 
     xmlDoc* doc = xmlReadFile(logPath.c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr);
@@ -276,7 +271,7 @@ TEST(XmlLogger, OutputFailureLeavesTheDocumentClosable)
     l->ProcStart("c", 1.0);
     l->Close(true, false, false);
     const std::string path = WriteFile("kesl-fail", l->log);
-    EXPECT_TRUE(XmlLintAccepts(path));
+    EXPECT_TRUE(XmllintAcceptsFile(path));
     std::filesystem::remove(path);
 }
 

@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "persistence/xml.h"
+#include "support/xmllint.h"
 
 using namespace fixture;
 
@@ -27,18 +28,6 @@ std::string Written(const Ptr<IStorage>& object, const std::string& encoding = "
     }
     return out.str();
 }
-
-// xmllint's verdict on a document; skipped where the tool is missing.
-bool WellFormed(const std::string& text, const char* name)
-{
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    const int rc = std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str());
-    std::remove(path.c_str());
-    return rc == 0;
-}
-
-bool HaveXmllint() { return std::system("command -v xmllint >/dev/null 2>&1") == 0; }
 
 Ptr<Object> FrameWithPoint()
 {
@@ -192,7 +181,7 @@ TEST(XmlWrite, NumbersIgnoreTheProcessLocale)
         std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::exception&) {
         std::locale::global(saved);
-        GTEST_SKIP() << "no decimal-comma locale installed";
+        FAIL() << "no decimal-comma locale installed (locales-all)";
     }
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     const std::string text = Written(Make("N", {Dbl("r", 12.5), Num(stLong, "big", 1234567), Num(stLReal, "l", 0.25L)}));
@@ -222,10 +211,9 @@ TEST(XmlWrite, Windows1251DocumentKeepsTheBytesAndIsWellFormed)
     EXPECT_NE(utf8Doc.find(">\xD0\xAF\xD1\x89\xD0\xB8\xD0\xBA \xE2\x84\x96" "5 \xE2\x80\x94 "), std::string::npos)
         << utf8Doc;
 
-    if (!HaveXmllint()) GTEST_SKIP() << "xmllint missing";
-    EXPECT_TRUE(WellFormed(cpDoc, "xml_write_cp1251.xml")) << cpDoc;
-    EXPECT_TRUE(WellFormed(utf8Doc, "xml_write_utf8.xml")) << utf8Doc;
-    EXPECT_TRUE(WellFormed(Written(FrameWithPoint(), "windows-1251"), "xml_write_frame.xml"));
+    EXPECT_TRUE(XmllintAccepts(cpDoc)) << cpDoc;
+    EXPECT_TRUE(XmllintAccepts(utf8Doc)) << utf8Doc;
+    EXPECT_TRUE(XmllintAccepts(Written(FrameWithPoint(), "windows-1251")));
 }
 
 TEST(XmlWrite, EncodingChoiceOnSave)
