@@ -4,6 +4,7 @@
 // factory that makes objects from their type ids.
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -158,8 +159,16 @@ Root* CopyObject(const Root* obj, CopyMap* map, Root* target);
 
 // A copy of obj as a T: null for a null object or when the copy is not a T
 // (a fresh copy is then destroyed, and its map entries are taken back).
+// Without a map, a map local to the call keeps what obj shares shared.
 template <class T>
 Ptr<T> CopyAs(const Root* obj, CopyMap* map = nullptr, Root* target = nullptr);
+
+// Replaces target by copies of the elements of source, in order; an element
+// that is null or whose copy is not a T gives a null entry. One map (a local
+// one without it) serves the whole list, so an object standing twice is
+// copied once. Source and target may be the same list.
+template <class T>
+void CloneList(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyMap* map = nullptr);
 
 // Normalises a demangled C++ type name to the type-id form: no blank after
 // ",", 32-bit "int" spelled "long", remaining blanks and line breaks as "_".
@@ -212,6 +221,8 @@ template <class T>
 Ptr<T> CopyAs(const Root* obj, CopyMap* map, Root* target)
 {
     if (!obj) return Ptr<T>();
+    CopyMap local;
+    if (!map) map = &local;
     Root* copy = CopyObject(obj, map, target);
     if (!copy) return Ptr<T>();
     if (T* typed = dynamic_cast<T*>(copy)) return Ptr<T>(typed);
@@ -224,6 +235,19 @@ template <class T, class U>
 Ptr<T> CopyAs(const Ptr<U>& obj, CopyMap* map = nullptr, Root* target = nullptr)
 {
     return CopyAs<T>(obj ? static_cast<const Root*>(obj.get()) : nullptr, map, target);
+}
+
+template <class T>
+void CloneList(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyMap* map)
+{
+    CopyMap local;
+    if (!map) map = &local;
+    // The old entries go only after the copies are made; when source is
+    // target, they are what is copied.
+    std::list<Ptr<T>> old;
+    old.swap(target);
+    const std::list<Ptr<T>>& from = &source == &target ? old : source;
+    for (const Ptr<T>& p : from) target.push_back(CopyAs<T>(p, map));
 }
 
 }  // namespace KESL

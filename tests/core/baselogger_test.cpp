@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/baselogger.h"
+#include "support/tz_guard.h"
 
 namespace {
 
@@ -29,30 +30,6 @@ struct Recorder : public BaseLogger::ProgressObserver {
         tag = t;
         seen.push_back(p);
     }
-};
-
-class TzGuard {
-public:
-    explicit TzGuard(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TzGuard()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
 };
 
 // 2024-05-06 13:45:10 UTC

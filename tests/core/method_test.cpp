@@ -7,35 +7,12 @@
 
 #include "core/method.h"
 #include "core/quality.h"
+#include "support/recording_logger.h"
+#include "support/tz_guard.h"
 
 namespace {
 
-// Records every call it receives.
-struct RecLogger : public ILogger {
-    std::vector<std::string> calls;
-    unsigned depth = 0;
-    void Message(const std::string& t, const char* k) override { calls.push_back(std::string("M:") + k + ":" + t); }
-    void Warning(const std::string& t, const char* k) override { calls.push_back(std::string("W:") + k + ":" + t); }
-    void Error(const std::string& t, const char* k) override { calls.push_back(std::string("E:") + k + ":" + t); }
-    void Open(bool, bool, bool) override { calls.push_back("open"); }
-    void Progress(double p) override { calls.push_back("P:" + std::to_string(p)); }
-    void ProcStart(const std::string& n, double) override
-    {
-        ++depth;
-        calls.push_back("S:" + n);
-    }
-    bool ProcFinish() override
-    {
-        --depth;
-        calls.push_back("F");
-        return false;
-    }
-    unsigned Depth() override { return depth; }
-    void Reset() override {}
-    void ProcUnwind(const std::string&) override {}
-    void SetDepth(unsigned) override {}
-    void CountError() override {}
-};
+using RecLogger = RecordingLogger;
 
 struct Obj : public virtual Logger {};
 struct Method : public virtual KESL::IMethod {};
@@ -79,6 +56,7 @@ TEST(Logger, SubLoggerHandOver)
     parent->BeginSub(sub.get(), "p", 0.5);
     EXPECT_TRUE(sub->GetLogger() == l);
     sub->Progress(0.25);
+    l->finishResult = false;  // an error was counted in the procedure
     EXPECT_FALSE(parent->EndSub(sub.get()));
     EXPECT_FALSE(sub->GetLogger());
     EXPECT_TRUE(sub->GetFallbackLogger() == subFb);
@@ -137,30 +115,6 @@ TEST(Method, SubMethodTimesHandedAndCleared)
     m->ShareWith(sub.get());
     EXPECT_EQ(sub->GetDeadline(), now + 100);
 }
-
-class TzGuard {
-public:
-    explicit TzGuard(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TzGuard()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 TEST(TimeText, SummerDateRoundTripsInBerlin)
 {

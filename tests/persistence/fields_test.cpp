@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "persistence/fields.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -91,20 +92,7 @@ struct Numbers : public virtual KESL::IStorage {
     KESL_STORAGE_END()
 };
 
-struct Rec : public ILogger {
-    std::vector<std::string> errors;
-    void Message(const std::string&, const char*) override {}
-    void Warning(const std::string&, const char*) override {}
-    void Error(const std::string& t, const char* k) override { errors.push_back(std::string(k) + ": " + t); }
-    void Progress(double) override {}
-    void ProcStart(const std::string&, double) override {}
-    bool ProcFinish() override { return true; }
-    unsigned Depth() override { return 0; }
-    void Reset() override {}
-    void ProcUnwind(const std::string&) override {}
-    void SetDepth(unsigned) override {}
-    void CountError() override {}
-};
+using Rec = RecordingLogger;
 
 std::vector<std::string> Names(KESL::IStorage& o)
 {

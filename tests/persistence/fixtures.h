@@ -1,0 +1,192 @@
+#pragma once
+// Hand-made stored objects for the document tests: an object is a list of
+// field values, and its descriptors walk that list (containers walk their
+// element lists), answering only the accessors of their own type.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/logger.h"
+#include "persistence/storage.h"
+#include "persistence/xml.h"
+
+namespace fixture {
+
+using namespace KESL;
+
+struct Field {
+    StorageType type = stUnknown;
+    std::string name;
+    long double number = 0;  // every numeric type, Bool, Char and DateTime
+    std::string text;
+    Ptr<Root> ref;
+    std::vector<Field> elements;  // containers
+    bool throws = false;          // reading the value raises ExceptionXML
+};
+
+inline Field Num(StorageType type, std::string name, long double value)
+{
+    Field f;
+    f.type = type;
+    f.name = std::move(name);
+    f.number = value;
+    return f;
+}
+inline Field Dbl(std::string name, double value) { return Num(stReal, std::move(name), value); }
+inline Field Str(std::string name, std::string value)
+{
+    Field f;
+    f.type = stString;
+    f.name = std::move(name);
+    f.text = std::move(value);
+    return f;
+}
+inline Field Ref(std::string name, Ptr<Root> value)
+{
+    Field f;
+    f.type = stRootRef;
+    f.name = std::move(name);
+    f.ref = std::move(value);
+    return f;
+}
+inline Field Block(std::string name, std::vector<Field> elements)
+{
+    Field f;
+    f.type = stBlock;
+    f.name = std::move(name);
+    f.elements = std::move(elements);
+    return f;
+}
+// Elements of a numeric block.
+inline std::vector<Field> Reals(std::initializer_list<double> values)
+{
+    std::vector<Field> out;
+    for (double v : values) out.push_back(Dbl("", v));
+    return out;
+}
+
+class Object : public virtual IStorage {
+public:
+    explicit Object(std::string id, std::vector<Field> f = {}) : fields(std::move(f)), id_(std::move(id)) {}
+    std::string ClassName() const override { return id_; }
+    Ptr<StorageData> GetStorageData() override;
+    Ptr<const StorageData> GetStorageDataConst() const override;
+
+    std::vector<Field> fields;
+
+private:
+    std::string id_;
+};
+
+class Desc : public virtual StorageData {
+public:
+    Desc(Ptr<Object> owner, std::vector<Field>* list, std::size_t index)
+        : owner_(std::move(owner)), list_(list), index_(index)
+    {
+    }
+    StorageType Type() const override { return field().type; }
+    std::string Name() const override { return field().name; }
+    Ptr<StorageData> Next() override { return Step(); }
+    Ptr<const StorageData> NextConst() const override { return Step(); }
+    Ptr<StorageData> FirstElement() override { return First(); }
+    Ptr<const StorageData> FirstElementConst() const override { return First(); }
+    ULong ULongValue() const override
+    {
+        if (field().type == stBlock) return static_cast<ULong>(field().elements.size());
+        return StorageData::ULongValue();
+    }
+
+#define FIXTURE_GET(N, T, code)                              \
+    bool Get##N(T& out) const override                       \
+    {                                                        \
+        if (field().type != code) return StorageData::Get##N(out); \
+        if (field().throws) throw ExceptionXML();            \
+        out = static_cast<T>(field().number);                \
+        return true;                                         \
+    }
+    FIXTURE_GET(Bool, bool, stBool)
+    FIXTURE_GET(Byte, Byte, stByte)
+    FIXTURE_GET(Char, Char, stChar)
+    FIXTURE_GET(Short, Short, stShort)
+    FIXTURE_GET(UShort, UShort, stUShort)
+    FIXTURE_GET(Long, Long, stLong)
+    FIXTURE_GET(ULong, ULong, stULong)
+    FIXTURE_GET(Real, Real, stReal)
+    FIXTURE_GET(LReal, LReal, stLReal)
+#undef FIXTURE_GET
+    bool GetDateTime(DateTime& out) const override
+    {
+        if (field().type != stDateTime) return StorageData::GetDateTime(out);
+        out = DateTime(static_cast<ULong>(field().number));
+        return true;
+    }
+    bool GetString(std::string& out) const override
+    {
+        if (field().type != stString) return StorageData::GetString(out);
+        out = field().text;
+        return true;
+    }
+    bool GetRootRef(Ptr<Root>& out) const override
+    {
+        if (field().type != stRootRef) return StorageData::GetRootRef(out);
+        out = field().ref;
+        return true;
+    }
+
+private:
+    const Field& field() const { return (*list_)[index_]; }
+    Ptr<StorageData> Step() const
+    {
+        if (index_ + 1 >= list_->size()) return Ptr<StorageData>();
+        return Ptr<StorageData>(new Desc(owner_, list_, index_ + 1));
+    }
+    Ptr<StorageData> First() const
+    {
+        if (field().type != stBlock || field().elements.empty()) return Ptr<StorageData>();
+        return Ptr<StorageData>(new Desc(owner_, &(*list_)[index_].elements, 0));
+    }
+
+    Ptr<Object> owner_;
+    std::vector<Field>* list_;
+    std::size_t index_;
+};
+
+inline Ptr<StorageData> Object::GetStorageData()
+{
+    if (fields.empty()) return Ptr<StorageData>();
+    return Ptr<StorageData>(new Desc(Ptr<Object>(this), &fields, 0));
+}
+
+inline Ptr<const StorageData> Object::GetStorageDataConst() const
+{
+    return const_cast<Object*>(this)->GetStorageData();
+}
+
+inline Ptr<Object> Make(std::string id, std::vector<Field> fields = {})
+{
+    return Ptr<Object>(new Object(std::move(id), std::move(fields)));
+}
+
+// Records every message as "E:key:text" / "W:key:text".
+struct RecLogger : public ILogger {
+    std::vector<std::string> calls;
+    void Message(const std::string& t, const char* k) override { calls.push_back(std::string("M:") + k + ":" + t); }
+    void Warning(const std::string& t, const char* k) override { calls.push_back(std::string("W:") + k + ":" + t); }
+    void Error(const std::string& t, const char* k) override { calls.push_back(std::string("E:") + k + ":" + t); }
+    void Progress(double) override {}
+    void ProcStart(const std::string&, double) override {}
+    bool ProcFinish() override { return true; }
+    unsigned Depth() override { return 0; }
+    void Reset() override {}
+    void ProcUnwind(const std::string&) override {}
+    void SetDepth(unsigned) override {}
+    void CountError() override {}
+    bool Has(const std::string& prefix) const
+    {
+        for (const auto& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+};
+
+}  // namespace fixture
