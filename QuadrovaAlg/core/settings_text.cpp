@@ -111,7 +111,8 @@ void ISettings::FromText(const std::string& text)
         while (end < text.size() && !IsSeparator(text[end])) ++end;
         const std::size_t eq = text.find('=', i);
         // Taken only with a name before the first "=" and a value after it.
-        if (eq != std::string::npos && eq > i && eq + 1 < end) SetValue(text.substr(i, eq - i), text.substr(eq + 1, end - eq - 1));
+        if (eq != std::string::npos && eq > i && eq + 1 < end)
+            SetValue(text.substr(i, eq - i), text.substr(eq + 1, end - eq - 1));
         i = end;
     }
 }
