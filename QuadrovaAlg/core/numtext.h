@@ -1,0 +1,21 @@
+#pragma once
+// Numbers in files and setting texts: always the C form, whatever locale the
+// process runs under (the desktop program's toolkit sets it from the user's).
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace KESL {
+
+// Six significant digits in the notation printf's %g picks: fixed, or an
+// exponent below 1e-4 and from 1e6 on; no trailing zeros.
+std::string FormatReal(Real value);
+std::string FormatLReal(LReal value);
+
+// White space, an optional sign, then a decimal number with optional
+// fraction and exponent; 0 when nothing can be read or it is out of range.
+Real ParseReal(std::string_view text);
+LReal ParseLReal(std::string_view text);
+
+}  // namespace KESL
