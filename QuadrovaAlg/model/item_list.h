@@ -6,13 +6,16 @@
 #include <list>
 #include <string>
 
+#include "core/ptrlist.h"
 #include "core/quality.h"
 #include "model/item_if.h"
 #include "persistence/fields.h"
 
 namespace KESL::Q6D {
 
-class ItemList : public std::list<Ptr<IItem>>, public virtual KESL::IStorage {
+class ItemList : public std::list<Ptr<IItem>>,
+                 public KESL::tStdPtrList<IItem, IItem>,
+                 public virtual KESL::IStorage {
 public:
     using Entries = std::list<Ptr<IItem>>;
 
@@ -20,16 +23,12 @@ public:
 
     std::string ClassName() const override { return "ItemList"; }
 
-    virtual Entries& GetList() { return *this; }
-    virtual const Entries& GetList() const { return *this; }
+    Entries& GetList() override { return *this; }
+    const Entries& GetListConst() const override { return *this; }
 
-    // Removes entries without an item or with quantity 0; the rest keep their
-    // order. Returns how many were removed.
-    virtual ULong RemoveEmpty();
-    // Adds the criterion's value of each item to its quality.
-    virtual void Qualify(KESL::tIQualificator<double>& criterion);
-    // Stable merge by quality, ascending or descending; null entries go last.
-    virtual void Sort(bool descending);
+    // An item of quantity 0 is an empty entry too: RemoveEmpty and SkipEmpty
+    // take it out.
+    bool IsEmptyEntry(const Ptr<IItem>& item) const override { return item->GetQuantity() == 0; }
     // Every item's units with quantity × factor.
     virtual void AddUnitsToMap(ItemCountMap& map, const ULong& factor) const;
     virtual void AddUnitsToList(ItemCountList& list, const ULong& factor) const;
@@ -38,8 +37,6 @@ public:
     // stay in front), else to a new list; one map for the whole copy, so
     // shared items and shared types stay shared.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    // The clean-up hook: releases every entry.
-    void Clear() override { clear(); }
 
     // Quantity bookkeeping of the packing passes.
     // Shares the other list's items after this list's own.
