@@ -40,6 +40,11 @@ TEST(VehicleInfo, DefaultsAndTypeIds)
     EXPECT_EQ(static_cast<int>(f->GetKind()), 2);
     EXPECT_EQ(f->GetDoorType(), kSideDoor);
     EXPECT_TRUE(f->GetNameMap().empty());
+    EXPECT_TRUE(f->GetInfoMap().empty());
+    EXPECT_EQ(f->GetLang(), "");
+    for (const char* door : {"door_w", "door_h", "door_p"}) EXPECT_EQ(f->GetField(door)->ULongValue(), 0u) << door;
+    EXPECT_EQ(f->GetQuantity(), 0u);
+    EXPECT_EQ(f->GetTonnage(), -1.0);
 }
 
 TEST(VehicleInfo, TextsFallBackToTheEmptyKey)
