@@ -1,0 +1,12 @@
+#pragma once
+// Makes default objects of the packing model from their stored type ids.
+#include <string>
+
+#include "core/root.h"
+
+namespace KESL::Q6D {
+
+// A new default object for a known id (exact bytes), else null.
+Ptr<Root> CreateModelObject(const std::string& typeId);
+
+}  // namespace KESL::Q6D

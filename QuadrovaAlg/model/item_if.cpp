@@ -1,0 +1,105 @@
+#include "model/item_if.h"
+
+#include <cstdint>
+
+#include "model/item_rules.h"
+
+namespace KESL::Q6D {
+
+bool ItemIdentityLess::operator()(const Ptr<IItem>& a, const Ptr<IItem>& b) const
+{
+    return RootSerialLess()(a.get(), b.get());
+}
+
+ULong AddCount(const ULong& a, const ULong& b)
+{
+    const std::uint64_t sum = static_cast<std::uint64_t>(a) + b;
+    return sum >= kULongMax ? kULongMax : static_cast<ULong>(sum);
+}
+
+ULong ScaleCount(const ULong& count, const ULong& factor)
+{
+    if (count == 0 || factor == 0) return 0;
+    if (count == kULongMax || factor == kULongMax) return kULongMax;
+    return static_cast<ULong>(count * factor);
+}
+
+void IItem::AddUnitsToMap(ItemCountMap& map, const ULong& factor) const
+{
+    if (IsElementary()) {
+        auto [it, added] = map.emplace(SelfPtr(), factor);
+        if (!added) it->second = AddCount(it->second, factor);
+        return;
+    }
+    ItemCountMap parts;
+    AddPartsToMap(parts, 1);
+    for (const auto& [part, n] : parts)
+        if (part && part->IsElementary()) part->AddUnitsToMap(map, ScaleCount(n, factor));
+}
+
+void IItem::AddUnitsToList(ItemCountList& list, const ULong& factor) const
+{
+    if (IsElementary()) {
+        const Ptr<IItem> self = SelfPtr();
+        for (auto& entry : list)
+            if (entry.first == self) {
+                entry.second = AddCount(entry.second, factor);
+                return;
+            }
+        list.emplace_back(self, factor);
+        return;
+    }
+    ItemCountList parts;
+    AddPartsToList(parts, 1);
+    for (const auto& [part, n] : parts)
+        if (part && part->IsElementary()) part->AddUnitsToList(list, ScaleCount(n, factor));
+}
+
+ItemCountMap IItem::GetElementCounts(const IItem& item)
+{
+    ItemCountMap map;
+    item.AddPartsToMap(map, 1);
+    return map;
+}
+
+ItemCountList IItem::GetElementCountList(const IItem& item)
+{
+    ItemCountList list;
+    item.AddPartsToList(list, 1);
+    return list;
+}
+
+bool IItem3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const
+{
+    const IItem3d* o = dynamic_cast<const IItem3d*>(other.get());
+    if (!o) return false;
+    for (unsigned j = 0; j < 6; ++j) {
+        const unsigned p = j / 2, q = j % 2;
+        const UShort b[3] = {static_cast<UShort>(p), static_cast<UShort>((p + q + 1) % 3),
+                             static_cast<UShort>((p + 2 - q) % 3)};
+        bool match = true;
+        for (UShort m = 0; m < 3 && match; ++m) match = GetSize(m) == o->GetSize(b[m]);
+        for (UShort m = 0; m < 3 && match; ++m)
+            for (UShort k = 0; k < 2 && match; ++k)
+                match = GetPressPerArea(static_cast<UShort>(2 * m + k), alg) ==
+                        o->GetPressPerArea(static_cast<UShort>(2 * b[m] + k), alg);
+        for (UShort m = 0; m < 3 && match; ++m)
+            for (UShort k = 0; k < 2 && match; ++k)
+                match = IsBottomAllowed(static_cast<UShort>(2 * m + k), alg) ==
+                        o->IsBottomAllowed(static_cast<UShort>(2 * b[m] + k), alg);
+        if (match) return true;
+    }
+    return false;
+}
+
+bool IItem2d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const
+{
+    const IItem2d* o = dynamic_cast<const IItem2d*>(other.get());
+    if (!o) return false;
+    if (GetSize(0) == o->GetSize(0) && GetSize(1) == o->GetSize(1)) return true;
+    // An item whose mass is centred on both axes is not turned.
+    if (IsMassCentred(*o, 0) && IsMassCentred(*o, 1)) return false;
+    return GetSize(0) == o->GetSize(1) && GetSize(1) == o->GetSize(0);
+}
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,82 @@
+#pragma once
+// Items: item types with a quantity and a colour, in three dimensions (the
+// cargo) or two (projections for the flat packing). Items that consist of
+// other items (blocks) report their elementary parts with counts.
+#include <map>
+
+#include "core/quality.h"
+#include "core/root.h"
+#include "core/types.h"
+#include "geometry/item_count.h"
+#include "model/item_type.h"
+
+namespace KESL::Q6D {
+
+class IItem;
+
+// Items ordered by identity: by creation serial, never by address.
+struct ItemIdentityLess {
+    bool operator()(const Ptr<IItem>& a, const Ptr<IItem>& b) const;
+};
+// Element counts: item -> count, one entry per item object.
+using ItemCountMap = std::map<Ptr<IItem>, ULong, ItemIdentityLess>;
+
+// White: universal items, and the start of elements and self-typed items.
+inline constexpr ULong kWhite = 0xFFFFFF;
+
+// Counts are unsigned 32-bit; kULongMax is the unlimited number.
+// A sum with an unlimited term, or one that would pass the range, is unlimited.
+ULong AddCount(const ULong& a, const ULong& b);
+// count × factor; unlimited stays unlimited, other products wrap like 32 bits.
+ULong ScaleCount(const ULong& count, const ULong& factor);
+
+class IItem : public virtual IItemType, public virtual KESL::tIQualified<double> {
+public:
+    virtual ULong GetQuantity() const = 0;
+    virtual void SetQuantity(const ULong& n) = 0;
+    // Never below 0.
+    virtual void DecQuantity(const ULong& n) = 0;
+    virtual ULong GetColor() const = 0;
+    virtual void SetColor(const ULong& color) = 0;
+    virtual bool IsElementary() const = 0;
+    virtual ULong GetUnitCount() const = 0;
+    virtual ULong GetPartCount() const = 0;
+    virtual ULong GetLeafCount() const = 0;
+    virtual ULong GetMinMaxSide() const = 0;
+    // The elementary composition times factor; an elementary item adds itself.
+    virtual void AddPartsToMap(ItemCountMap& map, const ULong& factor) const = 0;
+    virtual void AddPartsToList(ItemCountList& list, const ULong& factor) const = 0;
+    // The units: an elementary item counts itself, anything else each of its
+    // elementary parts; an unlimited count is never raised.
+    virtual void AddUnitsToMap(ItemCountMap& map, const ULong& factor) const;
+    virtual void AddUnitsToList(ItemCountList& list, const ULong& factor) const;
+    virtual bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const = 0;
+
+    // AddPartsToMap and AddPartsToList with factor 1 into a fresh container.
+    static ItemCountMap GetElementCounts(const IItem& item);
+    static ItemCountList GetElementCountList(const IItem& item);
+
+protected:
+    // This item as a held pointer, for the count containers.
+    Ptr<IItem> SelfPtr() const { return Ptr<IItem>(const_cast<IItem*>(this)); }
+};
+
+class IItem3d : public virtual IItem {
+public:
+    // Sizes matching under one of the six axis assignments, the press per
+    // area and the bottom permission of every side going with them.
+    bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const override;
+    virtual UShort GetDims() const { return 3; }
+    ULong GetSize(const UShort& axis) const override = 0;
+    UShort Dim() const override { return GetDims(); }
+};
+
+class IItem2d : public virtual IItem {
+public:
+    virtual UShort GetDims() const { return 2; }
+    // The two sizes, in either order unless the other's mass is centred.
+    bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const override;
+    UShort Dim() const override { return GetDims(); }
+};
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,80 @@
+#include "model/typed_item.h"
+
+namespace KESL::Q6D {
+
+namespace {
+// Chains of typed items referring to each other are followed this far at most.
+constexpr int kMaxTypeDepth = 1000;
+}  // namespace
+
+bool TypedItem::SetType(const Ptr<IItemType>& type)
+{
+    const IItemType* t = type.get();
+    for (int depth = 0; t; ++depth) {
+        const TypedItem* typed = dynamic_cast<const TypedItem*>(t);
+        if (!typed) break;
+        if (typed == this || depth >= kMaxTypeDepth) return false;
+        t = typed->type_value.get();
+    }
+    type_value = type;
+    return true;
+}
+
+bool TypedItem::SetTypeRoot(const Ptr<Root>& value)
+{
+    if (!value) {
+        type_value = nullptr;
+        return true;
+    }
+    IItemType* type = dynamic_cast<IItemType*>(value.get());
+    return type && SetType(Ptr<IItemType>(type));
+}
+
+Char TypedItem::GetKind() const { return type_value ? type_value->GetKind() : kBoxKind; }
+
+std::string TypedItem::GetName() const { return type_value ? type_value->GetName() : std::string(); }
+
+double TypedItem::GetMass() const { return type_value ? type_value->GetMass() : 0.0; }
+
+tPointNd<double, 3> TypedItem::GetMassCenter() const
+{
+    return type_value ? type_value->GetMassCenter() : tPointNd<double, 3>();
+}
+
+double TypedItem::GetPressPerArea(const UShort& side, const PackAlgPtr& alg) const
+{
+    return type_value ? type_value->GetPressPerArea(side, alg) : kNoPress;
+}
+
+double TypedItem::GetPress(const UShort& side, const PackAlgPtr& alg) const
+{
+    return type_value ? type_value->GetPress(side, alg) : kNoPress;
+}
+
+bool TypedItem::IsBottomAllowed(const UShort& side, const PackAlgPtr& alg) const
+{
+    return type_value && type_value->IsBottomAllowed(side, alg);
+}
+
+UShort TypedItem::GetDirRestrict(const UShort& axis, const PackAlgPtr& alg) const
+{
+    return type_value ? type_value->GetDirRestrict(axis, alg) : kDirAny;
+}
+
+ULong TypedItem::GetOnly4Bottom(const PackAlgPtr& alg) const
+{
+    return type_value ? type_value->GetOnly4Bottom(alg) : 0;
+}
+
+ULong TypedItem::GetSize(const UShort& axis) const { return type_value ? type_value->GetSize(axis) : 0; }
+
+Root* TypedItem::Clone(CopyMap* map, Root* target) const
+{
+    TypedItem* copy = target ? dynamic_cast<TypedItem*>(target) : nullptr;
+    if (!copy) return nullptr;
+    if (copy != this) copy->type_value = KESL::CopyAs<IItemType>(type_value, map);
+    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
+    return copy;
+}
+
+}  // namespace KESL::Q6D

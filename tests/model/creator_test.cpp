@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/creator.h"
+#include "persistence/storage.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
+{
+    struct Case {
+        const char* id;
+        std::size_t fields;
+    };
+    for (const Case& c : {Case{"Item3dImpl", 9}, Case{"ItemList", 1}, Case{"ItemType", 7}, Case{"Item3dElem", 6},
+                          Case{"Item3dUniv", 2}}) {
+        Ptr<Root> made = CreateModelObject(c.id);
+        ASSERT_TRUE(made) << c.id;
+        EXPECT_EQ(made->RefCount(), 1);
+        EXPECT_EQ(made->ClassName(), c.id);
+        std::size_t n = 0;
+        for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst()) ++n;
+        EXPECT_EQ(n, c.fields) << c.id;
+    }
+    for (const char* unknown : {"TypedItem", "itemtype", "ItemType ", " ItemType", "", "Item3d"})
+        EXPECT_FALSE(CreateModelObject(unknown)) << '"' << unknown << '"';
+    Ptr<Root> one = CreateModelObject("ItemType"), two = CreateModelObject("ItemType");
+    EXPECT_NE(one.get(), two.get());
+}
+
+}  // namespace
