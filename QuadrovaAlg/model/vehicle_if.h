@@ -12,6 +12,7 @@
 namespace KESL::Q6D {
 
 class IBoxPos3d;
+class IItem;
 
 // Derived from the object's class, never stored.
 using VehicleKind = KESL::Char;
@@ -67,6 +68,9 @@ public:
     virtual double GetCapacityMass() const { return GetTonnage(); }
     // Whether placed box a is loaded before b along the direction.
     virtual bool LoadsBefore(const Ptr<IBoxPos3d>& a, const Ptr<IBoxPos3d>& b, UShort dir) const = 0;
+    // Whether the item goes through the door lengthwise: its middle size
+    // within the larger door size and its smallest within the smaller one.
+    virtual bool CanPassDoor(const Ptr<IItem>& item) const;
     virtual ULong GetAmount() const = 0;
     virtual void SetAmount(const ULong& n) = 0;
 };
