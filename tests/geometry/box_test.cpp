@@ -3,7 +3,7 @@
 #include <array>
 
 #include "geometry/box_impl.h"
-#include "model/vehicle_if.h"
+#include "model/vehicle.h"
 
 namespace {
 
@@ -21,11 +21,14 @@ tBoxImpl<3> Box3(Long x, Long y, Long z, ULong sx, ULong sy, ULong sz)
 }
 
 // A vehicle is its own frame: default position and direction.
-struct TestVehicle : public IVehicle {
+struct TestVehicle : public Vehicle {
     static inline int clones = 0;
-    std::array<ULong, 3> size{12000, 2400, 2500};
-    UShort Dim() const override { return 3; }
-    ULong Size(const UShort& axis) const override { return axis < 3 ? size[axis] : 0; }
+    TestVehicle()
+    {
+        SetSize(0, 12000);
+        SetSize(1, 2400);
+        SetSize(2, 2500);
+    }
     Root* Clone(CopyMap* map, Root* target) const override
     {
         ++clones;
@@ -56,8 +59,10 @@ TEST(BoxTest, DefaultStates)
     TestVehicle v;
     EXPECT_EQ(v.GetPos(), P3());
     EXPECT_EQ(v.GetDir(), 0);
-    EXPECT_FALSE(v.GetVehicle());
     EXPECT_EQ(IBox::MaxCoord(v, kAxisY), 2400);
+    // Its vehicle is itself.
+    Ptr<IVehicle> held(new TestVehicle);
+    EXPECT_EQ(held->GetVehicle(), held);
 }
 
 TEST(BoxTest, Containment)

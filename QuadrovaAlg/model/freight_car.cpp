@@ -1,0 +1,102 @@
+#include "model/freight_car.h"
+
+#include <cstdint>
+
+#include "geometry/box_pos_if.h"
+
+namespace KESL::Q6D {
+
+FreightCar::FreightCar()
+{
+    SetDoorWidth(0);
+    SetDoorHeight(0);
+    SetDoorPos(0);
+}
+
+ULong FreightCar::GetDoorWidth() const
+{
+    const ULong length = Size(0);
+    // Also a car wider than long gets a door no wider than the car is long,
+    // so that the position rule never subtracts past zero.
+    const ULong w = door_w == 0 ? Size(1) : door_w;
+    return w > length ? length : w;
+}
+
+bool FreightCar::SetDoorWidth(const ULong& w)
+{
+    door_w = w;
+    return true;
+}
+
+ULong FreightCar::GetDoorHeight() const
+{
+    const ULong height = Size(2);
+    return door_h == 0 || door_h > height ? height : door_h;
+}
+
+bool FreightCar::SetDoorHeight(const ULong& h)
+{
+    door_h = h;
+    return true;
+}
+
+ULong FreightCar::GetDoorPos() const
+{
+    const ULong length = Size(0);
+    const ULong w = GetDoorWidth();
+    if (w > length) return 0;  // only an override of the width could get here
+    if (std::uint64_t{door_p} + w / 2 > length / 2) return (length - w) / 2;
+    return door_p;
+}
+
+bool FreightCar::SetDoorPos(const ULong& p)
+{
+    door_p = p;
+    return true;
+}
+
+int FreightCar::DoorSide(const Ptr<IBoxPos3d>& box) const
+{
+    // In 64 bits: half the length plus the position can pass the 32-bit range.
+    const std::int64_t halfWidth = GetDoorWidth() / 2;
+    const std::int64_t centre = std::int64_t{IBox::MinCoord(*this, 0)} + Size(0) / 2 + std::int64_t{GetDoorPos()};
+    const std::int64_t low = centre - halfWidth;
+    const std::int64_t high = centre + halfWidth;
+    if (box->MaxCoord(0) <= low) return -1;
+    if (box->MinCoord(0) < high) return 0;
+    return 1;
+}
+
+bool FreightCar::LoadsBefore(const Ptr<IBoxPos3d>& a, const Ptr<IBoxPos3d>& b, UShort dir) const
+{
+    const int sa = DoorSide(a);
+    const int sb = DoorSide(b);
+    if (sa == 0 && sb != 0) return false;
+    if (sb == 0 && sa != 0) return true;
+    if (sa != sb) return sa < sb;
+    if (sa == 0)
+        dir = kLoadReverse | 1;
+    else if (sa == 1 && dir == 0)
+        dir = kLoadReverse | 0;
+    return Vehicle::LoadsBefore(a, b, dir);
+}
+
+void FreightCar::Assign(const IVehicle& source)
+{
+    Vehicle::Assign(source);
+    SetDoorWidth(source.GetDoorWidth());
+    SetDoorHeight(source.GetDoorHeight());
+    SetDoorPos(source.GetDoorPos());
+}
+
+Root* FreightCar::Clone(CopyMap* map, Root* target) const
+{
+    FreightCar* copy = target ? dynamic_cast<FreightCar*>(target) : nullptr;
+    if (!copy) copy = new FreightCar(*this);
+    copy->FreightCar::Assign(static_cast<const IVehicle&>(*this));
+    copy->AfterRead();
+    RecordCopy(map, this, copy);
+    return copy;
+}
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,109 @@
+#include "model/vehicle.h"
+
+#include "geometry/box_pos_if.h"
+#include "model/block_combiner_if.h"
+
+namespace KESL::Q6D {
+
+Vehicle::Vehicle()
+{
+    db_id = 0;
+    for (UShort a = 0; a < 3; ++a) SetSize(a, 0);
+    SetTonnage(-1.0);
+    SetQuantity(0);
+    AfterRead();
+}
+
+Vehicle::Vehicle(const std::string& name, const ULong& length, const ULong& width, const ULong& height,
+                 const ULong& quantity, const double& tonnage)
+{
+    SetName(name);
+    db_id = 0;
+    SetSize(0, length);
+    SetSize(1, width);
+    SetSize(2, height);
+    SetTonnage(tonnage);
+    SetQuantity(quantity);
+    AfterRead();
+}
+
+// Callers pass only axes 0..2; another axis reads 0 and stores nothing rather
+// than touching memory beyond the sizes.
+ULong Vehicle::Size(const UShort& axis) const { return axis < 3 ? size_value[axis] : 0; }
+
+void Vehicle::SetSize(const UShort& axis, const ULong& value)
+{
+    if (axis < 3) size_value[axis] = value;
+}
+
+void Vehicle::DecQuantity(const ULong& n)
+{
+    const ULong q = GetQuantity();
+    if (q == kULongMax) return;
+    SetQuantity(q < n ? 0 : q - n);
+}
+
+void Vehicle::Constrain(const Ptr<IBlockCombiner>& combiner)
+{
+    if (!combiner) return;
+    UShort largest = 0;
+    if (Size(1) > Size(0)) largest = 1;
+    if (Size(2) > Size(largest)) largest = 2;
+    UShort middle = (largest + 1) % 3;
+    const UShort other = (largest + 2) % 3;
+    if (Size(other) > Size(middle)) middle = other;
+
+    const ULong maxSize = combiner->GetMaxSize();
+    if (maxSize == 0 || maxSize < Size(largest)) combiner->SetMaxSize(Size(largest));
+    const ULong maxMiddle = combiner->GetMaxMiddleSize();
+    if (maxMiddle == 0 || maxMiddle < Size(middle)) combiner->SetMaxMiddleSize(Size(middle));
+    const double tonnage = GetTonnage();
+    if (tonnage != -1.0) {
+        const double maxMass = combiner->GetMaxMass();
+        if (maxMass == 0.0 || maxMass < tonnage) combiner->SetMaxMass(tonnage);
+    }
+}
+
+bool Vehicle::LoadsBefore(const Ptr<IBoxPos3d>& a, const Ptr<IBoxPos3d>& b, UShort dir) const
+{
+    const bool reversed = dir >= kLoadReverse;
+    UShort axis = reversed ? static_cast<UShort>(dir - kLoadReverse) : dir;
+    // A caller error; keeps the comparison inside the points.
+    if (axis > 2) axis = 0;
+    const UShort second = axis == 2 ? 0 : 2;
+    const UShort third = static_cast<UShort>(3 - axis - second);
+
+    // Reversed, the boxes are taken by their far corners.
+    auto corner = [reversed](const IBoxPos3d& box) {
+        if (!reversed) return box.GetPos();
+        return tPointNd<Long, 3>(box.MaxCoord(0), box.MaxCoord(1), box.MaxCoord(2));
+    };
+    const tPointNd<Long, 3> pa = corner(*a);
+    const tPointNd<Long, 3> pb = corner(*b);
+
+    if (pa[axis] != pb[axis]) return reversed ? pa[axis] > pb[axis] : pa[axis] < pb[axis];
+    if (pa[second] != pb[second]) return pa[second] < pb[second];
+    if (pa[third] != pb[third]) return pa[third] < pb[third];
+    return true;
+}
+
+void Vehicle::Assign(const IVehicle& source)
+{
+    db_id = source.GetDbId();
+    name_value = source.GetName();
+    for (UShort a = 0; a < 3; ++a) SetSize(a, source.Size(a));
+    SetTonnage(source.GetTonnage());
+    SetQuantity(source.GetQuantity());
+}
+
+Root* Vehicle::Clone(CopyMap* map, Root* target) const
+{
+    Vehicle* copy = target ? dynamic_cast<Vehicle*>(target) : nullptr;
+    if (!copy) copy = new Vehicle(*this);
+    copy->Vehicle::Assign(static_cast<const IVehicle&>(*this));
+    copy->AfterRead();
+    RecordCopy(map, this, copy);
+    return copy;
+}
+
+}  // namespace KESL::Q6D
