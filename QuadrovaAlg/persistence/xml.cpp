@@ -57,6 +57,56 @@ void DetachErrorHook(XML* doc)
     }
 }
 
+// The node after this one and its subtree in document order, or null.
+xmlNodePtr Following(xmlNodePtr node, xmlDocPtr doc)
+{
+    while (node && !node->next) {
+        node = node->parent;
+        if (node == reinterpret_cast<xmlNodePtr>(doc)) return nullptr;
+    }
+    return node ? node->next : nullptr;
+}
+
+void DropEntityRefs(xmlNodePtr first)
+{
+    for (xmlNodePtr c = first; c;) {
+        xmlNodePtr next = c->next;
+        if (c->type == XML_ENTITY_REF_NODE) {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+        c = next;
+    }
+}
+
+// The parser does not substitute entities: it leaves reference nodes that
+// content getters would expand. They go (first: they point into the
+// declarations), then the document type that declares them, so no reader
+// ever expands an entity or sees an attribute default of the document's own.
+// Iterative: the walk must not recurse as deep as the document goes.
+void DropDocumentType(xmlDocPtr doc)
+{
+    for (xmlNodePtr node = doc->children; node;) {
+        const bool element = node->type == XML_ELEMENT_NODE;
+        if (element)
+            for (xmlAttrPtr a = node->properties; a; a = a->next) DropEntityRefs(a->children);
+        xmlNodePtr next = element && node->children ? node->children : Following(node, doc);
+        if (node->type == XML_ENTITY_REF_NODE) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
+    if (xmlDtdPtr dtd = doc->intSubset) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(dtd));
+        xmlFreeDtd(dtd);
+    }
+    if (xmlDtdPtr dtd = doc->extSubset) {
+        doc->extSubset = nullptr;
+        xmlFreeDtd(dtd);
+    }
+}
+
 std::string XmlUtf8(const std::string& text)
 {
     std::string safe = text;
@@ -254,12 +304,15 @@ void XML::Open()
     } else if (Mode() == kRead) {
         AttachErrorHook(this);
         if (current_ || doc_) return;
+        // Files come from users: nothing is fetched, no DTD is loaded, and the
+        // parser's own limits (depth, text sizes) stay on.
         doc_ = xmlReadIO(&XML::ReadCallback, &XML::CloseCallback, this, "",
-                         IsUtf8Name(encoding_) ? nullptr : encoding_.c_str(), 0);
+                         IsUtf8Name(encoding_) ? nullptr : encoding_.c_str(), XML_PARSE_NONET);
         if (!doc_) {
             Error("XMLReadError", "Can't load XML document.");
             return;
         }
+        DropDocumentType(doc_);
         // Comments, processing instructions and a document type may precede the root.
         xmlNodePtr node = doc_->children;
         while (node && node->type != XML_ELEMENT_NODE) node = node->next;

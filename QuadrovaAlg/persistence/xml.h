@@ -94,6 +94,10 @@ public:
 
     // One object into the current node (the root after Open).
     void Write(const IStorage* object);
+    // Fills the object from the current node, then moves on to the node's
+    // next sibling. The caller chooses the class; fields the document does
+    // not mention keep their values.
+    void Read(IStorage* object);
     void Warning(const std::string& key, const char* format, ...) KESL_PRINTF(3, 4);
 
     // The encoding that the first 255 bytes of the file declare, else fallback.
@@ -114,7 +118,7 @@ public:
     static void ErrorCallback(void* context, const char* format, ...) KESL_PRINTF(2, 3);
 
     // The installed plug-in; assign it after construction, before the first
-    // Write.
+    // Write or Read.
     Ptr<IXMLAdapter> adapter;
 
 protected:
@@ -124,6 +128,12 @@ protected:
     void WriteValue(const StorageData& field);
     void WriteBlock(const StorageData& field);
     void WriteRef(const StorageData& field);
+    // Each reads the current node and leaves it where it was, except that
+    // ReadObject stays on the child that the plug-in has read.
+    void ReadObject(IStorage& object);
+    void ReadValue(StorageData& field);
+    void ReadBlock(StorageData& field);
+    void ReadRef(StorageData& field);
 
     RefTable refs_;
     xmlDocPtr doc_ = nullptr;
@@ -154,5 +164,13 @@ void SaveUtf8Document(xmlDocPtr doc, xmlOutputWriteCallback write, void* context
 // Leading white space, an optional sign, decimal digits; modulo 2^32; 0 when
 // there are no digits.
 ULong DecimalInteger(const char* text);
+// Leading white space, then the longest prefix made of an optional sign,
+// digits with an optional decimal point and an optional exponent; 0 when
+// there is none. Never depends on the process locale.
+Real DecimalReal(const char* text);
+LReal DecimalLReal(const char* text);
+// The code of a type name as documents write it ("StorageVal" is RootRef);
+// 0 for any other text.
+StorageType StorageTypeFromName(const std::string& name);
 
 }  // namespace KESL

@@ -7,6 +7,7 @@
 #include <libxml/xmlsave.h>
 
 #include "persistence/xml.h"
+#include "persistence/xml_walk.h"
 
 namespace KESL {
 
@@ -38,31 +39,8 @@ ULong FindId(const RefTable& refs, Root* object)
 
 Ptr<IStorage> AsStorage(const Ptr<Root>& object) { return DynamicCast<IStorage>(object); }
 
-// Restores the writers' cursor on every way out.
-class CursorGuard {
-public:
-    explicit CursorGuard(xmlNodePtr& cursor) : cursor_(cursor), saved_(cursor) {}
-    ~CursorGuard() { cursor_ = saved_; }
-    CursorGuard(const CursorGuard&) = delete;
-    CursorGuard& operator=(const CursorGuard&) = delete;
-
-private:
-    xmlNodePtr& cursor_;
-    xmlNodePtr saved_;
-};
-
-// Holds an object for the time of a walk: its descriptors take and drop
-// counted references, which must not destroy an object nobody else holds.
-class WalkHold {
-public:
-    explicit WalkHold(const Root* object) : object_(const_cast<Root*>(object)) { object_->AddRef(); }
-    ~WalkHold() { object_->DecRef(); }
-    WalkHold(const WalkHold&) = delete;
-    WalkHold& operator=(const WalkHold&) = delete;
-
-private:
-    Root* object_;
-};
+using detail::CursorGuard;
+using detail::WalkHold;
 
 int SinkWrite(void* context, const char* bytes, int length)
 {

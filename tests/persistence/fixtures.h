@@ -2,6 +2,7 @@
 // Hand-made stored objects for the document tests: an object is a list of
 // field values, and its descriptors walk that list (containers walk their
 // element lists), answering only the accessors of their own type.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@ struct Field {
     Ptr<Root> ref;
     std::vector<Field> elements;  // containers
     bool throws = false;          // reading the value raises ExceptionXML
+    bool fixedSize = false;       // a container that refuses every resize
+    std::string accepts;          // a reference that takes only objects of this type id
 };
 
 inline Field Num(StorageType type, std::string name, long double value)
@@ -73,7 +76,15 @@ public:
     Ptr<StorageData> GetStorageData() override;
     Ptr<const StorageData> GetStorageDataConst() const override;
 
+    bool AfterRead() override
+    {
+        ++afterReadCalls;
+        return afterReadResult;
+    }
+
     std::vector<Field> fields;
+    int afterReadCalls = 0;
+    bool afterReadResult = true;
 
 private:
     std::string id_;
@@ -134,8 +145,58 @@ public:
         return true;
     }
 
+#define FIXTURE_SET(N, T, code)                                    \
+    bool Set##N(const T& value) override                           \
+    {                                                              \
+        if (field().type != code) return StorageData::Set##N(value); \
+        if (field().throws) throw ExceptionXML();                  \
+        field().number = value;                                    \
+        return true;                                               \
+    }
+    FIXTURE_SET(Bool, bool, stBool)
+    FIXTURE_SET(Byte, Byte, stByte)
+    FIXTURE_SET(Char, Char, stChar)
+    FIXTURE_SET(Short, Short, stShort)
+    FIXTURE_SET(UShort, UShort, stUShort)
+    FIXTURE_SET(Long, Long, stLong)
+    FIXTURE_SET(ULong, ULong, stULong)
+    FIXTURE_SET(Real, Real, stReal)
+    FIXTURE_SET(LReal, LReal, stLReal)
+#undef FIXTURE_SET
+    bool SetDateTime(const DateTime& value) override
+    {
+        if (field().type != stDateTime) return StorageData::SetDateTime(value);
+        field().number = static_cast<ULong>(value);
+        return true;
+    }
+    bool SetString(const std::string& value) override
+    {
+        if (field().type != stString) return StorageData::SetString(value);
+        field().text = value;
+        return true;
+    }
+    bool SetRootRef(const Ptr<Root>& value) override
+    {
+        if (field().type != stRootRef) return StorageData::SetRootRef(value);
+        if (value && !field().accepts.empty() && value->ClassName() != field().accepts) return false;
+        field().ref = value;
+        return true;
+    }
+    // A container grows with copies of its first element (empty ones of
+    // type Unknown when it has none).
+    bool SetULongValue(const ULong& n) override
+    {
+        if (field().type != stBlock) return StorageData::SetULongValue(n);
+        if (field().fixedSize) return false;
+        std::vector<Field>& elements = field().elements;
+        const Field proto = elements.empty() ? Field() : elements.front();
+        elements.resize(n, proto);
+        return true;
+    }
+
 private:
     const Field& field() const { return (*list_)[index_]; }
+    Field& field() { return (*list_)[index_]; }
     Ptr<StorageData> Step() const
     {
         if (index_ + 1 >= list_->size()) return Ptr<StorageData>();
@@ -166,6 +227,26 @@ inline Ptr<const StorageData> Object::GetStorageDataConst() const
 inline Ptr<Object> Make(std::string id, std::vector<Field> fields = {})
 {
     return Ptr<Object>(new Object(std::move(id), std::move(fields)));
+}
+
+// Objects of the type id get copies of these fields when a document
+// creates them; one creator serves every id given here.
+inline std::map<std::string, std::vector<Field>>& Prototypes()
+{
+    static std::map<std::string, std::vector<Field>> prototypes;
+    return prototypes;
+}
+inline void Prototype(const std::string& id, std::vector<Field> fields)
+{
+    static const bool registered = [] {
+        RootFactory::Register([](const std::string& typeId) -> Ptr<Root> {
+            auto it = Prototypes().find(typeId);
+            return it == Prototypes().end() ? Ptr<Root>() : Ptr<Root>(new Object(typeId, it->second));
+        });
+        return true;
+    }();
+    (void)registered;
+    Prototypes()[id] = std::move(fields);
 }
 
 using RecLogger = RecordingLogger;

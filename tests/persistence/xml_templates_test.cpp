@@ -1,10 +1,11 @@
-// The writer over classes that declare their fields with the descriptor
-// templates, and over the numeric vectors and matrices.
+// The writer and the reader over classes that declare their fields with the
+// descriptor templates, and over the numeric vectors and matrices.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "core/init.h"
 #include "core/numeric.h"
 #include "persistence/fields.h"
 #include "persistence/xml.h"
@@ -40,6 +41,47 @@ struct Frame : public virtual IStorage {
     KESL_FIELD_ARRAY(weights)
     KESL_STORAGE_END()
 };
+
+// A chain of nodes; a node may point back at itself.
+struct Node : public virtual IStorage {
+    Long n = 0;
+    Ptr<Node> next;
+    std::string ClassName() const override { return "Node"; }
+    KESL_STORAGE_BEGIN(Node, IStorage)
+    KESL_FIELD(n)
+    KESL_FIELD_REF(next)
+    KESL_STORAGE_END()
+};
+
+struct MatrixHolder : public virtual IStorage {
+    Ptr<Matrix> m;
+    std::string ClassName() const override { return "MatrixHolder"; }
+    KESL_STORAGE_BEGIN(MatrixHolder, IStorage)
+    KESL_FIELD_REF(m)
+    KESL_STORAGE_END()
+};
+
+void RegisterCreators()
+{
+    static const bool done = [] {
+        initKESL();
+        RootFactory::Register([](const std::string& id) -> Ptr<Root> {
+            if (id == "Point") return Ptr<Root>(new Point);
+            if (id == "Node") return Ptr<Root>(new Node);
+            return Ptr<Root>();
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+void ReadBack(const std::string& text, IStorage* object)
+{
+    RegisterCreators();
+    std::istringstream in(text);
+    XML doc(in, "");
+    doc.Read(object);
+}
 
 std::string Written(const IStorage* object, const std::string& name = "data")
 {
@@ -109,4 +151,89 @@ TEST(XmlTemplates, VectorAndMatrixInBlockForm)
 
     Ptr<Matrix> empty(new Matrix);
     EXPECT_NE(Written(empty.get(), "").find("block=\"tMatrix&lt;Real&gt;\" size=\"0\"/>"), std::string::npos);
+}
+
+TEST(XmlTemplates, FrameReadsBackWithOnePointInBothFields)
+{
+    Ptr<Frame> frame(new Frame);
+    frame->origin = frame->anchor = new Point;
+    frame->origin->x = -2.25;
+    frame->title = "\xC0 & <\xFF>";
+    frame->weights[1] = 0.001;
+
+    Ptr<Frame> back(new Frame);
+    back->count = 0;
+    back->title.clear();
+    back->spare = new Point;
+    back->weights[0] = back->weights[1] = 0;
+    ReadBack(Written(frame.get()), back.get());
+    EXPECT_EQ(back->count, 3);
+    EXPECT_EQ(back->title, "\xC0 & <\xFF>");
+    ASSERT_TRUE(back->origin);
+    EXPECT_EQ(back->origin, back->anchor);
+    EXPECT_NE(back->origin, frame->origin);
+    EXPECT_EQ(back->origin->RefCount(), 2);
+    EXPECT_EQ(back->origin->x, -2.25);
+    EXPECT_EQ(back->origin->y, 1500);
+    EXPECT_TRUE(back->spare.IsNull());
+    EXPECT_EQ(back->weights[0], 12.5);
+    EXPECT_EQ(back->weights[1], 0.001);
+}
+
+TEST(XmlTemplates, SelfReferenceAndChainReadBack)
+{
+    Ptr<Node> head(new Node);
+    head->n = 1;
+    head->next = new Node;
+    head->next->n = 2;
+    head->next->next = head->next;  // the second node points at itself
+
+    Ptr<Node> back(new Node);
+    ReadBack(Written(head.get()), back.get());
+    EXPECT_EQ(back->n, 1);
+    ASSERT_TRUE(back->next);
+    EXPECT_EQ(back->next->n, 2);
+    EXPECT_EQ(back->next->next, back->next);
+
+    back->next->next = nullptr;
+    head->next->next = nullptr;
+}
+
+TEST(XmlTemplates, VectorAndMatrixReadBack)
+{
+    Ptr<Vector> vector(new Vector(3, 0));
+    vector->SetAt(0, 1.5);
+    vector->SetAt(2, -3.5);
+    Ptr<Vector> vectorBack(new Vector(5, 9));
+    ReadBack(Written(vector.get(), ""), vectorBack.get());
+    ASSERT_EQ(vectorBack->Size(), 3u);
+    EXPECT_EQ(vectorBack->GetAt(0), 1.5);
+    EXPECT_EQ(vectorBack->GetAt(1), 0);
+    EXPECT_EQ(vectorBack->GetAt(2), -3.5);
+
+    Ptr<Matrix> matrix(new Matrix(2, 3));
+    for (ULong r = 0; r < 2; ++r)
+        for (ULong c = 0; c < 3; ++c) matrix->SetAt(r, c, r * 3 + c + 0.25);
+    auto same = [&](const Matrix& m) {
+        ASSERT_EQ(m.Rows(), 2u);
+        ASSERT_EQ(m.Cols(), 3u);
+        for (ULong r = 0; r < 2; ++r)
+            for (ULong c = 0; c < 3; ++c) EXPECT_EQ(m.GetAt(r, c), r * 3 + c + 0.25) << r << "," << c;
+    };
+    Ptr<Matrix> matrixBack(new Matrix);
+    ReadBack(Written(matrix.get(), ""), matrixBack.get());
+    same(*matrixBack);
+
+    // Held by reference, the matrix is made from its type id.
+    Ptr<MatrixHolder> holder(new MatrixHolder);
+    holder->m = matrix;
+    Ptr<MatrixHolder> holderBack(new MatrixHolder);
+    ReadBack(Written(holder.get()), holderBack.get());
+    ASSERT_TRUE(holderBack->m);
+    same(*holderBack->m);
+
+    // An empty matrix empties the one read into.
+    ReadBack(Written(Ptr<Matrix>(new Matrix).get(), ""), matrixBack.get());
+    EXPECT_EQ(matrixBack->Rows(), 0u);
+    EXPECT_EQ(matrixBack->Size(), 0u);
 }
