@@ -2,6 +2,7 @@
 // Numeric vectors and matrices: arrays of numbers that are also stored engine
 // objects, written element by element as one field "data".
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <valarray>
@@ -88,9 +89,15 @@ public:
 
     ULong Rows() const { return rows_; }
     ULong Cols() const { return cols_; }
-    // Keeps the leading elements in storage order, so 2 x 3 -> 3 x 2 moves nothing.
+    // More elements than this are refused: a document's ragged rows widen
+    // the whole matrix, and rows x cols must not wrap in 32 bits.
+    static constexpr std::uint64_t kMaxElements = std::uint64_t(1) << 27;
+
+    // Keeps the leading elements in storage order, so 2 x 3 -> 3 x 2 moves
+    // nothing. False, and nothing changed, beyond kMaxElements.
     bool Resize(ULong rows, ULong cols)
     {
+        if (static_cast<std::uint64_t>(rows) * cols > kMaxElements) return false;
         this->ResizeKeeping(rows * cols);
         rows_ = rows;
         cols_ = cols;

@@ -75,6 +75,12 @@ TEST(Numeric, RowCountsWidenButNeverNarrow)
     EXPECT_EQ(v, 42);
     EXPECT_FALSE(late->Next());
 
+    // A row that would widen the matrix past its limit is refused, and a
+    // product that wraps in 32 bits never reaches the allocation.
+    EXPECT_FALSE(row0->SetULongValue(0x10000000u));
+    EXPECT_FALSE(m->Resize(65536, 65536));
+    EXPECT_EQ(m->Rows() * m->Cols(), 6u);
+
     Ptr<KESL::StorageData> d = Data(*m);
     EXPECT_TRUE(d->SetULongValue(0));
     EXPECT_EQ(m->Cols(), 3u);
