@@ -1,5 +1,8 @@
 #include "model/creator.h"
 
+#include "geometry/box_impl.h"
+#include "geometry/box_pos.h"
+#include "geometry/packed_set.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
 #include "model/item_list.h"
@@ -23,6 +26,9 @@ struct Row {
 const Row kRows[] = {
     {"Item3dImpl", &Make<Item3dImpl>}, {"ItemList", &Make<ItemList>},     {"ItemType", &Make<ItemType>},
     {"Item3dElem", &Make<Item3dElem>}, {"Item3dUniv", &Make<Item3dUniv>},
+    {"BoxImpl3d", &Make<tBoxImpl<3>>}, {"BoxImpl2d", &Make<tBoxImpl<2>>},
+    {"BoxPos3dImpl", &Make<BoxPos3dImpl>}, {"BoxPos2dImpl", &Make<BoxPos2dImpl>},
+    {"OneBoxPackedSet", &Make<OneBoxPackedSet>},
 };
 }  // namespace
 
