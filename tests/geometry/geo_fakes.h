@@ -42,6 +42,14 @@ public:
     double GetPressPerArea(const UShort& side, const PackAlgPtr&) const override { return side; }
 };
 
+// A box that answers GetOnly4Bottom with a chosen value.
+class BottomOnly : public Item3dImpl {
+public:
+    BottomOnly(ULong l, ULong w, ULong h, ULong only) : ItemType("bottom", l, w, h, 1.0), only4bottom(only) {}
+    ULong GetOnly4Bottom(const PackAlgPtr&) const override { return only4bottom; }
+    ULong only4bottom;
+};
+
 // A rectangle of the flat packing.
 class Flat : public virtual IItem2d, public virtual ItemType {
 public:
@@ -71,6 +79,13 @@ public:
     Long MaxCoord(const UShort&) const override { return 0; }
     void SetVehicle(const Ptr<IBox>&) override {}
 };
+
+// Stores a press so that the side's press per area is perArea.
+inline void SetPressPerArea(ItemType& type, UShort side, double perArea)
+{
+    const unsigned a = side / 2u;
+    type.press_value[side] = perArea * type.size_value[(a + 1) % 3] * type.size_value[(a + 2) % 3];
+}
 
 inline Ptr<BoxPos3dImpl> Place(const Ptr<IItem3d>& item, UShort code, const P3& at = P3())
 {
