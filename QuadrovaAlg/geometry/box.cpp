@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometry/box_impl.h"
+#include "geometry/box_pos.h"
 #include "model/vehicle_if.h"
 
 namespace KESL::Q6D {
@@ -32,6 +33,12 @@ bool IBox::Contains(const tPointNd<Long, 3>& p) const
         if (q + static_cast<std::int64_t>(Size(a)) < p[a]) return false;
     }
     return true;
+}
+
+bool IBox::ContainsBox(const Ptr<IBoxPos3d>& b) const
+{
+    if (!b || !Contains(b->GetPos())) return false;
+    return Contains(IBoxPos3d::FarCorner(*b));
 }
 
 ULong IBox::MinSize(const IBox& box)

@@ -7,6 +7,7 @@
 namespace KESL::Q6D {
 
 class IVehicle;
+class IBoxPos3d;
 
 class IBox : public virtual Root {
 public:
@@ -22,6 +23,9 @@ public:
     virtual double Volume() const;
     // Both faces count as inside; a 2-D box does not look at z.
     virtual bool Contains(const tPointNd<Long, 3>& p) const;
+    // The placed box's position and far corner both inside; a box touching a
+    // face from inside counts. False for no box.
+    virtual bool ContainsBox(const Ptr<IBoxPos3d>& b) const;
 
     // Corner masks: bit 0 x, bit 1 y, bit 2 z; a set bit takes the far side.
     static ULong MinSize(const IBox& box);

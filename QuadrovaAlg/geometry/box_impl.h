@@ -6,6 +6,7 @@
 
 #include "geometry/box.h"
 #include "model/vehicle_if.h"
+#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 
@@ -55,6 +56,13 @@ public:
     // Low bits an axis 0..2; 0x8000 for the negative sense along it.
     UShort dir_value = 0;
     Ptr<IVehicle> vehicle_value;
+
+    KESL_STORAGE_BEGIN(tBoxImpl, KESL::IStorage)
+    KESL_FIELD_ARRAY_AT(pos_value, KESL::Long, o.pos_value, o.pos_value.kDim)
+    KESL_FIELD_ARRAY_AT(size_value, KESL::ULong, o.size_value, o.size_value.size())
+    KESL_FIELD(dir_value)
+    KESL_FIELD_REF(vehicle_value)
+    KESL_STORAGE_END()
 };
 
 extern template class tBoxImpl<2>;
