@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "geometry/box_pos_if.h"
+#include "geometry/box_pos.h"
 
 namespace KESL::Q6D {
 

@@ -1,6 +1,6 @@
 #include "model/vehicle.h"
 
-#include "geometry/box_pos_if.h"
+#include "geometry/box_pos.h"
 #include "model/block_combiner_if.h"
 
 namespace KESL::Q6D {

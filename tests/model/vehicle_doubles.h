@@ -1,7 +1,8 @@
 #pragma once
 // Small stand-ins for the placed boxes and block combiners that vehicles are
 // handed, and a vehicle class of nobody's family.
-#include "geometry/box_pos_if.h"
+#include "geometry/box_pos.h"
+#include "model/item_impl.h"
 #include "model/block_combiner_if.h"
 #include "model/vehicle_if.h"
 
@@ -10,22 +11,12 @@ namespace vehtest {
 using namespace KESL;
 using namespace KESL::Q6D;
 
-// An axis-aligned placed box given by its near corner and its extents.
-class PlacedBox : public virtual IBoxPos3d {
-public:
-    PlacedBox(Long x, Long y, Long z, ULong dx, ULong dy, ULong dz) : pos_(x, y, z), size_{dx, dy, dz} {}
-    tPointNd<Long, 3> GetPos() const override { return pos_; }
-    Long MinCoord(const UShort& axis) const override { return pos_[axis]; }
-    Long MaxCoord(const UShort& axis) const override { return pos_[axis] + static_cast<Long>(size_[axis]); }
-
-private:
-    tPointNd<Long, 3> pos_;
-    ULong size_[3];
-};
-
+// An axis-aligned placed box given by its near corner and its extents: an
+// item of those sizes standing unturned.
 inline Ptr<IBoxPos3d> Box(Long x, Long y, Long z, ULong dx = 100, ULong dy = 100, ULong dz = 100)
 {
-    return Ptr<IBoxPos3d>(new PlacedBox(x, y, z, dx, dy, dz));
+    Ptr<IItem3d> item(new Item3dImpl("box", dx, dy, dz, 1, 0, 1.0));
+    return Ptr<IBoxPos3d>(new BoxPos3dImpl(item, 0, tPointNd<Long, 3>(x, y, z)));
 }
 
 // A box spanning [x0, x1) along the car, at y = z = 0.
