@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "core/root.h"
+#include "model/creator.h"
 
 void initKESL()
 {
@@ -9,6 +10,8 @@ void initKESL()
     if (done) return;
     done = true;
     // Order decides only where two creators know one id: the earlier wins.
-    // genetic module, cargo model and algorithm module come first, then:
+    // The genetic module's creator goes first and the algorithm module's
+    // third, once those modules exist.
+    RootFactory::Register(&KESL::Q6D::CreateModelObject);
     RootFactory::Register(&KESL::CreateNumericObject);
 }

@@ -9,6 +9,11 @@
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/item_type.h"
+#include "model/item_type_list.h"
+#include "model/axles.h"
+#include "model/veh_info.h"
+#include "model/veh_catalog.h"
+#include "model/vehicle_list.h"
 
 namespace KESL::Q6D {
 
@@ -26,13 +31,34 @@ struct Row {
 
 // Asked in this order; the first equal id decides.
 const Row kRows[] = {
-    {"Item3dImpl", &Make<Item3dImpl>}, {"ItemList", &Make<ItemList>},     {"ItemType", &Make<ItemType>},
-    {"Item3dElem", &Make<Item3dElem>}, {"Item3dUniv", &Make<Item3dUniv>},
-    {"BoxImpl3d", &Make<tBoxImpl<3>>}, {"BoxImpl2d", &Make<tBoxImpl<2>>},
-    {"BoxPos3dImpl", &Make<BoxPos3dImpl>}, {"BoxPos2dImpl", &Make<BoxPos2dImpl>},
+    // Rows of classes still to come (pack managers, planes, results, the
+    // job, report sections) take their places in this order as they land.
+    {"Item3dImpl", &Make<Item3dImpl>},
+    {"Block3dUni", &Make<Block3dUni>},
+    {"Block3dU", &Make<Block3dU>},
+    {"Block3dMulti", &Make<Block3dMulti>},
+    {"Block3dM", &Make<Block3dM>},
+    {"BoxImpl2d", &Make<tBoxImpl<2>>},
+    {"BoxImpl3d", &Make<tBoxImpl<3>>},
+    {"BoxPos2dImpl", &Make<BoxPos2dImpl>},
+    {"BoxPos3dImpl", &Make<BoxPos3dImpl>},
+    {"ItemList", &Make<ItemList>},
     {"OneBoxPackedSet", &Make<OneBoxPackedSet>},
-    {"Block3dUni", &Make<Block3dUni>}, {"Block3dU", &Make<Block3dU>},
-    {"Block3dMulti", &Make<Block3dMulti>}, {"Block3dM", &Make<Block3dM>},
+    {"VehicleWithInfo", &Make<VehContainer>},
+    {"Vehicle", &Make<VehContainer>},
+    {"VehicleWithInfoWithAxles", &Make<VehLorry>},
+    {"VehicleA", &Make<VehLorry>},
+    {"VehicleWithAxles", &Make<VehLorry>},
+    {"FreightCarWithInfo", &Make<VehFreightCar>},
+    {"FreightCar", &Make<VehFreightCar>},
+    {"FreightCarWithRoof", &Make<VehFreightCar>},
+    {"VehicleInfo", &Make<VehicleInfo>},
+    {"VehicleCategory", &Make<VehicleCategory>},
+    {"VehicleList", &Make<VehicleList>},
+    {"ItemType", &Make<ItemType>},
+    {"Item3dElem", &Make<Item3dElem>},
+    {"Item3dUniv", &Make<Item3dUniv>},
+    {"ItemTypeList", &Make<ItemTypeList>},
 };
 }  // namespace
 
