@@ -5,6 +5,7 @@
 // well defined for any comparison and keeps equal elements in order.
 #include <algorithm>
 #include <cstddef>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,51 @@ void StableMergeSort(std::vector<E>& v, Before before)
         }
         v.swap(buf);
     }
+}
+
+namespace detail {
+
+// Merges later into earlier: an element of later goes ahead of the current
+// element of earlier only when before(it, current).
+template <class T, class A, class Before>
+void MergeRunInto(std::list<T, A>& earlier, std::list<T, A>& later, Before& before)
+{
+    auto at = earlier.begin();
+    while (at != earlier.end() && !later.empty()) {
+        if (before(later.front(), *at))
+            earlier.splice(at, later, later.begin());
+        else
+            ++at;
+    }
+    earlier.splice(earlier.end(), later);
+}
+
+}  // namespace detail
+
+// The bottom-up list merge: elements are taken from the front one by one and
+// carried into slots holding sorted runs of 1, 2, 4, ... elements; at the end
+// the slots are merged from the smallest up. Where the comparison is no
+// strict weak ordering the outcome depends on exactly this merge pattern, so
+// results that must not change are sorted with it. Nodes are moved, not
+// copied.
+template <class T, class A, class Before>
+void ListMergeSort(std::list<T, A>& list, Before before)
+{
+    if (list.size() < 2) return;
+    std::list<T, A> carry;
+    std::vector<std::list<T, A>> slots;
+    while (!list.empty()) {
+        carry.splice(carry.begin(), list, list.begin());
+        std::size_t k = 0;
+        for (; k < slots.size() && !slots[k].empty(); ++k) {
+            detail::MergeRunInto(slots[k], carry, before);
+            carry.swap(slots[k]);
+        }
+        if (k == slots.size()) slots.emplace_back();
+        carry.swap(slots[k]);
+    }
+    for (std::size_t k = 1; k < slots.size(); ++k) detail::MergeRunInto(slots[k], slots[k - 1], before);
+    list.swap(slots.back());
 }
 
 }  // namespace KESL
