@@ -4,6 +4,9 @@
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/item_type.h"
+#include "model/item_type_list.h"
+#include "model/veh_catalog.h"
+#include "model/vehicle_list.h"
 
 namespace KESL::Q6D {
 
@@ -21,8 +24,15 @@ struct Row {
 
 // Asked in this order; the first equal id decides.
 const Row kRows[] = {
-    {"Item3dImpl", &Make<Item3dImpl>}, {"ItemList", &Make<ItemList>},     {"ItemType", &Make<ItemType>},
-    {"Item3dElem", &Make<Item3dElem>}, {"Item3dUniv", &Make<Item3dUniv>},
+    {"Item3dImpl", &Make<Item3dImpl>},
+    {"ItemList", &Make<ItemList>},
+    {"VehicleInfo", &Make<VehicleInfo>},
+    {"VehicleCategory", &Make<VehicleCategory>},
+    {"VehicleList", &Make<VehicleList>},
+    {"ItemType", &Make<ItemType>},
+    {"Item3dElem", &Make<Item3dElem>},
+    {"Item3dUniv", &Make<Item3dUniv>},
+    {"ItemTypeList", &Make<ItemTypeList>},
 };
 }  // namespace
 

@@ -13,6 +13,8 @@
 
 namespace KESL::Q6D {
 
+class ItemTypeList;
+
 class ItemList : public std::list<Ptr<IItem>>,
                  public KESL::tStdPtrList<IItem, IItem>,
                  public virtual KESL::IStorage {
@@ -54,6 +56,14 @@ public:
     void ComplementFromCounts(const ItemCountList& counts);
     // The first item whose type view equals the type.
     Ptr<IItem> FindByType(const Ptr<IItemType>& type) const;
+
+    // Conversions into a new list, this one left as it is (model/item_conv).
+    // Elements over types that all stand in the type list (made when the
+    // pointer is empty): elements over an item type are shared, every other
+    // item becomes a new element with its name, colour, quantity and mass.
+    Ptr<ItemList> ToItem3dElemList(Ptr<ItemTypeList>& types) const;
+    // Independent self-typed copies of the entries.
+    Ptr<ItemList> ToItem3dImplList() const;
 
     KESL_STORAGE_BEGIN(ItemList, KESL::IStorage)
     KESL_FIELD_LIST_AT(item_list, Entries, static_cast<Entries&>(o))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/creator.h"
@@ -27,10 +28,41 @@ TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
         for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst()) ++n;
         EXPECT_EQ(n, c.fields) << c.id;
     }
-    for (const char* unknown : {"TypedItem", "itemtype", "ItemType ", " ItemType", "", "Item3d"})
+    for (const char* unknown : {"VehicleRef", "vehiclelist", "VehicleList ", "itemtype", "ItemType ", " ItemType", "", "Item3d"})
         EXPECT_FALSE(CreateModelObject(unknown)) << '"' << unknown << '"';
     Ptr<Root> one = CreateModelObject("ItemType"), two = CreateModelObject("ItemType");
     EXPECT_NE(one.get(), two.get());
+}
+
+TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
+{
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, StorageType>> fields;
+    };
+    const Case cases[] = {
+        {"ItemTypeList", {{"item_list", stBlock}}},
+        {"VehicleList", {{"vehicle_list", stBlock}}},
+        {"VehicleCategory", {{"name_value", stString}, {"descr_value", stString}, {"kind_value", stUShort}}},
+        {"VehicleInfo",
+         {{"vehicle_value", stRootRef},
+          {"category_value", stRootRef},
+          {"descr_value", stString},
+          {"brand_value", stString},
+          {"image_value", stString},
+          {"image_value_big", stString},
+          {"param_list", stBlock}}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Root> made = CreateModelObject(c.id);
+        ASSERT_TRUE(made) << c.id;
+        EXPECT_EQ(made->RefCount(), 1);
+        EXPECT_EQ(made->ClassName(), c.id);
+        std::vector<std::pair<std::string, StorageType>> fields;
+        for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst())
+            fields.emplace_back(d->Name(), d->Type());
+        EXPECT_EQ(fields, c.fields) << c.id;
+    }
 }
 
 }  // namespace
