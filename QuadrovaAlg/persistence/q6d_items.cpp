@@ -8,6 +8,7 @@
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/item_type.h"
+#include "model/item_type_list.h"
 #include "persistence/q6d_nodes.h"
 #include "persistence/q6d_vocab.h"
 
@@ -296,10 +297,36 @@ bool XMLAdapterQ6D::ReadItemList(IStorage* object, xmlNodePtr node, RefTable* re
 }
 
 // ---------------------------------------------------------------------------
-// "types": waits for the item type list class.
+// "types"
 
-xmlNodePtr XMLAdapterQ6D::WriteItemTypeList(const Ptr<IStorage>&, xmlNodePtr, RefTable*) { return nullptr; }
-Ptr<IStorage> XMLAdapterQ6D::CreateItemTypeList(xmlNodePtr, RefTable*) { return Ptr<IStorage>(); }
-bool XMLAdapterQ6D::ReadItemTypeList(IStorage*, xmlNodePtr, RefTable*) { return false; }
+xmlNodePtr XMLAdapterQ6D::WriteItemTypeList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
+{
+    const auto* list = dynamic_cast<const ItemTypeList*>(object.get());
+    if (!list || !parent) return nullptr;
+    xmlNodePtr e = AddChild(parent, "types");
+    if (RegisterShared(object, e, refs)) return e;
+    for (const Ptr<ItemType>& type : list->GetListConst()) WriteItemType(DynamicCast<IStorage>(type), e, refs);
+    return e;
+}
+
+Ptr<IStorage> XMLAdapterQ6D::CreateItemTypeList(xmlNodePtr node, RefTable* refs)
+{
+    if (!IsElement(node, "types")) return Ptr<IStorage>();
+    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
+    Ptr<IStorage> list(new ItemTypeList);
+    return ReadItemTypeList(list.get(), node, refs) ? list : Ptr<IStorage>();
+}
+
+bool XMLAdapterQ6D::ReadItemTypeList(IStorage* object, xmlNodePtr node, RefTable* refs)
+{
+    if (!IsElement(node, "types")) return false;
+    auto* list = dynamic_cast<ItemTypeList*>(object);
+    if (!list) return false;
+    RegisterVal(object, node, refs);
+    for (xmlNodePtr c = node->children; c; c = c->next)
+        if (Ptr<ItemType> type = DynamicCast<ItemType>(CreateItemType(c, refs))) list->GetList().push_back(type);
+    object->AfterRead();
+    return true;
+}
 
 }  // namespace KESL::Q6D

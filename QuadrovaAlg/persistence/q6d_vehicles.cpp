@@ -2,6 +2,7 @@
 // limits, the door of a freight car, the axles and the coupling point where
 // the kind has them, and the texts per language; "vehicles" for a list.
 #include "model/vehicle_kind.h"
+#include "model/vehicle_list.h"
 #include "persistence/q6d_nodes.h"
 #include "persistence/q6d_vocab.h"
 
@@ -238,10 +239,37 @@ bool XMLAdapterQ6D::ReadVehicle(IStorage* object, xmlNodePtr node, RefTable* ref
 }
 
 // ---------------------------------------------------------------------------
-// "vehicles": waits for the vehicle list class.
+// "vehicles"
 
-xmlNodePtr XMLAdapterQ6D::WriteVehicleList(const Ptr<IStorage>&, xmlNodePtr, RefTable*) { return nullptr; }
-Ptr<IStorage> XMLAdapterQ6D::CreateVehicleList(xmlNodePtr, RefTable*) { return Ptr<IStorage>(); }
-bool XMLAdapterQ6D::ReadVehicleList(IStorage*, xmlNodePtr, RefTable*) { return false; }
+xmlNodePtr XMLAdapterQ6D::WriteVehicleList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
+{
+    const auto* list = dynamic_cast<const VehicleList*>(object.get());
+    if (!list || !parent) return nullptr;
+    xmlNodePtr e = AddChild(parent, "vehicles");
+    if (RegisterShared(object, e, refs)) return e;
+    for (const Ptr<IVehicle>& vehicle : list->GetListConst()) WriteVehicle(DynamicCast<IStorage>(vehicle), e, refs);
+    return e;
+}
+
+Ptr<IStorage> XMLAdapterQ6D::CreateVehicleList(xmlNodePtr node, RefTable* refs)
+{
+    if (!IsElement(node, "vehicles")) return Ptr<IStorage>();
+    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
+    Ptr<IStorage> list(new VehicleList);
+    return ReadVehicleList(list.get(), node, refs) ? list : Ptr<IStorage>();
+}
+
+bool XMLAdapterQ6D::ReadVehicleList(IStorage* object, xmlNodePtr node, RefTable* refs)
+{
+    if (!IsElement(node, "vehicles")) return false;
+    auto* list = dynamic_cast<VehicleList*>(object);
+    if (!list) return false;
+    RegisterVal(object, node, refs);
+    // A vehicle of a missing or unknown kind makes nothing and is left out.
+    for (xmlNodePtr c = node->children; c; c = c->next)
+        if (Ptr<IVehicle> vehicle = DynamicCast<IVehicle>(CreateVehicle(c, refs))) list->GetList().push_back(vehicle);
+    object->AfterRead();
+    return true;
+}
 
 }  // namespace KESL::Q6D
