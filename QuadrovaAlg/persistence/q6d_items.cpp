@@ -63,7 +63,8 @@ bool XMLAdapterQ6D::WriteItemTypeFields(const ItemType& type, xmlNodePtr e)
     for (int a = 0; a < 3; ++a) AddWhole(e, kAxisNames[a], static_cast<Long>(type.size_value[a]));
     AddReal(e, "mass", type.mass_value, 6);
     xmlNodePtr dir = AddChild(e, "dir");
-    for (int a = 0; a < 3; ++a) xmlNodeAddContent(AddChild(dir, kAxisNames[a]), BAD_CAST DirLetter(type.dir_restrict_value[a]));
+    for (int a = 0; a < 3; ++a)
+        xmlNodeAddContent(AddChild(dir, kAxisNames[a]), BAD_CAST DirLetter(type.dir_restrict_value[a]));
     xmlNodePtr press = AddChild(e, "press");
     for (int a = 0; a < 3; ++a) {
         const double p = type.press_value[2 * a];

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <iterator>
 
 #include "model/item_if.h"
 #include "persistence/q6d_nodes.h"
