@@ -95,8 +95,10 @@ public:
     // One object into the current node (the root after Open).
     void Write(const IStorage* object);
     // Fills the object from the current node, then moves on to the node's
-    // next sibling. The caller chooses the class; fields the document does
-    // not mention keep their values.
+    // next sibling that is not blank text or a comment. Elements that the
+    // plug-in wrote side by side under the root are read one per call. The
+    // caller chooses the class; fields the document does not mention keep
+    // their values.
     void Read(IStorage* object);
     void Warning(const std::string& key, const char* format, ...) KESL_PRINTF(3, 4);
 
@@ -145,6 +147,8 @@ protected:
 
 private:
     void Save();
+    // A plug-in element among the root's children, after the first object.
+    bool IsPluginSibling(xmlNodePtr node) const;
     // Set once the input has delivered its last byte (end or a NUL).
     bool inputEnded_ = false;
 };

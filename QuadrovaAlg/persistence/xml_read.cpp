@@ -136,12 +136,24 @@ void XML::Read(IStorage* object)
     WalkHold hold(object);
     xmlNodePtr start = current_;
     try {
-        ReadObject(*object);
+        // Objects that the plug-in wrote one after another stand side by side
+        // under the root: the cursor is on one of them, not on an element
+        // that holds one.
+        if (!IsPluginSibling(current_) || !adapter->ReadNode(object, current_, &refs_)) ReadObject(*object);
     } catch (const ExceptionXML& e) {
         current_ = start;
         Error("DDF_format_error", "%s", e.what());
     }
+    // On to the next object: the indentation and comments between objects are none.
     if (current_) current_ = current_->next;
+    while (current_ && (xmlIsBlankNode(current_) || current_->type == XML_COMMENT_NODE)) current_ = current_->next;
+}
+
+bool XML::IsPluginSibling(xmlNodePtr node) const
+{
+    xmlNodePtr root = xmlDocGetRootElement(doc_);
+    return adapter && node && node != root && node->parent == root && node->type == XML_ELEMENT_NODE &&
+           !HasAttribute(node, "storage") && !HasAttribute(node, "block");
 }
 
 void XML::ReadObject(IStorage& object)
