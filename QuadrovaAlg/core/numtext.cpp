@@ -17,15 +17,41 @@ std::string Format(T value)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// The longest prefix after leading white space that forms a plain decimal
+// number: sign, digits with an optional point, an optional exponent. No
+// "inf", "nan" or hexadecimal forms: a file must not bring them in.
+std::string_view NumberPrefix(std::string_view text)
+{
+    std::size_t i = 0, n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    std::size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::string_view();
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < n && text[e] >= '0' && text[e] <= '9') {
+            while (e < n && text[e] >= '0' && text[e] <= '9') ++e;
+            i = e;
+        }
+    }
+    return text.substr(start, i - start);
+}
+
 template <class T>
 T Parse(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    std::string_view number = NumberPrefix(text);
     // from_chars takes a minus but no plus.
-    if (i < text.size() && text[i] == '+' && (i + 1 >= text.size() || text[i + 1] != '-')) ++i;
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
     T value = 0;
-    auto r = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    auto r = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
     if (r.ec != std::errc()) return 0;
     return value;
 }

@@ -14,7 +14,8 @@ std::string FormatReal(Real value);
 std::string FormatLReal(LReal value);
 
 // White space, an optional sign, then a decimal number with optional
-// fraction and exponent; 0 when nothing can be read or it is out of range.
+// fraction and exponent, read as far as it goes; 0 when nothing can be read
+// or it is out of range. "inf", "nan" and hexadecimal forms read as 0.
 Real ParseReal(std::string_view text);
 LReal ParseLReal(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "persistence/cp1251.h"
+#include "core/numtext.h"
 #include "persistence/xml.h"
 #include "persistence/xml_walk.h"
 
@@ -59,56 +60,8 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-namespace {
-
-// The longest prefix after leading white space that forms a plain decimal
-// number: sign, digits with an optional point, an optional exponent. No
-// "inf", "nan" or hexadecimal forms.
-std::string RealPrefix(const char* text)
-{
-    if (!text) return std::string();
-    const char* p = text;
-    while (IsSpace(*p)) ++p;
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    std::size_t digits = 0;
-    while (*q >= '0' && *q <= '9') ++q, ++digits;
-    if (*q == '.') {
-        ++q;
-        while (*q >= '0' && *q <= '9') ++q, ++digits;
-    }
-    if (digits == 0) return std::string();
-    if (*q == 'e' || *q == 'E') {
-        const char* e = q + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (*e >= '0' && *e <= '9') {
-            while (*e >= '0' && *e <= '9') ++e;
-            q = e;
-        }
-    }
-    return std::string(p, q);
-}
-
-// The decimal point is always a point, whatever the process locale says.
-locale_t CLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c;
-}
-
-}  // namespace
-
-Real DecimalReal(const char* text)
-{
-    const std::string number = RealPrefix(text);
-    return number.empty() ? 0.0 : strtod_l(number.c_str(), nullptr, CLocale());
-}
-
-LReal DecimalLReal(const char* text)
-{
-    const std::string number = RealPrefix(text);
-    return number.empty() ? 0.0L : strtold_l(number.c_str(), nullptr, CLocale());
-}
+Real DecimalReal(const char* text) { return text ? ParseReal(text) : 0.0; }
+LReal DecimalLReal(const char* text) { return text ? ParseLReal(text) : 0.0L; }
 
 StorageType StorageTypeFromName(const std::string& name)
 {

@@ -6,6 +6,7 @@
 
 #include <libxml/xmlsave.h>
 
+#include "core/numtext.h"
 #include "persistence/xml.h"
 #include "persistence/xml_walk.h"
 
@@ -13,8 +14,8 @@ namespace KESL {
 
 namespace {
 
-// Numbers never follow the process locale: the default stream form (six
-// significant digits for floating values) in the classic locale.
+// Integers never follow the process locale: the classic stream form. Reals
+// go through the engine's one number text.
 template <class T>
 std::string Number(const T& value)
 {
@@ -121,8 +122,8 @@ void XML::WriteValue(const StorageData& field)
     case stUShort: text = Number(field.UShortValue()); break;
     case stLong: text = Number(field.LongValue()); break;
     case stULong: text = Number(field.ULongValue()); break;
-    case stReal: text = Number(field.RealValue()); break;
-    case stLReal: text = Number(field.LRealValue()); break;
+    case stReal: text = FormatReal(field.RealValue()); break;
+    case stLReal: text = FormatLReal(field.LRealValue()); break;
     case stDateTime: text = Number(static_cast<ULong>(field.DateTimeValue())); break;
     case stString: AddNodeText(e, field.StringValue()); return;
     case stRootRef: WriteRef(field); return;
