@@ -10,7 +10,7 @@ void ILogger::Close(bool, bool, bool) {}
 namespace {
 std::string FormatCut(const std::string& format, va_list args)
 {
-    char buffer[1024];
+    char buffer[1024] = "";
     std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
     return buffer;
 }

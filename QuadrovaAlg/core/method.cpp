@@ -83,7 +83,11 @@ DateTime TextToTime(const std::string& text, const char* format)
     strptime(text.c_str(), format, &tm);
     // Let the library decide summer time, or summer dates shift by an hour.
     tm.tm_isdst = -1;
-    return static_cast<ULong>(std::mktime(&tm));
+    // A text that gives no time value (before 1970, or nothing parsed, which
+    // leaves day 0 of 1900) is no time, never a wrapped-around date.
+    const std::time_t t = std::mktime(&tm);
+    if (t <= 0 || t > static_cast<std::time_t>(kULongMax)) return DateTime();
+    return static_cast<ULong>(t);
 }
 
 DateTime CurrentTime()

@@ -91,7 +91,7 @@ public:
     ULong Cols() const { return cols_; }
     // More elements than this are refused: a document's ragged rows widen
     // the whole matrix, and rows x cols must not wrap in 32 bits.
-    static constexpr std::uint64_t kMaxElements = std::uint64_t(1) << 27;
+    static constexpr std::uint64_t kMaxElements = std::uint64_t(1) << 22;
 
     // Keeps the leading elements in storage order, so 2 x 3 -> 3 x 2 moves
     // nothing. False, and nothing changed, beyond kMaxElements.

@@ -79,7 +79,7 @@ bool IOF::IsOpen() const
 void IOF::Error(const std::string& key, const char* format, ...)
 {
     if (!logger_) return;
-    char buffer[1024];
+    char buffer[1024] = "";
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);

@@ -369,7 +369,7 @@ void XML::Close()
 void XML::Warning(const std::string& key, const char* format, ...)
 {
     if (!GetLogger()) return;
-    char buffer[1024];
+    char buffer[1024] = "";
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);

@@ -128,6 +128,9 @@ TEST(TimeText, SummerDateRoundTripsInBerlin)
     EXPECT_EQ(KESL::TimeToText(0, fmt), "");
     KESL::DateTime winter = KESL::TextToTime("15/01/2024-14:30:45", fmt);
     EXPECT_EQ(KESL::TimeToText(winter, fmt), "15/01/2024-14:30:45");
+    // Unreadable text is no time, not a wrapped date.
+    EXPECT_EQ(KESL::TextToTime("garbage", fmt), 0u);
+    EXPECT_EQ(KESL::TextToTime("01/01/1960-00:00:00", fmt), 0u);
 }
 
 struct Q : public virtual KESL::tIQualified<double> {};
