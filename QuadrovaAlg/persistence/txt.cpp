@@ -281,7 +281,7 @@ void TXT::CollectCells(const StorageData& field, std::vector<std::string>& cells
 {
     std::string cell;
     switch (field.Type()) {
-    case stBool: cell = field.BoolValue() ? "1" : "0"; break;
+    case stBool: cell.assign(1, field.BoolValue() ? '1' : '0'); break;
     case stByte: cell.assign(1, static_cast<char>(field.ByteValue())); break;
     case stChar: cell.assign(1, static_cast<char>(field.CharValue())); break;
     case stShort: cell = Decimal(field.ShortValue()); break;

@@ -139,17 +139,20 @@ TEST(TypeId, Normalisation)
 
 }  // namespace
 
-namespace KESL::Q6D {
+// A template of our own name: redefining an engine class here would break the
+// one-definition rule, and the linker could keep this class's vtable group in
+// place of the engine's.
+namespace typeid_probe {
 template <class T, int N>
-struct tPointNd : public virtual Root {};
-}  // namespace KESL::Q6D
+struct tShapeNd : public virtual Root {};
+}  // namespace typeid_probe
 
 namespace {
 
 TEST(TypeId, DefaultFromDynamicType)
 {
-    Ptr<Root> p(new KESL::Q6D::tPointNd<KESL::Long, 3>);
-    EXPECT_EQ(p->ClassName(), "KESL::Q6D::tPointNd<long,3>");
+    Ptr<Root> p(new typeid_probe::tShapeNd<KESL::Long, 3>);
+    EXPECT_EQ(p->ClassName(), "typeid_probe::tShapeNd<long,3>");
     Ptr<Root> n(new Node);
     EXPECT_EQ(n->ClassName(), "(anonymous_namespace)::Node");
 }
