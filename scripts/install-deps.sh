@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential
+  clang
   cmake
   ninja-build
   pkg-config

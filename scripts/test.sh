@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test suite.
+# Builds and runs every test suite. Extra arguments go to ctest.
+#   scripts/test.sh                          Debug with AddressSanitizer and UBSan, in build-test/
+#   BUILD_TYPE=Release scripts/test.sh       the optimised build, in build/
+#   COMPILER=clang++ BUILD_TYPE=Release BUILD_DIR=build-clang scripts/test.sh
+# Warnings fail the build here, so the tree stays warning-free.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build-test}"
+type="${BUILD_TYPE:-Debug}"
 jobs="${JOBS:-$(nproc)}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADROVA_SANITIZE=ON
+args=(-G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUADROVA_WERROR=ON)
+if [ "$type" = Debug ]; then
+  build="${BUILD_DIR:-$root/build-test}"
+  args+=(-DQUADROVA_SANITIZE=ON)
+else
+  build="${BUILD_DIR:-$root/build}"
+fi
+if [ -n "${COMPILER:-}" ]; then args+=(-DCMAKE_CXX_COMPILER="$COMPILER"); fi
+
+cmake -S "$root" -B "$build" "${args[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

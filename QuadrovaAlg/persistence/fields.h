@@ -628,7 +628,12 @@ public:                                                                         
 #define KESL_FIELD_INDEX(C) ((C)-kStorageFirst - 1)
 
 // Plain member; the _AT form gives the value type and an lvalue over o.
-#define KESL_FIELD(name) KESL_FIELD_AT(name, std::remove_cv_t<decltype(name)>, o.name)
+// The value type is named at class scope: inside the descriptor's lambda a
+// decltype of the member would be looked up in the nested class, which some
+// compilers refuse in templates.
+#define KESL_FIELD(name)                                       \
+    using StorageValue_##name = std::remove_cv_t<decltype(name)>; \
+    KESL_FIELD_AT(name, StorageValue_##name, o.name)
 #define KESL_FIELD_AT(name, T, expr) KESL_FIELD_AT_N(name, T, expr, __COUNTER__)
 #define KESL_FIELD_AT_N(name, T, expr, C)                                     \
     using StorageKind_##name = KESL::StorageDataImplAttr<T, StorageSelf>;     \
@@ -656,8 +661,9 @@ public:                                                                         
 
 // Fixed array member; the _AT form gives the element type, the array over o
 // and its length (an expression over o).
-#define KESL_FIELD_ARRAY(name) \
-    KESL_FIELD_ARRAY_AT(name, std::remove_cv_t<std::remove_extent_t<decltype(name)>>, o.name, std::size(o.name))
+#define KESL_FIELD_ARRAY(name)                                                          \
+    using StorageValue_##name = std::remove_cv_t<std::remove_extent_t<decltype(name)>>; \
+    KESL_FIELD_ARRAY_AT(name, StorageValue_##name, o.name, std::size(o.name))
 #define KESL_FIELD_ARRAY_AT(name, T, expr, count) KESL_FIELD_ARRAY_AT_N(name, T, expr, count, __COUNTER__)
 #define KESL_FIELD_ARRAY_AT_N(name, T, expr, count, C)                                              \
     using StorageKind_##name = KESL::StorageDataImplArray<T, StorageSelf>;                          \
@@ -666,7 +672,9 @@ public:                                                                         
 
 // std::list member of Ptr<T> or std::string; the _AT form gives the list
 // type and an lvalue over o.
-#define KESL_FIELD_LIST(name) KESL_FIELD_LIST_AT(name, decltype(name), o.name)
+#define KESL_FIELD_LIST(name)                    \
+    using StorageValue_##name = decltype(name); \
+    KESL_FIELD_LIST_AT(name, StorageValue_##name, o.name)
 #define KESL_FIELD_LIST_AT(name, L, expr) KESL_FIELD_LIST_AT_N(name, L, expr, __COUNTER__)
 #define KESL_FIELD_LIST_AT_N(name, L, expr, C)                                 \
     using StorageKind_##name = KESL::StorageDataImplIter<L, StorageSelf>;      \

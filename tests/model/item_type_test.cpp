@@ -114,7 +114,7 @@ TEST(ItemTypeTest, Equality)
     };
     const Case cases[] = {
         {"same", [](ItemType&) {}, true},
-        {"name and mass", [](ItemType& t) { t.name_value = "b", t.mass_value = 99.0; }, true},
+        {"name and mass", [](ItemType& t) { t.name_value = "other", t.mass_value = 99.0; }, true},
         {"raw press with the same per area", [](ItemType& t) { t.press_value[1] = -7.0; }, true},
         {"bits above side 5", [](ItemType& t) { t.bottom_value = 0xF0; }, true},
         {"kind", [](ItemType& t) { t.SetKind(1); }, false},

@@ -434,7 +434,7 @@ TEST(ItemEquivalenceTest, ThreeDimensions)
     const Case cases[] = {
         {"mapped sides", [](Item3dImpl&) {}, true},
         {"mass, name, kind, restrictions",
-         [](Item3dImpl& o) { o.mass_value = 9, o.name_value = "x", o.SetKind(3), o.dir_restrict_value[0] = 2; }, true},
+         [](Item3dImpl& o) { o.mass_value = 9, o.name_value = "other", o.SetKind(3), o.dir_restrict_value[0] = 2; }, true},
         {"press on the opposite face", [](Item3dImpl& o) { o.press_value[2] = -1.0, o.press_value[3] = 96.0; }, false},
         {"bottom on the opposite face", [](Item3dImpl& o) { o.bottom_value = 0x08; }, false},
         {"other press", [](Item3dImpl& o) { o.press_value[2] = 95.0; }, false},
