@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <valarray>
 
-#include "persistence/fields.h"
+#include "core/fields.h"
 
 namespace KESL {
 

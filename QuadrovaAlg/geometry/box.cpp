@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include "geometry/box_impl.h"
-#include "geometry/box_pos.h"
-#include "model/vehicle_if.h"
 
 namespace KESL::Q6D {
 
@@ -12,8 +9,6 @@ namespace {
 // Position plus size on one axis, wrapped to 32 bits like every coordinate.
 Long FarSide(Long pos, ULong size) { return detail::WrapAdd(pos, static_cast<Long>(size)); }
 }  // namespace
-
-Ptr<IVehicle> IBox::GetVehicle() const { return Ptr<IVehicle>(); }
 
 double IBox::Area() const { return static_cast<double>(Size(0)) * static_cast<double>(Size(1)); }
 
@@ -33,12 +28,6 @@ bool IBox::Contains(const tPointNd<Long, 3>& p) const
         if (q + static_cast<std::int64_t>(Size(a)) < p[a]) return false;
     }
     return true;
-}
-
-bool IBox::ContainsBox(const Ptr<IBoxPos3d>& b) const
-{
-    if (!b || !Contains(b->GetPos())) return false;
-    return Contains(IBoxPos3d::FarCorner(*b));
 }
 
 ULong IBox::MinSize(const IBox& box)
@@ -70,8 +59,5 @@ Long IBox::MaxCoord(const IBox& box, const UShort& axis)
     const Long pos = box.GetPos()[axis];
     return axis < box.Dim() ? FarSide(pos, box.Size(axis)) : pos;
 }
-
-template class tBoxImpl<2>;
-template class tBoxImpl<3>;
 
 }  // namespace KESL::Q6D

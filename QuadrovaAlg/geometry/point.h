@@ -6,8 +6,8 @@
 
 #include "core/logger.h"
 #include "core/root.h"
+#include "core/storage.h"
 #include "core/types.h"
-#include "persistence/storage.h"
 
 namespace KESL::Q6D {
 

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "geometry/box_pos.h"
-
 namespace KESL::Q6D {
 
 FreightCar::FreightCar()
@@ -53,32 +51,6 @@ bool FreightCar::SetDoorPos(const ULong& p)
 {
     door_p = p;
     return true;
-}
-
-int FreightCar::DoorSide(const Ptr<IBoxPos3d>& box) const
-{
-    // In 64 bits: half the length plus the position can pass the 32-bit range.
-    const std::int64_t halfWidth = GetDoorWidth() / 2;
-    const std::int64_t centre = std::int64_t{IBox::MinCoord(*this, 0)} + Size(0) / 2 + std::int64_t{GetDoorPos()};
-    const std::int64_t low = centre - halfWidth;
-    const std::int64_t high = centre + halfWidth;
-    if (box->MaxCoord(0) <= low) return -1;
-    if (box->MinCoord(0) < high) return 0;
-    return 1;
-}
-
-bool FreightCar::LoadsBefore(const Ptr<IBoxPos3d>& a, const Ptr<IBoxPos3d>& b, UShort dir) const
-{
-    const int sa = DoorSide(a);
-    const int sb = DoorSide(b);
-    if (sa == 0 && sb != 0) return false;
-    if (sb == 0 && sa != 0) return true;
-    if (sa != sb) return sa < sb;
-    if (sa == 0)
-        dir = kLoadReverse | 1;
-    else if (sa == 1 && dir == 0)
-        dir = kLoadReverse | 0;
-    return Vehicle::LoadsBefore(a, b, dir);
 }
 
 void FreightCar::Assign(const IVehicle& source)

@@ -6,10 +6,10 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/ptrlist.h"
 #include "core/quality.h"
 #include "model/item_if.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

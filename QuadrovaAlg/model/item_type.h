@@ -4,12 +4,12 @@
 // at the axis' low end and 1 at its high end.
 #include <string>
 
+#include "core/fields.h"
 #include "core/root.h"
 #include "core/types.h"
 #include "geometry/box.h"
 #include "geometry/point.h"
 #include "model/pack_alg_if.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

@@ -4,9 +4,9 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/ptrlist.h"
 #include "model/item_type.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

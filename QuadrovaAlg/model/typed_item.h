@@ -3,8 +3,8 @@
 // an edit of the type reaches every item that refers to it.
 #include <string>
 
+#include "core/fields.h"
 #include "model/item_if.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

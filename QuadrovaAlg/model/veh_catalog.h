@@ -5,9 +5,9 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "model/veh_info.h"
 #include "model/vehicle_if.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

@@ -1,6 +1,5 @@
 #include "model/vehicle.h"
 
-#include "geometry/box_pos.h"
 #include "model/block_combiner_if.h"
 
 namespace KESL::Q6D {
@@ -62,29 +61,6 @@ void Vehicle::Constrain(const Ptr<IBlockCombiner>& combiner)
         const double maxMass = combiner->GetMaxMass();
         if (maxMass == 0.0 || maxMass < tonnage) combiner->SetMaxMass(tonnage);
     }
-}
-
-bool Vehicle::LoadsBefore(const Ptr<IBoxPos3d>& a, const Ptr<IBoxPos3d>& b, UShort dir) const
-{
-    const bool reversed = dir >= kLoadReverse;
-    UShort axis = reversed ? static_cast<UShort>(dir - kLoadReverse) : dir;
-    // A caller error; keeps the comparison inside the points.
-    if (axis > 2) axis = 0;
-    const UShort second = axis == 2 ? 0 : 2;
-    const UShort third = static_cast<UShort>(3 - axis - second);
-
-    // Reversed, the boxes are taken by their far corners.
-    auto corner = [reversed](const IBoxPos3d& box) {
-        if (!reversed) return box.GetPos();
-        return tPointNd<Long, 3>(box.MaxCoord(0), box.MaxCoord(1), box.MaxCoord(2));
-    };
-    const tPointNd<Long, 3> pa = corner(*a);
-    const tPointNd<Long, 3> pb = corner(*b);
-
-    if (pa[axis] != pb[axis]) return reversed ? pa[axis] > pb[axis] : pa[axis] < pb[axis];
-    if (pa[second] != pb[second]) return pa[second] < pb[second];
-    if (pa[third] != pb[third]) return pa[third] < pb[third];
-    return true;
 }
 
 void Vehicle::Assign(const IVehicle& source)

@@ -3,8 +3,8 @@
 // across its width and height.
 #include <string>
 
+#include "core/fields.h"
 #include "core/logger.h"
-#include "persistence/fields.h"
 #include "model/vehicle_if.h"
 
 namespace KESL::Q6D {

@@ -2,6 +2,9 @@
 
 namespace KESL::Q6D {
 
+// The box interface only declares its vehicle: vehicles are a later layer.
+Ptr<IVehicle> IBox::GetVehicle() const { return Ptr<IVehicle>(); }
+
 Ptr<IVehicle> IVehicle::GetVehicle() const { return Ptr<IVehicle>(const_cast<IVehicle*>(this)); }
 
 tPointNd<double, 3> IVehicle::GetMassCenter() const

@@ -5,10 +5,10 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/ptrlist.h"
 #include "model/combine_constrainer.h"
 #include "model/vehicle_if.h"
-#include "persistence/fields.h"
 
 namespace KESL::Q6D {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/init.h"
 #include "core/numeric.h"
 #include "core/quality.h"
+#include "engine/init.h"
 
 namespace {
 

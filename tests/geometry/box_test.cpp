@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "geometry/box_impl.h"
 #include "model/vehicle.h"
+#include "placement/box_impl.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "core/init.h"
-#include "geometry/block_multi.h"
-#include "geometry/block_uni.h"
-#include "geometry/box_impl.h"
-#include "geometry/box_pos.h"
-#include "geometry/packed_set.h"
+#include "core/fields.h"
+#include "engine/init.h"
+#include "io/txt.h"
+#include "io/xml.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/item_type_list.h"
 #include "model/vehicle_kind.h"
 #include "model/vehicle_list.h"
-#include "persistence/fields.h"
-#include "persistence/txt.h"
-#include "persistence/xml.h"
+#include "placement/block_multi.h"
+#include "placement/block_uni.h"
+#include "placement/box_impl.h"
+#include "placement/box_pos.h"
+#include "placement/packed_set.h"
 #include "support/xmllint.h"
 
 namespace {

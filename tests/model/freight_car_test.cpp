@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/freight_car.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fakes.h"
-#include "geometry/box_impl.h"
 #include "model/item_type.h"
+#include "placement/box_impl.h"
 
 namespace {
 

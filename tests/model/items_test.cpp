@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fakes.h"
-#include "geometry/box_impl.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
 #include "model/item_rules.h"
+#include "placement/box_impl.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <sstream>
 #include <string>
 
-#include "model/creator.h"
+#include "engine/creator.h"
+#include "io/xml.h"
 #include "model/item_type_list.h"
 #include "model/veh_catalog.h"
 #include "model/vehicle_list.h"
-#include "persistence/xml.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "core/init.h"
-#include "geometry/box_impl.h"
-#include "geometry/box_pos.h"
-#include "model/creator.h"
+#include "core/fields.h"
+#include "engine/creator.h"
+#include "engine/init.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
 #include "model/veh_catalog.h"
 #include "model/vehicle_kind.h"
-#include "persistence/fields.h"
+#include "placement/box_impl.h"
+#include "placement/box_pos.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "model/veh_catalog.h"
 #include "model/vehicle_kind.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "model/item_impl.h"
 #include "model/veh_info.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/vehicle_kind.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

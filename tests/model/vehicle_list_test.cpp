@@ -6,7 +6,7 @@
 
 #include "model/vehicle_kind.h"
 #include "model/vehicle_list.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/vehicle.h"
-#include "vehicle_doubles.h"
+#include "support/vehicle_doubles.h"
 
 namespace {
 

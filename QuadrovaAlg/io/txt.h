@@ -1,0 +1,77 @@
+#pragma once
+// The text document: a header line, then one tab-separated table per stored
+// list, one row per object and one cell per stored value. Rows carry ids, and
+// references inside rows name the ids of rows written before them.
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/storage.h"
+#include "io/iof.h"
+
+namespace KESL {
+
+// Raised by stored objects or descriptors to stop a text walk; the adapter
+// reports its text and returns normally.
+class ExceptionTXT : public std::exception {};
+
+class TXT : public IOF {
+public:
+    // Tables larger than this are refused: a damaged or hostile count must
+    // not make the reader allocate millions of objects.
+    static constexpr ULong kMaxRows = 1000000;
+
+    // Open mode 2 writes the header line, any other reads it.
+    TXT(const std::string& path, int openMode, const std::string& objectName, const std::string& version);
+    // Over a caller's stream, which must outlive the adapter.
+    TXT(std::ostream& out, const std::string& objectName, const std::string& version);
+    explicit TXT(std::istream& in);
+    ~TXT() override = default;
+
+    // Also forgets the ids: the next row written would be 1 again.
+    void Close() override;
+    std::string FormatName() const override { return "Dynamic_Data_Format"; }
+    virtual std::ostream& OutStream() { return *this; }
+    virtual std::istream& InStream() { return *this; }
+
+    // A list becomes one table; any other object its value cells on the
+    // current line.
+    TXT& Write(IStorage* object);
+    // Reads the next table into a list; for any other object it only
+    // consumes the next content line.
+    TXT& Read(IStorage* object);
+
+    // The name without a trailing "_value", blanks and line breaks as "_".
+    static std::string FieldLabel(const std::string& name);
+    // The lowest id under which the object was written or read; 0 if none.
+    ULong FindId(const Ptr<Root>& object) const;
+    Ptr<Root> FindObject(ULong id) const;
+
+protected:
+    void WriteObject(const Ptr<IStorage>& object);
+    void WriteHeader(const IStorage& object, ULong count);
+    void WriteLabels(const StorageData& field, const std::string& suffix);
+    // The object's cells; with widths, each field's cells fitted to them.
+    void WriteCells(const IStorage& object, const std::vector<std::size_t>* widths);
+    void WriteValue(const StorageData& field);
+    void CollectCells(const StorageData& field, std::vector<std::string>& cells) const;
+
+    void ReadObject(const Ptr<IStorage>& object);
+    void ReadTable(StorageData& list, const std::string& line);
+    void ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels);
+    bool ReadValue(const Ptr<StorageData>& field, const std::string& cell, const std::string& label,
+                   const std::string& prefix);
+
+private:
+    void WriteHeaderLine();
+    void ReadHeaderLine();
+    void EndLine();
+    // The next line that is neither blank nor a "#" comment; false at the end.
+    bool NextContentLine(std::string& line);
+
+    ULong lastId_ = 0;
+    std::map<ULong, Ptr<Root>> refs_;
+};
+
+}  // namespace KESL

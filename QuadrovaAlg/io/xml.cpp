@@ -1,0 +1,433 @@
+#include "io/xml.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include "io/cp1251.h"
+
+namespace KESL {
+
+namespace {
+
+// libxml2's generic error function is one setting per thread. It points at
+// the document opened last among those still open on this thread, and is
+// handed back (to the earlier document, or to whatever was set before) when
+// that document closes, so it never names a document that is gone.
+struct ErrorHook {
+    std::vector<XML*> open;
+    xmlGenericErrorFunc savedFunc = nullptr;
+    void* savedContext = nullptr;
+};
+thread_local ErrorHook tHook;
+
+void AttachErrorHook(XML* doc)
+{
+    xmlInitParser();
+    auto& open = tHook.open;
+    // Only a setting of someone else's is worth handing back later.
+    if (open.empty() && xmlGenericError != &XML::ErrorCallback) {
+        tHook.savedFunc = xmlGenericError;
+        tHook.savedContext = xmlGenericErrorContext;
+    }
+    open.erase(std::remove(open.begin(), open.end(), doc), open.end());
+    open.push_back(doc);
+    xmlSetGenericErrorFunc(doc, &XML::ErrorCallback);
+}
+
+void DetachErrorHook(XML* doc)
+{
+    auto& open = tHook.open;
+    auto it = std::find(open.begin(), open.end(), doc);
+    if (it == open.end()) return;
+    open.erase(it);
+    const bool ours = xmlGenericError == &XML::ErrorCallback;
+    if (ours && xmlGenericErrorContext == doc) {
+        if (!open.empty())
+            xmlSetGenericErrorFunc(open.back(), &XML::ErrorCallback);
+        else
+            xmlSetGenericErrorFunc(tHook.savedContext, tHook.savedFunc);
+    }
+}
+
+// The node after this one and its subtree in document order, or null.
+xmlNodePtr Following(xmlNodePtr node, xmlDocPtr doc)
+{
+    while (node && !node->next) {
+        node = node->parent;
+        if (node == reinterpret_cast<xmlNodePtr>(doc)) return nullptr;
+    }
+    return node ? node->next : nullptr;
+}
+
+void DropEntityRefs(xmlNodePtr first)
+{
+    for (xmlNodePtr c = first; c;) {
+        xmlNodePtr next = c->next;
+        if (c->type == XML_ENTITY_REF_NODE) {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+        c = next;
+    }
+}
+
+// The parser does not substitute entities: it leaves reference nodes that
+// content getters would expand. They go (first: they point into the
+// declarations), then the document type that declares them, so no reader
+// ever expands an entity or sees an attribute default of the document's own.
+// Iterative: the walk must not recurse as deep as the document goes.
+void DropDocumentType(xmlDocPtr doc)
+{
+    for (xmlNodePtr node = doc->children; node;) {
+        const bool element = node->type == XML_ELEMENT_NODE;
+        if (element)
+            for (xmlAttrPtr a = node->properties; a; a = a->next) DropEntityRefs(a->children);
+        xmlNodePtr next = element && node->children ? node->children : Following(node, doc);
+        if (node->type == XML_ENTITY_REF_NODE) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
+    if (xmlDtdPtr dtd = doc->intSubset) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(dtd));
+        xmlFreeDtd(dtd);
+    }
+    if (xmlDtdPtr dtd = doc->extSubset) {
+        doc->extSubset = nullptr;
+        xmlFreeDtd(dtd);
+    }
+}
+
+std::string XmlUtf8(const std::string& text)
+{
+    std::string safe = text;
+    for (char& c : safe) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') c = '?';
+    }
+    return Cp1251ToUtf8(safe);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Text and attribute helpers
+
+void AddNodeText(xmlNodePtr node, const std::string& text)
+{
+    if (!node) return;
+    std::string utf8 = XmlUtf8(text);
+    if (!utf8.empty()) xmlNodeAddContentLen(node, BAD_CAST utf8.data(), static_cast<int>(utf8.size()));
+}
+
+std::string NodeText(xmlNodePtr node)
+{
+    if (!node) return std::string();
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content) return std::string();
+    std::string text = Utf8ToCp1251(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
+void SetAttribute(xmlNodePtr node, const char* name, const std::string& value)
+{
+    if (node) xmlSetProp(node, BAD_CAST name, BAD_CAST XmlUtf8(value).c_str());
+}
+
+bool GetAttribute(xmlNodePtr node, const char* name, std::string& value)
+{
+    if (!node) return false;
+    xmlChar* raw = xmlGetProp(node, BAD_CAST name);
+    if (!raw) return false;
+    value = Utf8ToCp1251(reinterpret_cast<const char*>(raw));
+    xmlFree(raw);
+    return true;
+}
+
+ULong DecimalInteger(const char* text)
+{
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    ULong value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<ULong>(*p - '0');
+    return negative ? 0u - value : value;
+}
+
+// Without any encoding libxml2 would write every non-ASCII character as a
+// character reference, which no person can read.
+void SaveUtf8Document(xmlDocPtr doc, xmlOutputWriteCallback write, void* context)
+{
+    static const char declaration[] = "<?xml version=\"1.0\"?>\n";
+    write(context, declaration, static_cast<int>(sizeof declaration - 1));
+    if (xmlSaveCtxtPtr save = xmlSaveToIO(write, &XML::CloseCallback, context, "UTF-8",
+                                          XML_SAVE_FORMAT | XML_SAVE_NO_DECL)) {
+        xmlSaveDoc(save, doc);
+        xmlSaveClose(save);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plug-in services
+
+bool IXMLAdapter::WriteField(const Ptr<StorageData>&, xmlNodePtr) { return false; }
+bool IXMLAdapter::ReadField(const Ptr<StorageData>&, xmlNodePtr) { return false; }
+
+void IXMLAdapter::AddText(xmlNodePtr node, const std::string& text) { AddNodeText(node, text); }
+
+std::string IXMLAdapter::GetText(xmlNodePtr node) { return NodeText(node); }
+
+void IXMLAdapter::AddColor(xmlNodePtr node, const ULong& color)
+{
+    if (!node) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color));
+    xmlNodeAddContent(node, BAD_CAST text);
+}
+
+ULong IXMLAdapter::GetColor(xmlNodePtr node)
+{
+    const ULong white = 0xFFFFFF;
+    if (!node) return white;
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content) return white;
+    const char* p = reinterpret_cast<const char*>(content);
+    ULong value = white;
+    if (*p == '#') {
+        ++p;
+        while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+        value = 0;
+        for (;; ++p) {
+            int digit;
+            if (*p >= '0' && *p <= '9')
+                digit = *p - '0';
+            else if (*p >= 'a' && *p <= 'f')
+                digit = *p - 'a' + 10;
+            else if (*p >= 'A' && *p <= 'F')
+                digit = *p - 'A' + 10;
+            else
+                break;
+            value = value * 16u + static_cast<ULong>(digit);
+        }
+    }
+    xmlFree(content);
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+XML::XML(const std::string& path, int mode, const std::string& objectName, const std::string& version,
+         const std::string& encoding, const Ptr<ILogger>& logger)
+    : IOF(path, mode, objectName, version)
+{
+    SetLogger(logger);
+    encoding_ = mode == kRead ? DetectEncoding(path, encoding) : encoding;
+    Open();
+}
+
+XML::XML(std::ostream& out, const std::string& objectName, const std::string& version, const std::string& encoding,
+         const Ptr<ILogger>& logger)
+    : IOF(out, objectName, version), encoding_(encoding)
+{
+    SetLogger(logger);
+    Open();
+}
+
+XML::XML(std::istream& in, const std::string& encoding, const Ptr<ILogger>& logger) : IOF(in), encoding_(encoding)
+{
+    SetLogger(logger);
+    Open();
+}
+
+XML::XML(char* block, Long capacity, Byte mode, const std::string& objectName, const std::string& version,
+         const Ptr<ILogger>& logger)
+    : IOF(mode, objectName, version), memStart_(block), memCapacity_(capacity), memPos_(0)
+{
+    SetLogger(logger);
+    Open();
+}
+
+XML::~XML()
+{
+    Close();
+    adapter.reset();
+}
+
+bool XML::IsUtf8Name(const std::string& e)
+{
+    return e.empty() || e == "UTF-8" || e == "UTF8" || e == "utf-8" || e == "utf8";
+}
+
+std::string XML::DetectEncoding(const std::string& path, const std::string& fallback)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return fallback;
+    char head[255];
+    file.read(head, sizeof head);
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    file.close();
+    if (got < 16) return fallback;
+    const std::string text(head, got);
+    const std::string key = "encoding=";
+    std::size_t start = text.find(key);
+    if (start == std::string::npos) return fallback;
+    start += key.size();
+    if (start < text.size() && (text[start] == '"' || text[start] == '\'')) ++start;
+    const std::size_t end = text.find_first_of(std::string("\"' \t\n/?>"), start);
+    if (end == std::string::npos) return fallback;
+    return text.substr(start, end - start);
+}
+
+void XML::Open()
+{
+    if (Mode() == kWrite) {
+        if (current_) return;
+        AttachErrorHook(this);
+        doc_ = xmlNewDoc(BAD_CAST "1.0");
+        current_ = xmlNewDocNode(doc_, nullptr, BAD_CAST "kesl", nullptr);
+        xmlDocSetRootElement(doc_, current_);
+        if (!GetObjectName().empty()) SetAttribute(current_, "object", GetObjectName());
+        if (!GetVersion().empty()) SetAttribute(current_, "version", GetVersion());
+    } else if (Mode() == kRead) {
+        AttachErrorHook(this);
+        if (current_ || doc_) return;
+        // Files come from users: nothing is fetched, no DTD is loaded, and the
+        // parser's own limits (depth, text sizes) stay on.
+        doc_ = xmlReadIO(&XML::ReadCallback, &XML::CloseCallback, this, "",
+                         IsUtf8Name(encoding_) ? nullptr : encoding_.c_str(), XML_PARSE_NONET);
+        if (!doc_) {
+            Error("XMLReadError", "Can't load XML document.");
+            return;
+        }
+        DropDocumentType(doc_);
+        // Comments, processing instructions and a document type may precede the root.
+        xmlNodePtr node = doc_->children;
+        while (node && node->type != XML_ELEMENT_NODE) node = node->next;
+        if (!node) {
+            Error("XMLFormatError", "Incorrect format of XML document.");
+            return;
+        }
+        current_ = node;
+        if (!xmlStrEqual(node->name, BAD_CAST "kesl") && !xmlStrEqual(node->name, BAD_CAST "q6d")) {
+            Error("XMLFormatErrorRoot", "Incorrect format of XML document, root node is not 'kesl' or 'q6d'.");
+            return;
+        }
+        std::string value;
+        if (GetAttribute(current_, "object", value)) SetObjectName(value);
+        if (GetAttribute(current_, "version", value)) SetVersion(value);
+    }
+}
+
+void XML::Save()
+{
+    if (IsUtf8Name(encoding_)) {
+        SaveUtf8Document(doc_, &XML::WriteCallback, this);
+        return;
+    }
+    xmlCharEncodingHandlerPtr encoder = xmlFindCharEncodingHandler(encoding_.c_str());
+    if (!encoder) {
+        // Declaring a name the bytes do not follow would make the file unreadable.
+        Error("XMLEncodingError", "Unknown encoding \"%s\", the document is saved in UTF-8.", encoding_.c_str());
+        SaveUtf8Document(doc_, &XML::WriteCallback, this);
+        return;
+    }
+    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(&XML::WriteCallback, &XML::CloseCallback, this, encoder);
+    if (!out) {
+        xmlCharEncCloseFunc(encoder);
+        return;
+    }
+    xmlSaveFormatFileTo(out, doc_, encoding_.c_str(), 1);
+}
+
+void XML::Close()
+{
+    if (doc_ && Mode() == kWrite) Save();
+    if (doc_) xmlFreeDoc(doc_);
+    doc_ = nullptr;
+    current_ = nullptr;
+    DetachErrorHook(this);
+    memStart_ = nullptr;
+    memCapacity_ = 0;
+    memPos_ = 0;
+    IOF::Close();
+    refs_.clear();
+}
+
+void XML::Warning(const std::string& key, const char* format, ...)
+{
+    if (!GetLogger()) return;
+    char buffer[1024] = "";
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    GetLogger()->WarningF(key.c_str(), "%s", buffer);
+}
+
+int XML::WriteCallback(void* context, const char* bytes, int length)
+{
+    auto* doc = static_cast<XML*>(context);
+    if (!doc || length <= 0) return 0;
+    if (doc->memStart_ && doc->memCapacity_ >= 1) {
+        const Long n = std::min<Long>(length, doc->memCapacity_ - doc->memPos_);
+        if (n < 1) return 0;
+        std::copy(bytes, bytes + n, doc->memStart_ + doc->memPos_);
+        doc->memPos_ += n;
+        return n;
+    }
+    if (std::ostream* out = doc->OutStream()) out->write(bytes, length);
+    return length;
+}
+
+int XML::ReadCallback(void* context, char* buffer, int length)
+{
+    auto* doc = static_cast<XML*>(context);
+    if (!doc || length <= 0 || doc->inputEnded_) return 0;
+    if (doc->memStart_ && doc->memCapacity_ >= 1) {
+        const Long n = std::min<Long>(length, doc->memCapacity_ - doc->memPos_);
+        if (n < 1) return 0;
+        std::copy(doc->memStart_ + doc->memPos_, doc->memStart_ + doc->memPos_ + n, buffer);
+        doc->memPos_ += n;
+        return n;
+    }
+    std::istream* in = doc->InStream();
+    if (!in) return 0;
+    int count = 0;
+    while (count < length) {
+        const std::istream::int_type c = in->get();
+        if (c == std::istream::traits_type::eof() || c == 0) {
+            doc->inputEnded_ = true;
+            break;
+        }
+        if (c == '\r') continue;
+        buffer[count++] = static_cast<char>(c);
+    }
+    return count;
+}
+
+int XML::CloseCallback(void*) { return 0; }
+
+void XML::ErrorCallback(void* context, const char* format, ...)
+{
+    char message[2048] = "unk";
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (auto* doc = static_cast<XML*>(context)) doc->Error("XMLError", "XMLError: %s", message);
+}
+
+}  // namespace KESL

@@ -1,0 +1,81 @@
+#pragma once
+// Blocks: packable items made of other items. The packing treats a block as
+// one box through the item interfaces; placed boxes, packed sets and the
+// result writers reach its contents through these two interfaces.
+//
+// Step levels of PartPositions (the loading-step style): 0 one placed box per
+// direct part, 1 the lowest blocks (placed blocks whose item is elementary),
+// 2 every elementary item, 3..5 the lowest blocks cut into single layers
+// across vehicle axis x, y or z (level - 3), 6 and above nothing.
+#include "model/item_if.h"
+#include "model/item_list.h"
+#include "placement/box_pos.h"
+
+namespace KESL::Q6D {
+
+inline constexpr ULong kStepParts = 0;
+inline constexpr ULong kStepLowestBlocks = 1;
+inline constexpr ULong kStepElements = 2;
+inline constexpr ULong kStepLayersX = 3;
+inline constexpr ULong kStepNone = 6;
+
+// Blocks nested deeper than this are refused where they are read.
+inline constexpr int kMaxBlockDepth = 256;
+
+class IBlock : public virtual IItem {
+public:
+    Char GetKind() const override { return kBlockKind; }
+    bool SetKind(const Char&) override { return false; }
+    // A block's quantity follows from its items.
+    void SetQuantity(const ULong&) override {}
+
+    // A new list of the direct parts.
+    virtual Ptr<ItemList> GetParts() const = 0;
+    // Appends the elementary items to the list; answers how many.
+    virtual ULong CollectBaseItems(const Ptr<ItemList>& list) const = 0;
+    // A new list of the parts and, for parts that are blocks, their nested items.
+    virtual Ptr<ItemList> NestedItems() const = 0;
+    // How often that very object occurs in the block tree.
+    virtual ULong CountOf(const Ptr<IItem>& item) const = 0;
+    // The number of elementary pieces.
+    virtual ULong BaseItemCount() const = 0;
+
+    bool IsElementary() const override { return false; }
+    // The total of the element counts.
+    ULong GetUnitCount() const override;
+    // The number of items CollectBaseItems yields.
+    ULong GetPartCount() const override;
+    // The smallest side over those of them that are elementary.
+    ULong GetMinMaxSide() const override;
+    // The same element counts, entry by entry; the query is not used.
+    bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+
+protected:
+    // The element counts a cached block keeps; null for one that keeps none.
+    virtual const ItemCountMap* CachedElementCounts() const { return nullptr; }
+    // The element counts, from the cache where there is one (no copy is
+    // made then), else computed into scratch.
+    const ItemCountMap& ElementCounts(ItemCountMap& scratch) const;
+};
+
+class IBlock3d : public virtual IBlock, public virtual IItem3d {
+public:
+    // The block's equivalence and the shapes' must both hold.
+    bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+    // Appends the placed boxes of the contents of the block placed at pos,
+    // at a step level; answers how many.
+    virtual ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const = 0;
+};
+
+// A new item list filled by the block's CollectBaseItems.
+Ptr<ItemList> CollectBaseItemList(const IBlock& block);
+// The smallest IBox::MinSize over the elementary items of the list; a running
+// value of 0 counts as unset. 0 when there is no elementary item.
+ULong SmallestElementarySide(const ItemList& list);
+
+// Whether the item is target or holds it at any depth of its block tree. A
+// tree deeper than kMaxBlockDepth counts as holding it, so that readers
+// refuse it before any query recurses that far.
+bool BlockTreeHolds(const IItem* item, const Root* target);
+
+}  // namespace KESL::Q6D

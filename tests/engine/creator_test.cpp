@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/storage.h"
+#include "engine/creator.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
+{
+    struct Case {
+        const char* id;
+        std::size_t fields;
+    };
+    for (const Case& c : {Case{"Item3dImpl", 9}, Case{"ItemList", 1}, Case{"ItemType", 7}, Case{"Item3dElem", 6},
+                          Case{"Item3dUniv", 2}}) {
+        Ptr<Root> made = CreateModelObject(c.id);
+        ASSERT_TRUE(made) << c.id;
+        EXPECT_EQ(made->RefCount(), 1);
+        EXPECT_EQ(made->ClassName(), c.id);
+        std::size_t n = 0;
+        for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst()) ++n;
+        EXPECT_EQ(n, c.fields) << c.id;
+    }
+    for (const char* unknown : {"VehicleRef", "vehiclelist", "VehicleList ", "itemtype", "ItemType ", " ItemType", "", "Item3d"})
+        EXPECT_FALSE(CreateModelObject(unknown)) << '"' << unknown << '"';
+    Ptr<Root> one = CreateModelObject("ItemType"), two = CreateModelObject("ItemType");
+    EXPECT_NE(one.get(), two.get());
+}
+
+TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
+{
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, StorageType>> fields;
+    };
+    const Case cases[] = {
+        {"ItemTypeList", {{"item_list", stBlock}}},
+        {"VehicleList", {{"vehicle_list", stBlock}}},
+        {"VehicleCategory", {{"name_value", stString}, {"descr_value", stString}, {"kind_value", stUShort}}},
+        {"VehicleInfo",
+         {{"vehicle_value", stRootRef},
+          {"category_value", stRootRef},
+          {"descr_value", stString},
+          {"brand_value", stString},
+          {"image_value", stString},
+          {"image_value_big", stString},
+          {"param_list", stBlock}}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Root> made = CreateModelObject(c.id);
+        ASSERT_TRUE(made) << c.id;
+        EXPECT_EQ(made->RefCount(), 1);
+        EXPECT_EQ(made->ClassName(), c.id);
+        std::vector<std::pair<std::string, StorageType>> fields;
+        for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst())
+            fields.emplace_back(d->Name(), d->Type());
+        EXPECT_EQ(fields, c.fields) << c.id;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The vehicle vocabulary of stored documents: aliases make the class of
+// their row and report that class's own id.
+TEST(ModelCreatorTest, VehicleIdsAndAliases)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"VehicleWithInfo", "VehicleWithInfo"},
+        {"Vehicle", "VehicleWithInfo"},
+        {"VehicleWithInfoWithAxles", "VehicleWithInfoWithAxles"},
+        {"VehicleA", "VehicleWithInfoWithAxles"},
+        {"VehicleWithAxles", "VehicleWithInfoWithAxles"},
+        {"FreightCarWithInfo", "FreightCarWithInfo"},
+        {"FreightCar", "FreightCarWithInfo"},
+        {"FreightCarWithRoof", "FreightCarWithInfo"},
+        {"BoxImpl3d", "BoxImpl3d"},
+        {"Block3dM", "Block3dM"},
+    };
+    for (const auto& [id, reported] : cases) {
+        Ptr<Root> made = KESL::Q6D::CreateModelObject(id);
+        ASSERT_TRUE(made) << id;
+        EXPECT_EQ(made->ClassName(), reported) << id;
+    }
+    for (const char* none : {"VehTrailer", "VehSemiTrailer", "TypedItem"})
+        EXPECT_FALSE(KESL::Q6D::CreateModelObject(none)) << none;
+}
+
+}  // namespace
