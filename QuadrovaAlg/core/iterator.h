@@ -62,7 +62,6 @@ public:
         return *this;
     }
 
-    bool IsEmpty() const { return !it_; }
     // The empty iterator counts as being at the end.
     bool AtEnd() const { return !it_ || it_->AtEnd(); }
     RootIter* Iterator() const { return it_.get(); }

@@ -19,8 +19,8 @@ public:
     tVector(const tVector&) = default;
     tVector& operator=(const tVector&) = default;
 
-    static std::string ClassNameOf() { return "tVector<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
-    std::string ClassName() const override { return ClassNameOf(); }
+    static std::string TypeId() { return "tVector<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
+    std::string ClassName() const override { return TypeId(); }
 
     ULong Size() const { return static_cast<ULong>(this->size()); }
     // Keeps the leading elements, fills new ones with zero.
@@ -48,7 +48,7 @@ public:
         } else {
             copy = new tVector(*this);
         }
-        if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
+        RecordCopy(map, this, copy);
         return copy;
     }
 
@@ -80,8 +80,8 @@ public:
     tMatrix(const tMatrix&) = default;
     tMatrix& operator=(const tMatrix&) = default;
 
-    static std::string ClassNameOf() { return "tMatrix<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
-    std::string ClassName() const override { return ClassNameOf(); }
+    static std::string TypeId() { return "tMatrix<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // The row's first element; the row's columns follow it. No bounds test.
     T* operator[](ULong row) { return &std::valarray<T>::operator[](row * cols_); }
@@ -112,16 +112,13 @@ public:
 
     Root* Clone(CopyMap* map, Root* target) const override
     {
-        tMatrix* copy = target ? dynamic_cast<tMatrix*>(target) : nullptr;
-        if (copy) {
+        CloneTarget copy(*this, map, target, *this);
+        if (copy.Reused()) {
             copy->Resize(0, 0);
             copy->Resize(rows_, cols_);
             for (ULong i = 0; i < this->Size(); ++i) copy->tVector<T>::SetAt(i, tVector<T>::GetAt(i));
-        } else {
-            copy = new tMatrix(*this);
         }
-        if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-        return copy;
+        return copy.Record();
     }
 
     // Only the rows of numbers: the vector's own "data" is not repeated.

@@ -412,9 +412,6 @@ public:
             return CloneSelf(*this, map, target);
         }
 
-        const tArrPtrList* Owner() const { return list_; }
-        Long Index() const { return index_; }
-
     private:
         bool InRange() const { return list_ && index_ >= 0 && index_ < list_->EndIndex(); }
 

@@ -130,22 +130,42 @@ std::string DefaultTypeId(const std::type_info& type)
 
 }  // namespace KESL
 
-std::vector<Creator>& RootFactory::Creators()
+std::vector<RootFactory::Entry>& RootFactory::Creators()
 {
-    static std::vector<Creator> creators;
+    static std::vector<Entry> creators;
     return creators;
 }
 
-void RootFactory::Register(Creator creator) { Creators().push_back(std::move(creator)); }
+std::uint64_t RootFactory::Add(Creator creator, bool scoped)
+{
+    static std::uint64_t lastKey = 0;
+    const std::uint64_t key = scoped ? ++lastKey : 0;
+    Creators().push_back(Entry{key, std::move(creator)});
+    return key;
+}
+
+void RootFactory::Register(Creator creator) { Add(std::move(creator), false); }
 
 Ptr<Root> RootFactory::Create(const std::string& typeId)
 {
-    for (const Creator& c : Creators()) {
-        if (!c) continue;
-        Ptr<Root> p = c(typeId);
+    for (const Entry& e : Creators()) {
+        if (!e.creator) continue;
+        Ptr<Root> p = e.creator(typeId);
         if (p) return p;
     }
     return Ptr<Root>();
 }
 
 std::size_t RootFactory::Count() { return Creators().size(); }
+
+RootFactory::Scoped::Scoped(Creator creator) : key_(Add(std::move(creator), true)) {}
+
+RootFactory::Scoped::~Scoped()
+{
+    auto& creators = Creators();
+    for (auto it = creators.begin(); it != creators.end(); ++it)
+        if (it->key == key_) {
+            creators.erase(it);
+            return;
+        }
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class Root;
@@ -169,6 +170,10 @@ Ptr<T> CopyAs(const Root* obj, CopyMap* map = nullptr, Root* target = nullptr);
 // copied once. Source and target may be the same list.
 template <class T>
 void CloneList(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyMap* map = nullptr);
+// Appends copies of the elements of source to target, keeping what target
+// held; otherwise as CloneList.
+template <class T>
+void AppendCopies(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyMap* map = nullptr);
 
 // Normalises a demangled C++ type name to the type-id form: no blank after
 // ",", 32-bit "int" spelled "long", remaining blanks and line breaks as "_".
@@ -176,20 +181,58 @@ std::string NormaliseTypeName(const std::string& demangled);
 // The default type id of a dynamic type, computed once per type.
 std::string DefaultTypeId(const std::type_info& type);
 
-// Shared steps of Clone: assign into a target of class C or copy-construct a
-// new C, then record source -> copy. Members holding other objects are then
+// Enters source -> copy in the map, replacing an earlier entry; without a
+// map nothing is recorded.
+inline void RecordCopy(CopyMap* map, const Root* source, Root* copy)
+{
+    if (map && copy) (*map)[const_cast<Root*>(source)] = copy;
+}
+
+// The bookkeeping every Clone shares. The copy is the target when that is a
+// C (or derived from it), else a new C made from args; an abstract C makes
+// none, so the copy stays null. The class then runs its own copying steps
+// and calls Record, before the member copies where they may lead back to
+// the source.
+template <class C>
+class CloneTarget {
+public:
+    template <class... Args>
+    CloneTarget(const C& source, CopyMap* map, Root* target, Args&&... args)
+        : source_(&source), map_(map), copy_(target ? dynamic_cast<C*>(target) : nullptr), reused_(copy_ != nullptr)
+    {
+        if constexpr (!std::is_abstract_v<C>)
+            if (!copy_) copy_ = new C(std::forward<Args>(args)...);
+    }
+    CloneTarget(const CloneTarget&) = delete;
+    CloneTarget& operator=(const CloneTarget&) = delete;
+
+    // Whether the copy is the caller's target rather than a new object.
+    bool Reused() const { return reused_; }
+    C* get() const { return copy_; }
+    C* operator->() const { return copy_; }
+    // Records source -> copy and gives the copy.
+    C* Record() const
+    {
+        RecordCopy(map_, source_, copy_);
+        return copy_;
+    }
+
+private:
+    const Root* source_;
+    CopyMap* map_;
+    C* copy_;
+    bool reused_;
+};
+
+// Clone of a class whose state is its copy: assigned into a target of class
+// C, else copy-constructed. Members holding other objects are then
 // deep-copied by the caller through the same map.
 template <class C>
 C* CloneSelf(const C& self, CopyMap* map, Root* target)
 {
-    C* copy = target ? dynamic_cast<C*>(target) : nullptr;
-    if (copy) {
-        if (copy != &self) *copy = self;
-    } else {
-        copy = new C(self);
-    }
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(&self))] = copy;
-    return copy;
+    CloneTarget<C> copy(self, map, target, self);
+    if (copy.Reused() && copy.get() != &self) *copy.get() = self;
+    return copy.Record();
 }
 
 }  // namespace KESL
@@ -199,13 +242,63 @@ using Creator = std::function<Ptr<Root>(const std::string&)>;
 // The global list of object creators, asked in registration order.
 class RootFactory {
 public:
+    // For good: the engine start registers its creators this way.
     static void Register(Creator creator);
     static Ptr<Root> Create(const std::string& typeId);
     static std::size_t Count();
 
+    // A creator asked after those before it for as long as this object
+    // lives; it is taken out again when the object dies.
+    class Scoped {
+    public:
+        explicit Scoped(Creator creator);
+        ~Scoped();
+        Scoped(const Scoped&) = delete;
+        Scoped& operator=(const Scoped&) = delete;
+
+    private:
+        std::uint64_t key_;
+    };
+
 private:
-    static std::vector<Creator>& Creators();
+    struct Entry {
+        std::uint64_t key;  // 0 for a permanent creator
+        Creator creator;
+    };
+    static std::vector<Entry>& Creators();
+    static std::uint64_t Add(Creator creator, bool scoped);
 };
+
+namespace KESL {
+
+// What the object creator knows of a class: its type id and how to make a
+// default object of it.
+struct TypeRegistration {
+    std::string id;
+    Ptr<Root> (*make)();
+};
+
+template <class C>
+Ptr<Root> MakeDefault()
+{
+    return Ptr<Root>(static_cast<Root*>(new C));
+}
+
+// The registration of a class with a fixed id (its static TypeId).
+template <class C>
+TypeRegistration Registration()
+{
+    return {C::TypeId(), &MakeDefault<C>};
+}
+
+// Another id under which the creator makes class C.
+template <class C>
+TypeRegistration Alias(std::string id)
+{
+    return {std::move(id), &MakeDefault<C>};
+}
+
+}  // namespace KESL
 
 // ---------------------------------------------------------------------------
 
@@ -247,6 +340,16 @@ void CloneList(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyM
     std::list<Ptr<T>> old;
     old.swap(target);
     const std::list<Ptr<T>>& from = &source == &target ? old : source;
+    for (const Ptr<T>& p : from) target.push_back(CopyAs<T>(p, map));
+}
+
+template <class T>
+void AppendCopies(const std::list<Ptr<T>>& source, std::list<Ptr<T>>& target, CopyMap* map)
+{
+    CopyMap local;
+    if (!map) map = &local;
+    // Taken first: a list appended to itself copies its entries once.
+    const std::list<Ptr<T>> from(source);
     for (const Ptr<T>& p : from) target.push_back(CopyAs<T>(p, map));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/creator.h"
 
+#include <vector>
+
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
@@ -18,55 +20,66 @@
 namespace KESL::Q6D {
 
 namespace {
-template <class C>
-Ptr<Root> Make()
-{
-    return Ptr<Root>(static_cast<Root*>(new C));
-}
-
-struct Row {
-    const char* id;
-    Ptr<Root> (*make)();
-};
+using KESL::Alias;
+using KESL::Registration;
+using KESL::TypeRegistration;
 
 // Asked in this order; the first equal id decides.
-const Row kRows[] = {
-    // Rows of classes still to come (pack managers, planes, results, the
-    // job, report sections) take their places in this order as they land.
-    {"Item3dImpl", &Make<Item3dImpl>},
-    {"Block3dUni", &Make<Block3dUni>},
-    {"Block3dU", &Make<Block3dU>},
-    {"Block3dMulti", &Make<Block3dMulti>},
-    {"Block3dM", &Make<Block3dM>},
-    {"BoxImpl2d", &Make<tBoxImpl<2>>},
-    {"BoxImpl3d", &Make<tBoxImpl<3>>},
-    {"BoxPos2dImpl", &Make<BoxPos2dImpl>},
-    {"BoxPos3dImpl", &Make<BoxPos3dImpl>},
-    {"ItemList", &Make<ItemList>},
-    {"OneBoxPackedSet", &Make<OneBoxPackedSet>},
-    {"VehicleWithInfo", &Make<VehContainer>},
-    {"Vehicle", &Make<VehContainer>},
-    {"VehicleWithInfoWithAxles", &Make<VehLorry>},
-    {"VehicleA", &Make<VehLorry>},
-    {"VehicleWithAxles", &Make<VehLorry>},
-    {"FreightCarWithInfo", &Make<VehFreightCar>},
-    {"FreightCar", &Make<VehFreightCar>},
-    {"FreightCarWithRoof", &Make<VehFreightCar>},
-    {"VehicleInfo", &Make<VehicleInfo>},
-    {"VehicleCategory", &Make<VehicleCategory>},
-    {"VehicleList", &Make<VehicleList>},
-    {"ItemType", &Make<ItemType>},
-    {"Item3dElem", &Make<Item3dElem>},
-    {"Item3dUniv", &Make<Item3dUniv>},
-    {"ItemTypeList", &Make<ItemTypeList>},
-};
+const std::vector<TypeRegistration>& Classes()
+{
+    // Classes still to come (pack managers, planes, results, the job,
+    // report sections) take their places in this order as they land.
+    static const std::vector<TypeRegistration> rows = {
+        Registration<Item3dImpl>(),
+        Registration<Block3dUni>(),
+        Registration<Block3dU>(),
+        Registration<Block3dMulti>(),
+        Registration<Block3dM>(),
+        Registration<tBoxImpl<2>>(),
+        Registration<tBoxImpl<3>>(),
+        Registration<BoxPos2dImpl>(),
+        Registration<BoxPos3dImpl>(),
+        Registration<ItemList>(),
+        Registration<OneBoxPackedSet>(),
+        Registration<VehContainer>(),
+        Registration<VehLorry>(),
+        Registration<VehFreightCar>(),
+        Registration<VehicleInfo>(),
+        Registration<VehicleCategory>(),
+        Registration<VehicleList>(),
+        Registration<ItemType>(),
+        Registration<Item3dElem>(),
+        Registration<Item3dUniv>(),
+        Registration<ItemTypeList>(),
+    };
+    return rows;
+}
+
+// Older ids of stored documents, asked after the classes' own ids.
+const std::vector<TypeRegistration>& Aliases()
+{
+    static const std::vector<TypeRegistration> rows = {
+        Alias<VehContainer>("Vehicle"),
+        Alias<VehLorry>("VehicleA"),
+        Alias<VehLorry>("VehicleWithAxles"),
+        Alias<VehFreightCar>("FreightCar"),
+        Alias<VehFreightCar>("FreightCarWithRoof"),
+    };
+    return rows;
+}
+
+Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string& typeId)
+{
+    for (const TypeRegistration& row : rows)
+        if (typeId == row.id) return row.make();
+    return Ptr<Root>();
+}
 }  // namespace
 
 Ptr<Root> CreateModelObject(const std::string& typeId)
 {
-    for (const Row& row : kRows)
-        if (typeId == row.id) return row.make();
-    return Ptr<Root>();
+    if (Ptr<Root> made = MakeFrom(Classes(), typeId)) return made;
+    return MakeFrom(Aliases(), typeId);
 }
 
 }  // namespace KESL::Q6D

@@ -5,7 +5,7 @@ namespace KESL::Q6D {
 namespace {
 
 // The order part of a clone into a copy already chosen.
-Root* CopyOrder(const OrderInfo& source, OrderInfo* copy, CopyMap* map)
+void CopyOrder(const OrderInfo& source, OrderInfo* copy)
 {
     copy->SetId(source.GetId());
     copy->key = source.key;
@@ -14,18 +14,16 @@ Root* CopyOrder(const OrderInfo& source, OrderInfo* copy, CopyMap* map)
     copy->status = source.status;
     copy->volume = source.volume;
     copy->mass = source.mass;
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(&source))] = copy;
-    return copy;
 }
 
 }  // namespace
 
 Root* OrderInfo::Clone(CopyMap* map, Root* target) const
 {
-    OrderInfo* copy = target ? dynamic_cast<OrderInfo*>(target) : nullptr;
     // A new copy is member-wise, so it shares the source's loggers.
-    if (!copy) copy = new OrderInfo(*this);
-    return CopyOrder(*this, copy, map);
+    KESL::CloneTarget copy(*this, map, target, *this);
+    CopyOrder(*this, copy.get());
+    return copy.Record();
 }
 
 CalcIdKey::Columns CalcIdKey::GetColumns() const
@@ -36,9 +34,9 @@ CalcIdKey::Columns CalcIdKey::GetColumns() const
 
 Root* CalcIdKey::Clone(CopyMap* map, Root* target) const
 {
-    CalcIdKey* copy = target ? dynamic_cast<CalcIdKey*>(target) : nullptr;
-    if (!copy) copy = new CalcIdKey(*this);
-    return CopyOrder(*this, copy, map);
+    KESL::CloneTarget copy(*this, map, target, *this);
+    CopyOrder(*this, copy.get());
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

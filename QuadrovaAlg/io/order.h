@@ -18,7 +18,8 @@ public:
     OrderInfo(const OrderInfo&) = default;
     OrderInfo& operator=(const OrderInfo&) = default;
 
-    std::string ClassName() const override { return "OrderInfo"; }
+    static std::string TypeId() { return "OrderInfo"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // A plain order has no row: 0, and a set is ignored.
     virtual ULong GetId() const { return 0; }
@@ -60,7 +61,8 @@ public:
     CalcIdKey(const CalcIdKey&) = default;
     CalcIdKey& operator=(const CalcIdKey&) = default;
 
-    std::string ClassName() const override { return "CalcIdKey"; }
+    static std::string TypeId() { return "CalcIdKey"; }
+    std::string ClassName() const override { return TypeId(); }
     ULong GetId() const override { return id; }
     void SetId(const ULong& value) override { id = value; }
     std::string TableName() const override { return "q6d_data"; }

@@ -11,7 +11,8 @@ namespace KESL {
 
 class ISettings : public virtual IStorage {
 public:
-    std::string ClassName() const override { return "ISettings"; }
+    static std::string TypeId() { return "ISettings"; }
+    std::string ClassName() const override { return TypeId(); }
 
     KESL_STORAGE_BEGIN(ISettings, IStorage)
     KESL_STORAGE_END()

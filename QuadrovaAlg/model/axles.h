@@ -40,7 +40,8 @@ public:
         this->AfterRead();
     }
 
-    std::string ClassName() const override { return T::ClassName() + "WithAxles"; }
+    static std::string TypeId() { return T::TypeId() + "WithAxles"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // Stored and read back without any check.
     Long GetFrontAxlePos() const override { return front_axle_pos; }
@@ -84,12 +85,10 @@ public:
     // ignored and a new lorry is made.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override
     {
-        tVehicleWithAxles* copy = target ? dynamic_cast<tVehicleWithAxles*>(target) : nullptr;
-        if (!copy) copy = new tVehicleWithAxles();
+        KESL::CloneTarget copy(*this, map, target);
         copy->tVehicleWithAxles::Assign(static_cast<const IVehicle&>(*this));
         copy->AfterRead();
-        this->RecordCopy(map, this, copy);
-        return copy;
+        return copy.Record();
     }
 
 protected:

@@ -63,12 +63,10 @@ void FreightCar::Assign(const IVehicle& source)
 
 Root* FreightCar::Clone(CopyMap* map, Root* target) const
 {
-    FreightCar* copy = target ? dynamic_cast<FreightCar*>(target) : nullptr;
-    if (!copy) copy = new FreightCar(*this);
+    KESL::CloneTarget copy(*this, map, target, *this);
     copy->FreightCar::Assign(static_cast<const IVehicle&>(*this));
     copy->AfterRead();
-    RecordCopy(map, this, copy);
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

@@ -11,7 +11,8 @@ public:
     FreightCar(const FreightCar&) = default;
     FreightCar& operator=(const FreightCar&) = default;
 
-    std::string ClassName() const override { return "FreightCar"; }
+    static std::string TypeId() { return "FreightCar"; }
+    std::string ClassName() const override { return TypeId(); }
 
     Byte GetDoorType() const override { return kSideDoor; }
     // Measured along x: 0 stands for the car's width; never above its length.

@@ -4,18 +4,20 @@
 // but a quantity.
 #include <string>
 
+#include "model/item_single.h"
 #include "model/typed_item.h"
 
 namespace KESL::Q6D {
 
-class Item3dElem : public virtual IItem3d, public virtual TypedItem {
+class Item3dElem : public ElementaryItem, public virtual TypedItem {
 public:
-    Item3dElem() = default;
+    Item3dElem() : ElementaryItem(1) {}
     // Mass 0.0 takes the type's mass. Both quantities start at quantity.
     Item3dElem(const std::string& name, const Ptr<IItemType>& type, const ULong& quantity, const ULong& color,
                const double& mass);
 
-    std::string ClassName() const override { return "Item3dElem"; }
+    static std::string TypeId() { return "Item3dElem"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // The own name, also when empty.
     std::string GetName() const override { return name_value; }
@@ -23,19 +25,9 @@ public:
     // The own mass; exactly 0.0 stands for the type's.
     double GetMass() const override;
     double GetFill() const override { return 1.0; }
-    ULong GetQuantity() const override { return quantity_value; }
-    // The initial quantity stays as it was.
-    void SetQuantity(const ULong& n) override { quantity_value = n; }
-    void DecQuantity(const ULong& n) override { quantity_value = n <= quantity_value ? quantity_value - n : 0; }
+    // SetQuantity leaves the initial quantity as it was.
     ULong GetColor() const override { return color_value; }
     void SetColor(const ULong& color) override { color_value = color; }
-    bool IsElementary() const override { return true; }
-    ULong GetUnitCount() const override { return 1; }
-    ULong GetPartCount() const override { return 1; }
-    ULong GetLeafCount() const override { return 1; }
-    ULong GetMinMaxSide() const override { return IBox::MinSize(*this); }
-    void AddPartsToMap(ItemCountMap& map, const ULong& factor) const override;
-    void AddPartsToList(ItemCountList& list, const ULong& factor) const override;
 
     // Own fields and the type (through the map); quality and loggers are not
     // copied.
@@ -44,7 +36,6 @@ public:
     std::string name_value;
     Real mass_value = 0.0;
     ULong color_value = kWhite;
-    ULong quantity_value = 1;
     ULong initial_quantity = 1;
 
     KESL_STORAGE_BEGIN(Item3dElem, TypedItem)
@@ -56,30 +47,19 @@ public:
     KESL_STORAGE_END()
 };
 
-class Item3dUniv : public virtual IItem3d, public virtual TypedItem {
+class Item3dUniv : public ElementaryItem, public virtual TypedItem {
 public:
-    Item3dUniv() = default;
+    Item3dUniv() : ElementaryItem(0) {}
 
-    std::string ClassName() const override { return "Item3dUniv"; }
+    static std::string TypeId() { return "Item3dUniv"; }
+    std::string ClassName() const override { return TypeId(); }
 
-    ULong GetQuantity() const override { return quantity_value; }
-    void SetQuantity(const ULong& n) override { quantity_value = n; }
-    void DecQuantity(const ULong& n) override { quantity_value = n <= quantity_value ? quantity_value - n : 0; }
     double GetFill() const override { return 1.0; }
     // Always white.
     ULong GetColor() const override { return kWhite; }
     void SetColor(const ULong&) override {}
-    bool IsElementary() const override { return true; }
-    ULong GetUnitCount() const override { return 1; }
-    ULong GetPartCount() const override { return 1; }
-    ULong GetLeafCount() const override { return 1; }
-    ULong GetMinMaxSide() const override { return IBox::MinSize(*this); }
-    void AddPartsToMap(ItemCountMap& map, const ULong& factor) const override;
-    void AddPartsToList(ItemCountList& list, const ULong& factor) const override;
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-
-    ULong quantity_value = 0;
 
     KESL_STORAGE_BEGIN(Item3dUniv, TypedItem)
     KESL_FIELD(quantity_value)

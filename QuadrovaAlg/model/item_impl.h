@@ -4,13 +4,15 @@
 #include <string>
 
 #include "model/item_if.h"
+#include "model/item_single.h"
 #include "model/item_type.h"
 
 namespace KESL::Q6D {
 
-class Item3dImpl : public virtual IItem3d, public virtual ItemType {
+// One box until a document or a maker says otherwise.
+class Item3dImpl : public ElementaryItem, public virtual ItemType {
 public:
-    Item3dImpl() = default;
+    Item3dImpl() : ElementaryItem(1) {}
     // The item type as the source's view answers it (an element's own name
     // and effective mass), its quantity and colour; a fresh quality.
     explicit Item3dImpl(const IItem& source);
@@ -18,30 +20,19 @@ public:
     Item3dImpl(const std::string& name, ULong length, ULong width, ULong height, ULong quantity, ULong color,
                double mass);
 
-    std::string ClassName() const override { return "Item3dImpl"; }
+    static std::string TypeId() { return "Item3dImpl"; }
+    std::string ClassName() const override { return TypeId(); }
 
     UShort GetDims() const override { return 3; }
     UShort Dim() const override { return GetDims(); }
     ULong GetSize(const UShort& axis) const override { return ItemType::GetSize(axis); }
 
-    ULong GetQuantity() const override { return quantity_value; }
-    void SetQuantity(const ULong& n) override { quantity_value = n; }
-    void DecQuantity(const ULong& n) override { quantity_value = n <= quantity_value ? quantity_value - n : 0; }
     ULong GetColor() const override { return color_value; }
     void SetColor(const ULong& color) override { color_value = color; }
-    bool IsElementary() const override { return true; }
-    ULong GetUnitCount() const override { return 1; }
-    ULong GetPartCount() const override { return 1; }
-    ULong GetLeafCount() const override { return 1; }
-    ULong GetMinMaxSide() const override { return IBox::MinSize(*this); }
-    void AddPartsToMap(ItemCountMap& map, const ULong& factor) const override;
-    void AddPartsToList(ItemCountList& list, const ULong& factor) const override;
 
     // The whole state: type fields, quantity, colour, quality, loggers.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
-    // One box until a document or a maker says otherwise.
-    ULong quantity_value = 1;
     ULong color_value = kWhite;
 
     KESL_STORAGE_BEGIN(Item3dImpl, ItemType)

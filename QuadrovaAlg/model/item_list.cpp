@@ -19,15 +19,9 @@ void ItemList::AddUnitsToList(ItemCountList& list, const ULong& factor) const
 
 Root* ItemList::Clone(CopyMap* map, Root* target) const
 {
-    ItemList* copy = target ? dynamic_cast<ItemList*>(target) : nullptr;
-    if (!copy) copy = new ItemList;
-    CopyMap local;
-    if (!map) map = &local;
-    // Taken first: a list cloned into itself copies its entries once.
-    const Entries source(*this);
-    for (const Ptr<IItem>& item : source) copy->push_back(KESL::CopyAs<IItem>(item, map));
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    KESL::CloneTarget copy(*this, map, target);
+    KESL::AppendCopies<IItem>(*this, *copy.get(), map);
+    return copy.Record();
 }
 
 void ItemList::AppendFrom(const Ptr<ItemList>& other)

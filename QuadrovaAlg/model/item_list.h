@@ -23,7 +23,8 @@ public:
 
     ItemList() = default;
 
-    std::string ClassName() const override { return "ItemList"; }
+    static std::string TypeId() { return "ItemList"; }
+    std::string ClassName() const override { return TypeId(); }
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

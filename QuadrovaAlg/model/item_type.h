@@ -68,7 +68,8 @@ public:
     ItemType(const ItemType&) = default;
     ItemType& operator=(const ItemType&) = default;
 
-    std::string ClassName() const override { return "ItemType"; }
+    static std::string TypeId() { return "ItemType"; }
+    std::string ClassName() const override { return TypeId(); }
     // Number of axes the stored arrays expose: 3, or 2 for flat projections.
     virtual UShort GetDims() const { return 3; }
     UShort Dim() const override { return GetDims(); }

@@ -18,7 +18,8 @@ public:
 
     ItemTypeList() = default;
 
-    std::string ClassName() const override { return "ItemTypeList"; }
+    static std::string TypeId() { return "ItemTypeList"; }
+    std::string ClassName() const override { return TypeId(); }
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

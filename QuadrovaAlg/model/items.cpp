@@ -11,11 +11,20 @@ void AddSelf(ItemCountMap& map, const Ptr<IItem>& self, const ULong& n)
 }
 }  // namespace
 
+// --- ElementaryItem ----------------------------------------------------------
+
+void ElementaryItem::AddPartsToMap(ItemCountMap& map, const ULong& factor) const { AddSelf(map, SelfPtr(), factor); }
+
+void ElementaryItem::AddPartsToList(ItemCountList& list, const ULong& factor) const
+{
+    ItemCountList::Add(list, SelfPtr(), factor);
+}
+
 // --- Item3dElem --------------------------------------------------------------
 
 Item3dElem::Item3dElem(const std::string& name, const Ptr<IItemType>& type, const ULong& quantity,
                        const ULong& color, const double& mass)
-    : TypedItem(type), name_value(name), mass_value(mass), color_value(color), quantity_value(quantity),
+    : TypedItem(type), ElementaryItem(quantity), name_value(name), mass_value(mass), color_value(color),
       initial_quantity(quantity)
 {
 }
@@ -26,63 +35,40 @@ double Item3dElem::GetMass() const
     return mass_value;
 }
 
-void Item3dElem::AddPartsToMap(ItemCountMap& map, const ULong& factor) const { AddSelf(map, SelfPtr(), factor); }
-
-void Item3dElem::AddPartsToList(ItemCountList& list, const ULong& factor) const
-{
-    ItemCountList::Add(list, SelfPtr(), factor);
-}
-
 Root* Item3dElem::Clone(CopyMap* map, Root* target) const
 {
-    Item3dElem* copy = target ? dynamic_cast<Item3dElem*>(target) : nullptr;
-    if (!copy) copy = new Item3dElem;
-    if (copy != this) {
+    KESL::CloneTarget copy(*this, map, target);
+    if (copy.get() != this) {
         copy->name_value = name_value;
         copy->mass_value = mass_value;
         copy->color_value = color_value;
         copy->quantity_value = quantity_value;
         copy->initial_quantity = initial_quantity;
     }
-    return TypedItem::Clone(map, copy);
+    return TypedItem::Clone(map, copy.get());
 }
 
 // --- Item3dUniv --------------------------------------------------------------
 
-void Item3dUniv::AddPartsToMap(ItemCountMap& map, const ULong& factor) const { AddSelf(map, SelfPtr(), factor); }
-
-void Item3dUniv::AddPartsToList(ItemCountList& list, const ULong& factor) const
-{
-    ItemCountList::Add(list, SelfPtr(), factor);
-}
-
 Root* Item3dUniv::Clone(CopyMap* map, Root* target) const
 {
-    Item3dUniv* copy = target ? dynamic_cast<Item3dUniv*>(target) : nullptr;
-    if (!copy) copy = new Item3dUniv;
-    if (copy != this) copy->quantity_value = quantity_value;
-    return TypedItem::Clone(map, copy);
+    KESL::CloneTarget copy(*this, map, target);
+    if (copy.get() != this) copy->quantity_value = quantity_value;
+    return TypedItem::Clone(map, copy.get());
 }
 
 // --- Item3dImpl --------------------------------------------------------------
 
 Item3dImpl::Item3dImpl(const IItem& source)
-    : ItemType(static_cast<const IItemType&>(source)), quantity_value(source.GetQuantity()),
+    : ItemType(static_cast<const IItemType&>(source)), ElementaryItem(source.GetQuantity()),
       color_value(source.GetColor())
 {
 }
 
 Item3dImpl::Item3dImpl(const std::string& name, ULong length, ULong width, ULong height, ULong quantity,
                        ULong color, double mass)
-    : ItemType(name, length, width, height, mass), quantity_value(quantity), color_value(color)
+    : ItemType(name, length, width, height, mass), ElementaryItem(quantity), color_value(color)
 {
-}
-
-void Item3dImpl::AddPartsToMap(ItemCountMap& map, const ULong& factor) const { AddSelf(map, SelfPtr(), factor); }
-
-void Item3dImpl::AddPartsToList(ItemCountList& list, const ULong& factor) const
-{
-    ItemCountList::Add(list, SelfPtr(), factor);
 }
 
 Root* Item3dImpl::Clone(CopyMap* map, Root* target) const { return KESL::CloneSelf(*this, map, target); }

@@ -10,12 +10,10 @@ VehTrailer::VehTrailer(const Ptr<IVehicle>& source)
 
 Root* VehTrailer::Clone(CopyMap* map, Root* target) const
 {
-    VehTrailer* copy = target ? dynamic_cast<VehTrailer*>(target) : nullptr;
-    if (!copy) copy = new VehTrailer();
+    KESL::CloneTarget copy(*this, map, target);
     copy->VehLorry::Assign(static_cast<const IVehicle&>(*this));
     copy->AfterRead();
-    RecordCopy(map, this, copy);
-    return copy;
+    return copy.Record();
 }
 
 VehSemiTrailer::VehSemiTrailer()
@@ -42,12 +40,10 @@ void VehSemiTrailer::Assign(const IVehicle& source)
 
 Root* VehSemiTrailer::Clone(CopyMap* map, Root* target) const
 {
-    VehSemiTrailer* copy = target ? dynamic_cast<VehSemiTrailer*>(target) : nullptr;
-    if (!copy) copy = new VehSemiTrailer();
+    KESL::CloneTarget copy(*this, map, target);
     copy->VehSemiTrailer::Assign(static_cast<const IVehicle&>(*this));
     copy->AfterRead();
-    RecordCopy(map, this, copy);
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

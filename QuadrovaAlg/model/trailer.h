@@ -11,7 +11,8 @@ public:
     // The lorry's copy of the source; a null source copies nothing.
     explicit VehTrailer(const Ptr<IVehicle>& source);
 
-    std::string ClassName() const override { return "VehTrailer"; }
+    static std::string TypeId() { return "VehTrailer"; }
+    std::string ClassName() const override { return TypeId(); }
     Ptr<IVehicle> GetVehicle() const override { return IVehicle::GetVehicle(); }
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
@@ -27,7 +28,8 @@ public:
     VehSemiTrailer();
     explicit VehSemiTrailer(const Ptr<IVehicle>& source);
 
-    std::string ClassName() const override { return "VehSemiTrailer"; }
+    static std::string TypeId() { return "VehSemiTrailer"; }
+    std::string ClassName() const override { return TypeId(); }
     // The stored position, or the anchor when it is -1.
     Long GetFrontAxlePos() const override;
     Long GetAnchorPos() const { return anchor_pos; }

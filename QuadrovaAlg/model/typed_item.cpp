@@ -70,11 +70,11 @@ ULong TypedItem::GetSize(const UShort& axis) const { return type_value ? type_va
 
 Root* TypedItem::Clone(CopyMap* map, Root* target) const
 {
-    TypedItem* copy = target ? dynamic_cast<TypedItem*>(target) : nullptr;
-    if (!copy) return nullptr;
-    if (copy != this) copy->type_value = KESL::CopyAs<IItemType>(type_value, map);
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    // Abstract: a target of another class gets no copy.
+    KESL::CloneTarget copy(*this, map, target);
+    if (!copy.get()) return nullptr;
+    if (copy.get() != this) copy->type_value = KESL::CopyAs<IItemType>(type_value, map);
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

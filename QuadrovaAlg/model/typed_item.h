@@ -13,7 +13,8 @@ public:
     TypedItem() = default;
     explicit TypedItem(const Ptr<IItemType>& type) : type_value(type) {}
 
-    std::string ClassName() const override { return "TypedItem"; }
+    static std::string TypeId() { return "TypedItem"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // The type is shared, never copied.
     Ptr<IItemType> GetType() const { return type_value; }

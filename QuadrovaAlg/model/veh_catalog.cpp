@@ -144,16 +144,10 @@ Root* VehicleInfo::Clone(CopyMap* map, Root* target) const
     // The vehicle is cloned before the target is touched: the target may be
     // what this record holds. No map: every copy gets a vehicle of its own.
     const Ptr<IVehicle> own = KESL::CopyAs<IVehicle>(vehicle_value);
-    VehicleInfo* copy = target ? dynamic_cast<VehicleInfo*>(target) : nullptr;
-    if (copy) {
-        if (copy != this) *copy = *this;
-    } else {
-        copy = new VehicleInfo(*this);
-    }
+    VehicleInfo* copy = KESL::CloneSelf(*this, map, target);
     copy->vehicle_value = nullptr;
     copy->SetVehicle(own);
     copy->AfterRead();
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
     return copy;
 }
 

@@ -58,7 +58,8 @@ public:
     VehicleCategory(const VehicleCategory&) = default;
     VehicleCategory& operator=(const VehicleCategory&) = default;
 
-    std::string ClassName() const override { return "VehicleCategory"; }
+    static std::string TypeId() { return "VehicleCategory"; }
+    std::string ClassName() const override { return TypeId(); }
     // Fields and logger links into a category target, else into a new one.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
@@ -80,7 +81,8 @@ public:
     VehicleInfo(const VehicleInfo&) = default;
     VehicleInfo& operator=(const VehicleInfo&) = default;
 
-    std::string ClassName() const override { return "VehicleInfo"; }
+    static std::string TypeId() { return "VehicleInfo"; }
+    std::string ClassName() const override { return TypeId(); }
 
     IVehicle* GetTarget() const override { return vehicle_value.get(); }
     // The held vehicle, null without one.

@@ -47,7 +47,8 @@ public:
         this->AfterRead();
     }
 
-    std::string ClassName() const override { return T::ClassName() + "WithInfo"; }
+    static std::string TypeId() { return T::TypeId() + "WithInfo"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // The setters of the stored text fields: the text goes under the current key.
     bool SetInfoValue(const std::string& text)
@@ -107,12 +108,10 @@ public:
     // level does not copy); any other makes a new object.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override
     {
-        tVehicleWithInfo* copy = target ? dynamic_cast<tVehicleWithInfo*>(target) : nullptr;
-        if (!copy) copy = new tVehicleWithInfo();
+        KESL::CloneTarget copy(*this, map, target);
         copy->tVehicleWithInfo::Assign(static_cast<const IVehicle&>(*this));
         copy->AfterRead();
-        this->RecordCopy(map, this, copy);
-        return copy;
+        return copy.Record();
     }
 
 protected:

@@ -74,12 +74,10 @@ void Vehicle::Assign(const IVehicle& source)
 
 Root* Vehicle::Clone(CopyMap* map, Root* target) const
 {
-    Vehicle* copy = target ? dynamic_cast<Vehicle*>(target) : nullptr;
-    if (!copy) copy = new Vehicle(*this);
+    KESL::CloneTarget copy(*this, map, target, *this);
     copy->Vehicle::Assign(static_cast<const IVehicle&>(*this));
     copy->AfterRead();
-    RecordCopy(map, this, copy);
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

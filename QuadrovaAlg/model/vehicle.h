@@ -18,7 +18,8 @@ public:
     Vehicle(const Vehicle&) = default;
     Vehicle& operator=(const Vehicle&) = default;
 
-    std::string ClassName() const override { return "Vehicle"; }
+    static std::string TypeId() { return "Vehicle"; }
+    std::string ClassName() const override { return TypeId(); }
 
     ULong Size(const UShort& axis) const override;
     void SetSize(const UShort& axis, const ULong& value) override;
@@ -52,12 +53,6 @@ public:
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
 protected:
-    // The copy map's entry source -> copy, replacing an earlier one.
-    static void RecordCopy(CopyMap* map, const Root* source, Root* copy)
-    {
-        if (map) (*map)[const_cast<Root*>(source)] = copy;
-    }
-
     ULong db_id = 0;
     std::string name_value;
     double tonnage_value = -1.0;

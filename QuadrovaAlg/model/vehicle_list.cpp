@@ -114,15 +114,9 @@ bool VehicleList::HasAxleLimits() const
 
 Root* VehicleList::Clone(CopyMap* map, Root* target) const
 {
-    VehicleList* copy = target ? dynamic_cast<VehicleList*>(target) : nullptr;
-    if (!copy) copy = new VehicleList;
-    CopyMap local;
-    if (!map) map = &local;
-    // Taken first: a list cloned into itself copies its entries once.
-    const Entries source(*this);
-    for (const Ptr<IVehicle>& v : source) copy->push_back(KESL::CopyAs<IVehicle>(v, map));
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    KESL::CloneTarget copy(*this, map, target);
+    KESL::AppendCopies<IVehicle>(*this, *copy.get(), map);
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

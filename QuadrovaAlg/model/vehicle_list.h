@@ -40,7 +40,8 @@ public:
 
     VehicleList() = default;
 
-    std::string ClassName() const override { return "VehicleList"; }
+    static std::string TypeId() { return "VehicleList"; }
+    std::string ClassName() const override { return TypeId(); }
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

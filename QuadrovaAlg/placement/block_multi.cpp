@@ -174,22 +174,20 @@ double Block3dMulti::GetPressPerArea(const UShort& side, const PackAlgPtr& cq) c
     const IItem3d* p1 = item_value1.get();
     const IItem3d* p2 = item_value2.get();
     const UShort k1 = crank_value1, k2 = crank_value2;
+    // A load on the near part (part 1 for side 0, part 2 for side 1) bears on
+    // the far part through the near one.
+    const auto through = [&](const IItem3d* nearPart, UShort kn, const IItem3d* farPart, UShort kf) {
+        const double below = PartPress(farPart, kf, side, cq);
+        const double own = PartPress(nearPart, kn, side, cq);
+        if (below == kNoPress) return own;
+        const double left = below - WeightPerArea(PartMass(nearPart), CrossArea(nearPart, kn));
+        return own == kNoPress ? left : std::min(own, left);
+    };
     switch (side) {
-    case 0: {
-        // A load on part 1 bears on part 2 through part 1.
-        const double below = PartPress(p2, k2, 0, cq);
-        const double own = PartPress(p1, k1, 0, cq);
-        if (below == kNoPress) return own;
-        const double left = below - WeightPerArea(PartMass(p1), CrossArea(p1, k1));
-        return own == kNoPress ? left : std::min(own, left);
-    }
-    case 1: {
-        const double below = PartPress(p1, k1, 1, cq);
-        const double own = PartPress(p2, k2, 1, cq);
-        if (below == kNoPress) return own;
-        const double left = below - WeightPerArea(PartMass(p2), CrossArea(p2, k2));
-        return own == kNoPress ? left : std::min(own, left);
-    }
+    case 0:
+        return through(p1, k1, p2, k2);
+    case 1:
+        return through(p2, k2, p1, k1);
     case 2:
     case 3:
     case 4:
@@ -376,18 +374,15 @@ Root* Block3dMulti::Clone(CopyMap* map, Root* target) const
     if (!map) map = &local;
     const Ptr<IItem3d> part1 = KESL::CopyAs<IItem3d>(item_value1, map);
     const Ptr<IItem3d> part2 = KESL::CopyAs<IItem3d>(item_value2, map);
-    Block3dMulti* copy = target ? dynamic_cast<Block3dMulti*>(target) : nullptr;
-    if (copy) {
+    KESL::CloneTarget copy(*this, map, target, part1, crank_value1, part2, crank_value2);
+    if (copy.Reused()) {
         copy->item_value1 = part1;
         copy->crank_value1 = crank_value1;
         copy->item_value2 = part2;
         copy->crank_value2 = crank_value2;
         copy->AfterRead();
-    } else {
-        copy = new Block3dMulti(part1, crank_value1, part2, crank_value2);
     }
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 void Block3dMulti::Clear()
@@ -407,11 +402,9 @@ Block3dM::Block3dM(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IIt
 // The multi part's clone fills the target's cache through its AfterRead.
 Root* Block3dM::Clone(CopyMap* map, Root* target) const
 {
-    Block3dM* copy = target ? dynamic_cast<Block3dM*>(target) : nullptr;
-    if (!copy) copy = new Block3dM;
-    Block3dMulti::Clone(map, copy);
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    KESL::CloneTarget copy(*this, map, target);
+    Block3dMulti::Clone(map, copy.get());
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

@@ -24,7 +24,8 @@ public:
     Block3dMulti() = default;
     Block3dMulti(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2);
 
-    std::string ClassName() const override { return "Block3dMulti"; }
+    static std::string TypeId() { return "Block3dMulti"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // Refuses a block that lacks a part or one of whose parts holds the
     // block itself.
@@ -110,7 +111,8 @@ public:
     // Fills the cache at once.
     Block3dM(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2);
 
-    std::string ClassName() const override { return "Block3dM"; }
+    static std::string TypeId() { return "Block3dM"; }
+    std::string ClassName() const override { return TypeId(); }
     // Into a Block3dM target, or a new one, with its cache filled.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 

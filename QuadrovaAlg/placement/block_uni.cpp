@@ -263,15 +263,12 @@ ULong Block3dUni::PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong leve
 Root* Block3dUni::Clone(CopyMap* map, Root* target) const
 {
     const Ptr<IItem3d> item = KESL::CopyAs<IItem3d>(item_value, map);
-    Block3dUni* copy = target ? dynamic_cast<Block3dUni*>(target) : nullptr;
-    if (copy) {
+    KESL::CloneTarget copy(*this, map, target, item, amount_value[0], amount_value[1], amount_value[2]);
+    if (copy.Reused()) {
         copy->item_value = item;
         for (int a = 0; a < 3; ++a) copy->amount_value[a] = amount_value[a];
-    } else {
-        copy = new Block3dUni(item, amount_value[0], amount_value[1], amount_value[2]);
     }
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 // --- Block3dU ----------------------------------------------------------------
@@ -284,12 +281,10 @@ Block3dU::Block3dU(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, c
 
 Root* Block3dU::Clone(CopyMap* map, Root* target) const
 {
-    Block3dU* copy = target ? dynamic_cast<Block3dU*>(target) : nullptr;
-    if (!copy) copy = new Block3dU;
-    Block3dUni::Clone(map, copy);
+    KESL::CloneTarget copy(*this, map, target);
+    Block3dUni::Clone(map, copy.get());
     copy->AfterRead();
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

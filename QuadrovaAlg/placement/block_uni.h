@@ -21,7 +21,8 @@ public:
     Block3dUni() = default;
     Block3dUni(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, const ULong& nz);
 
-    std::string ClassName() const override { return "Block3dUni"; }
+    static std::string TypeId() { return "Block3dUni"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // Refuses a block without an item, with a count of 0 or of more than
     // kMaxBlockItems items, or whose item holds the block itself.
@@ -98,7 +99,8 @@ public:
     // Fills the cache at once.
     Block3dU(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, const ULong& nz);
 
-    std::string ClassName() const override { return "Block3dU"; }
+    static std::string TypeId() { return "Block3dU"; }
+    std::string ClassName() const override { return TypeId(); }
     // Into a Block3dU target, or a new one, with its cache filled.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 

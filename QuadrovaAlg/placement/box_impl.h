@@ -28,7 +28,8 @@ public:
         return *this;
     }
 
-    std::string ClassName() const override { return "BoxImpl" + std::to_string(N) + "d"; }
+    static std::string TypeId() { return "BoxImpl" + std::to_string(N) + "d"; }
+    std::string ClassName() const override { return TypeId(); }
 
     UShort Dim() const override { return N; }
     UShort GetDir() const override { return dir_value; }

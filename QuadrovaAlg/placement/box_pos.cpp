@@ -209,18 +209,15 @@ Root* BoxPos3dImpl::Clone(CopyMap* map, Root* target) const
     CopyMap local;
     if (!map) map = &local;
     const Ptr<IItem3d> item = KESL::CopyAs<IItem3d>(item_value, map);
-    BoxPos3dImpl* copy = target ? dynamic_cast<BoxPos3dImpl*>(target) : nullptr;
-    if (copy) {
+    KESL::CloneTarget copy(*this, map, target, item, crank_value, pos_value);
+    if (copy.Reused()) {
         copy->item_value = item;
         copy->crank_value = crank_value;
         copy->pos_value = pos_value;
-    } else {
-        copy = new BoxPos3dImpl(item, crank_value, pos_value);
     }
     copy->share_ = nullptr;
     copy->elements_.clear();
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 void BoxPos3dImpl::Clear()
@@ -246,16 +243,13 @@ Root* BoxPos2dImpl::Clone(CopyMap* map, Root* target) const
     CopyMap local;
     if (!map) map = &local;
     const Ptr<IItem2d> item = KESL::CopyAs<IItem2d>(item_value, map);
-    BoxPos2dImpl* copy = target ? dynamic_cast<BoxPos2dImpl*>(target) : nullptr;
-    if (copy) {
+    KESL::CloneTarget copy(*this, map, target, item, crank_value, pos_value);
+    if (copy.Reused()) {
         copy->item_value = item;
         copy->crank_value = crank_value;
         copy->pos_value = pos_value;
-    } else {
-        copy = new BoxPos2dImpl(item, crank_value, pos_value);
     }
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

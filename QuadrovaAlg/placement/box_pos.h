@@ -111,7 +111,8 @@ public:
     BoxPos3dImpl() = default;
     BoxPos3dImpl(const Ptr<IItem3d>& item, const UShort& code, const tPointNd<Long, 3>& pos);
 
-    std::string ClassName() const override { return "BoxPos3dImpl"; }
+    static std::string TypeId() { return "BoxPos3dImpl"; }
+    std::string ClassName() const override { return TypeId(); }
 
     tPointNd<Long, 3> GetPos() const override { return pos_value; }
     UShort GetCrank() const override { return crank_value; }
@@ -156,7 +157,8 @@ public:
     BoxPos2dImpl() = default;
     BoxPos2dImpl(const Ptr<IItem2d>& item, const UShort& code, const tPointNd<Long, 2>& pos);
 
-    std::string ClassName() const override { return "BoxPos2dImpl"; }
+    static std::string TypeId() { return "BoxPos2dImpl"; }
+    std::string ClassName() const override { return TypeId(); }
 
     tPointNd<Long, 2> GetPos() const override { return pos_value; }
     void SetPos(const tPointNd<Long, 2>& pos) override { pos_value = pos; }

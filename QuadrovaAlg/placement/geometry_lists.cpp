@@ -10,13 +10,12 @@ bool IsEmptySet(const Ptr<IPackedSet>& set) { return !set || set->Size() == 0; }
 template <class L>
 L* CloneInto(const L& self, CopyMap* map, Root* target)
 {
-    L* copy = target ? dynamic_cast<L*>(target) : nullptr;
-    if (!copy) copy = new L;
     CopyMap local;
     if (!map) map = &local;
-    (*map)[const_cast<Root*>(static_cast<const Root*>(&self))] = copy;
+    KESL::CloneTarget copy(self, map, target);
+    copy.Record();
     KESL::CloneList(self.GetListConst(), copy->GetList(), map);
-    return copy;
+    return copy.get();
 }
 }  // namespace
 

@@ -76,12 +76,11 @@ Root* OneBoxPackedSet::Clone(CopyMap* map, Root* target) const
 {
     CopyMap local;
     if (!map) map = &local;
-    OneBoxPackedSet* copy = target ? dynamic_cast<OneBoxPackedSet*>(target) : nullptr;
-    if (!copy) copy = new OneBoxPackedSet;
+    KESL::CloneTarget copy(*this, map, target);
     // Recorded first: a box that leads back to this set finds the copy.
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    if (copy != this) copy->element = KESL::CopyAs<IBoxPos3d>(element, map);
-    return copy;
+    copy.Record();
+    if (copy.get() != this) copy->element = KESL::CopyAs<IBoxPos3d>(element, map);
+    return copy.get();
 }
 
 }  // namespace KESL::Q6D

@@ -36,7 +36,8 @@ class OneBoxPackedSet : public virtual IPackedSet,
 public:
     OneBoxPackedSet() = default;
 
-    std::string ClassName() const override { return "OneBoxPackedSet"; }
+    static std::string TypeId() { return "OneBoxPackedSet"; }
+    std::string ClassName() const override { return TypeId(); }
 
     // 0 on every axis without a box.
     Long MinCoord(const UShort& axis) const override;

@@ -17,7 +17,8 @@ class IPlane : public virtual IPackedSet,
                public virtual KESL::IStorage,
                public virtual KESL::tIQualified<double> {
 public:
-    std::string ClassName() const override { return "IPlane"; }
+    static std::string TypeId() { return "IPlane"; }
+    std::string ClassName() const override { return TypeId(); }
 
     virtual Polyline2d* GetBaseOutline() = 0;
     // Point list 3 when it holds two points or more, else point list 1.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/root.h"
 #include "core/types.h"
 
@@ -159,13 +161,34 @@ TEST(TypeId, DefaultFromDynamicType)
 
 TEST(Factory, FirstRegisteredCreatorWins)
 {
-    RootFactory::Register([](const std::string& id) { return id == "test::Dup" ? Ptr<Root>(new Node) : Ptr<Root>(); });
-    RootFactory::Register([](const std::string& id) {
+    const RootFactory::Scoped first(
+        [](const std::string& id) { return id == "test::Dup" ? Ptr<Root>(new Node) : Ptr<Root>(); });
+    const RootFactory::Scoped second([](const std::string& id) {
         return id == "test::Dup" || id == "test::Second" ? Ptr<Root>(new Other) : Ptr<Root>();
     });
     EXPECT_TRUE(dynamic_cast<Node*>(RootFactory::Create("test::Dup").get()));
     EXPECT_TRUE(dynamic_cast<Other*>(RootFactory::Create("test::Second").get()));
     EXPECT_FALSE(RootFactory::Create("test::Nobody"));
+}
+
+// Scopes may end out of registration order; each takes out only its own
+// creator, and the list is as it was before them.
+TEST(Factory, ScopedCreatorIsGoneAfterItsScope)
+{
+    const std::size_t before = RootFactory::Count();
+    auto outer = std::make_unique<RootFactory::Scoped>(
+        [](const std::string& id) { return id == "test::Outer" ? Ptr<Root>(new Node) : Ptr<Root>(); });
+    {
+        const RootFactory::Scoped inner(
+            [](const std::string& id) { return id == "test::Inner" ? Ptr<Root>(new Other) : Ptr<Root>(); });
+        EXPECT_EQ(RootFactory::Count(), before + 2);
+        EXPECT_TRUE(dynamic_cast<Other*>(RootFactory::Create("test::Inner").get()));
+        outer.reset();
+        EXPECT_FALSE(RootFactory::Create("test::Outer"));
+        EXPECT_TRUE(dynamic_cast<Other*>(RootFactory::Create("test::Inner").get()));
+    }
+    EXPECT_FALSE(RootFactory::Create("test::Inner"));
+    EXPECT_EQ(RootFactory::Count(), before);
 }
 
 TEST(Rand, ThreadLocalClassicRange)

@@ -139,12 +139,10 @@ struct List : public virtual KESL::IStorage {
     }
 };
 
-void RegisterRows()
+// The row classes, for the test that holds the result.
+[[nodiscard]] RootFactory::Scoped RegisterRows()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RootFactory::Register([](const std::string& id) -> Ptr<Root> {
+    return RootFactory::Scoped([](const std::string& id) -> Ptr<Root> {
         if (id == "ItemType") return Ptr<Root>(new ItemType);
         if (id == "Item3dElem") return Ptr<Root>(new Item3dElem);
         if (id == "TextRow") return Ptr<Root>(new Row);
@@ -219,7 +217,7 @@ std::string Reread(const std::string& text)
 
 TEST(TextDocument, ExampleLinesAndReadBack)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     const std::string path = TempPath("txt_test_example.txt");
     {
         Example ex;
@@ -259,7 +257,7 @@ TEST(TextDocument, ExampleLinesAndReadBack)
 
 TEST(TextDocument, LineEndsCommentsBlankLinesAndTabRunsAreIgnored)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     std::string messy;
     for (const char* p = kExample; *p; ++p) {
         if (*p == '\n') {
@@ -305,7 +303,7 @@ TEST(TextDocument, HeaderLine)
 
 TEST(TextDocument, TableCounts)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     auto filled = [] {
         Ptr<List<ItemType>> list(new List<ItemType>);
         list->items = {Ptr<ItemType>(new ItemType), Ptr<ItemType>(new ItemType), Ptr<ItemType>(new ItemType)};
@@ -357,7 +355,7 @@ TEST(TextDocument, TableCounts)
 
 TEST(TextDocument, RowCellsReferencesAndContainers)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     TzGuard tz("UTC");
     Ptr<Row> a(new Row), b(new Row), later(new Row);
     a->flag = true;
@@ -425,7 +423,7 @@ TEST(TextDocument, RowCellsReferencesAndContainers)
 
 TEST(TextDocument, ShortRowsUnknownLabelsAndMixedLists)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     std::istringstream in(
         "#q6d-item format version: 1.4\n"
         "TextRow[2]\tnote\tunknown\tsmall\n"
@@ -472,7 +470,7 @@ TEST(TextDocument, ShortRowsUnknownLabelsAndMixedLists)
 
 TEST(TextDocument, ClosedAdapterAndWalkErrors)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     Example ex;
     std::ostringstream out;
     TXT doc(out, "data", "1.4");
@@ -500,7 +498,7 @@ TEST(TextDocument, ClosedAdapterAndWalkErrors)
 
 TEST(TextDocument, DecimalCommaLocaleChangesNothing)
 {
-    RegisterRows();
+    const auto rowClasses = RegisterRows();
     CommaLocale guard;
     ASSERT_COMMA_LOCALE(guard);
     EXPECT_EQ(WriteExample(), kExample);

@@ -93,7 +93,7 @@ std::vector<Field> AllTypes(bool zero)
 
 TEST(XmlRead, EveryTypeCodeRoundTrips)
 {
-    Prototype("rd.Leaf", {Num(stLong, "n", 0)});
+    const auto leafType = Prototype("rd.Leaf", {Num(stLong, "n", 0)});
     Ptr<Object> source = Make("All", AllTypes(false));
     for (const char* encoding : {"UTF-8", "windows-1251"}) {
         Ptr<Object> back = Make("All", AllTypes(true));
@@ -276,7 +276,7 @@ TEST(XmlRead, FieldsAreMatchedByNameAndTheRestIsSkipped)
 TEST(XmlRead, OlderNestingAndRootForms)
 {
     Ptr<Object> o = Make("T", {Num(stLong, "a", 1), Ref("r", nullptr)});
-    Prototype("rd.Leaf", {Num(stLong, "n", 0)});
+    const auto leafType = Prototype("rd.Leaf", {Num(stLong, "n", 0)});
     Ptr<RecLogger> log = Read("<kesl object=\"data\">\n  <!-- old -->\n  <storage type=\"T\">"
                               "<element type=\"Long\" name=\"a\">5</element>"
                               "<element type=\"RootRef\" name=\"r\" val=\"1\">"
@@ -305,7 +305,7 @@ TEST(XmlRead, OlderNestingAndRootForms)
 
 TEST(XmlRead, SharedObjectsAndCyclesComeBackShared)
 {
-    Prototype("rd.Node", {Num(stLong, "n", 0), Ref("self", nullptr), Ref("other", nullptr)});
+    const auto nodeType = Prototype("rd.Node", {Num(stLong, "n", 0), Ref("self", nullptr), Ref("other", nullptr)});
     Ptr<Object> shared = Make("rd.Node", {Num(stLong, "n", 4), Ref("self", nullptr), Ref("other", nullptr)});
     shared->fields[1].ref = shared;
     Ptr<Object> source = Make("H", {Ref("a", shared), Ref("b", shared), Block("list", {Ref("", shared)})});
@@ -327,8 +327,8 @@ TEST(XmlRead, SharedObjectsAndCyclesComeBackShared)
 
 TEST(XmlRead, ReferenceForms)
 {
-    Prototype("rd.Leaf", {Num(stLong, "n", 0)});
-    Prototype("rd.Other", {});
+    const auto leafType = Prototype("rd.Leaf", {Num(stLong, "n", 0)});
+    const auto otherType = Prototype("rd.Other", {});
     Ptr<Object> keep = Make("rd.Leaf");
     struct Case {
         const char* what;
@@ -386,7 +386,7 @@ TEST(XmlRead, ReferenceForms)
 
 TEST(XmlRead, RefusedObjectLeavesNoEntryBehind)
 {
-    Prototype("rd.Other", {});
+    const auto otherType = Prototype("rd.Other", {});
     Field r = Ref("r", nullptr);
     r.accepts = "rd.Leaf";
     Ptr<Object> o = Make("T", {r, Ref("s", nullptr)});
@@ -404,7 +404,7 @@ TEST(XmlRead, RefusedObjectLeavesNoEntryBehind)
 
 TEST(XmlRead, DamagedDocumentsLoadAsFarAsTheyCan)
 {
-    Prototype("rd.Leaf", {Num(stLong, "n", 0)});
+    const auto leafType = Prototype("rd.Leaf", {Num(stLong, "n", 0)});
     struct Case {
         const char* what;
         std::string body;

@@ -61,23 +61,14 @@ struct MatrixHolder : public virtual IStorage {
     KESL_STORAGE_END()
 };
 
-void RegisterCreators()
-{
-    static const bool done = [] {
-        initKESL();
-        RootFactory::Register([](const std::string& id) -> Ptr<Root> {
-            if (id == "Point") return Ptr<Root>(new Point);
-            if (id == "Node") return Ptr<Root>(new Node);
-            return Ptr<Root>();
-        });
-        return true;
-    }();
-    (void)done;
-}
-
 void ReadBack(const std::string& text, IStorage* object)
 {
-    RegisterCreators();
+    initKESL();
+    const RootFactory::Scoped testClasses([](const std::string& id) -> Ptr<Root> {
+        if (id == "Point") return Ptr<Root>(new Point);
+        if (id == "Node") return Ptr<Root>(new Node);
+        return Ptr<Root>();
+    });
     std::istringstream in(text);
     XML doc(in, "");
     doc.Read(object);

@@ -14,19 +14,6 @@ namespace {
 using namespace KESL;
 using namespace KESL::Q6D;
 
-void RegisterCreators()
-{
-    static const bool done = [] {
-        RootFactory::Register(&CreateModelObject);
-        // The container is made here until the creator knows the vehicle ids.
-        RootFactory::Register([](const std::string& id) -> Ptr<Root> {
-            return id == "VehicleWithInfo" ? Ptr<Root>(static_cast<Root*>(new VehContainer)) : Ptr<Root>();
-        });
-        return true;
-    }();
-    (void)done;
-}
-
 std::string Written(const IStorage& object)
 {
     std::ostringstream out;
@@ -39,7 +26,7 @@ std::string Written(const IStorage& object)
 
 void ReadInto(const std::string& text, IStorage& object)
 {
-    RegisterCreators();
+    const RootFactory::Scoped models(&CreateModelObject);
     std::istringstream in(text);
     XML doc(in, "");
     doc.Read(&object);

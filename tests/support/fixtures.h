@@ -2,7 +2,6 @@
 // Hand-made stored objects for the document tests: an object is a list of
 // field values, and its descriptors walk that list (containers walk their
 // element lists), answering only the accessors of their own type.
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,23 +229,12 @@ inline Ptr<Object> Make(std::string id, std::vector<Field> fields = {})
 }
 
 // Objects of the type id get copies of these fields when a document
-// creates them; one creator serves every id given here.
-inline std::map<std::string, std::vector<Field>>& Prototypes()
+// creates them, for as long as the result lives.
+[[nodiscard]] inline RootFactory::Scoped Prototype(const std::string& id, std::vector<Field> fields)
 {
-    static std::map<std::string, std::vector<Field>> prototypes;
-    return prototypes;
-}
-inline void Prototype(const std::string& id, std::vector<Field> fields)
-{
-    static const bool registered = [] {
-        RootFactory::Register([](const std::string& typeId) -> Ptr<Root> {
-            auto it = Prototypes().find(typeId);
-            return it == Prototypes().end() ? Ptr<Root>() : Ptr<Root>(new Object(typeId, it->second));
-        });
-        return true;
-    }();
-    (void)registered;
-    Prototypes()[id] = std::move(fields);
+    return RootFactory::Scoped([id, fields = std::move(fields)](const std::string& typeId) -> Ptr<Root> {
+        return typeId == id ? Ptr<Root>(new Object(typeId, fields)) : Ptr<Root>();
+    });
 }
 
 using RecLogger = RecordingLogger;
