@@ -1,22 +1,16 @@
 #include "core/baselogger.h"
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 std::string BaseLogger::FormatC(const char* format, ...)
 {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    locale_t old = uselocale(cLocale);
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = KESL::FormatCV(256, format, args);
     va_end(args);
-    uselocale(old);
-    return buffer;
+    return text;
 }
 
 std::tm BaseLogger::LocalNow() const

@@ -1,27 +1,25 @@
 #include "core/logger.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 std::string ILogger::Translate(const char*, const char* text) { return text ? text : ""; }
 void ILogger::Open(bool, bool, bool) {}
 void ILogger::Close(bool, bool, bool) {}
 
 namespace {
-std::string FormatCut(const std::string& format, va_list args)
+// A translation is used only when it takes the arguments of the built-in text.
+std::string KeyedText(ILogger& logger, const char* key, const char* format, va_list args)
 {
-    char buffer[1024] = "";
-    std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
-    return buffer;
+    const std::string translated = logger.Translate(key, format);
+    return KESL::FormatCV(1024, KESL::CheckedPrintfFormat(translated.c_str(), format), args);
 }
 }  // namespace
 
-#define KESL_LOG_F(target)                                \
-    std::string fmt = Translate(key, format);             \
-    va_list args;                                         \
-    va_start(args, format);                               \
-    std::string text = FormatCut(fmt, args);              \
-    va_end(args);                                         \
+#define KESL_LOG_F(target)                                         \
+    va_list args;                                                  \
+    va_start(args, format);                                        \
+    const std::string text = KeyedText(*this, key, format, args);  \
+    va_end(args);                                                  \
     target(text, key)
 
 void ILogger::MessageF(const char* key, const char* format, ...) { KESL_LOG_F(Message); }

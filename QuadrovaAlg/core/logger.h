@@ -3,9 +3,8 @@
 // part that forwards to an object's own or fallback logger.
 #include <string>
 
+#include "core/format.h"
 #include "core/root.h"
-
-#define KESL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
 class ILogger : public virtual Root {
 public:
@@ -29,7 +28,8 @@ public:
     virtual void CountError() = 0;
 
     // Keyed printf-style helpers: the format goes through Translate, the text
-    // is cut at 1023 characters.
+    // is cut at 1023 characters. Numbers come out in the C form; a translated
+    // format that does not take the given arguments is replaced by `format`.
     void MessageF(const char* key, const char* format, ...) KESL_PRINTF(3, 4);
     void WarningF(const char* key, const char* format, ...) KESL_PRINTF(3, 4);
     void ErrorF(const char* key, const char* format, ...) KESL_PRINTF(3, 4);

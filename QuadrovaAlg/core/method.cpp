@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/format.h"
+
 namespace KESL {
 
 void IMethod::CheckDeadline() const
@@ -64,9 +66,11 @@ void IMethod::ShareWith(Logger* sub)
     Logger::ShareLogger(sub);
 }
 
-std::string TimeToText(DateTime t, const char* format)
+std::string TimeToText(DateTime t, const char* format, const char* builtin)
 {
     if (t == 0) return "";
+    if (!IsSafeTimeFormat(format)) format = builtin;
+    if (!IsSafeTimeFormat(format)) return "error";
     std::time_t tt = static_cast<std::time_t>(t.value);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return "error";

@@ -48,8 +48,10 @@ private:
 };
 
 // "" for 0; local time through strftime, at most 127 characters; "error" when
-// the value has no local time.
-std::string TimeToText(DateTime t, const char* format);
+// the value has no local time. A format with other than the standard
+// conversions (it may come from a template) gives way to `builtin`, and
+// with no usable format the text is "error" too.
+std::string TimeToText(DateTime t, const char* format, const char* builtin = nullptr);
 // Parses local time with a strptime format; unparsed fields stay 0.
 DateTime TextToTime(const std::string& text, const char* format);
 DateTime CurrentTime();

@@ -29,7 +29,8 @@ public:
         ResizeKeeping(n);
         return true;
     }
-    T GetAt(ULong i) const { return std::valarray<T>::operator[](i); }
+    // T() out of range.
+    T GetAt(ULong i) const { return i < Size() ? std::valarray<T>::operator[](i) : T(); }
     bool SetAt(ULong i, const T& v)
     {
         if (i >= Size()) return false;
@@ -74,7 +75,10 @@ protected:
 template <class T>
 class tMatrix : public tVector<T> {
 public:
-    tMatrix(ULong rows = 0, ULong cols = 0, T fill = T()) : tVector<T>(rows * cols, fill), rows_(rows), cols_(cols)
+    // A shape beyond kMaxElements makes an empty 0 x 0 matrix.
+    tMatrix(ULong rows = 0, ULong cols = 0, T fill = T())
+        : tVector<T>(Fits(rows, cols) ? rows * cols : 0, fill), rows_(Fits(rows, cols) ? rows : 0),
+          cols_(Fits(rows, cols) ? cols : 0)
     {
     }
     tMatrix(const tMatrix&) = default;
@@ -92,18 +96,24 @@ public:
     // More elements than this are refused: a document's ragged rows widen
     // the whole matrix, and rows x cols must not wrap in 32 bits.
     static constexpr std::uint64_t kMaxElements = std::uint64_t(1) << 22;
+    static constexpr bool Fits(ULong rows, ULong cols) { return std::uint64_t(rows) * cols <= kMaxElements; }
 
     // Keeps the leading elements in storage order, so 2 x 3 -> 3 x 2 moves
     // nothing. False, and nothing changed, beyond kMaxElements.
     bool Resize(ULong rows, ULong cols)
     {
-        if (static_cast<std::uint64_t>(rows) * cols > kMaxElements) return false;
+        if (!Fits(rows, cols)) return false;
         this->ResizeKeeping(rows * cols);
         rows_ = rows;
         cols_ = cols;
         return true;
     }
-    T GetAt(ULong row, ULong col) const { return tVector<T>::GetAt(row * cols_ + col); }
+    // T() out of range.
+    T GetAt(ULong row, ULong col) const
+    {
+        if (row >= rows_ || col >= cols_) return T();
+        return tVector<T>::GetAt(row * cols_ + col);
+    }
     bool SetAt(ULong row, ULong col, const T& v)
     {
         if (row >= rows_ || col >= cols_) return false;

@@ -5,6 +5,7 @@
 #include <list>
 #include <utility>
 
+#include "core/count.h"
 #include "core/root.h"
 #include "core/types.h"
 
@@ -22,14 +23,15 @@ public:
     {
         for (Entry& e : list)
             if (e.first == item) {
-                e.second += count;
+                e.second = AddCount(e.second, count);
                 return;
             }
         list.emplace_back(item, count);
     }
 
     // Adds every entry of other, its count times factor, in other's order.
-    // Counts are 32-bit and wrap like them.
+    // A negative factor is no count: it takes counts away in plain 32-bit
+    // arithmetic.
     static void AddScaled(tItemCountList& list, const tItemCountList& other, const Long& factor)
     {
         if (&list == &other) {
@@ -38,8 +40,17 @@ public:
             return;
         }
         for (const Entry& e : other) {
-            const std::int64_t n = static_cast<std::int64_t>(e.second) * factor;
-            Add(list, e.first, static_cast<ULong>(n));
+            if (factor >= 0) {
+                Add(list, e.first, ScaleCount(e.second, static_cast<ULong>(factor)));
+                continue;
+            }
+            const ULong n = static_cast<ULong>(static_cast<std::int64_t>(e.second) * factor);
+            auto it = list.begin();
+            while (it != list.end() && it->first != e.first) ++it;
+            if (it == list.end())
+                list.emplace_back(e.first, n);
+            else
+                it->second += n;
         }
     }
 };

@@ -1,7 +1,5 @@
 #include "model/item_if.h"
 
-#include <cstdint>
-
 #include "model/item_rules.h"
 
 namespace KESL::Q6D {
@@ -9,19 +7,6 @@ namespace KESL::Q6D {
 bool ItemIdentityLess::operator()(const Ptr<IItem>& a, const Ptr<IItem>& b) const
 {
     return RootSerialLess()(a.get(), b.get());
-}
-
-ULong AddCount(const ULong& a, const ULong& b)
-{
-    const std::uint64_t sum = static_cast<std::uint64_t>(a) + b;
-    return sum >= kULongMax ? kULongMax : static_cast<ULong>(sum);
-}
-
-ULong ScaleCount(const ULong& count, const ULong& factor)
-{
-    if (count == 0 || factor == 0) return 0;
-    if (count == kULongMax || factor == kULongMax) return kULongMax;
-    return static_cast<ULong>(count * factor);
 }
 
 void IItem::AddUnitsToMap(ItemCountMap& map, const ULong& factor) const

@@ -4,6 +4,7 @@
 // other items (blocks) report their elementary parts with counts.
 #include <map>
 
+#include "core/count.h"
 #include "core/quality.h"
 #include "core/root.h"
 #include "core/types.h"
@@ -23,12 +24,6 @@ using ItemCountMap = std::map<Ptr<IItem>, ULong, ItemIdentityLess>;
 
 // White: universal items, and the start of elements and self-typed items.
 inline constexpr ULong kWhite = 0xFFFFFF;
-
-// Counts are unsigned 32-bit; kULongMax is the unlimited number.
-// A sum with an unlimited term, or one that would pass the range, is unlimited.
-ULong AddCount(const ULong& a, const ULong& b);
-// count × factor; unlimited stays unlimited, other products wrap like 32 bits.
-ULong ScaleCount(const ULong& count, const ULong& factor);
 
 class IItem : public virtual IItemType, public virtual KESL::tIQualified<double> {
 public:

@@ -7,7 +7,7 @@ namespace {
 void AddSelf(ItemCountMap& map, const Ptr<IItem>& self, const ULong& n)
 {
     ULong& count = map[self];
-    count += n;
+    count = AddCount(count, n);
 }
 }  // namespace
 

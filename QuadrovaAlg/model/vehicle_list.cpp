@@ -26,8 +26,6 @@ ULong QuantitySum(const VehicleList::Entries& list, Doors doors)
     ULong sum = 0;
     for (const Ptr<IVehicle>& v : list) {
         if (!v || !Counts(*v, doors)) continue;
-        // Saturates: a finite fleet larger than 32 bits counts as unlimited
-        // rather than wrapping to a small number.
         sum = AddCount(sum, v->GetQuantity());
         if (sum == kULongMax) return kULongMax;
     }

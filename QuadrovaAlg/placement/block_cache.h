@@ -50,7 +50,7 @@ public:
     void AddPartsToMap(ItemCountMap& map, const ULong& factor) const override
     {
         if (!filled_) return T::AddPartsToMap(map, factor);
-        for (const auto& [item, count] : counts_) map[item] += ScaleCount(count, factor);
+        for (const auto& [item, count] : counts_) map[item] = AddCount(map[item], ScaleCount(count, factor));
     }
     void AddPartsToList(ItemCountList& list, const ULong& factor) const override
     {

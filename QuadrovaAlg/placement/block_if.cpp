@@ -18,7 +18,7 @@ ULong IBlock::GetUnitCount() const
 {
     ItemCountMap scratch;
     ULong total = 0;
-    for (const auto& entry : ElementCounts(scratch)) total += entry.second;
+    for (const auto& entry : ElementCounts(scratch)) total = AddCount(total, entry.second);
     return total;
 }
 

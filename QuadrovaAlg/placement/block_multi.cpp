@@ -306,9 +306,9 @@ ULong Block3dMulti::CountOf(const Ptr<IItem>& item) const
     for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
         if (!part) continue;
         if (part == item)
-            n += 1;
+            n = AddCount(n, 1);
         else if (const auto* block = dynamic_cast<const IBlock*>(part.get()))
-            n += block->CountOf(item);
+            n = AddCount(n, block->CountOf(item));
     }
     return n;
 }
@@ -319,7 +319,7 @@ ULong Block3dMulti::BaseItemCount() const
     for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
         if (!part) continue;
         const auto* block = dynamic_cast<const IBlock3d*>(part.get());
-        n += block ? block->BaseItemCount() : 1;
+        n = AddCount(n, block ? block->BaseItemCount() : 1);
     }
     return n;
 }
@@ -331,7 +331,7 @@ ULong Block3dMulti::GetLeafCount() const
 
 ULong Block3dMulti::GetUnitCount() const
 {
-    return (item_value1 ? item_value1->GetUnitCount() : 0) + (item_value2 ? item_value2->GetUnitCount() : 0);
+    return AddCount(item_value1 ? item_value1->GetUnitCount() : 0, item_value2 ? item_value2->GetUnitCount() : 0);
 }
 
 ULong Block3dMulti::PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const

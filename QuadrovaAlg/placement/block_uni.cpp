@@ -152,7 +152,8 @@ void Block3dUni::AddPartsToMap(ItemCountMap& map, const ULong& factor) const
 {
     if (!item_value) return;
     const ULong scale = ScaleCount(factor, ItemsPerBlock());
-    for (const auto& [item, count] : IItem::GetElementCounts(*item_value)) map[item] += ScaleCount(count, scale);
+    for (const auto& [item, count] : IItem::GetElementCounts(*item_value))
+        map[item] = AddCount(map[item], ScaleCount(count, scale));
 }
 
 void Block3dUni::AddPartsToList(ItemCountList& list, const ULong& factor) const

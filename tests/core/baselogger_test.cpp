@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/baselogger.h"
+#include "support/comma_locale.h"
 #include "support/tz_guard.h"
 
 namespace {
@@ -192,6 +193,26 @@ TEST(BaseLogger, DepthLimitAndProcedureLines)
         EXPECT_EQ(m->log.size(), limit == 0 ? 1u : 0u) << limit;
         EXPECT_EQ(m->wrn.size(), 1u) << limit;
     }
+}
+
+TEST(BaseLogger, LinesAreTheSameUnderADecimalCommaLocale)
+{
+    auto lines = [] {
+        Ptr<LineLogger> l(new LineLogger);
+        l->SetPrefixMode(0x12);
+        l->ProcStart("load", 0.2);
+        l->Progress(0.5);
+        l->MessageF("k", "mass %.2f kg, %g m", 1234.5, 0.25);
+        l->ProcFinish();
+        return l->log;
+    };
+    const std::vector<std::string> c = lines();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0], "   0.00% 00> PROC load START with part of progress = 0.200000");
+    EXPECT_EQ(c[1], "  10.00% 01> mass 1234.50 kg, 0.25 m");
+    CommaLocale ru;
+    ASSERT_COMMA_LOCALE(ru);
+    EXPECT_EQ(lines(), c);
 }
 
 TEST(BaseLogger, ErrorsBelongToTheInnermostProcedure)

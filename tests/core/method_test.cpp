@@ -128,6 +128,11 @@ TEST(TimeText, SummerDateRoundTripsInBerlin)
     EXPECT_EQ(KESL::TimeToText(0, fmt), "");
     KESL::DateTime winter = KESL::TextToTime("15/01/2024-14:30:45", fmt);
     EXPECT_EQ(KESL::TimeToText(winter, fmt), "15/01/2024-14:30:45");
+    // A format from outside with an unknown conversion gives way to the
+    // built-in one; with none usable the text is "error".
+    EXPECT_EQ(KESL::TimeToText(t, "%d.%m.%Y %Q", fmt), "15/07/2024-14:30:45");
+    EXPECT_EQ(KESL::TimeToText(t, "%Y %", nullptr), "error");
+    EXPECT_EQ(KESL::TimeToText(t, "%d.%m.%Y", fmt), "15.07.2024");
     // Unreadable text is no time, not a wrapped date.
     EXPECT_EQ(KESL::TextToTime("garbage", fmt), 0u);
     EXPECT_EQ(KESL::TextToTime("01/01/1960-00:00:00", fmt), 0u);

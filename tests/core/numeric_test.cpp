@@ -87,6 +87,38 @@ TEST(Numeric, RowCountsWidenButNeverNarrow)
     EXPECT_FALSE(d->FirstElement());
 }
 
+TEST(Numeric, AccessOutsideTheShapeIsNeutral)
+{
+    // 65536 x 65537 wraps to 65536 elements in 32 bits; such a shape must
+    // not be made at all, and reading far out must not touch memory.
+    KESL::iMatrix huge(65536, 65537, 7);
+    EXPECT_EQ(huge.Size(), 0u);
+    EXPECT_EQ(huge.Rows(), 0u);
+    EXPECT_EQ(huge.GetAt(1000, 1000), 0);
+    EXPECT_FALSE(huge.SetAt(1000, 1000, 1));
+    KESL::Matrix limit(2048, 2048, 1.0);
+    EXPECT_EQ(limit.Size(), 2048u * 2048u);
+    EXPECT_EQ(KESL::Matrix(2048, 2049, 1.0).Size(), 0u);
+
+    KESL::Matrix m(2, 3, 1.5);
+    EXPECT_EQ(m.GetAt(1, 2), 1.5);
+    struct Cell {
+        ULong row, col;
+    };
+    for (const Cell c : {Cell{2, 0}, Cell{0, 3}, Cell{1000, 1000}, Cell{0xFFFFFFFFu, 0xFFFFFFFFu}}) {
+        SCOPED_TRACE(testing::Message() << c.row << ", " << c.col);
+        EXPECT_EQ(m.GetAt(c.row, c.col), 0.0);
+        EXPECT_FALSE(m.SetAt(c.row, c.col, 9.0));
+    }
+    EXPECT_EQ(m.sum(), 6 * 1.5);
+    // The vector's own reading is bounded too, also under a matrix whose
+    // array was shrunk through its vector base.
+    m.tVector<double>::Resize(4);
+    EXPECT_EQ(m.GetAt(1, 2), 0.0);
+    EXPECT_EQ(m.tVector<double>::GetAt(4), 0.0);
+    EXPECT_EQ(KESL::Vector(3, 2.0).GetAt(3), 0.0);
+}
+
 TEST(Numeric, VectorBlock)
 {
     Ptr<KESL::Vector> v(new KESL::Vector(3, 0.0));

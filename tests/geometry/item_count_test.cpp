@@ -61,12 +61,19 @@ TEST(ItemCountListTest, AddScaledKeepsOrderAndMerges)
     EXPECT_EQ(list.front().second, 26u);
     EXPECT_EQ(list.size(), 3u);
 
-    // 32-bit counts wrap rather than overflow.
+    // Counts that would pass the unlimited value stop just below it;
+    // unlimited stays unlimited.
     Counts big;
     Counts::Add(big, a, 0x80000000u);
-    Counts wrapped;
-    Counts::AddScaled(wrapped, big, 3);
-    EXPECT_EQ(wrapped.front().second, 0x80000000u);
+    Counts::Add(big, b, kULongMax);
+    Counts capped;
+    Counts::AddScaled(capped, big, 3);
+    EXPECT_EQ(capped.front().second, 0xFFFFFFFEu);
+    EXPECT_EQ(capped.back().second, kULongMax);
+    Counts::Add(capped, a, 1);
+    Counts::Add(capped, b, 1);
+    EXPECT_EQ(capped.front().second, 0xFFFFFFFEu);
+    EXPECT_EQ(capped.back().second, kULongMax);
     Counts negative;
     Counts::AddScaled(negative, other, -1);
     EXPECT_EQ(negative.front().second, 0xFFFFFFFEu);

@@ -367,6 +367,20 @@ TEST(ItemUnitsTest, CountsInMapsAndLists)
     block->AddUnitsToMap(unlimited, kULongMax);
     EXPECT_EQ(unlimited[a], kULongMax);
 
+    // Parts count the same way: unlimited plus one is unlimited, a large
+    // finite count stops below it.
+    for (const Ptr<IItem>& item : {Ptr<IItem>(new Item3dImpl), Ptr<IItem>(Elem(Type(1, 1, 1))),
+                                   Ptr<IItem>(new Item3dUniv)}) {
+        ItemCountMap parts;
+        item->AddPartsToMap(parts, kULongMax);
+        item->AddPartsToMap(parts, 1);
+        EXPECT_EQ(parts[item], kULongMax);
+        ItemCountMap finite;
+        item->AddPartsToMap(finite, kULongMax - 1);
+        item->AddPartsToMap(finite, 5);
+        EXPECT_EQ(finite[item], kULongMax - 1);
+    }
+
     ItemCountList list;
     list.emplace_back(c, 1);
     list.emplace_back(a, 1);

@@ -88,9 +88,10 @@ TEST(VehicleListTest, FleetTotals)
         {"null entry and open vehicle", {a(), nullptr, Open(4, 3000)}, 6, 8.0e10 + 4 * 8000.0 * 2400 * 3000,
          40000.0 + 4000.0, 1, 2, 1, 4, 2000, false},
         {"unlimited open vehicle", {a(), Open(kMax, 3000)}, kMax, -1.0, -1.0, 1, 2, 1, kMax, 2000, false},
-        // A finite fleet beyond 32 bits must not wrap to a small count.
-        {"past 32 bits", {Container("E", 1, 1, 1, kMax - 1, 1.0), Container("F", 1, 1, 1, 2, 1.0)}, kMax,
-         4294967296.0, 4294967296.0, 2, kMax, 0, 0, 1, false},
+        // A finite fleet beyond 32 bits neither wraps to a small count nor
+        // becomes unlimited: it stops just below.
+        {"past 32 bits", {Container("E", 1, 1, 1, kMax - 1, 1.0), Container("F", 1, 1, 1, 2, 1.0)}, kMax - 1,
+         4294967296.0, 4294967296.0, 2, kMax - 1, 0, 0, 1, false},
         {"quantity 0 counts as an entry", {Container("G", 1, 1, 1, 0, 1.0)}, 0, 0.0, 0.0, 1, 0, 0, 0, 1, false},
         {"axles without limits", {a(), Lorry(-1.0)}, 3, 8.0e10 + 2.4 * 2.4e10, -1.0, 2, 3, 0, 0, 2400, false},
         {"one lorry with an axle limit", {a(), Lorry(-1.0), Lorry(5000.0), Ptr<IVehicle>(new ForeignVehicle)}, 10,

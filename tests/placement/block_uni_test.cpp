@@ -304,6 +304,31 @@ TEST(UniformBlockTest, CachedBlockAnswersAsTheUncached)
     EXPECT_FALSE(DynamicCast<Block3dU>(plainCopy));
 }
 
+TEST(UniformBlockTest, PartCountsStayUnlimitedAndNeverWrap)
+{
+    const Ptr<Item3dImpl> item = Box(10, 20, 30);
+    const Ptr<IItem> key(item);
+    const Ptr<Block3dUni> plain(new Block3dUni(item, 2, 2, 1));
+    const Ptr<Block3dU> cached = Uni(item, 2, 2, 1);
+    for (const IBlock3d* b : {static_cast<const IBlock3d*>(plain.get()), static_cast<const IBlock3d*>(cached.get())}) {
+        SCOPED_TRACE(b->ClassName());
+        ItemCountMap map;
+        map[key] = kULongMax;
+        b->AddPartsToMap(map, 1);
+        EXPECT_EQ(map[key], kULongMax);
+        // 4 x 2^30 passes 32 bits: it stops below unlimited, not at 0.
+        ItemCountMap big;
+        b->AddPartsToMap(big, 0x40000000u);
+        EXPECT_EQ(big[key], kULongMax - 1);
+        b->AddPartsToMap(big, 1);
+        EXPECT_EQ(big[key], kULongMax - 1);
+        ItemCountList list;
+        b->AddPartsToList(list, kULongMax);
+        b->AddPartsToList(list, 1);
+        EXPECT_EQ(list.front().second, kULongMax);
+    }
+}
+
 TEST(UniformBlockTest, ReadBlocksAreChecked)
 {
     const Ptr<Item3dImpl> item = Box(10, 20, 30);
