@@ -1,5 +1,6 @@
 #include "core/root.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -20,12 +21,39 @@ Root::Root(const Root&) : Root() {}
 // Runs Root's own hook: derived parts are already gone here.
 Root::~Root() { Root::Clear(); }
 
+namespace {
+// The objects whose last holder let go while another object was being
+// destroyed on this thread; null while no release is destroying anything.
+thread_local std::vector<Root*>* tDoomed = nullptr;
+}  // namespace
+
+// The outermost release that destroys an object destroys whatever dies with
+// it one object at a time, so a long chain of sole owners never nests its
+// destructors. Each object's children go before the objects doomed earlier,
+// in the order they were let go, so objects start dying in the order nested
+// destructors would have taken.
 void Root::Release()
 {
-    if (count_ >= 2)
+    if (count_ >= 2) {
         --count_;
-    else
-        delete this;
+        return;
+    }
+    if (tDoomed) {
+        tDoomed->push_back(this);
+        return;
+    }
+    std::vector<Root*> doomed;
+    tDoomed = &doomed;
+    delete this;
+    std::reverse(doomed.begin(), doomed.end());
+    while (!doomed.empty()) {
+        Root* next = doomed.back();
+        doomed.pop_back();
+        const std::size_t before = doomed.size();
+        delete next;
+        std::reverse(doomed.begin() + static_cast<std::ptrdiff_t>(before), doomed.end());
+    }
+    tDoomed = nullptr;
 }
 
 std::string Root::ClassName() const { return KESL::DefaultTypeId(typeid(*this)); }

@@ -3,6 +3,7 @@
 // it a task holds. Sides are numbered 2a+k: the face across item axis a, k = 0
 // at the axis' low end and 1 at its high end.
 #include <string>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/root.h"
@@ -50,6 +51,10 @@ public:
     // Same kind, sizes, restrictions, mass centre, press per area and bottom
     // mask over this type's axes, exactly; name and mass take no part.
     virtual bool IsEqual(const Ptr<IItemType>& other) const;
+    // Appends what this object holds that is an item type too (a typed
+    // item's type, a block's parts); a plain type holds none. The walk of
+    // model/item_links.h follows these.
+    virtual void AddLinks(std::vector<const IItemType*>&) const {}
 
     // An item type is a box that is not placed.
     ULong Size(const UShort& axis) const override { return GetSize(axis); }

@@ -1,24 +1,17 @@
 #include "model/typed_item.h"
 
-namespace KESL::Q6D {
+#include "model/item_links.h"
 
-namespace {
-// Chains of typed items referring to each other are followed this far at most.
-constexpr int kMaxTypeDepth = 1000;
-}  // namespace
+namespace KESL::Q6D {
 
 bool TypedItem::SetType(const Ptr<IItemType>& type)
 {
-    const IItemType* t = type.get();
-    for (int depth = 0; t; ++depth) {
-        const TypedItem* typed = dynamic_cast<const TypedItem*>(t);
-        if (!typed) break;
-        if (typed == this || depth >= kMaxTypeDepth) return false;
-        t = typed->type_value.get();
-    }
+    if (LeadsTo(type.get(), this)) return false;
     type_value = type;
     return true;
 }
+
+bool TypedItem::AfterRead() { return !LeadsTo(type_value.get(), this); }
 
 bool TypedItem::SetTypeRoot(const Ptr<Root>& value)
 {

@@ -18,9 +18,13 @@ public:
 
     // The type is shared, never copied.
     Ptr<IItemType> GetType() const { return type_value; }
-    // Refuses a type that leads back to this item, which would make every
-    // forwarded query recurse forever.
+    // Refuses a type that leads back to this item over any kind of link, or
+    // too deep (model/item_links.h): every forwarded query would recurse
+    // around it.
     bool SetType(const Ptr<IItemType>& type);
+    // Refuses a type read behind the setter's back that SetType would refuse.
+    bool AfterRead() override;
+    void AddLinks(std::vector<const IItemType*>& links) const override { links.push_back(type_value.get()); }
 
     // Forwarded to the type. Without a type the answers are neutral: no
     // size, no mass, no bottom allowed, no press limit, no restriction.

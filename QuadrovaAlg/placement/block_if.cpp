@@ -1,9 +1,5 @@
 #include "placement/block_if.h"
 
-#include <unordered_set>
-#include <utility>
-#include <vector>
-
 namespace KESL::Q6D {
 
 const ItemCountMap& IBlock::ElementCounts(ItemCountMap& scratch) const
@@ -61,30 +57,6 @@ ULong SmallestElementarySide(const ItemList& list)
         if (smallest == 0 || s < smallest) smallest = s;
     }
     return smallest;
-}
-
-bool BlockTreeHolds(const IItem* item, const Root* target)
-{
-    if (!item) return false;
-    // Every node once, so shared parts cost nothing more and a cycle that
-    // does not pass through target ends as well.
-    std::unordered_set<const Root*> seen;
-    // The parts are held by their blocks, which stay as they are meanwhile.
-    std::vector<std::pair<const IItem*, int>> todo{{item, 0}};
-    while (!todo.empty()) {
-        const auto [at, depth] = todo.back();
-        todo.pop_back();
-        const Root* root = static_cast<const Root*>(at);
-        if (root == target || depth > kMaxBlockDepth) return true;
-        if (!seen.insert(root).second) continue;
-        const auto* block = dynamic_cast<const IBlock*>(at);
-        if (!block) continue;
-        const Ptr<ItemList> parts = block->GetParts();
-        if (!parts) continue;
-        for (const Ptr<IItem>& part : *parts)
-            if (part) todo.emplace_back(part.get(), depth + 1);
-    }
-    return false;
 }
 
 }  // namespace KESL::Q6D

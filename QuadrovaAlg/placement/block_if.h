@@ -8,6 +8,7 @@
 // 2 every elementary item, 3..5 the lowest blocks cut into single layers
 // across vehicle axis x, y or z (level - 3), 6 and above nothing.
 #include "model/item_if.h"
+#include "model/item_links.h"
 #include "model/item_list.h"
 #include "placement/box_pos.h"
 
@@ -19,8 +20,9 @@ inline constexpr ULong kStepElements = 2;
 inline constexpr ULong kStepLayersX = 3;
 inline constexpr ULong kStepNone = 6;
 
-// Blocks nested deeper than this are refused where they are read.
-inline constexpr int kMaxBlockDepth = 256;
+// Blocks nested deeper than this are refused where they are read; typed
+// items and their types on the way count as well.
+inline constexpr int kMaxBlockDepth = kMaxItemDepth;
 
 class IBlock : public virtual IItem {
 public:
@@ -72,10 +74,5 @@ Ptr<ItemList> CollectBaseItemList(const IBlock& block);
 // The smallest IBox::MinSize over the elementary items of the list; a running
 // value of 0 counts as unset. 0 when there is no elementary item.
 ULong SmallestElementarySide(const ItemList& list);
-
-// Whether the item is target or holds it at any depth of its block tree. A
-// tree deeper than kMaxBlockDepth counts as holding it, so that readers
-// refuse it before any query recurses that far.
-bool BlockTreeHolds(const IItem* item, const Root* target);
 
 }  // namespace KESL::Q6D

@@ -71,7 +71,7 @@ Block3dMulti::Block3dMulti(const Ptr<IItem3d>& part1, const UShort& code1, const
 bool Block3dMulti::AfterRead()
 {
     if (!item_value1 || !item_value2) return false;
-    return !BlockTreeHolds(item_value1.get(), this) && !BlockTreeHolds(item_value2.get(), this);
+    return !LeadsTo(item_value1.get(), this) && !LeadsTo(item_value2.get(), this);
 }
 
 bool Block3dMulti::SetPart(Ptr<IItem3d>& part, const Ptr<Root>& value)
@@ -81,7 +81,7 @@ bool Block3dMulti::SetPart(Ptr<IItem3d>& part, const Ptr<Root>& value)
         return true;
     }
     auto* item = dynamic_cast<IItem3d*>(value.get());
-    if (!item || BlockTreeHolds(item, this)) return false;
+    if (!item || LeadsTo(item, this)) return false;
     part = item;
     return true;
 }

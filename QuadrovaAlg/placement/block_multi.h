@@ -27,9 +27,14 @@ public:
     static std::string TypeId() { return "Block3dMulti"; }
     std::string ClassName() const override { return TypeId(); }
 
-    // Refuses a block that lacks a part or one of whose parts holds the
-    // block itself.
+    // Refuses a block that lacks a part or one of whose parts leads back to
+    // the block or too deep (model/item_links.h).
     bool AfterRead() override;
+    void AddLinks(std::vector<const IItemType*>& links) const override
+    {
+        links.push_back(item_value1.get());
+        links.push_back(item_value2.get());
+    }
 
     // The code of an item standing with code inner in a block standing with
     // code outer.
@@ -92,8 +97,8 @@ private:
     Ptr<Root> GetPart2Root() const { return KESL::GetRootOf(item_value2); }
     bool SetPart1Root(const Ptr<Root>& value) { return SetPart(item_value1, value); }
     bool SetPart2Root(const Ptr<Root>& value) { return SetPart(item_value2, value); }
-    // Refuses anything but a three-dimensional item, and one that holds
-    // this block.
+    // Refuses anything but a three-dimensional item, and one that leads
+    // back to this block.
     bool SetPart(Ptr<IItem3d>& part, const Ptr<Root>& value);
 
 public:

@@ -39,7 +39,7 @@ bool Block3dUni::AfterRead()
         n *= a;
         if (n > kMaxBlockItems) return false;
     }
-    return !BlockTreeHolds(item_value.get(), this);
+    return !LeadsTo(item_value.get(), this);
 }
 
 bool Block3dUni::SetItemRoot(const Ptr<Root>& value)
@@ -49,7 +49,7 @@ bool Block3dUni::SetItemRoot(const Ptr<Root>& value)
         return true;
     }
     auto* item = dynamic_cast<IItem3d*>(value.get());
-    if (!item || BlockTreeHolds(item, this)) return false;
+    if (!item || LeadsTo(item, this)) return false;
     item_value = item;
     return true;
 }

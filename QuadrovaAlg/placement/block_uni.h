@@ -25,8 +25,10 @@ public:
     std::string ClassName() const override { return TypeId(); }
 
     // Refuses a block without an item, with a count of 0 or of more than
-    // kMaxBlockItems items, or whose item holds the block itself.
+    // kMaxBlockItems items, or whose item leads back to the block or too
+    // deep (model/item_links.h).
     bool AfterRead() override;
+    void AddLinks(std::vector<const IItemType*>& links) const override { links.push_back(item_value.get()); }
 
     Ptr<IItem3d> GetItem() const { return item_value; }
     ULong GetAmount(const UShort& axis) const { return axis < 3 ? amount_value[axis] : 0; }
@@ -82,8 +84,8 @@ protected:
 
 private:
     Ptr<Root> GetItemRoot() const { return KESL::GetRootOf(item_value); }
-    // Refuses anything but a three-dimensional item, and an item that holds
-    // this block.
+    // Refuses anything but a three-dimensional item, and an item that leads
+    // back to this block.
     bool SetItemRoot(const Ptr<Root>& value);
 
 public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/root.h"
 #include "core/types.h"
@@ -118,6 +120,66 @@ TEST_F(RootTest, CopyAsOfWrongClassLeavesNoDanglingEntry)
     EXPECT_TRUE(map.empty());
     Ptr<Node> ok = KESL::CopyAs<Node>(holder, &map);
     EXPECT_TRUE(ok && ok->next);
+}
+
+// Destructors running at once, and the most seen together.
+int gActive = 0;
+int gMostActive = 0;
+
+struct ActiveGuard {
+    ~ActiveGuard() { --gActive; }
+};
+
+// The guard is destroyed last, after the links, so a destructor counts as
+// running while the objects it lets go die.
+struct Link : public virtual Root {
+    ActiveGuard guard;
+    int label = 0;
+    std::vector<int>* died = nullptr;
+    Ptr<Link> first, second;
+    ~Link() override
+    {
+        gMostActive = std::max(gMostActive, ++gActive);
+        if (died) died->push_back(label);
+    }
+};
+
+TEST(RootRelease, LongChainOfSoleOwnersDoesNotNest)
+{
+    std::vector<int> died;
+    Ptr<Link> head(new Link);
+    Link* tail = head.get();
+    for (int i = 1; i <= 100000; ++i) {
+        tail->first = new Link;
+        tail = tail->first.get();
+        tail->died = &died;
+    }
+    gActive = gMostActive = 0;
+    head.reset();
+    EXPECT_EQ(gMostActive, 1);
+    EXPECT_EQ(gActive, 0);
+    EXPECT_EQ(died.size(), 100000u);
+}
+
+TEST(RootRelease, ObjectsDieInTheOrderNestedDestructorsTook)
+{
+    // 1 holds 2 and 5, 2 holds 3 and the shared 6, 5 holds 6 as well.
+    // Members go in reverse order, so 1's second (5) before its first (2).
+    std::vector<int> died;
+    auto make = [&](int label) {
+        Ptr<Link> l(new Link);
+        l->label = label;
+        l->died = &died;
+        return l;
+    };
+    Ptr<Link> root = make(1);
+    root->first = make(2);
+    root->second = make(5);
+    root->first->first = make(3);
+    root->first->second = make(6);
+    root->second->first = root->first->second;
+    root.reset();
+    EXPECT_EQ(died, (std::vector<int>{1, 5, 2, 6, 3}));
 }
 
 TEST(TypeId, Normalisation)

@@ -11,6 +11,7 @@
 #include "io/xml.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
+#include "model/item_links.h"
 #include "model/item_list.h"
 #include "model/item_type_list.h"
 #include "model/vehicle_kind.h"
@@ -20,6 +21,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "support/recording_logger.h"
 #include "support/xmllint.h"
 
 namespace {
@@ -275,6 +277,102 @@ std::string WriteTxt(L*... lists)
     (doc.Write(lists), ...);
     doc.Close();
     return out.str();
+}
+
+// An item list read from text; the log keeps what the reader said.
+Ptr<ItemList> ReadItemList(const std::string& text, const Ptr<RecordingLogger>& log)
+{
+    initKESL();
+    Ptr<ItemList> list(new ItemList);
+    std::istringstream in(text);
+    XML doc(in, "", log);
+    doc.Read(list.get());
+    return list;
+}
+
+bool HasCall(const RecordingLogger& log, const std::string& prefix)
+{
+    for (const std::string& call : log.calls)
+        if (call.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+std::vector<const IItemType*> LinksOf(const IItemType& item)
+{
+    std::vector<const IItemType*> links;
+    item.AddLinks(links);
+    return links;
+}
+
+TEST(EngineXmlTest, LoopsThroughBlocksAndTypedItemsAreRefused)
+{
+    const std::string amounts = "<element type=\"Block\" name=\"amount_value\" size=\"3\" etype=\"ULong\">"
+                                "<element>1</element><element>1</element><element>1</element></element>";
+    const std::string typedByOne = "<element type=\"RootRef\" name=\"type_value\" ref=\"1\"/>";
+    const std::string head = "<kesl block=\"ItemList\" size=\"1\" etype=\"RootRef\">";
+    const char* const docs[] = {
+        // A block of an element typed by the block.
+        "<element val=\"1\" storage=\"Block3dU\"><element type=\"RootRef\" name=\"item_value\" "
+        "storage=\"Item3dElem\">{T}</element>{A}</element>",
+        // A two-part block of universal items typed by the block.
+        "<element val=\"1\" storage=\"Block3dM\">"
+        "<element type=\"RootRef\" name=\"item_value1\" val=\"2\" storage=\"Item3dUniv\">{T}</element>"
+        "<element type=\"UShort\" name=\"crank_value1\">8</element>"
+        "<element type=\"RootRef\" name=\"item_value2\" ref=\"2\"/>"
+        "<element type=\"UShort\" name=\"crank_value2\">8</element></element>",
+        // An element typed by a block of the element.
+        "<element val=\"1\" storage=\"Item3dElem\"><element type=\"RootRef\" name=\"type_value\" "
+        "storage=\"Block3dU\"><element type=\"RootRef\" name=\"item_value\" ref=\"1\"/>{A}</element></element>",
+        // An element typed by a universal item typed by a block of the element.
+        "<element val=\"1\" storage=\"Item3dElem\"><element type=\"RootRef\" name=\"type_value\" "
+        "storage=\"Item3dUniv\"><element type=\"RootRef\" name=\"type_value\" storage=\"Block3dU\">"
+        "<element type=\"RootRef\" name=\"item_value\" ref=\"1\"/>{A}</element></element></element>",
+    };
+    for (std::string body : docs) {
+        for (std::size_t at; (at = body.find("{T}")) != std::string::npos;) body.replace(at, 3, typedByOne);
+        for (std::size_t at; (at = body.find("{A}")) != std::string::npos;) body.replace(at, 3, amounts);
+        SCOPED_TRACE(body);
+        const Ptr<RecordingLogger> log(new RecordingLogger);
+        const Ptr<ItemList> list = ReadItemList(head + body + "</kesl>", log);
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_TRUE(HasCall(*log, "E:XML_RefError")) << ::testing::PrintToString(log->calls);
+        const Ptr<IItem> item = list->front();
+        for (const IItemType* link : LinksOf(*item)) EXPECT_FALSE(LeadsTo(link, item.get()));
+    }
+}
+
+TEST(EngineXmlTest, LongFlatChainIsCutAtTheNestingLimit)
+{
+    // Every entry after the first is a block of the one before or an
+    // element typed by it, so the chain nests as deep as the list is long.
+    const int n = 3001;
+    std::string text = "<kesl block=\"ItemList\" size=\"" + std::to_string(n) +
+                       "\" etype=\"RootRef\"><element val=\"1\" storage=\"Item3dImpl\"/>";
+    for (int val = 2; val <= n; ++val) {
+        const std::string ref = "ref=\"" + std::to_string(val - 1) + "\"/>";
+        text += "<element val=\"" + std::to_string(val) + "\" storage=";
+        if (val % 2 == 0)
+            text += "\"Block3dU\"><element type=\"RootRef\" name=\"item_value\" " + ref +
+                    "<element type=\"Block\" name=\"amount_value\" size=\"3\" etype=\"ULong\">"
+                    "<element>1</element><element>1</element><element>1</element></element></element>";
+        else
+            text += "\"Item3dElem\"><element type=\"RootRef\" name=\"type_value\" " + ref + "</element>";
+    }
+    text += "</kesl>";
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    Ptr<ItemList> list = ReadItemList(text, log);
+    ASSERT_EQ(list->size(), static_cast<std::size_t>(n));
+    // A link is refused where the chain below it would pass the limit; the
+    // entry refused starts a new chain.
+    std::size_t index = 0, wrong = 0;
+    for (const Ptr<IItem>& item : *list) {
+        const std::vector<const IItemType*> links = LinksOf(*item);
+        const bool linked = !links.empty() && links.front();
+        if (index > 0 && linked != (index % (kMaxItemDepth + 2) != 0)) ++wrong;
+        ++index;
+    }
+    EXPECT_EQ(wrong, 0u);
+    list = nullptr;
 }
 
 TEST(TextFormTest, ItemTypesThenItemsOfOneClass)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/init.h"
+#include "placement/block_uni.h"
 #include "vocab_support.h"
 
 using namespace vocab_test;
@@ -207,4 +209,26 @@ TEST(Q6dItems, ListsSkipForeignEntriesAndAppend)
     Fragment typeList("<Types><type kind=\"box\"/><item/><TYPE/></Types>");
     EXPECT_TRUE(plugin.ReadNode(types.get(), typeList.node(), nullptr));
     EXPECT_EQ(types->size(), 3u);
+}
+
+TEST(Q6dItems, ElemTypedByTheBlockThatHoldsItIsRefused)
+{
+    // The block's item is a vocabulary element whose type reference names
+    // the block: linking the element would close a loop.
+    initKESL();
+    const std::string text =
+        "<kesl block=\"ItemList\" size=\"1\" etype=\"RootRef\"><element val=\"1\" storage=\"Block3dU\">"
+        "<elem element=\"item_value\"><name>e</name><type ref=\"1\"/><quantity>3</quantity></elem>"
+        "<element type=\"Block\" name=\"amount_value\" size=\"3\" etype=\"ULong\">"
+        "<element>1</element><element>1</element><element>1</element></element></element></kesl>";
+    Ptr<ItemList> items(new ItemList);
+    Ptr<RecordingLogger> log = ReadDocument(text, {items.get()});
+    ASSERT_EQ(items->size(), 1u);
+    const Ptr<Block3dU> block = DynamicCast<Block3dU>(items->front());
+    ASSERT_TRUE(block);
+    EXPECT_FALSE(block->GetItem());
+    // The refused element died with its reference to the block.
+    EXPECT_EQ(block->RefCount(), 2);
+    // Without an item the block fails its read.
+    EXPECT_EQ(Count(::testing::PrintToString(log->calls), "W:StorageInitError"), 1u);
 }
