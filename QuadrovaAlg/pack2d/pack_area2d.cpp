@@ -6,27 +6,12 @@
 #include <iterator>
 #include <vector>
 
+#include "pack2d/boxed_area2d.h"
 #include "pack2d/item2d.h"
 
 namespace KESL::Q6D {
 
 namespace {
-
-// A plain area for state objects and copies; the placing operations come
-// with the placement at corners.
-class PlainArea2d final : public PackArea2dImpl {
-public:
-    PlainArea2d() : PackArea2dImpl(-1.0) {}
-    Ptr<IBoxPos2d> FindPlace(const ULong&, const Ptr<IItem2d>&, const UShort&, const UShort&) override
-    {
-        return Ptr<IBoxPos2d>();
-    }
-    Ptr<IPackArea2d> MakeCandidate(const ULong&, const Ptr<IItem2d>&, const UShort&, const UShort&) override
-    {
-        return Ptr<IPackArea2d>();
-    }
-    void Commit(IPackArea2d&) override {}
-};
 
 PackArea2dImpl* AsArea(const Ptr<IPackArea2d>& p) { return p ? dynamic_cast<PackArea2dImpl*>(p.get()) : nullptr; }
 
@@ -44,6 +29,27 @@ ULong PointDistance(const OutlinePoint& p, const OutlinePoint& q)
 }
 
 int Sign(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// The placed rectangle of an item at a corner: its own corner of smallest x
+// and y, moved back along the axes the direction points down.
+Ptr<IBoxPos2d> PlacedRect(const OutlinePoint& corner, const Ptr<IItem2d>& item, UShort direction,
+                          UShort orientation)
+{
+    const ULong alongX = item->GetSize(static_cast<UShort>(orientation % 2));
+    const ULong alongY = item->GetSize(static_cast<UShort>((orientation + 1) % 2));
+    tPointNd<Long, 2> pos(corner.x, corner.y);
+    if (direction & 1u) pos[0] = detail::WrapSub(pos[0], static_cast<Long>(alongX));
+    if (direction & 2u) pos[1] = detail::WrapSub(pos[1], static_cast<Long>(alongY));
+    return Ptr<IBoxPos2d>(new BoxPos2dImpl(item, orientation, pos));
+}
+
+// A corner between two front-line points takes only a direction that lies
+// against one of the two edges meeting there.
+bool CornerCodeAllows(const Polyline2d& front, Polyline2d::const_iterator c, UShort direction)
+{
+    if (c == front.begin() || std::next(c) == front.end()) return true;
+    return (CornerCode(*std::prev(c), *c, *std::next(c)) ^ direction) != 3;
+}
 
 enum class Gap { None, Closed, Refused };
 
@@ -120,7 +126,107 @@ ULong MaxPointDistance(const Polyline2d& a, const Polyline2d& b)
 
 bool PackArea2dImpl::Recalc()
 {
-    max_point_distance = MaxPointDistance(*GetPointList1(), *GetPointList2());
+    distance_pending_ = true;
+    return true;
+}
+
+ULong PackArea2dImpl::GetMaxPointDistance() const
+{
+    if (distance_pending_) {
+        auto* self = const_cast<PackArea2dImpl*>(this);
+        self->max_point_distance = MaxPointDistance(*self->GetPointList1(), *self->GetPointList2());
+        distance_pending_ = false;
+    }
+    return max_point_distance;
+}
+
+Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
+                                               const UShort& direction, const UShort& orientation)
+{
+    const Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    if (!item || corner >= front.size()) return Ptr<IBoxPos2d>();
+    if (OutlineSquare(front, closing) < item->GetSquare()) return Ptr<IBoxPos2d>();
+    const auto c = std::next(front.begin(), corner);
+    const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
+    if (!RectangleFits(*box, front, closing)) return Ptr<IBoxPos2d>();
+    if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
+    return box;
+}
+
+Ptr<IBoxPos2d> PackArea2dImpl::FindPlace(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                         const UShort& orientation)
+{
+    if (!item || GetSquare() < item->GetSquare()) return Ptr<IBoxPos2d>();
+    Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    Polyline2d::iterator c;
+    if (corner < front.size()) {
+        c = std::next(front.begin(), corner);
+    } else {
+        // A closing-line point, projected across the packing axis onto the front line.
+        const ULong j = corner - static_cast<ULong>(front.size());
+        if (j >= closing.size() || j == 0) return Ptr<IBoxPos2d>();
+        c = SplitAtProjection(front, GetDirection(), std::next(closing.begin(), j)->ToPoint());
+        if (c == front.end()) return Ptr<IBoxPos2d>();
+    }
+    const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
+    if (!CanPlace(box)) return Ptr<IBoxPos2d>();
+    if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
+    Polyline2d& attach = *GetPointList3();
+    if (!attach.empty() && !SpliceRectangle(attach, box)) return Ptr<IBoxPos2d>();
+    AddRectAtCorner(front, c, *item, direction, orientation);
+    if (mass_limit != -1.0) {
+        const double mass = item->GetMass();
+        mass_limit = mass > mass_limit ? 0.0 : mass_limit - mass;
+    }
+    Recalc();
+    return box;
+}
+
+Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item,
+                                               const UShort& direction, const UShort& orientation)
+{
+    // A front-line corner is tested on this area first, so that a refused
+    // placement copies nothing; with an attach line the candidate tests alone.
+    if (corner < GetPointList1()->size() && GetPointList3()->empty() &&
+        !TestFrontCorner(corner, item, direction, orientation))
+        return Ptr<IPackArea2d>();
+    const double massLimit = GetMassLimit();
+    const Ptr<BoxedPackVol2dImpl> candidate(
+        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
+    if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();
+    return Ptr<IPackArea2d>(candidate);
+}
+
+void PackArea2dImpl::Commit(IPackArea2d& chosen)
+{
+    const auto take = [](Polyline2d& to, const Polyline2d* from) {
+        if (from && from != &to) to = *from;
+    };
+    take(*GetPointList1(), chosen.GetPointList1());
+    take(*GetPointList2(), chosen.GetPointList2());
+    take(*GetPointList3(), chosen.GetPointList3());
+    direction = chosen.GetDirection();
+    mass_limit = chosen.GetMassLimit();
+    max_point_distance = chosen.GetMaxPointDistance();
+    distance_pending_ = false;
+    max_chink = std::max(max_chink, chosen.GetMaxX());
+    max_break = std::max(max_break, chosen.GetMaxY());
+}
+
+bool PackArea2dImpl::AttachBox(const Ptr<IBoxPos3d>& box)
+{
+    if (!box) return false;
+    // The box's footprint as a rectangle of the plane.
+    const Ptr<IBoxPos2d> rect(new BoxPos2dFake(
+        Ptr<IItem2d>(new Item2dImpl("", static_cast<ULong>(box->MaxCoord(0) - box->MinCoord(0)),
+                                    static_cast<ULong>(box->MaxCoord(1) - box->MinCoord(1)), 1, kWhite, 0.0)),
+        tPointNd<Long, 2>(box->MinCoord(0), box->MinCoord(1))));
+    if (!SpliceRectangle(*GetPointList1(), rect)) return false;
+    const Long chink = static_cast<Long>(max_chink);
+    const Long brk = static_cast<Long>(max_break);
+    CloseGaps(chink, brk);
     return true;
 }
 
@@ -177,7 +283,7 @@ void PackArea2dImpl::CopyTo(Ptr<IPackArea2d>& target) const
 {
     PackArea2dImpl* state = AsArea(target);
     if (!state) {
-        state = new PlainArea2d;
+        state = new PackArea2dImpl(-1.0);
         target = Ptr<IPackArea2d>(state);
     }
     CopyStateInto(*state);
@@ -197,6 +303,8 @@ void PackArea2dImpl::Assign(const Ptr<IPackArea2d>& other)
 {
     const PackArea2dImpl* o = AsArea(other);
     if (!o) return;
+    // The distance stays that of the outline before; a pending one is taken now.
+    GetMaxPointDistance();
     if (o != this) o->CopyStateInto(*this);
     AddQuality(o->GetQuality());
 }
@@ -204,11 +312,12 @@ void PackArea2dImpl::Assign(const Ptr<IPackArea2d>& other)
 Root* PackArea2dImpl::Clone(CopyMap* map, Root* target) const
 {
     PackArea2dImpl* copy = target ? dynamic_cast<PackArea2dImpl*>(target) : nullptr;
-    if (!copy) copy = new PlainArea2d;
+    if (!copy) copy = new PackArea2dImpl(-1.0);
     if (copy != this) {
         CopyStateInto(*copy);
         copy->max_break = max_break;
         copy->max_point_distance = max_point_distance;
+        copy->distance_pending_ = distance_pending_;
     }
     if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
     return copy;

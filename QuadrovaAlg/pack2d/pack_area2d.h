@@ -4,6 +4,7 @@
 // capacity left, and the running figures the qualificators read. Planes and
 // candidate areas derive from it.
 #include "pack2d/polyline.h"
+#include "placement/box_pos.h"
 #include "placement/pack_area_if.h"
 
 namespace KESL::Q6D {
@@ -12,7 +13,9 @@ class PackArea2dImpl : public virtual IPackArea2d {
 public:
     explicit PackArea2dImpl(const double& massLimit) : mass_limit(massLimit) {}
 
-    // Recomputes the largest point distance; always true.
+    // Brings the largest point distance up to date with the outline; always
+    // true. It is computed when first asked, so candidates that lose never
+    // pay for it.
     virtual bool Recalc();
 
     UShort GetDirection() const override { return direction; }
@@ -22,12 +25,26 @@ public:
     double GetSquare() const override;
     double GetMassLimit() const override { return mass_limit; }
     bool CanPlace(const Ptr<IBoxPos2d>& box) const override;
+    // Puts the item at a corner: a front-line point, or a closing-line point
+    // projected onto the front line. Null, with the area as it was, when
+    // refused (a projected corner leaves its two equal points behind).
+    Ptr<IBoxPos2d> FindPlace(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                             const UShort& orientation) override;
+    // A candidate copy with the item placed, or null; this area stays as it is.
+    Ptr<IPackArea2d> MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                   const UShort& orientation) override;
+    // Takes the outline, direction, mass limit and distance of the chosen
+    // area; the maxima only where they are larger; not the quality.
+    void Commit(IPackArea2d& chosen) override;
+    // Joins a box already placed to the front line and closes gaps with the
+    // area's own maxima; false when it does not touch the front line.
+    bool AttachBox(const Ptr<IBoxPos3d>& box);
     // Closes chinks and breaks of the front line up to the two limits.
     bool CloseGaps(const Long& maxChink, const Long& maxBreak) override;
     double GetPressLimit(const PackAlgPtr&) const override { return -1.0; }
     ULong GetMaxX() const override { return max_chink; }
     ULong GetMaxY() const override { return max_break; }
-    ULong GetMaxPointDistance() const override { return max_point_distance; }
+    ULong GetMaxPointDistance() const override;
     bool AcceptsElement(const Ptr<IItem2d>&, const PackAlgPtr&) const override { return true; }
 
     // The state: direction, the three lists, mass limit, max_chink and the
@@ -63,6 +80,12 @@ protected:
 
 private:
     void CopyStateInto(PackArea2dImpl& to) const;
+    // The read-only tests of a front-line corner, as a candidate copy of
+    // this area would run them; the box when they pass.
+    Ptr<IBoxPos2d> TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                   const UShort& orientation);
+
+    mutable bool distance_pending_ = false;
 };
 
 // The largest distance between two points of the two lists, truncated; 0

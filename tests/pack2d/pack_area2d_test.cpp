@@ -13,23 +13,13 @@ using KESL::ULong;
 
 using Pts = std::vector<OutlinePoint>;
 
-// The placing operations come later; an area that refuses strips when asked.
+// An area that refuses strips when asked.
 class TestArea : public PackArea2dImpl {
 public:
     explicit TestArea(double massLimit = -1.0, bool takesStrips = true)
         : PackArea2dImpl(massLimit), takes_strips(takesStrips)
     {
     }
-    Ptr<IBoxPos2d> FindPlace(const ULong&, const Ptr<IItem2d>&, const KESL::UShort&, const KESL::UShort&) override
-    {
-        return Ptr<IBoxPos2d>();
-    }
-    Ptr<IPackArea2d> MakeCandidate(const ULong&, const Ptr<IItem2d>&, const KESL::UShort&,
-                                   const KESL::UShort&) override
-    {
-        return Ptr<IPackArea2d>();
-    }
-    void Commit(IPackArea2d&) override {}
     bool IsSupported(const Ptr<IBoxPos2d>&) const override { return takes_strips; }
 
     bool takes_strips;
@@ -90,7 +80,8 @@ TEST(PackArea2d, StateObjects)
     area->max_point_distance = 1;
     EXPECT_TRUE(area->IsEqual(state));
 
-    area->point_list1.push_back({4, 4});
+    area->point_list1.push_back({30, 0});
+    area->Recalc();
     area->direction = 0;
     area->mass_limit = 3.0;
     area->max_chink = 7;
@@ -101,7 +92,8 @@ TEST(PackArea2d, StateObjects)
     EXPECT_EQ(area->mass_limit, -1.0);
     EXPECT_EQ(area->max_chink, 2u);
     EXPECT_EQ(area->max_break, 9u);
-    EXPECT_EQ(area->max_point_distance, 1u);
+    // Not recomputed: still that of the outline before.
+    EXPECT_EQ(area->GetMaxPointDistance(), 30u);
 
     // Each assignment folds the state's quality in by the running mean.
     const auto q = Area({{0, 0}, {0, 1}});
