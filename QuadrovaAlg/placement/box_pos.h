@@ -186,35 +186,4 @@ public:
     KESL_STORAGE_END()
 };
 
-// The light rectangle of the flat packing's inner loop: no storage, no type
-// id, and always the code 0.
-class BoxPos2dFake : public IBoxPos2d {
-public:
-    BoxPos2dFake() = default;
-    BoxPos2dFake(const Ptr<IItem2d>& item, const tPointNd<Long, 2>& pos) : item_(item), pos_(pos) {}
-
-    tPointNd<Long, 2> GetPos() const override { return pos_; }
-    void SetPos(const tPointNd<Long, 2>& pos) override { pos_ = pos; }
-    void SetCoord(const UShort& axis, const Long& value) override
-    {
-        if (axis < 2) pos_[axis] = value;
-    }
-    UShort GetCrank() const override { return 0; }
-    void SetCrank(const UShort&) override {}
-    Ptr<IItem> GetItem() const override { return Ptr<IItem>(item_); }
-    void SetItem(const Ptr<IItem>&) override {}
-    BoxPosList BlockPartPositions() const override { return BoxPosList(); }
-    BoxPosList ElementaryPositions() const override { return BoxPosList(); }
-
-    // Shares the item, like the candidate it stands for.
-    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override
-    {
-        return KESL::CloneSelf(*this, map, target);
-    }
-
-private:
-    Ptr<IItem2d> item_;
-    tPointNd<Long, 2> pos_;
-};
-
 }  // namespace KESL::Q6D

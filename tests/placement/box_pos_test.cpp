@@ -6,6 +6,7 @@
 #include "geo_fakes.h"
 #include "engine/creator.h"
 #include "model/item_rules.h"
+#include "pack2d/item2d.h"
 #include "placement/box_impl.h"
 
 namespace {

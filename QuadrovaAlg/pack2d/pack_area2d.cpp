@@ -1,0 +1,326 @@
+#include "pack2d/pack_area2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "pack2d/boxed_area2d.h"
+#include "pack2d/item2d.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+PackArea2dImpl* AsArea(const Ptr<IPackArea2d>& p) { return p ? dynamic_cast<PackArea2dImpl*>(p.get()) : nullptr; }
+
+ULong PointDistance(const OutlinePoint& p, const OutlinePoint& q)
+{
+    const bool sameX = p.x == q.x;
+    const bool sameY = p.y == q.y;
+    if (sameX && sameY) return 0;
+    if (sameX) return static_cast<ULong>(std::abs(std::int64_t{p.y} - q.y));
+    if (sameY) return static_cast<ULong>(std::abs(std::int64_t{p.x} - q.x));
+    // In floating point: the squares of large coordinates pass 64 bits.
+    const double dx = static_cast<double>(p.x) - static_cast<double>(q.x);
+    const double dy = static_cast<double>(p.y) - static_cast<double>(q.y);
+    return static_cast<ULong>(std::sqrt(dx * dx + dy * dy));
+}
+
+int Sign(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// The placed rectangle of an item at a corner: its own corner of smallest x
+// and y, moved back along the axes the direction points down.
+Ptr<IBoxPos2d> PlacedRect(const OutlinePoint& corner, const Ptr<IItem2d>& item, UShort direction,
+                          UShort orientation)
+{
+    const ULong alongX = item->GetSize(static_cast<UShort>(orientation % 2));
+    const ULong alongY = item->GetSize(static_cast<UShort>((orientation + 1) % 2));
+    tPointNd<Long, 2> pos(corner.x, corner.y);
+    if (direction & 1u) pos[0] = detail::WrapSub(pos[0], static_cast<Long>(alongX));
+    if (direction & 2u) pos[1] = detail::WrapSub(pos[1], static_cast<Long>(alongY));
+    return Ptr<IBoxPos2d>(new BoxPos2dImpl(item, orientation, pos));
+}
+
+// A corner between two front-line points takes only a direction that lies
+// against one of the two edges meeting there.
+bool CornerCodeAllows(const Polyline2d& front, Polyline2d::const_iterator c, UShort direction)
+{
+    if (c == front.begin() || std::next(c) == front.end()) return true;
+    return (CornerCode(*std::prev(c), *c, *std::next(c)) ^ direction) != 3;
+}
+
+enum class Gap { None, Closed, Refused };
+
+// One window K0..K3 of the front line: closes a chink or a break within the
+// limits. Widths of what was closed go to chink and step.
+Gap CloseWindow(const PackArea2dImpl& area, Polyline2d& front, Polyline2d::iterator i0, Long maxChink,
+                Long maxBreak, Item2dImpl& stripItem, const Ptr<BoxPos2dFake>& strip, ULong& chink, ULong& step)
+{
+    const auto i1 = std::next(i0), i2 = std::next(i1), i3 = std::next(i2);
+    OutlinePoint& k0 = *i0;
+    OutlinePoint& k3 = *i3;
+    const OutlinePoint k1 = *i1, k2 = *i2;
+    const UShort a = k1.x != k2.x ? 1 : 0;
+    const UShort c = static_cast<UShort>(1 - a);
+    const bool shape = k0[a] != k1[a] && k0[c] == k1[c] && k1[a] == k2[a] && k1[c] != k2[c] && k2[a] != k3[a] &&
+                       k2[c] == k3[c];
+    if (!shape) return Gap::None;
+    const int d1 = Sign(std::int64_t{k1[a]} - k0[a]);
+    const int d2 = Sign(std::int64_t{k2[c]} - k1[c]);
+    const int d3 = Sign(std::int64_t{k3[a]} - k2[a]);
+    const std::int64_t width = std::abs(std::int64_t{k2[c]} - k1[c]);
+
+    if (d1 == -d3) {
+        // Chinks A and C (walls along x), B and D (along y): the U turns right twice.
+        const bool ab = a == 0 ? (d1 > 0 && d2 < 0) : (d1 > 0 && d2 > 0);
+        const bool cd = a == 0 ? (d1 < 0 && d2 > 0) : (d1 < 0 && d2 < 0);
+        if (!(ab || cd) || width > maxChink) return Gap::None;
+        if (k0[a] == k3[a]) {
+            front.erase(i0, std::next(i3));
+        } else {
+            const bool lowFirst = k0[a] < k3[a];
+            if (ab == lowFirst)
+                k3[c] = k0[c];
+            else
+                k0[c] = k3[c];
+            front.erase(i1, i3);
+        }
+        chink = static_cast<ULong>(width);
+        return Gap::Closed;
+    }
+
+    // Breaks E, F, G, H: both walls run the same way.
+    if (width > maxBreak) return Gap::None;
+    // Along x the recessed part lies on the K3 side when the step rises
+    // against the direction of travel; along y mirrored.
+    const bool k3Side = a == 0 ? (d1 > 0 ? k1.y < k2.y : k1.y > k2.y) : (d1 > 0 ? k1.x > k2.x : k1.x < k2.x);
+    const OutlinePoint& p = k3Side ? k1 : k0;
+    const OutlinePoint& q = k3Side ? k3 : k2;
+    stripItem.size_value[0] = static_cast<ULong>(std::abs(std::int64_t{p.x} - q.x));
+    stripItem.size_value[1] = static_cast<ULong>(std::abs(std::int64_t{p.y} - q.y));
+    strip->SetPos(tPointNd<Long, 2>(std::min(p.x, q.x), std::min(p.y, q.y)));
+    if (!area.IsSupported(Ptr<IBoxPos2d>(strip))) return Gap::Refused;
+    if (k3Side)
+        k3[c] = k0[c];
+    else
+        k0[c] = k3[c];
+    front.erase(i1, i3);
+    step = static_cast<ULong>(width);
+    return Gap::Closed;
+}
+
+}  // namespace
+
+ULong MaxPointDistance(const Polyline2d& a, const Polyline2d& b)
+{
+    if (a.size() < 2 || b.size() < 2) return 0;
+    std::vector<OutlinePoint> pts(a.begin(), a.end());
+    pts.insert(pts.end(), b.begin(), b.end());
+    ULong best = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        for (std::size_t j = i + 1; j < pts.size(); ++j) best = std::max(best, PointDistance(pts[i], pts[j]));
+    return best;
+}
+
+bool PackArea2dImpl::Recalc()
+{
+    distance_pending_ = true;
+    return true;
+}
+
+ULong PackArea2dImpl::GetMaxPointDistance() const
+{
+    if (distance_pending_) {
+        auto* self = const_cast<PackArea2dImpl*>(this);
+        self->max_point_distance = MaxPointDistance(*self->GetPointList1(), *self->GetPointList2());
+        distance_pending_ = false;
+    }
+    return max_point_distance;
+}
+
+Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
+                                               const UShort& direction, const UShort& orientation)
+{
+    const Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    if (!item || corner >= front.size()) return Ptr<IBoxPos2d>();
+    if (OutlineSquare(front, closing) < item->GetSquare()) return Ptr<IBoxPos2d>();
+    const auto c = std::next(front.begin(), corner);
+    const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
+    if (!RectangleFits(*box, front, closing)) return Ptr<IBoxPos2d>();
+    if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
+    return box;
+}
+
+Ptr<IBoxPos2d> PackArea2dImpl::FindPlace(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                         const UShort& orientation)
+{
+    if (!item || GetSquare() < item->GetSquare()) return Ptr<IBoxPos2d>();
+    Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    Polyline2d::iterator c;
+    if (corner < front.size()) {
+        c = std::next(front.begin(), corner);
+    } else {
+        // A closing-line point, projected across the packing axis onto the front line.
+        const ULong j = corner - static_cast<ULong>(front.size());
+        if (j >= closing.size() || j == 0) return Ptr<IBoxPos2d>();
+        c = SplitAtProjection(front, GetDirection(), std::next(closing.begin(), j)->ToPoint());
+        if (c == front.end()) return Ptr<IBoxPos2d>();
+    }
+    const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
+    if (!CanPlace(box)) return Ptr<IBoxPos2d>();
+    if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
+    Polyline2d& attach = *GetPointList3();
+    if (!attach.empty() && !SpliceRectangle(attach, box)) return Ptr<IBoxPos2d>();
+    AddRectAtCorner(front, c, *item, direction, orientation);
+    if (mass_limit != -1.0) {
+        const double mass = item->GetMass();
+        mass_limit = mass > mass_limit ? 0.0 : mass_limit - mass;
+    }
+    Recalc();
+    return box;
+}
+
+Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item,
+                                               const UShort& direction, const UShort& orientation)
+{
+    // A front-line corner is tested on this area first, so that a refused
+    // placement copies nothing; with an attach line the candidate tests alone.
+    if (corner < GetPointList1()->size() && GetPointList3()->empty() &&
+        !TestFrontCorner(corner, item, direction, orientation))
+        return Ptr<IPackArea2d>();
+    const double massLimit = GetMassLimit();
+    const Ptr<BoxedPackVol2dImpl> candidate(
+        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
+    if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();
+    return Ptr<IPackArea2d>(candidate);
+}
+
+void PackArea2dImpl::Commit(IPackArea2d& chosen)
+{
+    const auto take = [](Polyline2d& to, const Polyline2d* from) {
+        if (from && from != &to) to = *from;
+    };
+    take(*GetPointList1(), chosen.GetPointList1());
+    take(*GetPointList2(), chosen.GetPointList2());
+    take(*GetPointList3(), chosen.GetPointList3());
+    direction = chosen.GetDirection();
+    mass_limit = chosen.GetMassLimit();
+    max_point_distance = chosen.GetMaxPointDistance();
+    distance_pending_ = false;
+    max_chink = std::max(max_chink, chosen.GetMaxX());
+    max_break = std::max(max_break, chosen.GetMaxY());
+}
+
+bool PackArea2dImpl::AttachBox(const Ptr<IBoxPos3d>& box)
+{
+    if (!box) return false;
+    // The box's footprint as a rectangle of the plane.
+    const Ptr<IBoxPos2d> rect(new BoxPos2dFake(
+        Ptr<IItem2d>(new Item2dImpl("", static_cast<ULong>(box->MaxCoord(0) - box->MinCoord(0)),
+                                    static_cast<ULong>(box->MaxCoord(1) - box->MinCoord(1)), 1, kWhite, 0.0)),
+        tPointNd<Long, 2>(box->MinCoord(0), box->MinCoord(1))));
+    if (!SpliceRectangle(*GetPointList1(), rect)) return false;
+    const Long chink = static_cast<Long>(max_chink);
+    const Long brk = static_cast<Long>(max_break);
+    CloseGaps(chink, brk);
+    return true;
+}
+
+double PackArea2dImpl::GetSquare() const
+{
+    // The lists through the virtual accessors, so a derived area's own take effect.
+    auto* self = const_cast<PackArea2dImpl*>(this);
+    return OutlineSquare(*self->GetPointList1(), *self->GetPointList2());
+}
+
+bool PackArea2dImpl::CanPlace(const Ptr<IBoxPos2d>& box) const
+{
+    if (!box) return false;
+    auto* self = const_cast<PackArea2dImpl*>(this);
+    return RectangleFits(*box, *self->GetPointList1(), *self->GetPointList2());
+}
+
+bool PackArea2dImpl::CloseGaps(const Long& maxChink, const Long& maxBreak)
+{
+    if (maxChink == 0 && maxBreak == 0) return false;
+    const Ptr<Item2dImpl> stripItem(new Item2dImpl);
+    const Ptr<BoxPos2dFake> strip(new BoxPos2dFake(Ptr<IItem2d>(stripItem), tPointNd<Long, 2>(0, 0)));
+    Polyline2d& front = *GetPointList1();
+    bool result = false;
+    while (front.size() >= 4) {
+        const std::size_t before = front.size();
+        for (auto k0 = front.begin(); std::next(k0, 3) != front.end(); ++k0) {
+            ULong chink = 0, step = 0;
+            const Gap gap = CloseWindow(*this, front, k0, maxChink, maxBreak, *stripItem, strip, chink, step);
+            if (gap == Gap::None) continue;
+            max_chink = std::max(max_chink, chink);
+            max_break = std::max(max_break, step);
+            result = true;
+            break;
+        }
+        if (front.size() == before) break;
+        SimplifyOutline(front);
+    }
+    Recalc();
+    return result;
+}
+
+void PackArea2dImpl::CopyStateInto(PackArea2dImpl& to) const
+{
+    to.direction = direction;
+    to.point_list1 = point_list1;
+    to.point_list2 = point_list2;
+    to.point_list3 = point_list3;
+    to.mass_limit = mass_limit;
+    to.max_chink = max_chink;
+}
+
+void PackArea2dImpl::CopyTo(Ptr<IPackArea2d>& target) const
+{
+    PackArea2dImpl* state = AsArea(target);
+    if (!state) {
+        state = new PackArea2dImpl(-1.0);
+        target = Ptr<IPackArea2d>(state);
+    }
+    CopyStateInto(*state);
+    state->AddQuality(GetQuality());
+}
+
+bool PackArea2dImpl::IsEqual(const Ptr<IPackArea2d>& other) const
+{
+    const PackArea2dImpl* o = AsArea(other);
+    if (!o) return false;
+    return direction == o->direction && point_list1 == o->point_list1 && point_list2 == o->point_list2 &&
+           point_list3 == o->point_list3 && mass_limit == o->mass_limit && max_chink == o->max_chink &&
+           HasQuality() && o->HasQuality() && GetQuality() == o->GetQuality();
+}
+
+void PackArea2dImpl::Assign(const Ptr<IPackArea2d>& other)
+{
+    const PackArea2dImpl* o = AsArea(other);
+    if (!o) return;
+    // The distance stays that of the outline before; a pending one is taken now.
+    GetMaxPointDistance();
+    if (o != this) o->CopyStateInto(*this);
+    AddQuality(o->GetQuality());
+}
+
+Root* PackArea2dImpl::Clone(CopyMap* map, Root* target) const
+{
+    PackArea2dImpl* copy = target ? dynamic_cast<PackArea2dImpl*>(target) : nullptr;
+    if (!copy) copy = new PackArea2dImpl(-1.0);
+    if (copy != this) {
+        CopyStateInto(*copy);
+        copy->max_break = max_break;
+        copy->max_point_distance = max_point_distance;
+        copy->distance_pending_ = distance_pending_;
+    }
+    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
+    return copy;
+}
+
+}  // namespace KESL::Q6D

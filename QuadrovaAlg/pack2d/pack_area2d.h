@@ -1,0 +1,95 @@
+#pragma once
+// The free region of one plane that the flat packing fills: its outline as a
+// front line (what placements change) and a closing line, the carrying
+// capacity left, and the running figures the qualificators read. Planes and
+// candidate areas derive from it.
+#include "pack2d/polyline.h"
+#include "placement/box_pos.h"
+#include "placement/pack_area_if.h"
+
+namespace KESL::Q6D {
+
+class PackArea2dImpl : public virtual IPackArea2d {
+public:
+    explicit PackArea2dImpl(const double& massLimit) : mass_limit(massLimit) {}
+
+    // Brings the largest point distance up to date with the outline; always
+    // true. It is computed when first asked, so candidates that lose never
+    // pay for it.
+    virtual bool Recalc();
+
+    UShort GetDirection() const override { return direction; }
+    Polyline2d* GetPointList1() override { return &point_list1; }
+    Polyline2d* GetPointList2() override { return &point_list2; }
+    Polyline2d* GetPointList3() override { return &point_list3; }
+    double GetSquare() const override;
+    double GetMassLimit() const override { return mass_limit; }
+    bool CanPlace(const Ptr<IBoxPos2d>& box) const override;
+    // Puts the item at a corner: a front-line point, or a closing-line point
+    // projected onto the front line. Null, with the area as it was, when
+    // refused (a projected corner leaves its two equal points behind).
+    Ptr<IBoxPos2d> FindPlace(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                             const UShort& orientation) override;
+    // A candidate copy with the item placed, or null; this area stays as it is.
+    Ptr<IPackArea2d> MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                   const UShort& orientation) override;
+    // Takes the outline, direction, mass limit and distance of the chosen
+    // area; the maxima only where they are larger; not the quality.
+    void Commit(IPackArea2d& chosen) override;
+    // Joins a box already placed to the front line and closes gaps with the
+    // area's own maxima; false when it does not touch the front line.
+    bool AttachBox(const Ptr<IBoxPos3d>& box);
+    // Closes chinks and breaks of the front line up to the two limits.
+    bool CloseGaps(const Long& maxChink, const Long& maxBreak) override;
+    double GetPressLimit(const PackAlgPtr&) const override { return -1.0; }
+    ULong GetMaxX() const override { return max_chink; }
+    ULong GetMaxY() const override { return max_break; }
+    ULong GetMaxPointDistance() const override;
+    bool AcceptsElement(const Ptr<IItem2d>&, const PackAlgPtr&) const override { return true; }
+
+    // The state: direction, the three lists, mass limit, max_chink and the
+    // quality, folded in by the running mean. A missing target, or one of
+    // another class, is replaced by a new area; a missing or foreign source
+    // changes nothing.
+    void CopyTo(Ptr<IPackArea2d>& target) const override;
+    // Only when both qualities are set.
+    bool IsEqual(const Ptr<IPackArea2d>& other) const override;
+    // Leaves max_break and the point distance as they are.
+    void Assign(const Ptr<IPackArea2d>& other) override;
+
+    // Whether the area takes a rectangle outside its current outline; a
+    // plane tests it against the outline it was built with.
+    virtual bool IsSupported(const Ptr<IBoxPos2d>&) const { return true; }
+
+    PackArea2dImpl* Self() override { return this; }
+    // The outline and the three maxima, not the quality.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+    UShort direction = 0;
+    Polyline2d point_list1;
+    Polyline2d point_list2;
+    double mass_limit;
+    ULong max_chink = 0;
+    ULong max_break = 0;
+    ULong max_point_distance = 0;
+    // The attach line; nothing fills it yet.
+    Polyline2d point_list3;
+
+protected:
+    PackArea2dImpl(const PackArea2dImpl&) = default;
+
+private:
+    void CopyStateInto(PackArea2dImpl& to) const;
+    // The read-only tests of a front-line corner, as a candidate copy of
+    // this area would run them; the box when they pass.
+    Ptr<IBoxPos2d> TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                   const UShort& orientation);
+
+    mutable bool distance_pending_ = false;
+};
+
+// The largest distance between two points of the two lists, truncated; 0
+// when either holds fewer than two points.
+ULong MaxPointDistance(const Polyline2d& a, const Polyline2d& b);
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,434 @@
+#include "pack2d/polyline.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "model/item_if.h"
+#include "placement/box_pos.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+using Wide = std::int64_t;
+
+// A segment runs along y when both ends share x.
+UShort SegmentAxis(const OutlinePoint& a, const OutlinePoint& b) { return a.x == b.x ? 1 : 0; }
+
+Wide SegmentLength(const OutlinePoint& a, const OutlinePoint& b)
+{
+    return a.x == b.x ? std::abs(Wide{a.y} - b.y) : std::abs(Wide{a.x} - b.x);
+}
+
+Wide Distance(Long a, Long b) { return std::abs(Wide{a} - b); }
+
+// Calls f for each edge of the closed outline: A, then the points of B, back
+// to A's first point, without building it. f answers true to stop; the walk
+// answers whether it was stopped.
+template <class Closing, class F>
+bool WalkClosed(const Polyline2d& a, const Closing& b, F&& f)
+{
+    if (a.empty()) return false;
+    const OutlinePoint* prev = nullptr;
+    auto visit = [&](const OutlinePoint& p) {
+        const bool stop = prev && f(*prev, p);
+        prev = &p;
+        return stop;
+    };
+    for (const OutlinePoint& p : a)
+        if (visit(p)) return true;
+    for (const OutlinePoint& p : b)
+        if (visit(p)) return true;
+    return visit(a.front());
+}
+
+template <class Closing>
+double SquareOf(const Polyline2d& a, const Closing& b)
+{
+    double sum = 0.0;
+    WalkClosed(a, b, [&sum](const OutlinePoint& p, const OutlinePoint& n) {
+        sum += static_cast<double>(p.y) * (static_cast<double>(n.x) - static_cast<double>(p.x));
+        return false;
+    });
+    return sum;
+}
+
+// The two corners of a rectangle, read once.
+struct RectCorners {
+    OutlinePoint lo;
+    OutlinePoint hi;
+
+    explicit RectCorners(const IBoxPos2d& r)
+        : lo(r.MinCoord(0), r.MinCoord(1)), hi(r.MaxCoord(0), r.MaxCoord(1))
+    {
+    }
+    // Bit 0 takes the far x side, bit 1 the far y side.
+    OutlinePoint Corner(unsigned k) const { return OutlinePoint(k & 1u ? hi.x : lo.x, k & 2u ? hi.y : lo.y); }
+    bool Inside(const OutlinePoint& p) const { return lo.x < p.x && p.x < hi.x && lo.y < p.y && p.y < hi.y; }
+};
+
+// Going around a rectangle: 0, 1, 3, 2, 0.
+constexpr UShort kNextCorner[4] = {1, 3, 0, 2};
+constexpr UShort kNoCorner = 8;
+
+// The ray-parity counters of one corner test.
+struct ParityCount {
+    unsigned below = 0, above = 0, left = 0, right = 0;
+
+    void Edge(const OutlinePoint& p, Byte mask, const OutlinePoint& e0, const OutlinePoint& e1)
+    {
+        const bool farX = mask & 1u;
+        const bool farY = mask & 2u;
+        // Half-open ranges: the point is taken a little inside its rectangle.
+        auto within = [](Long v, Long a, Long b, bool far) {
+            return far ? ((a < v && v <= b) || (b < v && v <= a)) : ((a <= v && v < b) || (b <= v && v < a));
+        };
+        if (e0.y == e1.y && within(p.x, e0.x, e1.x, farX)) {
+            const bool isBelow = e0.y == p.y ? !farY : e0.y < p.y;
+            ++(isBelow ? below : above);
+        }
+        if (e0.x == e1.x && within(p.y, e0.y, e1.y, farY)) {
+            const bool isLeft = e0.x == p.x ? !farX : e0.x < p.x;
+            ++(isLeft ? left : right);
+        }
+    }
+    bool Inside() const { return (below & 1u) && (above & 1u) && (left & 1u) && (right & 1u); }
+};
+
+bool Removable(const OutlinePoint& q, const OutlinePoint& p, const OutlinePoint& n)
+{
+    return q == p || p == n || (q.x == p.x && p.x == n.x) || (q.y == p.y && p.y == n.y);
+}
+
+}  // namespace
+
+void ClosedOutline(std::vector<OutlinePoint>& out, const Polyline2d& a, const Polyline2d& b)
+{
+    out.clear();
+    if (a.empty()) return;
+    out.reserve(a.size() + b.size() + 1);
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    out.push_back(a.front());
+}
+
+double OutlineSquare(const Polyline2d& a, const Polyline2d& b) { return SquareOf(a, b); }
+
+double OutlineSquareWithSegment(const Polyline2d& a, const tPointNd<Long, 2>& p, const tPointNd<Long, 2>& q)
+{
+    const std::array<OutlinePoint, 2> closing{OutlinePoint(p), OutlinePoint(q)};
+    return SquareOf(a, closing);
+}
+
+Long OutlinePerimeter(const Polyline2d& p, const UShort& axis)
+{
+    if (p.size() < 2) return 0;
+    Wide sum = 0;
+    const auto lastStart = std::prev(p.end(), 2);
+    for (auto it = p.begin(); it != std::prev(p.end()); ++it) {
+        const auto next = std::next(it);
+        const bool end = it == p.begin() || it == lastStart;
+        if (end && SegmentAxis(*it, *next) == axis) continue;
+        sum += SegmentLength(*it, *next);
+    }
+    return static_cast<Long>(sum);
+}
+
+Long AxisLength(const Polyline2d& p, const UShort& axis, bool trim)
+{
+    if (p.size() < 2) return 0;
+    Wide sum = 0;
+    const auto lastStart = std::prev(p.end(), 2);
+    for (auto it = p.begin(); it != std::prev(p.end()); ++it) {
+        if (trim && (it == p.begin() || it == lastStart)) continue;
+        const auto next = std::next(it);
+        if (SegmentAxis(*it, *next) == axis) sum += SegmentLength(*it, *next);
+    }
+    return static_cast<Long>(sum);
+}
+
+std::pair<Long, Long> DepthRange(const Polyline2d& p, const UShort& axis, const Polyline2d& q)
+{
+    Wide smallest = -1;
+    Wide largest = -1;
+    if (p.size() < 2 || q.size() < 2 || axis > 1) return {-1, -1};
+    const UShort o = static_cast<UShort>(1 - axis);
+    const bool skipFirst = SegmentAxis(*p.begin(), *std::next(p.begin())) == axis;
+    const bool skipLast = SegmentAxis(*std::prev(p.end(), 2), p.back()) == axis;
+    const auto last = std::prev(p.end());
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        if ((skipFirst && it == p.begin()) || (skipLast && it == last)) continue;
+        const OutlinePoint& pt = *it;
+        for (auto c = q.begin(); std::next(c) != q.end(); ++c) {
+            const OutlinePoint& e = *std::next(c);
+            if ((*c)[axis] != e[axis]) continue;
+            const Long low = std::min((*c)[o], e[o]);
+            const Long high = std::max((*c)[o], e[o]);
+            if (pt[o] < low || pt[o] > high) continue;
+            const Wide d = Distance(pt[axis], (*c)[axis]);
+            if (smallest == -1 || d < smallest) smallest = d;
+            if (largest == -1 || d > largest) largest = d;
+        }
+    }
+    return {static_cast<Long>(smallest), static_cast<Long>(largest)};
+}
+
+Long ReverseLength(const Polyline2d& p, const UShort& axis)
+{
+    if (p.size() < 2 || axis > 1) return 0;
+    const UShort o = static_cast<UShort>(1 - axis);
+    const Wide sign = p.front()[o] < p.back()[o] ? -1 : 1;
+    Wide sum = 0;
+    for (auto it = p.begin(); std::next(it) != p.end(); ++it) {
+        const Wide step = (Wide{(*std::next(it))[o]} - (*it)[o]) * sign;
+        if (step > 0) sum += step;
+    }
+    return static_cast<Long>(sum);
+}
+
+ImpasseStat ImpasseStatistics(const Polyline2d& p)
+{
+    ImpasseStat stat;
+    if (p.size() < 2) return stat;
+    if (p.size() <= 3) {
+        stat.mean_w = static_cast<double>(SegmentLength(*p.begin(), *std::next(p.begin())));
+        return stat;
+    }
+    const std::vector<OutlinePoint> e(p.begin(), p.end());
+    std::size_t n = 0;
+    double sw = 0, sw2 = 0, sd = 0, sd2 = 0, sf = 0, sf2 = 0;
+    for (std::size_t i = 0; i + 3 < e.size(); ++i) {
+        const UShort m = SegmentAxis(e[i + 1], e[i + 2]);
+        const UShort o = static_cast<UShort>(1 - m);
+        const bool notch = (e[i][o] > e[i + 1][o] && e[i + 3][o] > e[i + 2][o]) ||
+                           (e[i][o] < e[i + 1][o] && e[i + 3][o] < e[i + 2][o]);
+        if (!notch) continue;
+        const double w = static_cast<double>(Distance(e[i + 1][m], e[i + 2][m]));
+        const double d = static_cast<double>(
+            std::min(Distance(e[i][o], e[i + 1][o]), Distance(e[i + 3][o], e[i + 2][o])));
+        const double f = d - w;
+        ++n;
+        sw += w, sw2 += w * w, sd += d, sd2 += d * d, sf += f, sf2 += f * f;
+    }
+    if (n == 0) {
+        stat.mean_w = static_cast<double>(SegmentLength(p.front(), p.back()));
+        return stat;
+    }
+    const double count = static_cast<double>(n);
+    auto spread = [count](double sum, double squares) {
+        const double mean = sum / count;
+        const double v = squares / count - mean * mean;
+        return v >= 0.0 ? std::sqrt(v) : 0.0;
+    };
+    stat.mean_w = sw / count, stat.disp_w = spread(sw, sw2);
+    stat.mean_d = sd / count, stat.disp_d = spread(sd, sd2);
+    stat.mean_f = sf / count, stat.disp_f = spread(sf, sf2);
+    return stat;
+}
+
+Polyline2d::iterator SplitAtProjection(Polyline2d& p, const UShort& axis, const tPointNd<Long, 2>& q)
+{
+    if (axis > 1) return p.end();
+    const UShort o = static_cast<UShort>(1 - axis);
+    const Long at = q[o];
+    for (auto it = p.begin(); it != p.end() && std::next(it) != p.end(); ++it) {
+        const auto next = std::next(it);
+        if (!((*it)[o] < at && at < (*next)[o])) continue;
+        OutlinePoint r = *it;
+        r[o] = at;
+        const auto first = p.insert(next, r);
+        p.insert(next, r);
+        return first;
+    }
+    return p.end();
+}
+
+ULong SimplifyOutline(Polyline2d& p)
+{
+    ULong removed = 0;
+    if (p.size() < 3) return 0;
+    // After a removal nothing before the predecessor changes, so the scan
+    // goes on from there: the same removals as starting over, in one pass.
+    auto it = std::next(p.begin());
+    while (it != p.end() && std::next(it) != p.end()) {
+        const auto prev = std::prev(it);
+        const auto next = std::next(it);
+        if (Removable(*prev, *it, *next)) {
+            p.erase(it);
+            ++removed;
+            it = prev == p.begin() ? next : prev;
+        } else {
+            it = next;
+        }
+    }
+    return removed;
+}
+
+bool AddRectAtCorner(Polyline2d& p, Polyline2d::iterator c, const IItem2d& item, const UShort& mask, const UShort& k)
+{
+    if (c == p.end() || p.size() < 2) return false;
+    const auto next = std::next(c);
+    const bool first = c == p.begin();
+    const bool last = next == p.end();
+    UShort s = 0;
+    if (first) {
+        s = SegmentAxis(*c, *next);
+    } else {
+        const auto prev = std::prev(c);
+        if (!last && (CornerCode(*prev, *c, *next) ^ mask) == 3) return false;
+        s = static_cast<UShort>(1 - SegmentAxis(*prev, *c));
+    }
+    const UShort t = static_cast<UShort>(1 - s);
+
+    // Only bit 0 of the orientation turns the rectangle.
+    Long extent[2] = {static_cast<Long>(item.Size(static_cast<UShort>(k & 1u))),
+                      static_cast<Long>(item.Size(static_cast<UShort>((k + 1u) & 1u)))};
+    for (UShort a = 0; a < 2; ++a)
+        if (mask & (1u << a)) extent[a] = detail::WrapSub<Long>(0, extent[a]);
+
+    const OutlinePoint xs = ShiftPoint(*c, s, extent[s]);
+    const OutlinePoint xst = ShiftPoint(xs, t, extent[t]);
+    const OutlinePoint xt = ShiftPoint(*c, t, extent[t]);
+    const auto at = last ? c : next;
+    p.insert(at, xt);
+    p.insert(at, xst);
+    p.insert(at, xs);
+    SimplifyOutline(p);
+    return true;
+}
+
+bool SpliceRectangle(Polyline2d& p, const Ptr<IBoxPos2d>& rect)
+{
+    if (!rect) return false;
+    const RectCorners r(*rect);
+    auto q = p.end();
+    UShort k = kNoCorner;
+    for (auto it = p.begin(); it != p.end() && k == kNoCorner; ++it)
+        if ((k = CornerIndexAt(*rect, *it)) != kNoCorner) q = it;
+    for (auto it = p.begin(); k == kNoCorner && it != p.end() && std::next(it) != p.end(); ++it)
+        if ((k = CornerIndexOnSegment(*rect, *it, *std::next(it))) != kNoCorner) q = it;
+    for (auto it = p.begin(); k == kNoCorner && it != p.end(); ++it) {
+        for (UShort j = 0; j < 4; ++j)
+            if (IsInsideSegment(*it, r.Corner(j), r.Corner(kNextCorner[j]))) {
+                k = j;
+                q = it;
+                break;
+            }
+    }
+    if (k == kNoCorner) return false;
+
+    for (int i = 0; i < 5; ++i) {
+        const OutlinePoint corner = r.Corner(k);
+        if (!(*q == corner)) q = p.insert(std::next(q), corner);
+        k = kNextCorner[k];
+    }
+    SimplifyOutline(p);
+    return true;
+}
+
+bool RectangleFits(const IBoxPos2d& rect, const Polyline2d& a, const Polyline2d& b)
+{
+    if (a.empty() || b.empty()) return false;
+    const RectCorners r(rect);
+    const OutlinePoint corner[4] = {r.Corner(0), r.Corner(1), r.Corner(2), r.Corner(3)};
+    ParityCount parity[4];
+    // One walk over the outline serves the corner, edge and midpoint tests;
+    // a crossing edge or a midpoint inside ends it.
+    const bool refused = WalkClosed(a, b, [&](const OutlinePoint& e0, const OutlinePoint& e1) {
+        if (e0 == e1) return false;
+        for (unsigned k = 0; k < 4; ++k) parity[k].Edge(corner[k], static_cast<Byte>(k), e0, e1);
+        for (unsigned j : {0u, 1u, 3u, 2u})
+            if (SegmentsCross(corner[j], corner[kNextCorner[j]], e0, e1)) return true;
+        return r.Inside((e0 + e1) / 2);
+    });
+    if (refused) return false;
+    for (const ParityCount& c : parity)
+        if (!c.Inside()) return false;
+    return true;
+}
+
+bool CornerInsideOutline(const OutlinePoint& p, Byte mask, const Polyline2d& a, const Polyline2d& b)
+{
+    if (a.empty() || b.empty()) return false;
+    ParityCount count;
+    WalkClosed(a, b, [&](const OutlinePoint& e0, const OutlinePoint& e1) {
+        if (!(e0 == e1)) count.Edge(p, mask, e0, e1);
+        return false;
+    });
+    return count.Inside();
+}
+
+bool SegmentCrossesOutline(const OutlinePoint& a, const OutlinePoint& b, const Polyline2d& pa, const Polyline2d& pb)
+{
+    if (pa.empty() || pb.empty() || a == b) return false;
+    return WalkClosed(pa, pb, [&](const OutlinePoint& e0, const OutlinePoint& e1) {
+        return !(e0 == e1) && SegmentsCross(a, b, e0, e1);
+    });
+}
+
+bool SegmentsCross(const OutlinePoint& a, const OutlinePoint& b, const OutlinePoint& c, const OutlinePoint& d)
+{
+    if (a.x == b.x)
+        return c.x != d.x && std::min(a.y, b.y) < c.y && c.y < std::max(a.y, b.y) && std::min(c.x, d.x) < a.x &&
+               a.x < std::max(c.x, d.x);
+    return c.y != d.y && std::min(a.x, b.x) < c.x && c.x < std::max(a.x, b.x) && std::min(c.y, d.y) < a.y &&
+           a.y < std::max(c.y, d.y);
+}
+
+bool IsInsideBox(const IBoxPos2d& rect, const OutlinePoint& p) { return RectCorners(rect).Inside(p); }
+
+UShort CornerIndexAt(const IBoxPos2d& rect, const OutlinePoint& q)
+{
+    const RectCorners r(rect);
+    for (UShort k = 0; k < 4; ++k)
+        if (r.Corner(k) == q) return k;
+    return kNoCorner;
+}
+
+UShort CornerIndexOnSegment(const IBoxPos2d& rect, const OutlinePoint& a, const OutlinePoint& b)
+{
+    const RectCorners r(rect);
+    for (UShort k = 0; k < 4; ++k)
+        if (IsInsideSegment(r.Corner(k), a, b)) return k;
+    return kNoCorner;
+}
+
+bool IsInsideSegment(const OutlinePoint& p, const OutlinePoint& a, const OutlinePoint& b)
+{
+    UShort axis;
+    if (a.x == b.x && b.x == p.x)
+        axis = 1;
+    else if (a.y == b.y && b.y == p.y)
+        axis = 0;
+    else
+        return false;
+    return std::min(a[axis], b[axis]) < p[axis] && p[axis] < std::max(a[axis], b[axis]);
+}
+
+tPointNd<Long, 2> ShiftPoint(const tPointNd<Long, 2>& p, const UShort& axis, Long delta)
+{
+    tPointNd<Long, 2> r(p);
+    if (axis < 2) r[axis] = detail::WrapAdd(r[axis], delta);
+    return r;
+}
+
+OutlinePoint ShiftPoint(const OutlinePoint& p, const UShort& axis, Long delta)
+{
+    OutlinePoint r(p);
+    if (axis < 2) r[axis] = detail::WrapAdd(r[axis], delta);
+    return r;
+}
+
+UShort CornerCode(const OutlinePoint& a, const OutlinePoint& c, const OutlinePoint& b)
+{
+    const OutlinePoint& h = a.x != c.x ? a : b;
+    const OutlinePoint& v = a.y != c.y ? a : b;
+    UShort code = 0;
+    if (h.x <= c.x) code |= 1u;
+    if (c.y >= v.y) code |= 2u;
+    return code;
+}
+
+}  // namespace KESL::Q6D
