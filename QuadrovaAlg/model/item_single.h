@@ -5,7 +5,9 @@
 
 namespace KESL::Q6D {
 
-class ElementaryItem : public virtual IItem3d {
+// View is the item's interface of its dimension, IItem3d or IItem2d.
+template <class View>
+class tElementaryItem : public virtual View {
 public:
     ULong GetQuantity() const override { return quantity_value; }
     void SetQuantity(const ULong& n) override { quantity_value = n; }
@@ -22,7 +24,12 @@ public:
     ULong quantity_value;
 
 protected:
-    explicit ElementaryItem(ULong quantity) : quantity_value(quantity) {}
+    explicit tElementaryItem(ULong quantity) : quantity_value(quantity) {}
 };
+
+extern template class tElementaryItem<IItem3d>;
+extern template class tElementaryItem<IItem2d>;
+
+using ElementaryItem = tElementaryItem<IItem3d>;
 
 }  // namespace KESL::Q6D

@@ -13,12 +13,20 @@ void AddSelf(ItemCountMap& map, const Ptr<IItem>& self, const ULong& n)
 
 // --- ElementaryItem ----------------------------------------------------------
 
-void ElementaryItem::AddPartsToMap(ItemCountMap& map, const ULong& factor) const { AddSelf(map, SelfPtr(), factor); }
-
-void ElementaryItem::AddPartsToList(ItemCountList& list, const ULong& factor) const
+template <class View>
+void tElementaryItem<View>::AddPartsToMap(ItemCountMap& map, const ULong& factor) const
 {
-    ItemCountList::Add(list, SelfPtr(), factor);
+    AddSelf(map, this->SelfPtr(), factor);
 }
+
+template <class View>
+void tElementaryItem<View>::AddPartsToList(ItemCountList& list, const ULong& factor) const
+{
+    ItemCountList::Add(list, this->SelfPtr(), factor);
+}
+
+template class tElementaryItem<IItem3d>;
+template class tElementaryItem<IItem2d>;
 
 // --- Item3dElem --------------------------------------------------------------
 

@@ -5,40 +5,34 @@
 #include <string>
 
 #include "model/item_if.h"
+#include "model/item_single.h"
 #include "model/item_type.h"
 #include "placement/box_pos.h"
 
 namespace KESL::Q6D {
 
-class Item2dImpl : public virtual IItem2d, public virtual ItemType, public virtual Logger, public virtual KESL::IStorage {
+class Item2dImpl : public tElementaryItem<IItem2d>,
+                   public virtual ItemType,
+                   public virtual Logger,
+                   public virtual KESL::IStorage {
 public:
-    Item2dImpl() = default;
+    Item2dImpl() : tElementaryItem<IItem2d>(1) {}
     // Height 0; the other type fields at their defaults.
     Item2dImpl(const std::string& name, ULong length, ULong width, ULong quantity, ULong color, double mass);
 
-    std::string ClassName() const override { return "Item2dImpl"; }
+    static std::string TypeId() { return "Item2dImpl"; }
+    std::string ClassName() const override { return TypeId(); }
 
     UShort GetDims() const override { return 2; }
     UShort Dim() const override { return GetDims(); }
     ULong GetSize(const UShort& axis) const override { return ItemType::GetSize(axis); }
 
-    ULong GetQuantity() const override { return quantity_value; }
-    void SetQuantity(const ULong& n) override { quantity_value = n; }
-    void DecQuantity(const ULong& n) override { quantity_value = n <= quantity_value ? quantity_value - n : 0; }
     ULong GetColor() const override { return color_value; }
     void SetColor(const ULong& color) override { color_value = color; }
-    bool IsElementary() const override { return true; }
-    ULong GetUnitCount() const override { return 1; }
-    ULong GetPartCount() const override { return 1; }
-    ULong GetLeafCount() const override { return 1; }
-    ULong GetMinMaxSide() const override { return IBox::MinSize(*this); }
-    void AddPartsToMap(ItemCountMap& map, const ULong& factor) const override;
-    void AddPartsToList(ItemCountList& list, const ULong& factor) const override;
 
     // Type fields, quantity, colour and quality.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
-    ULong quantity_value = 1;
     ULong color_value = kWhite;
 
     KESL_STORAGE_BEGIN(Item2dImpl, ItemType)
