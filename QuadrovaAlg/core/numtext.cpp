@@ -63,4 +63,25 @@ std::string FormatLReal(LReal value) { return Format(value); }
 Real ParseReal(std::string_view text) { return Parse<Real>(text); }
 LReal ParseLReal(std::string_view text) { return Parse<LReal>(text); }
 
+ULong LeadingHex(const char* text, std::size_t* digits)
+{
+    ULong value = 0;
+    std::size_t n = 0;
+    for (; text && text[n]; ++n) {
+        const char c = text[n];
+        ULong d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<ULong>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<ULong>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<ULong>(c - 'A' + 10);
+        else
+            break;
+        value = value * 16u + d;
+    }
+    if (digits) *digits = n;
+    return value;
+}
+
 }  // namespace KESL

@@ -19,4 +19,8 @@ std::string FormatLReal(LReal value);
 Real ParseReal(std::string_view text);
 LReal ParseLReal(std::string_view text);
 
+// The hexadecimal digits (either case) at the start of the text, as a number
+// modulo 2^32; how many there were goes to digits. No sign, blanks or "0x".
+ULong LeadingHex(const char* text, std::size_t* digits = nullptr);
+
 }  // namespace KESL

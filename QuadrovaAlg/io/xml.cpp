@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "core/numtext.h"
 #include "io/cp1251.h"
 
 namespace KESL {
@@ -208,19 +209,7 @@ ULong IXMLAdapter::GetColor(xmlNodePtr node)
     if (*p == '#') {
         ++p;
         while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-        value = 0;
-        for (;; ++p) {
-            int digit;
-            if (*p >= '0' && *p <= '9')
-                digit = *p - '0';
-            else if (*p >= 'a' && *p <= 'f')
-                digit = *p - 'a' + 10;
-            else if (*p >= 'A' && *p <= 'F')
-                digit = *p - 'A' + 10;
-            else
-                break;
-            value = value * 16u + static_cast<ULong>(digit);
-        }
+        value = LeadingHex(p);
     }
     xmlFree(content);
     return value;

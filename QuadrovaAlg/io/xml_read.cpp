@@ -48,14 +48,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
@@ -230,11 +222,12 @@ void XML::ReadValue(StorageData& field)
         if (utf8.compare(0, 2, "0x") == 0) {
             const char* p = text + 2;
             while (IsSpace(*p)) ++p;
-            if (*p && HexDigit(*p) < 0) {
+            std::size_t digits = 0;
+            value = LeadingHex(p, &digits);
+            if (*p && digits == 0) {
                 Error("XML_BadHexValue", "String '%s' has bad format of HEX value for element \"%s\".",
                       Utf8ToCp1251(utf8).c_str(), field.Name().c_str());
             }
-            for (int d; (d = HexDigit(*p)) >= 0; ++p) value = value * 16u + static_cast<ULong>(d);
         } else {
             value = DecimalInteger(text);
         }

@@ -9,8 +9,7 @@
 #include "model/item_list.h"
 #include "model/item_type.h"
 #include "model/item_type_list.h"
-#include "taskxml/q6d_nodes.h"
-#include "taskxml/q6d_vocab.h"
+#include "taskxml/q6d_shape.h"
 
 namespace KESL::Q6D {
 
@@ -108,141 +107,102 @@ bool XMLAdapterQ6D::ReadItemTypeFields(ItemType& type, xmlNodePtr e)
 }
 
 // ---------------------------------------------------------------------------
-// "type"
+// The kinds
 
-xmlNodePtr XMLAdapterQ6D::WriteItemType(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* type = dynamic_cast<const ItemType*>(object.get());
-    if (!type || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "type");
-    if (RegisterShared(object, e, refs)) return e;
-    WriteItemTypeFields(*type, e);
-    return e;
-}
+namespace {
 
-Ptr<IStorage> XMLAdapterQ6D::CreateItemType(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "type")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> type(new ItemType);
-    return ReadItemType(type.get(), node, refs) ? type : Ptr<IStorage>();
-}
+// "type": an item type.
+struct ItemTypeNode : Kind<ItemType> {
+    static constexpr const char* kElement = "type";
+    static constexpr bool kCatches = true;
+    static bool WriteBody(XMLAdapterQ6D& plugin, const ItemType& type, const Ptr<IStorage>&, xmlNodePtr e, RefTable*)
+    {
+        return plugin.WriteItemTypeFields(type, e);
+    }
+    static void ReadBody(XMLAdapterQ6D& plugin, ItemType& type, IStorage&, xmlNodePtr node, RefTable*)
+    {
+        plugin.ReadItemTypeFields(type, node);
+    }
+};
 
-bool XMLAdapterQ6D::ReadItemType(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "type")) return false;
-    try {
-        RegisterVal(object, node, refs);
-        auto* type = dynamic_cast<ItemType*>(object);
-        if (!type) return false;
-        ReadItemTypeFields(*type, node);
-        object->AfterRead();
+// "item": the type fields inline, then colour and quantity.
+struct ItemImplNode : Kind<Item3dImpl> {
+    static constexpr const char* kElement = "item";
+    static constexpr bool kCatches = true;
+    static bool WriteBody(XMLAdapterQ6D& plugin, const Item3dImpl& item, const Ptr<IStorage>&, xmlNodePtr e,
+                          RefTable*)
+    {
+        try {
+            plugin.WriteItemTypeFields(item, e);
+            XMLAdapterQ6D::AddColor(AddChild(e, "color"), item.GetColor());
+            AddWhole(e, "quantity", static_cast<Long>(item.GetQuantity()));
+        } catch (const std::exception&) {
+            // What was written stays; the object counts as declined.
+            return false;
+        }
         return true;
-    } catch (const std::exception&) {
-        return false;
     }
-}
-
-// ---------------------------------------------------------------------------
-// "item"
-
-xmlNodePtr XMLAdapterQ6D::WriteItemImpl(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* item = dynamic_cast<const Item3dImpl*>(object.get());
-    if (!item || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "item");
-    if (RegisterShared(object, e, refs)) return e;
-    try {
-        WriteItemTypeFields(*item, e);
-        AddColor(AddChild(e, "color"), item->GetColor());
-        AddWhole(e, "quantity", static_cast<Long>(item->GetQuantity()));
-    } catch (const std::exception&) {
-        // What was written stays; the object counts as declined.
-        return nullptr;
-    }
-    return e;
-}
-
-Ptr<IStorage> XMLAdapterQ6D::CreateItemImpl(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "item")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> item(new Item3dImpl);
-    return ReadItemImpl(item.get(), node, refs) ? item : Ptr<IStorage>();
-}
-
-bool XMLAdapterQ6D::ReadItemImpl(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "item")) return false;
-    try {
-        RegisterVal(object, node, refs);
-        auto* item = dynamic_cast<Item3dImpl*>(object);
-        if (!item) return false;
+    static void ReadBody(XMLAdapterQ6D& plugin, Item3dImpl& item, IStorage&, xmlNodePtr node, RefTable*)
+    {
         for (xmlNodePtr c = node->children; c; c = c->next) {
             if (IsElement(c, "quantity"))
-                item->SetQuantity(WholeOf(Content(c)));
+                item.SetQuantity(WholeOf(Content(c)));
             else if (IsElement(c, "color"))
-                item->SetColor(GetColor(c));
+                item.SetColor(XMLAdapterQ6D::GetColor(c));
         }
-        ReadItemTypeFields(*item, node);
-        object->AfterRead();
+        plugin.ReadItemTypeFields(item, node);
+    }
+};
+
+// "elem": its type first, as a full "type" or one that refers to it.
+struct ItemElemNode : Kind<Item3dElem> {
+    static constexpr const char* kElement = "elem";
+    static bool WriteBody(XMLAdapterQ6D& plugin, const Item3dElem& item, const Ptr<IStorage>&, xmlNodePtr e,
+                          RefTable* refs)
+    {
+        // A type of a class outside the vocabulary leaves no trace.
+        if (Ptr<IItemType> type = item.GetType()) plugin.WriteItemType(DynamicCast<IStorage>(type), e, refs);
+        plugin.AddText(AddChild(e, "name"), item.GetName());
+        AddReal(e, "mass", item.GetMass(), 6);
+        AddWhole(e, "initial_quantity", static_cast<Long>(item.initial_quantity));
+        XMLAdapterQ6D::AddColor(AddChild(e, "color"), item.GetColor());
+        AddWhole(e, "quantity", static_cast<Long>(item.GetQuantity()));
         return true;
-    } catch (const std::exception&) {
-        return false;
     }
-}
-
-// ---------------------------------------------------------------------------
-// "elem"
-
-xmlNodePtr XMLAdapterQ6D::WriteItemElem(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* item = dynamic_cast<const Item3dElem*>(object.get());
-    if (!item || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "elem");
-    if (RegisterShared(object, e, refs)) return e;
-    // A type of a class outside the vocabulary leaves no trace.
-    if (Ptr<IItemType> type = item->GetType()) WriteItemType(DynamicCast<IStorage>(type), e, refs);
-    AddText(AddChild(e, "name"), item->GetName());
-    AddReal(e, "mass", item->GetMass(), 6);
-    AddWhole(e, "initial_quantity", static_cast<Long>(item->initial_quantity));
-    AddColor(AddChild(e, "color"), item->GetColor());
-    AddWhole(e, "quantity", static_cast<Long>(item->GetQuantity()));
-    return e;
-}
-
-Ptr<IStorage> XMLAdapterQ6D::CreateItemElem(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "elem")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> item(new Item3dElem);
-    return ReadItemElem(item.get(), node, refs) ? item : Ptr<IStorage>();
-}
-
-bool XMLAdapterQ6D::ReadItemElem(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "elem")) return false;
-    RegisterVal(object, node, refs);
-    auto* item = dynamic_cast<Item3dElem*>(object);
-    if (!item) return false;
-    for (xmlNodePtr c = node->children; c; c = c->next) {
-        if (IsElement(c, "name"))
-            item->name_value = GetText(c);
-        else if (IsElement(c, "quantity"))
-            item->quantity_value = WholeOf(Content(c));
-        else if (IsElement(c, "initial_quantity"))
-            item->initial_quantity = WholeOf(Content(c));
-        else if (IsElement(c, "mass"))
-            item->mass_value = RealOf(Content(c));
-        else if (IsElement(c, "color"))
-            item->color_value = GetColor(c);
-        else if (IsElement(c, "type"))
-            // SetType refuses only a type that leads back to this item.
-            item->SetType(DynamicCast<IItemType>(CreateItemType(c, refs)));
+    static void ReadBody(XMLAdapterQ6D& plugin, Item3dElem& item, IStorage&, xmlNodePtr node, RefTable* refs)
+    {
+        for (xmlNodePtr c = node->children; c; c = c->next) {
+            if (IsElement(c, "name"))
+                item.name_value = plugin.GetText(c);
+            else if (IsElement(c, "quantity"))
+                item.quantity_value = WholeOf(Content(c));
+            else if (IsElement(c, "initial_quantity"))
+                item.initial_quantity = WholeOf(Content(c));
+            else if (IsElement(c, "mass"))
+                item.mass_value = RealOf(Content(c));
+            else if (IsElement(c, "color"))
+                item.color_value = XMLAdapterQ6D::GetColor(c);
+            else if (IsElement(c, "type"))
+                // SetType refuses only a type that leads back to this item.
+                item.SetType(DynamicCast<IItemType>(plugin.CreateItemType(c, refs)));
+        }
     }
-    object->AfterRead();
-    return true;
-}
+};
+
+// "items" holds either item element; an entry of another class is left out.
+constexpr char kItems[] = "items";
+using ItemListNode = ListKind<kItems, ItemList, IItem, &XMLAdapterQ6D::WriteItem, &XMLAdapterQ6D::CreateItem>;
+constexpr char kTypes[] = "types";
+using ItemTypeListNode =
+    ListKind<kTypes, ItemTypeList, ItemType, &XMLAdapterQ6D::WriteItemType, &XMLAdapterQ6D::CreateItemType>;
+
+}  // namespace
+
+KESL_Q6D_VOCAB_HANDLERS(ItemType, ItemTypeNode)
+KESL_Q6D_VOCAB_HANDLERS(ItemImpl, ItemImplNode)
+KESL_Q6D_VOCAB_HANDLERS(ItemElem, ItemElemNode)
+KESL_Q6D_VOCAB_HANDLERS(ItemList, ItemListNode)
+KESL_Q6D_VOCAB_HANDLERS(ItemTypeList, ItemTypeListNode)
 
 // ---------------------------------------------------------------------------
 // Either item element
@@ -262,72 +222,6 @@ Ptr<IItem3d> XMLAdapterQ6D::CreateItem(xmlNodePtr node, RefTable* refs)
 bool XMLAdapterQ6D::ReadItem(IStorage* object, xmlNodePtr node, RefTable* refs)
 {
     return ReadItemImpl(object, node, refs) || ReadItemElem(object, node, refs);
-}
-
-// ---------------------------------------------------------------------------
-// "items"
-
-xmlNodePtr XMLAdapterQ6D::WriteItemList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* list = dynamic_cast<const ItemList*>(object.get());
-    if (!list || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "items");
-    if (RegisterShared(object, e, refs)) return e;
-    for (const Ptr<IItem>& item : list->GetListConst()) WriteItem(DynamicCast<IStorage>(item), e, refs);
-    return e;
-}
-
-Ptr<IStorage> XMLAdapterQ6D::CreateItemList(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "items")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> list(new ItemList);
-    return ReadItemList(list.get(), node, refs) ? list : Ptr<IStorage>();
-}
-
-bool XMLAdapterQ6D::ReadItemList(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "items")) return false;
-    auto* list = dynamic_cast<ItemList*>(object);
-    if (!list) return false;
-    RegisterVal(object, node, refs);
-    for (xmlNodePtr c = node->children; c; c = c->next)
-        if (Ptr<IItem3d> item = CreateItem(c, refs)) list->GetList().push_back(Ptr<IItem>(item));
-    object->AfterRead();
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// "types"
-
-xmlNodePtr XMLAdapterQ6D::WriteItemTypeList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* list = dynamic_cast<const ItemTypeList*>(object.get());
-    if (!list || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "types");
-    if (RegisterShared(object, e, refs)) return e;
-    for (const Ptr<ItemType>& type : list->GetListConst()) WriteItemType(DynamicCast<IStorage>(type), e, refs);
-    return e;
-}
-
-Ptr<IStorage> XMLAdapterQ6D::CreateItemTypeList(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "types")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> list(new ItemTypeList);
-    return ReadItemTypeList(list.get(), node, refs) ? list : Ptr<IStorage>();
-}
-
-bool XMLAdapterQ6D::ReadItemTypeList(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "types")) return false;
-    auto* list = dynamic_cast<ItemTypeList*>(object);
-    if (!list) return false;
-    RegisterVal(object, node, refs);
-    for (xmlNodePtr c = node->children; c; c = c->next)
-        if (Ptr<ItemType> type = DynamicCast<ItemType>(CreateItemType(c, refs))) list->GetList().push_back(type);
-    object->AfterRead();
-    return true;
 }
 
 }  // namespace KESL::Q6D

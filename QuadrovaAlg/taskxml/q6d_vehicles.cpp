@@ -3,8 +3,7 @@
 // the kind has them, and the texts per language; "vehicles" for a list.
 #include "model/vehicle_kind.h"
 #include "model/vehicle_list.h"
-#include "taskxml/q6d_nodes.h"
-#include "taskxml/q6d_vocab.h"
+#include "taskxml/q6d_shape.h"
 
 namespace KESL::Q6D {
 
@@ -63,37 +62,47 @@ Long EndPosition(From from, ULong value, ULong length, bool fromBack)
     }
 }
 
-}  // namespace
+// "vehicle": any vehicle; a catalogue entry is written with the data of the
+// vehicle it describes.
+struct VehicleNode {
+    static constexpr const char* kElement = "vehicle";
+    using Class = IVehicle;
+    static constexpr bool kCatches = false;
+    static Ptr<IVehicle> Subject(const Ptr<IStorage>& object)
+    {
+        const auto* v = dynamic_cast<IVehicle*>(object.get());
+        return v ? v->GetVehicle() : Ptr<IVehicle>();
+    }
+    static Ptr<IStorage> Make(xmlNodePtr node);
+    static bool WriteBody(XMLAdapterQ6D& plugin, const IVehicle& v, const Ptr<IStorage>& object, xmlNodePtr e,
+                          RefTable* refs);
+    static void ReadBody(XMLAdapterQ6D& plugin, IVehicle& asVehicle, IStorage& object, xmlNodePtr node,
+                         RefTable* refs);
+};
 
-xmlNodePtr XMLAdapterQ6D::WriteVehicle(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
+// The texts are the object's own, not those of the vehicle it describes.
+bool VehicleNode::WriteBody(XMLAdapterQ6D& plugin, const IVehicle& v, const Ptr<IStorage>& object, xmlNodePtr e,
+                            RefTable*)
 {
-    // A result element also answers as a vehicle; it is not one of the task's.
-    auto* asVehicle = dynamic_cast<IVehicle*>(object.get());
-    if (!asVehicle || !parent) return nullptr;
-    auto* info = dynamic_cast<IVehInfo*>(object.get());
-    const Ptr<IVehicle> v = asVehicle->GetVehicle();
-    if (!v) return nullptr;
-
-    xmlNodePtr e = AddChild(parent, "vehicle");
-    if (RegisterShared(object, e, refs)) return e;
-    SetAttribute(e, "id", WholeText(static_cast<Long>(v->GetDbId())));
-    SetAttribute(e, "kind", VehicleKindName(v->GetKind()));
-    if (!info) AddText(AddChild(e, "name"), v->GetName());
-    if (v->GetQuantity() == kULongMax)
+    const auto* info = dynamic_cast<const IVehInfo*>(object.get());
+    SetAttribute(e, "id", WholeText(static_cast<Long>(v.GetDbId())));
+    SetAttribute(e, "kind", VehicleKindName(v.GetKind()));
+    if (!info) plugin.AddText(AddChild(e, "name"), v.GetName());
+    if (v.GetQuantity() == kULongMax)
         AddChild(e, "quantity");
     else
-        AddWhole(e, "quantity", static_cast<Long>(v->GetQuantity()));
-    AddWhole(e, "length", static_cast<Long>(v->Size(0)));
-    AddWhole(e, "width", static_cast<Long>(v->Size(1)));
-    AddWhole(e, "height", static_cast<Long>(v->Size(2)));
-    AddLimit(e, "tonnage", v->GetTonnage());
-    if (v->GetDoorType() == kSideDoor) {
+        AddWhole(e, "quantity", static_cast<Long>(v.GetQuantity()));
+    AddWhole(e, "length", static_cast<Long>(v.Size(0)));
+    AddWhole(e, "width", static_cast<Long>(v.Size(1)));
+    AddWhole(e, "height", static_cast<Long>(v.Size(2)));
+    AddLimit(e, "tonnage", v.GetTonnage());
+    if (v.GetDoorType() == kSideDoor) {
         xmlNodePtr door = AddChild(e, "door");
-        AddWhole(door, "width", static_cast<Long>(v->GetDoorWidth()));
-        AddWhole(door, "height", static_cast<Long>(v->GetDoorHeight()));
-        AddWhole(door, "center_distance", static_cast<Long>(v->GetDoorPos()));
+        AddWhole(door, "width", static_cast<Long>(v.GetDoorWidth()));
+        AddWhole(door, "height", static_cast<Long>(v.GetDoorHeight()));
+        AddWhole(door, "center_distance", static_cast<Long>(v.GetDoorPos()));
     }
-    if (const auto* axles = dynamic_cast<const IVehAxles*>(v.get())) {
+    if (const auto* axles = dynamic_cast<const IVehAxles*>(&v)) {
         xmlNodePtr front = AddChild(e, "axle_front");
         AddWhole(front, "front_distance", axles->GetFrontAxlePos());
         AddLimit(front, "max_tonnage", axles->GetFrontAxleTon());
@@ -103,22 +112,21 @@ xmlNodePtr XMLAdapterQ6D::WriteVehicle(const Ptr<IStorage>& object, xmlNodePtr p
         AddLimit(back, "max_tonnage", axles->GetBackAxleTon());
         AddReal(back, "empty_tonnage", axles->GetBackAxleMas(), 3);
     }
-    if (const auto* semi = dynamic_cast<const VehSemiTrailer*>(v.get()))
+    if (const auto* semi = dynamic_cast<const VehSemiTrailer*>(&v))
         AddWhole(AddChild(e, "anchor"), "front_distance", semi->GetAnchorPos());
     if (info) {
-        AddLangTexts(*this, e, "name", info->GetNameMap());
-        AddLangTexts(*this, e, "brand", info->GetBrandMap());
-        AddLangTexts(*this, e, "info", info->GetInfoMap());
-        if (!info->GetPict().empty()) AddText(AddChild(e, "pict"), info->GetPict());
-        if (!info->GetImage().empty()) AddText(AddChild(e, "image"), info->GetImage());
+        AddLangTexts(plugin, e, "name", info->GetNameMap());
+        AddLangTexts(plugin, e, "brand", info->GetBrandMap());
+        AddLangTexts(plugin, e, "info", info->GetInfoMap());
+        if (!info->GetPict().empty()) plugin.AddText(AddChild(e, "pict"), info->GetPict());
+        if (!info->GetImage().empty()) plugin.AddText(AddChild(e, "image"), info->GetImage());
     }
-    return e;
+    return true;
 }
 
-Ptr<IStorage> XMLAdapterQ6D::CreateVehicle(xmlNodePtr node, RefTable* refs)
+// A vehicle of the kind the element names; none for a missing or unknown kind.
+Ptr<IStorage> VehicleNode::Make(xmlNodePtr node)
 {
-    if (!IsElement(node, "vehicle")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
     std::string kind;
     const bool hasKind = GetAttribute(node, "kind", kind);
     Ptr<IStorage> vehicle = DynamicCast<IStorage>(MakeVehicle(VehicleKindFromName(hasKind ? kind.c_str() : nullptr),
@@ -135,20 +143,18 @@ Ptr<IStorage> XMLAdapterQ6D::CreateVehicle(xmlNodePtr node, RefTable* refs)
             break;
         }
     }
-    return ReadVehicle(vehicle.get(), node, refs) ? vehicle : Ptr<IStorage>();
+    return vehicle;
 }
 
-bool XMLAdapterQ6D::ReadVehicle(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "vehicle")) return false;
-    RegisterVal(object, node, refs);
-    auto* asVehicle = dynamic_cast<IVehicle*>(object);
-    if (!asVehicle) return false;
-    std::string id;
-    if (GetAttribute(node, "id", id)) asVehicle->SetDbId(WholeOf(id));
 
-    IVehInfo* info = dynamic_cast<IVehInfo*>(object);
-    const Ptr<IVehicle> v = asVehicle->GetVehicle();
+void VehicleNode::ReadBody(XMLAdapterQ6D& plugin, IVehicle& asVehicle, IStorage& object, xmlNodePtr node, RefTable*)
+{
+    // The id is the object's own, also for a catalogue entry.
+    std::string id;
+    if (GetAttribute(node, "id", id)) asVehicle.SetDbId(WholeOf(id));
+
+    IVehInfo* info = dynamic_cast<IVehInfo*>(&object);
+    const Ptr<IVehicle> v = asVehicle.GetVehicle();
     IVehAxles* axles = v ? dynamic_cast<IVehAxles*>(v.get()) : nullptr;
     VehSemiTrailer* semi = v ? dynamic_cast<VehSemiTrailer*>(v.get()) : nullptr;
 
@@ -162,9 +168,9 @@ bool XMLAdapterQ6D::ReadVehicle(IStorage* object, xmlNodePtr node, RefTable* ref
             // Names of a vehicle with language texts are its own, not the described vehicle's.
             if (info) {
                 SetLangOf(*info, c);
-                asVehicle->SetName(GetText(c));
+                asVehicle.SetName(plugin.GetText(c));
             } else {
-                v->SetName(GetText(c));
+                v->SetName(plugin.GetText(c));
             }
         } else if (IsElement(c, "quantity")) {
             v->SetQuantity(empty ? kULongMax : WholeOf(text));
@@ -222,54 +228,27 @@ bool XMLAdapterQ6D::ReadVehicle(IStorage* object, xmlNodePtr node, RefTable* ref
         } else if (IsElement(c, "brand")) {
             if (!info) continue;
             SetLangOf(*info, c);
-            info->SetBrand(GetText(c));
+            info->SetBrand(plugin.GetText(c));
         } else if (IsElement(c, "info")) {
             if (!info) continue;
             SetLangOf(*info, c);
-            info->SetInfo(GetText(c));
+            info->SetInfo(plugin.GetText(c));
         } else if (IsElement(c, "pict")) {
             // Pictures drawn for the scheme view are not the vehicle's own.
-            if (info && info->GetPict().empty() && !xmlHasProp(c, BAD_CAST "scheme")) info->SetPict(GetText(c));
+            if (info && info->GetPict().empty() && !xmlHasProp(c, BAD_CAST "scheme")) info->SetPict(plugin.GetText(c));
         } else if (IsElement(c, "image")) {
-            if (info && info->GetImage().empty() && !xmlHasProp(c, BAD_CAST "scheme")) info->SetImage(GetText(c));
+            if (info && info->GetImage().empty() && !xmlHasProp(c, BAD_CAST "scheme")) info->SetImage(plugin.GetText(c));
         }
     }
-    object->AfterRead();
-    return true;
 }
 
-// ---------------------------------------------------------------------------
-// "vehicles"
+constexpr char kVehicles[] = "vehicles";
+using VehicleListNode =
+    ListKind<kVehicles, VehicleList, IVehicle, &XMLAdapterQ6D::WriteVehicle, &XMLAdapterQ6D::CreateVehicle>;
 
-xmlNodePtr XMLAdapterQ6D::WriteVehicleList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs)
-{
-    const auto* list = dynamic_cast<const VehicleList*>(object.get());
-    if (!list || !parent) return nullptr;
-    xmlNodePtr e = AddChild(parent, "vehicles");
-    if (RegisterShared(object, e, refs)) return e;
-    for (const Ptr<IVehicle>& vehicle : list->GetListConst()) WriteVehicle(DynamicCast<IStorage>(vehicle), e, refs);
-    return e;
-}
+}  // namespace
 
-Ptr<IStorage> XMLAdapterQ6D::CreateVehicleList(xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "vehicles")) return Ptr<IStorage>();
-    if (Ptr<IStorage> known = FindRef(node, refs)) return known;
-    Ptr<IStorage> list(new VehicleList);
-    return ReadVehicleList(list.get(), node, refs) ? list : Ptr<IStorage>();
-}
-
-bool XMLAdapterQ6D::ReadVehicleList(IStorage* object, xmlNodePtr node, RefTable* refs)
-{
-    if (!IsElement(node, "vehicles")) return false;
-    auto* list = dynamic_cast<VehicleList*>(object);
-    if (!list) return false;
-    RegisterVal(object, node, refs);
-    // A vehicle of a missing or unknown kind makes nothing and is left out.
-    for (xmlNodePtr c = node->children; c; c = c->next)
-        if (Ptr<IVehicle> vehicle = DynamicCast<IVehicle>(CreateVehicle(c, refs))) list->GetList().push_back(vehicle);
-    object->AfterRead();
-    return true;
-}
+KESL_Q6D_VOCAB_HANDLERS(Vehicle, VehicleNode)
+KESL_Q6D_VOCAB_HANDLERS(VehicleList, VehicleListNode)
 
 }  // namespace KESL::Q6D

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "model/item_if.h"
+#include "model/vehicle_if.h"
 #include "taskxml/q6d_nodes.h"
 
 namespace KESL::Q6D {
@@ -21,23 +22,30 @@ const char* ObjectKindName(const Byte& kind)
     return kind < std::size(names) ? names[kind] : "";
 }
 
+namespace {
+
+// The first entry of a kind gives its name; "freightcar" is only read.
+const struct {
+    VehicleKind kind;
+    const char* name;
+} kVehicleKindNames[] = {{kKindContainer, "container"},   {kKindLorry, "lorry"},     {kKindFreightCar, "freight_car"},
+                         {kKindFreightCar, "freightcar"}, {kKindTrailer, "trailer"}, {kKindSemiTrailer, "semi_trailer"}};
+
+}  // namespace
+
 const char* VehicleKindName(const Char& kind)
 {
-    static const char* const names[] = {"container", "lorry", "freight_car", "trailer", "semi_trailer"};
-    return kind >= 0 && kind < static_cast<Char>(std::size(names)) ? names[kind] : "unknown";
+    for (const auto& k : kVehicleKindNames)
+        if (k.kind == kind) return k.name;
+    return "unknown";
 }
 
 Char VehicleKindFromName(const char* text)
 {
-    if (!text || !*text) return -100;
-    static const struct {
-        const char* name;
-        Char kind;
-    } kinds[] = {{"container", 0}, {"lorry", 1},   {"freight_car", 2},
-                 {"freightcar", 2}, {"trailer", 3}, {"semi_trailer", 4}};
-    for (const auto& k : kinds)
+    if (!text || !*text) return kKindUnknown;
+    for (const auto& k : kVehicleKindNames)
         if (strcasecmp(text, k.name) == 0) return k.kind;
-    return -100;
+    return kKindUnknown;
 }
 
 const char* ItemKindName(const Char& kind) { return kind == 0 ? "box" : "unknown"; }

@@ -6,11 +6,14 @@
 // Handlers come in threes per element: a writer (null = not this class), a
 // creator (empty = not this element, or nothing could be made) and a reader
 // (false = not this element or not this class). Element names are matched
-// ignoring letter case, attribute names exactly.
+// ignoring letter case, attribute names exactly. A reader whose object
+// refuses what it read (AfterRead) answers false, registers nothing under
+// "val" and warns through the plug-in's logger.
 #include <string>
 
 #include <libxml/tree.h>
 
+#include "core/logger.h"
 #include "core/types.h"
 #include "io/xml.h"
 
@@ -31,7 +34,13 @@ const char* ItemKindName(const Char& kind);
 // "box" in any letter case gives 0; anything else -100.
 Char ItemKindFromName(const char* text);
 
-class XMLAdapterQ6D : public virtual KESL::IXMLAdapter {
+// WriteX, CreateX and ReadX of one kind X.
+#define KESL_Q6D_VOCAB_TRIPLE(X)                                                          \
+    xmlNodePtr Write##X(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs); \
+    Ptr<IStorage> Create##X(xmlNodePtr node, RefTable* refs);                            \
+    bool Read##X(IStorage* object, xmlNodePtr node, RefTable* refs)
+
+class XMLAdapterQ6D : public virtual KESL::IXMLAdapter, public virtual Logger {
 public:
     XMLAdapterQ6D() = default;
 
@@ -41,47 +50,31 @@ public:
 
     // "vehicle": any vehicle, a catalogue entry with the data of the vehicle
     // it describes; "vehicles": a vehicle list.
-    xmlNodePtr WriteVehicle(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateVehicle(xmlNodePtr node, RefTable* refs);
-    bool ReadVehicle(IStorage* object, xmlNodePtr node, RefTable* refs);
-    xmlNodePtr WriteVehicleList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateVehicleList(xmlNodePtr node, RefTable* refs);
-    bool ReadVehicleList(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(Vehicle);
+    KESL_Q6D_VOCAB_TRIPLE(VehicleList);
 
     // "type": an item type.
-    xmlNodePtr WriteItemType(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateItemType(xmlNodePtr node, RefTable* refs);
-    bool ReadItemType(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(ItemType);
     // "item": the self-typed item, its type fields inline.
-    xmlNodePtr WriteItemImpl(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateItemImpl(xmlNodePtr node, RefTable* refs);
-    bool ReadItemImpl(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(ItemImpl);
     // "elem": an item over a shared type, written inside it or referred to.
-    xmlNodePtr WriteItemElem(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateItemElem(xmlNodePtr node, RefTable* refs);
-    bool ReadItemElem(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(ItemElem);
     // "item" first, then "elem".
     xmlNodePtr WriteItem(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
     Ptr<IItem3d> CreateItem(xmlNodePtr node, RefTable* refs);
     bool ReadItem(IStorage* object, xmlNodePtr node, RefTable* refs);
     // "types" and "items".
-    xmlNodePtr WriteItemTypeList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateItemTypeList(xmlNodePtr node, RefTable* refs);
-    bool ReadItemTypeList(IStorage* object, xmlNodePtr node, RefTable* refs);
-    xmlNodePtr WriteItemList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateItemList(xmlNodePtr node, RefTable* refs);
-    bool ReadItemList(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(ItemTypeList);
+    KESL_Q6D_VOCAB_TRIPLE(ItemList);
     // The attribute "kind" and the type's children, shared by "type" and "item".
     bool WriteItemTypeFields(const ItemType& type, xmlNodePtr element);
     bool ReadItemTypeFields(ItemType& type, xmlNodePtr element);
 
     // "order" and "orders".
-    xmlNodePtr WriteOrder(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateOrder(xmlNodePtr node, RefTable* refs);
-    bool ReadOrder(IStorage* object, xmlNodePtr node, RefTable* refs);
-    xmlNodePtr WriteOrderList(const Ptr<IStorage>& object, xmlNodePtr parent, RefTable* refs);
-    Ptr<IStorage> CreateOrderList(xmlNodePtr node, RefTable* refs);
-    bool ReadOrderList(IStorage* object, xmlNodePtr node, RefTable* refs);
+    KESL_Q6D_VOCAB_TRIPLE(Order);
+    KESL_Q6D_VOCAB_TRIPLE(OrderList);
 };
+
+#undef KESL_Q6D_VOCAB_TRIPLE
 
 }  // namespace KESL::Q6D

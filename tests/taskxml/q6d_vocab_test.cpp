@@ -170,3 +170,83 @@ TEST(Q6dVocab, RootQ6dIsRead)
     ASSERT_EQ(orders->size(), 1u);
     EXPECT_EQ(orders->front()->key, "K");
 }
+
+namespace {
+
+// An object that refuses whatever it has read.
+template <class T>
+struct Refusing : T {
+    bool AfterRead() override { return false; }
+};
+
+// The object itself, an entry of the list, or the item's type.
+bool Holds(const Ptr<IStorage>& made, const IStorage* object)
+{
+    if (made.get() == object) return true;
+    const auto in = [object](const auto& entries) {
+        for (const auto& e : entries)
+            if (dynamic_cast<const IStorage*>(e.get()) == object) return true;
+        return false;
+    };
+    if (const auto* l = dynamic_cast<const VehicleList*>(made.get())) return in(l->GetListConst());
+    if (const auto* l = dynamic_cast<const ItemList*>(made.get())) return in(l->GetListConst());
+    if (const auto* l = dynamic_cast<const ItemTypeList*>(made.get())) return in(l->GetListConst());
+    if (const auto* l = dynamic_cast<const OrderList*>(made.get())) return in(*l);
+    if (const auto* e = dynamic_cast<const Item3dElem*>(made.get()))
+        return dynamic_cast<const IStorage*>(e->GetType().get()) == object;
+    return false;
+}
+
+}  // namespace
+
+// An object that refuses what it read is not entered under its "val": a
+// later "ref" does not reach it, and the plug-in's logger hears of it. The
+// same object that accepts is entered and reached.
+TEST(Q6dVocab, RefusedObjectIsNeitherRegisteredNorUsed)
+{
+    const struct {
+        const char* element;
+        Ptr<IStorage> plain, refused;
+        const char* xml;   // read into the object, "val" 7
+        const char* user;  // refers to 7
+    } cases[] = {
+        {"vehicle", Ptr<IStorage>(new Vehicle), Ptr<IStorage>(new Refusing<Vehicle>),
+         "<vehicle val=\"7\" kind=\"container\"><length>5</length></vehicle>", "<vehicles><vehicle ref=\"7\"/></vehicles>"},
+        {"vehicles", Ptr<IStorage>(new VehicleList), Ptr<IStorage>(new Refusing<VehicleList>),
+         "<vehicles val=\"7\"/>", "<vehicles ref=\"7\"/>"},
+        {"type", Ptr<IStorage>(new ItemType), Ptr<IStorage>(new Refusing<ItemType>),
+         "<type val=\"7\" kind=\"box\"/>", "<elem><type ref=\"7\"/></elem>"},
+        {"item", Ptr<IStorage>(new Item3dImpl), Ptr<IStorage>(new Refusing<Item3dImpl>),
+         "<item val=\"7\" kind=\"box\"/>", "<items><item ref=\"7\"/></items>"},
+        {"elem", Ptr<IStorage>(new Item3dElem), Ptr<IStorage>(new Refusing<Item3dElem>), "<elem val=\"7\"/>",
+         "<items><elem ref=\"7\"/></items>"},
+        {"types", Ptr<IStorage>(new ItemTypeList), Ptr<IStorage>(new Refusing<ItemTypeList>),
+         "<types val=\"7\"/>", "<types ref=\"7\"/>"},
+        {"items", Ptr<IStorage>(new ItemList), Ptr<IStorage>(new Refusing<ItemList>), "<items val=\"7\"/>",
+         "<items ref=\"7\"/>"},
+        {"order", Ptr<IStorage>(new OrderInfo), Ptr<IStorage>(new Refusing<OrderInfo>), "<order val=\"7\"/>",
+         "<orders><order ref=\"7\"/></orders>"},
+        {"orders", Ptr<IStorage>(new OrderList), Ptr<IStorage>(new Refusing<OrderList>), "<orders val=\"7\"/>",
+         "<orders ref=\"7\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        Fragment element(c.xml), user(c.user);
+        for (const bool refuse : {false, true}) {
+            const Ptr<IStorage>& object = refuse ? c.refused : c.plain;
+            Ptr<RecordingLogger> log(new RecordingLogger);
+            XMLAdapterQ6D plugin;
+            plugin.SetLogger(log);
+            RefTable refs;
+            EXPECT_EQ(plugin.ReadNode(object.get(), element.node(), &refs), !refuse);
+            EXPECT_EQ(refs.count(7), refuse ? 0u : 1u);
+            Ptr<IStorage> made = plugin.CreateFromNode(user.node(), &refs);
+            ASSERT_TRUE(made);
+            EXPECT_EQ(Holds(made, object.get()), !refuse);
+            const std::vector<std::string> warned{std::string("W:XML_VocabRefused:Element \"") + c.element +
+                                                  "\" gives an unusable object \"" + object->ClassName() +
+                                                  "\"; it is left out."};
+            EXPECT_EQ(log->calls, refuse ? warned : std::vector<std::string>());
+        }
+    }
+}

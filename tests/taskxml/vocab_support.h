@@ -82,13 +82,16 @@ inline std::string WriteDocument(std::initializer_list<const IStorage*> objects,
     return out.str();
 }
 
-// Reads the document's objects in turn; the log keeps every message.
+// Reads the document's objects in turn; the log keeps every message, the
+// document's and the plug-in's.
 inline Ptr<RecordingLogger> ReadDocument(const std::string& text, std::initializer_list<IStorage*> objects)
 {
     Ptr<RecordingLogger> log(new RecordingLogger);
     std::istringstream in(text);
     XML doc(in, "", log);
-    doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
+    auto* plugin = new XMLAdapterQ6D;
+    doc.adapter = Ptr<IXMLAdapter>(plugin);
+    plugin->SetLogger(log);
     for (IStorage* o : objects) doc.Read(o);
     return log;
 }
