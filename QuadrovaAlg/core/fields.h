@@ -33,7 +33,8 @@
 //
 // Each field becomes a nested class Class::StorageDataImpl_<name> whose Name
 // is the field's identifier; GetStorageData hands out the first of them. Every
-// descriptor holds a reference to its owner and is made anew on each step.
+// descriptor keeps a held owner alive (a counted reference), only borrows an
+// owner that nothing holds, and is made anew on each step.
 #include <iterator>
 #include <list>
 #include <string>
@@ -76,18 +77,20 @@ KESL_TYPED_ACCESS(RootRef, Ptr<Root>)
 KESL_TYPED_ACCESS(DateTime, DateTime)
 #undef KESL_TYPED_ACCESS
 
-// Common base of every descriptor of a part of an X: the owner reference.
+// Common base of every descriptor of a part of an X: the owner, kept alive
+// while the descriptor lives when something holds it, only borrowed when
+// nothing does, so asking an unheld object for its fields never destroys it.
 template <class X>
 class StorageDataImplBase : public virtual StorageData {
 public:
-    explicit StorageDataImplBase(const Ptr<X>& o) : owner(o) {}
+    explicit StorageDataImplBase(const Keep<X>& o) : owner(o) {}
     StorageDataImplBase(const StorageDataImplBase&) = default;
     StorageDataImplBase& operator=(const StorageDataImplBase&) = default;
     std::string Name() const override { return ""; }
     StorageType Type() const override { return stUnknown; }
 
 protected:
-    Ptr<X> owner;
+    Keep<X> owner;
 };
 
 // --- value kinds -----------------------------------------------------------
@@ -95,7 +98,7 @@ protected:
 template <class T, class X>
 class StorageDataImplAttr : public StorageDataImplBase<X>, public TypedAccess<T> {
 public:
-    StorageDataImplAttr(const Ptr<X>& o, T* member) : StorageDataImplBase<X>(o), attr_ptr(member) {}
+    StorageDataImplAttr(const Keep<X>& o, T* member) : StorageDataImplBase<X>(o), attr_ptr(member) {}
     StorageType Type() const override { return StorageTypeOf<T>(); }
 
 protected:
@@ -119,7 +122,7 @@ class StorageDataImplFunc : public StorageDataImplBase<X>, public TypedAccess<T>
 public:
     using Getter = T (*)(const X&);
     using Setter = bool (*)(X&, const T&);
-    StorageDataImplFunc(const Ptr<X>& o, Getter g, Setter s) : StorageDataImplBase<X>(o), getter(g), setter(s) {}
+    StorageDataImplFunc(const Keep<X>& o, Getter g, Setter s) : StorageDataImplBase<X>(o), getter(g), setter(s) {}
     StorageType Type() const override { return StorageTypeOf<T>(); }
 
 protected:
@@ -161,7 +164,7 @@ bool SetRootOf(Ptr<I>& member, const Ptr<Root>& value)
 template <class T, class X>
 class StorageDataImplArrayIndex : public StorageDataImplBase<X>, public TypedAccess<T> {
 public:
-    StorageDataImplArrayIndex(const Ptr<X>& o, T* first, ULong n)
+    StorageDataImplArrayIndex(const Keep<X>& o, T* first, ULong n)
         : StorageDataImplBase<X>(o), count(n), first_ptr(first)
     {
     }
@@ -226,7 +229,7 @@ class StorageDataImplIterIndex : public StorageDataImplBase<X> {
     using Traits = detail::ListElement<E>;
 
 public:
-    StorageDataImplIterIndex(const Ptr<X>& o, It cur, It last) : StorageDataImplBase<X>(o), current(cur), end(last) {}
+    StorageDataImplIterIndex(const Keep<X>& o, It cur, It last) : StorageDataImplBase<X>(o), current(cur), end(last) {}
     StorageType Type() const override { return Traits::code; }
 
     bool GetRootRef(Ptr<Root>& out) const override
@@ -298,7 +301,7 @@ private:
 template <class T, class X>
 class StorageDataImplArray : public StorageDataImplBase<X> {
 public:
-    StorageDataImplArray(const Ptr<X>& o, T* first, ULong n) : StorageDataImplBase<X>(o), count(n), first_ptr(first) {}
+    StorageDataImplArray(const Keep<X>& o, T* first, ULong n) : StorageDataImplBase<X>(o), count(n), first_ptr(first) {}
     StorageType Type() const override { return stBlock; }
     ULong ULongValue() const override { return count; }
     // A fixed array keeps its length.
@@ -322,7 +325,7 @@ class StorageDataImplIter : public StorageDataImplBase<X> {
     using It = typename L::iterator;
 
 public:
-    StorageDataImplIter(const Ptr<X>& o, L* l) : StorageDataImplBase<X>(o), list(l) {}
+    StorageDataImplIter(const Keep<X>& o, L* l) : StorageDataImplBase<X>(o), list(l) {}
     StorageType Type() const override { return stBlock; }
     ULong ULongValue() const override { return static_cast<ULong>(list->size()); }
     // Shrinks from the back; grows with empty references or texts.
@@ -357,7 +360,7 @@ struct BlockOps {
 template <class T, class X>
 class StorageDataImplIndex : public StorageDataImplBase<X>, public TypedAccess<T> {
 public:
-    StorageDataImplIndex(const Ptr<X>& o, const BlockOps<T, X>& f, ULong i)
+    StorageDataImplIndex(const Keep<X>& o, const BlockOps<T, X>& f, ULong i)
         : StorageDataImplBase<X>(o), ops(f), index(i)
     {
     }
@@ -395,7 +398,7 @@ private:
 template <class T, class X>
 class StorageDataImplBlock : public StorageDataImplBase<X> {
 public:
-    StorageDataImplBlock(const Ptr<X>& o, const BlockOps<T, X>& f) : StorageDataImplBase<X>(o), ops(f) {}
+    StorageDataImplBlock(const Keep<X>& o, const BlockOps<T, X>& f) : StorageDataImplBase<X>(o), ops(f) {}
     StorageType Type() const override { return stBlock; }
     ULong ULongValue() const override { return ops.size(*this->owner); }
     bool SetULongValue(const ULong& n) override { return ops.resize(*this->owner, n); }
@@ -427,7 +430,7 @@ struct Block2dOps {
 template <class T, class X>
 class StorageDataImplIndex2d : public StorageDataImplBase<X>, public TypedAccess<T> {
 public:
-    StorageDataImplIndex2d(const Ptr<X>& o, const Block2dOps<T, X>& f, ULong r, ULong c)
+    StorageDataImplIndex2d(const Keep<X>& o, const Block2dOps<T, X>& f, ULong r, ULong c)
         : StorageDataImplBase<X>(o), row(r), col(c), ops(f)
     {
     }
@@ -469,7 +472,7 @@ private:
 template <class T, class X>
 class StorageDataImplSubBlock2d : public StorageDataImplBase<X> {
 public:
-    StorageDataImplSubBlock2d(const Ptr<X>& o, const Block2dOps<T, X>& f, ULong r)
+    StorageDataImplSubBlock2d(const Keep<X>& o, const Block2dOps<T, X>& f, ULong r)
         : StorageDataImplBase<X>(o), ops(f), row(r)
     {
     }
@@ -508,7 +511,7 @@ private:
 template <class T, class X>
 class StorageDataImplBlock2d : public StorageDataImplBase<X> {
 public:
-    StorageDataImplBlock2d(const Ptr<X>& o, const Block2dOps<T, X>& f) : StorageDataImplBase<X>(o), ops(f) {}
+    StorageDataImplBlock2d(const Keep<X>& o, const Block2dOps<T, X>& f) : StorageDataImplBase<X>(o), ops(f) {}
     StorageType Type() const override { return stBlock; }
     ULong ULongValue() const override { return ops.rows(*this->owner); }
     // Sets the row count, keeping the column count.
@@ -541,11 +544,11 @@ Ptr<const StorageData> BaseChainConst(const X* owner)
     return static_cast<const B*>(owner)->B::GetStorageDataConst();
 }
 
-// The owner of a chain, from the object itself; the caller keeps it held.
+// The owner of a chain, from the object itself (read-only chains included).
 template <class X>
-Ptr<X> OwnerOf(const X* self)
+Keep<X> OwnerOf(const X* self)
 {
-    return Ptr<X>(const_cast<X*>(self));
+    return Keep<X>(const_cast<X*>(self));
 }
 
 }  // namespace KESL
@@ -560,7 +563,7 @@ public:                                                                         
     /* Head of the chain: lives only while GetStorageData asks it for the first field. */                \
     class StorageDataImplStub : public KESL::StorageDataImplBase<Class> {                                 \
     public:                                                                                               \
-        explicit StorageDataImplStub(Class* o) : KESL::StorageDataImplBase<Class>(Ptr<Class>(o)) {}       \
+        explicit StorageDataImplStub(Class* o) : KESL::StorageDataImplBase<Class>(KESL::OwnerOf(o)) {}       \
         explicit StorageDataImplStub(const Class* o) : KESL::StorageDataImplBase<Class>(KESL::OwnerOf(o)) \
         {                                                                                                 \
         }                                                                                                 \
@@ -588,12 +591,12 @@ public:                                                                         
 #define KESL_STORAGE_END() KESL_STORAGE_END_N(__COUNTER__)
 #define KESL_STORAGE_END_N(C)                                                                             \
     static Ptr<KESL::StorageData> StorageMake(KESL::FieldIndex<(C)-kStorageFirst - 1>,                     \
-                                              const Ptr<StorageSelf>& o)                                 \
+                                              const KESL::Keep<StorageSelf>& o)                                 \
     {                                                                                                     \
         return KESL::BaseChain<StorageBase>(o.get());                                                     \
     }                                                                                                     \
     static Ptr<const KESL::StorageData> StorageMakeConst(KESL::FieldIndex<(C)-kStorageFirst - 1>,          \
-                                                         const Ptr<StorageSelf>& o)                      \
+                                                         const KESL::Keep<StorageSelf>& o)                      \
     {                                                                                                     \
         return KESL::BaseChainConst<StorageBase>(o.get());                                                \
     }
@@ -603,7 +606,7 @@ public:                                                                         
 #define KESL_FIELD_DESCRIPTOR(name, N, ...)                                                               \
     class StorageDataImpl_##name : public StorageKind_##name {                                            \
     public:                                                                                               \
-        explicit StorageDataImpl_##name(const Ptr<StorageSelf>& ow) : StorageKind_##name(ow, __VA_ARGS__) \
+        explicit StorageDataImpl_##name(const KESL::Keep<StorageSelf>& ow) : StorageKind_##name(ow, __VA_ARGS__) \
         {                                                                                                 \
         }                                                                                                 \
         std::string Name() const override { return #name; }                                               \
@@ -616,11 +619,11 @@ public:                                                                         
             return StorageSelf::StorageMakeConst(KESL::FieldIndex<(N) + 1>{}, this->owner);               \
         }                                                                                                 \
     };                                                                                                    \
-    static Ptr<KESL::StorageData> StorageMake(KESL::FieldIndex<(N)>, const Ptr<StorageSelf>& o)            \
+    static Ptr<KESL::StorageData> StorageMake(KESL::FieldIndex<(N)>, const KESL::Keep<StorageSelf>& o)            \
     {                                                                                                     \
         return Ptr<KESL::StorageData>(new StorageDataImpl_##name(o));                                     \
     }                                                                                                     \
-    static Ptr<const KESL::StorageData> StorageMakeConst(KESL::FieldIndex<(N)>, const Ptr<StorageSelf>& o) \
+    static Ptr<const KESL::StorageData> StorageMakeConst(KESL::FieldIndex<(N)>, const KESL::Keep<StorageSelf>& o) \
     {                                                                                                     \
         return Ptr<const KESL::StorageData>(new StorageDataImpl_##name(o));                               \
     }

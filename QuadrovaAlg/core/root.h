@@ -237,6 +237,63 @@ C* CloneSelf(const C& self, CopyMap* map, Root* target)
 
 }  // namespace KESL
 
+namespace KESL {
+
+// A look at an object for a while (a field descriptor's owner, a document's
+// table entry): a counted reference when something holds the object, so it
+// lives at least as long as the look; a mere borrow when nothing does (count
+// 0: a stack object, a member, a fresh object), so letting go never destroys
+// what the looker was only shown. Made from a raw pointer only: a Ptr made
+// for the occasion would itself count as a holder.
+template <class T>
+class Keep {
+public:
+    Keep() = default;
+    Keep(std::nullptr_t) {}
+    Keep(T* p) { Take(p); }
+    Keep(const Keep& o) { Take(o.p_); }
+    ~Keep() { Drop(p_, counted_); }
+
+    Keep& operator=(const Keep& o) { return Assign(o.p_); }
+    Keep& operator=(T* p) { return Assign(p); }
+    Keep& operator=(std::nullptr_t) { return Assign(nullptr); }
+
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    // Whether this look holds a reference (false for a borrow or for null).
+    bool Counted() const { return counted_; }
+
+private:
+    static Root* RootOf(T* p) { return const_cast<Root*>(static_cast<const Root*>(p)); }
+    void Take(T* p)
+    {
+        p_ = p;
+        counted_ = p && RootOf(p)->RefCount() > 0;
+        if (counted_) RootOf(p)->AddRef();
+    }
+    static void Drop(T* p, bool counted)
+    {
+        if (p && counted) RootOf(p)->Release();
+    }
+    // The new object is looked at before the old one is let go, as Ptr does.
+    Keep& Assign(T* p)
+    {
+        if (p == p_) return *this;
+        T* old = p_;
+        const bool oldCounted = counted_;
+        Take(p);
+        Drop(old, oldCounted);
+        return *this;
+    }
+
+    T* p_ = nullptr;
+    bool counted_ = false;
+};
+
+}  // namespace KESL
+
 using Creator = std::function<Ptr<Root>(const std::string&)>;
 
 // The global list of object creators, asked in registration order.

@@ -16,7 +16,6 @@ namespace KESL {
 namespace {
 
 using detail::CursorGuard;
-using detail::WalkHold;
 
 bool Named(xmlNodePtr node, const char* name) { return node && xmlStrEqual(node->name, BAD_CAST name); }
 
@@ -78,7 +77,6 @@ void XML::Read(IStorage* object)
         return;
     }
     if (!object) return;
-    WalkHold hold(object);
     xmlNodePtr start = current_;
     try {
         // Objects that the plug-in wrote one after another stand side by side

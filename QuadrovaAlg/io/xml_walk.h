@@ -19,17 +19,4 @@ private:
     xmlNodePtr saved_;
 };
 
-// Holds an object for the time of a walk: its descriptors take and drop
-// counted references, which must not destroy an object nobody else holds.
-class WalkHold {
-public:
-    explicit WalkHold(const Root* object) : object_(const_cast<Root*>(object)) { object_->AddRef(); }
-    ~WalkHold() { object_->DecRef(); }
-    WalkHold(const WalkHold&) = delete;
-    WalkHold& operator=(const WalkHold&) = delete;
-
-private:
-    Root* object_;
-};
-
 }  // namespace KESL::detail

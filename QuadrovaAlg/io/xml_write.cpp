@@ -41,7 +41,32 @@ ULong FindId(const RefTable& refs, Root* object)
 Ptr<IStorage> AsStorage(const Ptr<Root>& object) { return DynamicCast<IStorage>(object); }
 
 using detail::CursorGuard;
-using detail::WalkHold;
+
+// The object as a Ptr for the plug-in. One that nothing held stays unheld
+// afterwards instead of being destroyed: the writer only borrows it, and
+// while it is lent it counts one holder, so it is not taken for shared.
+class LentPtr {
+public:
+    explicit LentPtr(const IStorage& object)
+        : borrowed_(object.RefCount() == 0), ptr_(const_cast<IStorage*>(&object))
+    {
+    }
+    ~LentPtr()
+    {
+        if (!borrowed_) return;
+        Root* root = ptr_.get();
+        root->AddRef();
+        ptr_.reset();
+        root->DecRef();
+    }
+    LentPtr(const LentPtr&) = delete;
+    LentPtr& operator=(const LentPtr&) = delete;
+    const Ptr<IStorage>& get() const { return ptr_; }
+
+private:
+    bool borrowed_;
+    Ptr<IStorage> ptr_;
+};
 
 int SinkWrite(void* context, const char* bytes, int length)
 {
@@ -61,7 +86,6 @@ struct DocFree {
 void XML::Write(const IStorage* object)
 {
     if (!object || !current_) return;
-    WalkHold hold(object);
     CursorGuard cursor(current_);
     try {
         WriteObject(*object);
@@ -74,8 +98,8 @@ void XML::WriteObject(const IStorage& object)
 {
     xmlNodePtr e = current_;
     if (adapter) {
-        Ptr<IStorage> self(const_cast<IStorage*>(&object));
-        if (adapter->Write(self, e, &refs_)) return;
+        LentPtr self(object);
+        if (adapter->Write(self.get(), e, &refs_)) return;
     }
     Ptr<const StorageData> first = object.GetStorageDataConst();
     const std::string typeId = object.ClassName();

@@ -118,7 +118,15 @@ void RegisterVal(IStorage* object, xmlNodePtr node, RefTable* refs)
 {
     std::string val;
     if (!refs || !object || !GetAttribute(node, "val", val)) return;
-    (*refs)[WholeOf(val)] = Ptr<Root>(static_cast<Root*>(object));
+    Root* root = object;
+    // An object that nothing holds (the caller's own, on the stack or not yet
+    // given to a Ptr) is only borrowed: an entry would be its last holder and
+    // destroy it when the document closes. Its id then names nothing.
+    if (root->RefCount() == 0) {
+        refs->erase(WholeOf(val));
+        return;
+    }
+    (*refs)[WholeOf(val)] = Ptr<Root>(root);
 }
 
 }  // namespace vocab

@@ -259,6 +259,68 @@ TEST(Fields, WalkLeavesReferenceCountsAsTheyWere)
     EXPECT_EQ(p->RefCount(), pBefore);
 }
 
+// Counts its own destruction, to see when the last holder lets it go.
+struct Watched : public virtual Frame {
+    explicit Watched(int* gone) : gone_(gone) {}
+    ~Watched() override { ++*gone_; }
+    int* gone_;
+};
+
+// An object that nothing holds (count 0: on the stack, or fresh and not yet
+// given to a Ptr) is only borrowed: no look at its fields destroys it.
+TEST(FieldsOwnership, UnheldObjectSurvivesLooksAtItsFields)
+{
+    int gone = 0;
+    auto* fresh = new Watched(&gone);
+    EXPECT_EQ(fresh->GetFieldConst("count")->LongValue(), 7);
+    EXPECT_EQ(fresh->GetField("width")->LongValue(), 100);
+    EXPECT_EQ(Names(*fresh).size(), 8u);
+    EXPECT_EQ(gone, 0);
+    EXPECT_EQ(fresh->RefCount(), 0);
+    fresh->count = 8;  // freed memory if a look had destroyed it
+    {
+        Ptr<Watched> held(fresh);
+        EXPECT_EQ(held->GetFieldConst("count")->LongValue(), 8);
+        EXPECT_EQ(held->RefCount(), 1);
+    }
+    EXPECT_EQ(gone, 1);
+
+    // Every kind of descriptor, elements included, over a stack object.
+    Watched local(&gone);
+    local.notes = {"n"};
+    Ptr<Point> p(new Point);
+    local.points = {p};
+    int elements = 0;
+    for (Ptr<KESL::StorageData> d = local.GetStorageData(); d; d = d->Next())
+        for (Ptr<KESL::StorageData> e = d->FirstElement(); e; e = e->Next()) {
+            Ptr<Root> copy(e->Clone(nullptr, nullptr));
+            ++elements;
+        }
+    EXPECT_EQ(elements, 5);
+    EXPECT_TRUE(local.GetField("origin")->SetRootRefValue(Ptr<Root>(p.get())));
+    EXPECT_EQ(local.RefCount(), 0);
+    EXPECT_EQ(gone, 1);
+}
+
+// A held object whose last other holder lets go during a walk of its fields
+// lives on until the walk ends, and dies with the last descriptor.
+TEST(FieldsOwnership, HeldObjectOutlivesItsLastHolderUntilTheWalkEnds)
+{
+    int gone = 0;
+    Ptr<Watched> held(new Watched(&gone));
+    Ptr<KESL::StorageData> d = held->GetStorageData();
+    Ptr<KESL::StorageData> element = held->GetField("sizes")->FirstElement();
+    held = nullptr;
+    EXPECT_EQ(gone, 0);
+    std::vector<std::string> names;
+    for (; d; d = d->Next()) names.push_back(d->Name());
+    EXPECT_EQ(names.size(), 8u);
+    EXPECT_EQ(gone, 0);  // the element still looks at it
+    EXPECT_EQ(element->Next()->ULongValue(), 2u);
+    element = nullptr;
+    EXPECT_EQ(gone, 1);
+}
+
 TEST(Fields, NumericAccessByDouble)
 {
     Ptr<Numbers> n(new Numbers);

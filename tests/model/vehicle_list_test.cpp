@@ -222,3 +222,26 @@ TEST(VehicleListTest, OrderNeverChanges)
 }
 
 }  // namespace
+
+// A list that nothing holds (here on the stack) is only borrowed by its field
+// descriptors: asking for them, walking them and dropping them leaves it be.
+TEST(VehicleListTest, StackListAnswersItsFields)
+{
+    VehicleList list;
+    list.push_back(Container("a", 6000, 2400, 2400, 1, 1000.0));
+    list.push_back(Container("b", 12000, 2400, 2400, 2, 2000.0));
+    {
+        Ptr<KESL::StorageData> field = list.GetStorageData();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->Name(), "vehicle_list");
+        EXPECT_EQ(field->ULongValue(), 2u);
+        std::vector<std::string> names;
+        for (Ptr<KESL::StorageData> e = field->FirstElement(); e; e = e->Next())
+            names.push_back(DynamicCast<IVehicle>(e->RootRefValue())->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+        EXPECT_FALSE(field->Next());
+    }
+    EXPECT_EQ(list.GetStorageDataConst()->ULongValue(), 2u);
+    EXPECT_EQ(list.RefCount(), 0);
+    EXPECT_EQ(list.GetTotalQuantity(), 3u);
+}

@@ -91,8 +91,10 @@ private:
 
 class Desc : public virtual StorageData {
 public:
-    Desc(Ptr<Object> owner, std::vector<Field>* list, std::size_t index)
-        : owner_(std::move(owner)), list_(list), index_(index)
+    // Keeps a held owner alive and only borrows one that nothing holds, as
+    // the engine's descriptors do.
+    Desc(const KESL::Keep<Object>& owner, std::vector<Field>* list, std::size_t index)
+        : owner_(owner), list_(list), index_(index)
     {
     }
     StorageType Type() const override { return field().type; }
@@ -207,7 +209,7 @@ private:
         return Ptr<StorageData>(new Desc(owner_, &(*list_)[index_].elements, 0));
     }
 
-    Ptr<Object> owner_;
+    KESL::Keep<Object> owner_;
     std::vector<Field>* list_;
     std::size_t index_;
 };
@@ -215,7 +217,7 @@ private:
 inline Ptr<StorageData> Object::GetStorageData()
 {
     if (fields.empty()) return Ptr<StorageData>();
-    return Ptr<StorageData>(new Desc(Ptr<Object>(this), &fields, 0));
+    return Ptr<StorageData>(new Desc(KESL::Keep<Object>(this), &fields, 0));
 }
 
 inline Ptr<const StorageData> Object::GetStorageDataConst() const
