@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/format.h"
+
 namespace KESL {
 
 namespace {
@@ -79,13 +81,12 @@ bool IOF::IsOpen() const
 void IOF::Error(const std::string& key, const char* format, ...)
 {
     if (!logger_) return;
-    char buffer[1024] = "";
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = FormatCV(1024, format, args);
     va_end(args);
     // The text may hold document content: it must not be read as a format again.
-    logger_->ErrorF(key.c_str(), "%s", buffer);
+    logger_->ErrorF(key.c_str(), "%s", text.c_str());
 }
 
 }  // namespace KESL

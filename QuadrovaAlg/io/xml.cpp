@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "core/format.h"
 #include "core/numtext.h"
 #include "io/cp1251.h"
 
@@ -358,12 +359,11 @@ void XML::Close()
 void XML::Warning(const std::string& key, const char* format, ...)
 {
     if (!GetLogger()) return;
-    char buffer[1024] = "";
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = FormatCV(1024, format, args);
     va_end(args);
-    GetLogger()->WarningF(key.c_str(), "%s", buffer);
+    GetLogger()->WarningF(key.c_str(), "%s", text.c_str());
 }
 
 int XML::WriteCallback(void* context, const char* bytes, int length)
@@ -411,12 +411,12 @@ int XML::CloseCallback(void*) { return 0; }
 
 void XML::ErrorCallback(void* context, const char* format, ...)
 {
-    char message[2048] = "unk";
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    // libxml2's own messages, with numbers in the C form like every log line.
+    const std::string text = FormatCV(2048, format, args);
     va_end(args);
-    if (auto* doc = static_cast<XML*>(context)) doc->Error("XMLError", "XMLError: %s", message);
+    if (auto* doc = static_cast<XML*>(context)) doc->Error("XMLError", "XMLError: %s", text.c_str());
 }
 
 }  // namespace KESL
