@@ -9,10 +9,29 @@
 
 namespace KESL::Q6D {
 
-// One box until a document or a maker says otherwise.
-class Item3dImpl : public ElementaryItem, public virtual ItemType {
+// An elementary item that is its own item type, of N axes: the box item
+// and the flat packing's item.
+template <class View, UShort N>
+class tSelfTypedItem : public tElementaryItem<View>, public virtual ItemType {
 public:
-    Item3dImpl() : ElementaryItem(1) {}
+    UShort GetDims() const override { return N; }
+    UShort Dim() const override { return GetDims(); }
+    ULong GetSize(const UShort& axis) const override { return ItemType::GetSize(axis); }
+
+    ULong GetColor() const override { return color_value; }
+    void SetColor(const ULong& color) override { color_value = color; }
+
+    ULong color_value;
+
+protected:
+    // The most derived class initialises the item type, a virtual base.
+    tSelfTypedItem(ULong quantity, ULong color) : tElementaryItem<View>(quantity), color_value(color) {}
+};
+
+// One box until a document or a maker says otherwise.
+class Item3dImpl : public tSelfTypedItem<IItem3d, 3> {
+public:
+    Item3dImpl() : tSelfTypedItem(1, kWhite) {}
     // The item type as the source's view answers it (an element's own name
     // and effective mass), its quantity and colour; a fresh quality.
     explicit Item3dImpl(const IItem& source);
@@ -23,17 +42,8 @@ public:
     static std::string TypeId() { return "Item3dImpl"; }
     std::string ClassName() const override { return TypeId(); }
 
-    UShort GetDims() const override { return 3; }
-    UShort Dim() const override { return GetDims(); }
-    ULong GetSize(const UShort& axis) const override { return ItemType::GetSize(axis); }
-
-    ULong GetColor() const override { return color_value; }
-    void SetColor(const ULong& color) override { color_value = color; }
-
     // The whole state: type fields, quantity, colour, quality, loggers.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-
-    ULong color_value = kWhite;
 
     KESL_STORAGE_BEGIN(Item3dImpl, ItemType)
     KESL_FIELD(quantity_value)

@@ -68,14 +68,13 @@ Root* Item3dUniv::Clone(CopyMap* map, Root* target) const
 // --- Item3dImpl --------------------------------------------------------------
 
 Item3dImpl::Item3dImpl(const IItem& source)
-    : ItemType(static_cast<const IItemType&>(source)), ElementaryItem(source.GetQuantity()),
-      color_value(source.GetColor())
+    : ItemType(static_cast<const IItemType&>(source)), tSelfTypedItem(source.GetQuantity(), source.GetColor())
 {
 }
 
 Item3dImpl::Item3dImpl(const std::string& name, ULong length, ULong width, ULong height, ULong quantity,
                        ULong color, double mass)
-    : ItemType(name, length, width, height, mass), ElementaryItem(quantity), color_value(color)
+    : ItemType(name, length, width, height, mass), tSelfTypedItem(quantity, color)
 {
 }
 

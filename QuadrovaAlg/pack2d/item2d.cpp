@@ -4,7 +4,7 @@ namespace KESL::Q6D {
 
 Item2dImpl::Item2dImpl(const std::string& name, ULong length, ULong width, ULong quantity, ULong color,
                        double mass)
-    : ItemType(name, length, width, 0, mass), tElementaryItem<IItem2d>(quantity), color_value(color)
+    : ItemType(name, length, width, 0, mass), tSelfTypedItem(quantity, color)
 {
 }
 

@@ -4,36 +4,22 @@
 // the light placed rectangle that owns one.
 #include <string>
 
-#include "model/item_if.h"
-#include "model/item_single.h"
-#include "model/item_type.h"
+#include "model/item_impl.h"
 #include "placement/box_pos.h"
 
 namespace KESL::Q6D {
 
-class Item2dImpl : public tElementaryItem<IItem2d>,
-                   public virtual ItemType,
-                   public virtual Logger,
-                   public virtual KESL::IStorage {
+class Item2dImpl : public tSelfTypedItem<IItem2d, 2>, public virtual Logger, public virtual KESL::IStorage {
 public:
-    Item2dImpl() : tElementaryItem<IItem2d>(1) {}
+    Item2dImpl() : tSelfTypedItem(1, kWhite) {}
     // Height 0; the other type fields at their defaults.
     Item2dImpl(const std::string& name, ULong length, ULong width, ULong quantity, ULong color, double mass);
 
     static std::string TypeId() { return "Item2dImpl"; }
     std::string ClassName() const override { return TypeId(); }
 
-    UShort GetDims() const override { return 2; }
-    UShort Dim() const override { return GetDims(); }
-    ULong GetSize(const UShort& axis) const override { return ItemType::GetSize(axis); }
-
-    ULong GetColor() const override { return color_value; }
-    void SetColor(const ULong& color) override { color_value = color; }
-
     // Type fields, quantity, colour and quality.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-
-    ULong color_value = kWhite;
 
     KESL_STORAGE_BEGIN(Item2dImpl, ItemType)
     KESL_FIELD(quantity_value)
