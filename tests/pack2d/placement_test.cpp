@@ -225,7 +225,7 @@ TEST(Placement, LazyDistanceAgreesWithTheEagerRule)
     // A plain area's Assign keeps the value of the outline before it.
     Ptr<IPackArea2d> state;
     Plane()->CopyTo(state);
-    ASSERT_TRUE(area->FindPlace(0, Item(1, 1), 0, 0) || true);
+    area->Recalc();
     const ULong before = fresh(*area);
     area->Assign(state);
     EXPECT_EQ(area->GetMaxPointDistance(), before);
