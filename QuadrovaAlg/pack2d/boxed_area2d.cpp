@@ -1,5 +1,7 @@
 #include "pack2d/boxed_area2d.h"
 
+#include <iterator>
+
 namespace KESL::Q6D {
 
 namespace {
@@ -13,12 +15,27 @@ BoxedPackVol2dImpl::BoxedPackVol2dImpl(IPackArea2d& source, const ULong& corner,
                                        const UShort& direction, const UShort& orientation, const double& massLimit)
     : PackArea2dImpl(massLimit)
 {
+    CopyOutline(source);
+    placed_box = FindPlace(corner, item, direction, orientation);
+    Recalc();
+}
+
+BoxedPackVol2dImpl::BoxedPackVol2dImpl(IPackArea2d& source, const ULong& corner, const Ptr<IBoxPos2d>& tested,
+                                       const Ptr<IItem2d>& item, const UShort& direction, const UShort& orientation,
+                                       const double& massLimit)
+    : PackArea2dImpl(massLimit)
+{
+    CopyOutline(source);
+    placed_box = PlaceTested(std::next(point_list1.begin(), corner), tested, item, direction, orientation);
+    Recalc();
+}
+
+void BoxedPackVol2dImpl::CopyOutline(IPackArea2d& source)
+{
     if (const Polyline2d* p = source.GetPointList1()) point_list1 = *p;
     if (const Polyline2d* p = source.GetPointList2()) point_list2 = *p;
     if (const Polyline2d* p = source.GetPointList3()) point_list3 = *p;
-    this->direction = source.GetDirection();
-    placed_box = FindPlace(corner, item, direction, orientation);
-    Recalc();
+    direction = source.GetDirection();
 }
 
 void BoxedPackVol2dImpl::Commit(IPackArea2d& chosen)

@@ -13,6 +13,11 @@ public:
     // itself; the box stays null when the placement is refused.
     BoxedPackVol2dImpl(IPackArea2d& source, const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
                        const UShort& orientation, const double& massLimit);
+    // The same for a front-line corner whose box already passed the tests
+    // on the source.
+    BoxedPackVol2dImpl(IPackArea2d& source, const ULong& corner, const Ptr<IBoxPos2d>& tested,
+                       const Ptr<IItem2d>& item, const UShort& direction, const UShort& orientation,
+                       const double& massLimit);
 
     Ptr<IBoxPos2d> GetPlacedBox() const override { return placed_box; }
     // Also takes the chosen area's box: none from a plain area.
@@ -28,6 +33,9 @@ public:
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     Ptr<IBoxPos2d> placed_box;
+
+private:
+    void CopyOutline(IPackArea2d& source);
 };
 
 }  // namespace KESL::Q6D

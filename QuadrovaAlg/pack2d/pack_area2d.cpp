@@ -173,9 +173,16 @@ Ptr<IBoxPos2d> PackArea2dImpl::FindPlace(const ULong& corner, const Ptr<IItem2d>
     const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
     if (!CanPlace(box)) return Ptr<IBoxPos2d>();
     if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
+    return PlaceTested(c, box, item, direction, orientation);
+}
+
+Ptr<IBoxPos2d> PackArea2dImpl::PlaceTested(Polyline2d::iterator corner, const Ptr<IBoxPos2d>& box,
+                                           const Ptr<IItem2d>& item, const UShort& direction,
+                                           const UShort& orientation)
+{
     Polyline2d& attach = *GetPointList3();
     if (!attach.empty() && !SpliceRectangle(attach, box)) return Ptr<IBoxPos2d>();
-    AddRectAtCorner(front, c, *item, direction, orientation);
+    AddRectAtCorner(*GetPointList1(), corner, *item, direction, orientation);
     if (mass_limit != -1.0) {
         const double mass = item->GetMass();
         mass_limit = mass > mass_limit ? 0.0 : mass_limit - mass;
@@ -187,12 +194,15 @@ Ptr<IBoxPos2d> PackArea2dImpl::FindPlace(const ULong& corner, const Ptr<IItem2d>
 Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
-    // A front-line corner is tested on this area first, so that a refused
-    // placement copies nothing; with an attach line the candidate tests alone.
-    if (corner < GetPointList1()->size() && GetPointList3()->empty() &&
-        !TestFrontCorner(corner, item, direction, orientation))
-        return Ptr<IPackArea2d>();
     const double massLimit = GetMassLimit();
+    // A front-line corner is tested on this area first, so that a refused
+    // placement copies nothing and a passed one is not tested again; with an
+    // attach line the candidate tests alone.
+    if (corner < GetPointList1()->size() && GetPointList3()->empty()) {
+        const Ptr<IBoxPos2d> box = TestFrontCorner(corner, item, direction, orientation);
+        if (!box) return Ptr<IPackArea2d>();
+        return Ptr<IPackArea2d>(new BoxedPackVol2dImpl(*this, corner, box, item, direction, orientation, massLimit));
+    }
     const Ptr<BoxedPackVol2dImpl> candidate(
         new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
     if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();

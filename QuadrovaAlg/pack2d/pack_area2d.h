@@ -78,6 +78,12 @@ public:
 protected:
     PackArea2dImpl(const PackArea2dImpl&) = default;
 
+protected:
+    // The steps after the tests: the attach line, the front line, the mass
+    // limit and the distance; null only when the attach line refuses.
+    Ptr<IBoxPos2d> PlaceTested(Polyline2d::iterator corner, const Ptr<IBoxPos2d>& box, const Ptr<IItem2d>& item,
+                               const UShort& direction, const UShort& orientation);
+
 private:
     void CopyStateInto(PackArea2dImpl& to) const;
     // The read-only tests of a front-line corner, as a candidate copy of

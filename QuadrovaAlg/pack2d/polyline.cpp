@@ -196,18 +196,19 @@ ImpasseStat ImpasseStatistics(const Polyline2d& p)
         stat.mean_w = static_cast<double>(SegmentLength(*p.begin(), *std::next(p.begin())));
         return stat;
     }
-    const std::vector<OutlinePoint> e(p.begin(), p.end());
     std::size_t n = 0;
     double sw = 0, sw2 = 0, sd = 0, sd2 = 0, sf = 0, sf2 = 0;
-    for (std::size_t i = 0; i + 3 < e.size(); ++i) {
-        const UShort m = SegmentAxis(e[i + 1], e[i + 2]);
+    // A window of four consecutive points slides over the list in place.
+    auto i0 = p.begin();
+    auto i1 = std::next(i0), i2 = std::next(i1), i3 = std::next(i2);
+    for (; i3 != p.end(); i0 = i1, i1 = i2, i2 = i3, ++i3) {
+        const OutlinePoint &e0 = *i0, &e1 = *i1, &e2 = *i2, &e3 = *i3;
+        const UShort m = SegmentAxis(e1, e2);
         const UShort o = static_cast<UShort>(1 - m);
-        const bool notch = (e[i][o] > e[i + 1][o] && e[i + 3][o] > e[i + 2][o]) ||
-                           (e[i][o] < e[i + 1][o] && e[i + 3][o] < e[i + 2][o]);
+        const bool notch = (e0[o] > e1[o] && e3[o] > e2[o]) || (e0[o] < e1[o] && e3[o] < e2[o]);
         if (!notch) continue;
-        const double w = static_cast<double>(Distance(e[i + 1][m], e[i + 2][m]));
-        const double d = static_cast<double>(
-            std::min(Distance(e[i][o], e[i + 1][o]), Distance(e[i + 3][o], e[i + 2][o])));
+        const double w = static_cast<double>(Distance(e1[m], e2[m]));
+        const double d = static_cast<double>(std::min(Distance(e0[o], e1[o]), Distance(e3[o], e2[o])));
         const double f = d - w;
         ++n;
         sw += w, sw2 += w * w, sd += d, sd2 += d * d, sf += f, sf2 += f * f;

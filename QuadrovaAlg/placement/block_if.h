@@ -8,7 +8,6 @@
 // 2 every elementary item, 3..5 the lowest blocks cut into single layers
 // across vehicle axis x, y or z (level - 3), 6 and above nothing.
 #include "model/item_if.h"
-#include "model/item_links.h"
 #include "model/item_list.h"
 #include "placement/box_pos.h"
 
@@ -19,10 +18,6 @@ inline constexpr ULong kStepLowestBlocks = 1;
 inline constexpr ULong kStepElements = 2;
 inline constexpr ULong kStepLayersX = 3;
 inline constexpr ULong kStepNone = 6;
-
-// Blocks nested deeper than this are refused where they are read; typed
-// items and their types on the way count as well.
-inline constexpr int kMaxBlockDepth = kMaxItemDepth;
 
 class IBlock : public virtual IItem {
 public:

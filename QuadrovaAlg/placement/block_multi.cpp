@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/item_links.h"
+
 namespace KESL::Q6D {
 
 namespace {

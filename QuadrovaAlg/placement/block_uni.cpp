@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "geometry/point.h"
+#include "model/item_links.h"
 
 namespace KESL::Q6D {
 

@@ -5,6 +5,7 @@
 
 #include "geo_fakes.h"
 #include "engine/creator.h"
+#include "model/item_links.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
 
@@ -389,7 +390,7 @@ TEST(UniformBlockTest, CyclesAndDeepTreesFailTheirRead)
     a->item_value = nullptr;
 
     Ptr<IItem3d> chain = item;
-    for (int depth = 0; depth < kMaxBlockDepth + 10; ++depth) chain = Ptr<IItem3d>(new Block3dUni(chain, 1, 1, 1));
+    for (int depth = 0; depth < kMaxItemDepth + 10; ++depth) chain = Ptr<IItem3d>(new Block3dUni(chain, 1, 1, 1));
     EXPECT_FALSE(DynamicCast<Block3dUni>(chain)->AfterRead());
     EXPECT_TRUE(Ptr<Block3dUni>(new Block3dUni(Uni(Uni(item, 1, 1, 2), 2, 1, 1), 1, 1, 1))->AfterRead());
 }
