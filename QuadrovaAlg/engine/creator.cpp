@@ -10,6 +10,7 @@
 #include "model/item_type_list.h"
 #include "model/veh_catalog.h"
 #include "model/veh_info.h"
+#include "pack2d/qualificators.h"
 #include "model/vehicle_list.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
@@ -74,6 +75,17 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
         if (typeId == row.id) return row.make();
     return Ptr<Root>();
 }
+// The algorithm module's classes, in the order the creator compares them.
+const std::vector<TypeRegistration>& AlgClasses()
+{
+    // The drivers, combiners, testers and requests take their places in
+    // this order as they land.
+    static const std::vector<TypeRegistration> rows = {
+        Registration<Item2dQualificator>(),
+        Registration<PackVol2dQualificator>(),
+    };
+    return rows;
+}
 }  // namespace
 
 Ptr<Root> CreateModelObject(const std::string& typeId)
@@ -81,5 +93,7 @@ Ptr<Root> CreateModelObject(const std::string& typeId)
     if (Ptr<Root> made = MakeFrom(Classes(), typeId)) return made;
     return MakeFrom(Aliases(), typeId);
 }
+
+Ptr<Root> CreateAlgObject(const std::string& typeId) { return MakeFrom(AlgClasses(), typeId); }
 
 }  // namespace KESL::Q6D

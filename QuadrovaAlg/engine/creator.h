@@ -1,5 +1,6 @@
 #pragma once
-// Makes default objects of the packing model from their stored type ids.
+// Makes default objects of the packing model and of the algorithm module
+// from their stored type ids.
 #include <string>
 
 #include "core/root.h"
@@ -8,5 +9,7 @@ namespace KESL::Q6D {
 
 // A new default object for a known id (exact bytes), else null.
 Ptr<Root> CreateModelObject(const std::string& typeId);
+// The same for the algorithm module: algorithms, qualificators, testers.
+Ptr<Root> CreateAlgObject(const std::string& typeId);
 
 }  // namespace KESL::Q6D

@@ -10,8 +10,8 @@ void initKESL()
     if (done) return;
     done = true;
     // Order decides only where two creators know one id: the earlier wins.
-    // The genetic module's creator goes first and the algorithm module's
-    // third, once those modules exist.
+    // The genetic module's creator goes first, once that module has one.
     RootFactory::Register(&KESL::Q6D::CreateModelObject);
+    RootFactory::Register(&KESL::Q6D::CreateAlgObject);
     RootFactory::Register(&KESL::CreateNumericObject);
 }

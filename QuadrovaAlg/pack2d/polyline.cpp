@@ -14,9 +14,6 @@ namespace {
 
 using Wide = std::int64_t;
 
-// A segment runs along y when both ends share x.
-UShort SegmentAxis(const OutlinePoint& a, const OutlinePoint& b) { return a.x == b.x ? 1 : 0; }
-
 Wide SegmentLength(const OutlinePoint& a, const OutlinePoint& b)
 {
     return a.x == b.x ? std::abs(Wide{a.y} - b.y) : std::abs(Wide{a.x} - b.x);

@@ -65,6 +65,9 @@ struct ImpasseStat {
     double disp_f = 0.0;
 };
 
+// A segment runs along y when both ends share x, else along x.
+inline UShort SegmentAxis(const OutlinePoint& a, const OutlinePoint& b) { return a.x == b.x ? 1 : 0; }
+
 // Outlines of fewer than two points, and an empty front line, give neutral
 // answers (0, an empty outline, (-1, -1), the end position, false).
 

@@ -1,0 +1,37 @@
+#pragma once
+// A genome: the gene values of a tunable object, with the quality that the
+// genome reached on tests.
+#include <string>
+
+#include "core/fields.h"
+#include "core/numeric.h"
+#include "core/quality.h"
+
+namespace KESL::GEN {
+
+class Genom : public KESL::tVector<double>, public virtual KESL::tIQualified<double> {
+public:
+    Genom() = default;
+    Genom(ULong n, const double& fill) : tVector<double>(n, fill) {}
+    Genom(const Genom&) = default;
+    Genom& operator=(const Genom&) = default;
+
+    static std::string TypeId() { return "Genom"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // Genes, quality and count; a genome target keeps its identity.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+    // The genes only: quality and count are not stored.
+    KESL_STORAGE_BEGIN(Genom, KESL::tVector<double>)
+    KESL_STORAGE_END()
+};
+
+using GenomPtr = Ptr<Genom>;
+
+// count genes of g from first on, without quality; genes past g's end are 0.0.
+GenomPtr SubGenom(const GenomPtr& g, ULong first, ULong count);
+// Copies every gene of source into target from offset on, as far as target reaches.
+void CopyGenes(Genom& target, ULong offset, const Genom& source);
+
+}  // namespace KESL::GEN

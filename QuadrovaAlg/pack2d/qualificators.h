@@ -1,0 +1,107 @@
+#pragma once
+// The weighted criteria of the flat packing: the rank of a flat item (which
+// is tried first) and the score of a candidate area (which is committed).
+// Their weights are at once stored fields and tuning genes, in one order.
+#include <string>
+
+#include "core/fields.h"
+#include "core/quality.h"
+#include "genetic/genomable.h"
+
+namespace KESL::Q6D {
+
+class Item2dQualificator : public virtual KESL::tIQualificator<double>,
+                           public virtual KESL::GEN::IGenomable,
+                           public virtual KESL::IStorage {
+public:
+    double complexity = 10.0;
+    double square = 5.0;
+    double perimeter = -1.0;
+    double lindelta = -1.0;
+
+    static std::string TypeId() { return "Item2dQualificator"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // Larger, compact, single-part items score highest; 0.0 for what is no
+    // flat item. A weight of 0.0 skips its term unasked.
+    long double Evaluate(KESL::tIQualified<double>& object) override;
+
+    KESL::ULong GenomSize() const override { return 4; }
+    KESL::GEN::GenomPtr GetGenom() const override;
+    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
+    double GeneMin(const KESL::ULong&) const override { return -100.0; }
+    double GeneMax(const KESL::ULong&) const override { return 100.0; }
+    double GeneStep(const KESL::ULong& i) const override { return i == 0 ? 5.0 : 0.5; }
+    std::string GeneName(const KESL::ULong& i) const override;
+
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+    Item2dQualificator* Self() override { return this; }
+
+    KESL_STORAGE_BEGIN(Item2dQualificator, KESL::IStorage)
+    KESL_FIELD(complexity)
+    KESL_FIELD(square)
+    KESL_FIELD(perimeter)
+    KESL_FIELD(lindelta)
+    KESL_STORAGE_END()
+};
+
+class PackVol2dQualificator : public virtual KESL::tIQualificator<double>,
+                              public virtual KESL::GEN::IGenomable,
+                              public virtual KESL::IStorage {
+public:
+    static constexpr KESL::ULong kWeights = 14;
+
+    // Stored and tuned with the others, but no term of the score.
+    double item_qval = 10;
+    double square = -1000;
+    double perimeter = -100;
+    double dir_length = -100;
+    double min_depth = 10;
+    double max_depth = -10;
+    double nobreak_length = 1000;
+    double reverse_length = -100000;
+    double mean_impasse_w = 100;
+    double disp_impasse_w = -10;
+    double mean_impasse_d = -10;
+    double disp_impasse_d = -1;
+    double mean_impasse_f = -1000;
+    double disp_impasse_f = -1;
+
+    static std::string TypeId() { return "PackVol2dQualificator"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // The shape of the free region: square, front length and turns, depth in
+    // front of it, notches. 0.0 for what is no flat pack area.
+    long double Evaluate(KESL::tIQualified<double>& object) override;
+
+    KESL::ULong GenomSize() const override { return kWeights; }
+    KESL::GEN::GenomPtr GetGenom() const override;
+    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
+    // From the default weights, never the current ones.
+    double GeneMin(const KESL::ULong& i) const override;
+    double GeneMax(const KESL::ULong& i) const override;
+    double GeneStep(const KESL::ULong& i) const override;
+    std::string GeneName(const KESL::ULong& i) const override;
+
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+    PackVol2dQualificator* Self() override { return this; }
+
+    KESL_STORAGE_BEGIN(PackVol2dQualificator, KESL::IStorage)
+    KESL_FIELD(item_qval)
+    KESL_FIELD(square)
+    KESL_FIELD(perimeter)
+    KESL_FIELD(dir_length)
+    KESL_FIELD(min_depth)
+    KESL_FIELD(max_depth)
+    KESL_FIELD(nobreak_length)
+    KESL_FIELD(reverse_length)
+    KESL_FIELD(mean_impasse_w)
+    KESL_FIELD(disp_impasse_w)
+    KESL_FIELD(mean_impasse_d)
+    KESL_FIELD(disp_impasse_d)
+    KESL_FIELD(mean_impasse_f)
+    KESL_FIELD(disp_impasse_f)
+    KESL_STORAGE_END()
+};
+
+}  // namespace KESL::Q6D
