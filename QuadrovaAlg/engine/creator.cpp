@@ -10,6 +10,7 @@
 #include "model/item_type_list.h"
 #include "model/veh_catalog.h"
 #include "model/veh_info.h"
+#include "pack2d/pack_alg2d.h"
 #include "pack2d/qualificators.h"
 #include "model/vehicle_list.h"
 #include "placement/block_multi.h"
@@ -81,6 +82,7 @@ const std::vector<TypeRegistration>& AlgClasses()
     // The drivers, combiners, testers and requests take their places in
     // this order as they land.
     static const std::vector<TypeRegistration> rows = {
+        Registration<PackAlg2d>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
     };

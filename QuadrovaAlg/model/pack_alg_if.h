@@ -7,7 +7,8 @@
 
 namespace KESL::Q6D {
 
-// Option codes the item types ask for.
+// Option codes of the packing switches.
+inline constexpr Byte kParamTonnage = 1;      // mass limits of areas in force
 inline constexpr Byte kParamItemPress = 6;    // face press limits in force
 inline constexpr Byte kParamDirRestrict = 7;  // direction restrictions in force
 
