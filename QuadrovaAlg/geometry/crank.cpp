@@ -50,6 +50,15 @@ UShort Crank2d::ItemAxisAlong(const UShort& code, const UShort& axis)
     }
 }
 
+UShort ComposeCrank(const UShort& a, const UShort& b)
+{
+    // Row a, column b; every code 0..23 stands once.
+    static constexpr UShort kTable[24] = {8, 22, 9, 23, 16, 6, 17, 7, 0, 14, 1, 15,
+                                          11, 20, 10, 21, 19, 4, 18, 5, 3, 12, 2, 13};
+    const unsigned index = 4u * a + b;
+    return index < 24 ? kTable[index] : 6;
+}
+
 std::string CrankToText(const UShort& code)
 {
     std::string t(6, ' ');

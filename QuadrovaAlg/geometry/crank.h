@@ -39,6 +39,12 @@ public:
     static UShort ItemAxisAlong(const UShort& code, const UShort& axis);
 };
 
+// The code of an item lying in a plane: a names the item axis a mod 3 that
+// stands vertical, upwards below 3 and downwards from 3 on; b is the flat
+// rotation of its rectangle (bit 0 a quarter turn). Pairs beyond a = 5,
+// b = 3 give 6.
+UShort ComposeCrank(const UShort& a, const UShort& b);
+
 // Per item axis (length, width, height) a sense "+"/"-" and the letter of the
 // vehicle axis it lies along; six blanks for no orientation.
 std::string CrankToText(const UShort& code);

@@ -28,6 +28,26 @@ public:
     virtual std::string Describe() const;
 };
 
+// What the boxes of a set hold, walked in list order; null entries and boxes
+// without an item add nothing, except that a box without an item counts as
+// one item.
+double GetPackedSetVolume(const IPackedSet& set);
+double GetPackedSetMass(const IPackedSet& set);
+// Blocks count their base items.
+ULong CountPackedSetItems(const IPackedSet& set);
+// Every box's item adds itself, or a block its parts, with count.
+void AddPackedSetPartsToMap(const IPackedSet& set, ItemCountMap& map, const ULong& count);
+void AddPackedSetPartsToList(const IPackedSet& set, ItemCountList& list, const ULong& count);
+// The same with count 1 into a fresh map, or list (CollectPackedSetParts<ItemCountList>).
+template <class Counts = ItemCountMap>
+Counts CollectPackedSetParts(const IPackedSet& set);
+template <>
+ItemCountMap CollectPackedSetParts<ItemCountMap>(const IPackedSet& set);
+template <>
+ItemCountList CollectPackedSetParts<ItemCountList>(const IPackedSet& set);
+// Every box's position and far corner lie within the bounds, both inclusive.
+bool CheckPackedSetBoxes(const IPackedSet& set, const tPointNd<Long, 3>& lower, const tPointNd<Long, 3>& upper);
+
 // A packed set of exactly one placed box. Without its box it is an empty set.
 class OneBoxPackedSet : public virtual IPackedSet,
                         public virtual KESL::tArrPtrList<IBoxPos3d>,

@@ -90,7 +90,7 @@ TEST(ModelCreatorTest, VehicleIdsAndAliases)
         ASSERT_TRUE(made) << id;
         EXPECT_EQ(made->ClassName(), reported) << id;
     }
-    for (const char* none : {"VehTrailer", "VehSemiTrailer", "TypedItem"})
+    for (const char* none : {"VehTrailer", "VehSemiTrailer", "TypedItem", "KeyOfPlaneSet3d", "PlaneSet3dElement"})
         EXPECT_FALSE(KESL::Q6D::CreateModelObject(none)) << none;
 }
 

@@ -141,4 +141,38 @@ TEST(CrankTest, BlockCompositionIsRotation)
     }
 }
 
+TEST(CrankTest, PlaneCompositionExamples)
+{
+    EXPECT_EQ(ComposeCrank(4, 3), 5);
+    EXPECT_EQ(ComposeCrank(1, 1), 6);
+    EXPECT_EQ(ComposeCrank(0, 0), 8);
+    EXPECT_EQ(ComposeCrank(5, 3), 13);
+    // Past the table's last entry.
+    EXPECT_EQ(ComposeCrank(6, 0), 6);
+    EXPECT_EQ(ComposeCrank(0, 24), 6);
+    EXPECT_EQ(ComposeCrank(65535, 65535), 6);
+}
+
+TEST(CrankTest, PlaneCompositionStandsTheVerticalAxis)
+{
+    std::set<UShort> seen;
+    for (UShort a = 0; a < 6; ++a)
+        for (UShort b = 0; b < 4; ++b) {
+            const UShort c = ComposeCrank(a, b);
+            ASSERT_LT(c, 24) << a << "," << b;
+            seen.insert(c);
+            // Item axis a mod 3 vertical, up below 3; the rectangle's axis
+            // b & 1 (item axis a + 1 + (b & 1)) along x.
+            EXPECT_EQ(Crank3d::ItemAxisAlong(c, 2), a % 3) << a << "," << b;
+            EXPECT_EQ(Crank3d::SenseAlong(c, 2), a < 3 ? 1 : -1) << a << "," << b;
+            EXPECT_EQ(Crank3d::ItemAxisAlong(c, 0), (a % 3 + 1 + (b & 1)) % 3) << a << "," << b;
+            // Two quarter turns more is a half turn about the vertical.
+            if (b < 2) {
+                const UShort turned = ComposeCrank(a, static_cast<UShort>(b + 2));
+                EXPECT_EQ(Crank3d::SenseAlong(turned, 0), -Crank3d::SenseAlong(c, 0)) << a << "," << b;
+            }
+        }
+    EXPECT_EQ(seen.size(), 24u);
+}
+
 }  // namespace

@@ -5,10 +5,19 @@
 #include <vector>
 
 #include "geo_fakes.h"
+#include "placement/block_uni.h"
 
 namespace {
 
 using namespace geo_test;
+
+// A count list of the entries, in order.
+ItemCountList Counts(std::initializer_list<ItemCountList::Entry> entries)
+{
+    ItemCountList list;
+    for (const ItemCountList::Entry& e : entries) list.push_back(e);
+    return list;
+}
 
 Ptr<OneBoxPackedSet> OneBox(const Ptr<IBoxPos3d>& box)
 {
@@ -131,6 +140,93 @@ TEST(PackedSetTest, DefaultsOverSeveralBoxes)
     EXPECT_TRUE(counts.front().first == heavy);
     EXPECT_EQ(counts.front().second, 4u);
     EXPECT_EQ(counts.back().second, 2u);
+}
+
+TEST(PackedSetTest, MassCenterWeighsTheBoxesByMass)
+{
+    struct Case {
+        double m1, m2;
+        R3 centre;
+    };
+    // 2 × 2 × 2 boxes centred at (0, 0, 0) and (4, 0, 0).
+    for (const Case& c : {Case{10.0, 30.0, R3(3, 0, 0)}, Case{30.0, 10.0, R3(1, 0, 0)}, Case{0.0, 0.0, R3()}}) {
+        const Ptr<ManyBoxSet> set(new ManyBoxSet);
+        set->PushBack(Place(Box(2, 2, 2, c.m1), 0, P3(-1, -1, -1)));
+        set->PushBack(Place(Box(2, 2, 2, c.m2), 0, P3(3, -1, -1)));
+        EXPECT_EQ(set->MassCenter(), c.centre) << c.m1 << "," << c.m2;
+    }
+}
+
+TEST(PackedSetTest, SumsCountsAndPartsOverTheBoxes)
+{
+    const Ptr<Item3dImpl> plain = Box(5, 5, 5, 3.0), base = Box(10, 20, 30, 2.0);
+    const Ptr<Block3dUni> block(new Block3dUni(base, 1, 2, 3));
+    const Ptr<ManyBoxSet> set(new ManyBoxSet);
+    set->PushBack(Place(block, 0));
+    set->PushBack(Place(plain, 0, P3(100, 0, 0)));
+    EXPECT_EQ(CountPackedSetItems(*set), 7u);
+    EXPECT_EQ(GetPackedSetVolume(*set), 36125.0);
+    EXPECT_EQ(GetPackedSetMass(*set), 15.0);
+
+    const ItemCountMap parts = CollectPackedSetParts(*set);
+    EXPECT_EQ(parts, (ItemCountMap{{base, 6}, {plain, 1}}));
+    ItemCountList list = CollectPackedSetParts<ItemCountList>(*set);
+    EXPECT_EQ(list, Counts({{base, 6}, {plain, 1}}));
+    ItemCountMap twice = parts;
+    AddPackedSetPartsToMap(*set, twice, 2);
+    EXPECT_EQ(twice, (ItemCountMap{{base, 18}, {plain, 3}}));
+    AddPackedSetPartsToList(*set, list, 2);
+    EXPECT_EQ(list, Counts({{base, 18}, {plain, 3}}));
+
+    // A box without an item is one item of nothing; a null entry is none.
+    set->PushBack(Ptr<IBoxPos3d>(new BoxPos3dImpl));
+    set->PushBack(nullptr);
+    EXPECT_EQ(set->Size(), 4u);
+    EXPECT_EQ(CountPackedSetItems(*set), 8u);
+    EXPECT_EQ(GetPackedSetVolume(*set), 36125.0);
+    EXPECT_EQ(GetPackedSetMass(*set), 15.0);
+    EXPECT_EQ(CollectPackedSetParts(*set), parts);
+}
+
+TEST(PackedSetTest, ItemCountsAreUnitsTimesTheFactor)
+{
+    const Ptr<Item3dImpl> item = Box(10, 10, 10), base = Box(1, 2, 3);
+    const Ptr<ManyBoxSet> set(new ManyBoxSet);
+    set->PushBack(Place(item, 0));
+    set->PushBack(Place(item, 0, P3(10, 0, 0)));
+    set->PushBack(Place(Ptr<IItem3d>(new Block3dUni(base, 2, 1, 3)), 0, P3(20, 0, 0)));
+    ItemCountMap map;
+    set->AddItemCounts(map, 3);
+    EXPECT_EQ(map, (ItemCountMap{{item, 6}, {base, 18}}));
+    ItemCountList list;
+    set->AddItemCounts(list, 3);
+    EXPECT_EQ(list, Counts({{item, 6}, {base, 18}}));
+}
+
+TEST(PackedSetTest, BoxesInsideInclusiveBounds)
+{
+    const Ptr<Item3dImpl> item = Box(10, 20, 30);
+    struct Case {
+        UShort crank;
+        P3 lower, upper;
+        bool inside;
+    };
+    // At (5, 6, 7); code 8 stands the length along z, the width along x.
+    const Case cases[] = {
+        {0, P3(5, 6, 7), P3(15, 26, 37), true},   {0, P3(6, 6, 7), P3(15, 26, 37), false},
+        {0, P3(5, 7, 7), P3(15, 26, 37), false},  {0, P3(5, 6, 8), P3(15, 26, 37), false},
+        {0, P3(5, 6, 7), P3(14, 26, 37), false},  {0, P3(5, 6, 7), P3(15, 25, 37), false},
+        {0, P3(5, 6, 7), P3(15, 26, 36), false},  {0, P3(-100, -100, -100), P3(100, 100, 100), true},
+        {8, P3(5, 6, 7), P3(25, 36, 17), true},   {8, P3(5, 6, 7), P3(15, 26, 37), false},
+    };
+    for (const Case& c : cases) {
+        const Ptr<ManyBoxSet> set(new ManyBoxSet);
+        set->PushBack(Place(Box(1, 1, 1), 0, c.lower));
+        set->PushBack(Place(item, c.crank, P3(5, 6, 7)));
+        EXPECT_EQ(CheckPackedSetBoxes(*set, c.lower, c.upper), c.inside) << c.crank << ": " << c.lower[0] << ","
+                                                                          << c.lower[1] << "," << c.lower[2];
+    }
+    EXPECT_TRUE(CheckPackedSetBoxes(*Ptr<ManyBoxSet>(new ManyBoxSet), P3(1, 1, 1), P3(0, 0, 0)));
 }
 
 TEST(GeometryListTest, BoxListKeepsForeignBoxesAsNulls)
