@@ -15,6 +15,8 @@ PACKAGES=(
   locales-all
   libxml2-dev
   libxml2-utils
+  libssl-dev
+  zlib1g-dev
 )
 
 SUDO=""
