@@ -2,11 +2,17 @@
 
 namespace KESL {
 
+ISQL::ColInfo::ColInfo(const Ptr<const StorageData>& field)
+{
+    if (!field) return;
+    name = field->Name();
+    type = field->Type();
+}
+
 ISQL::Columns ISQL::GetColumns() const
 {
     Columns columns;
-    for (Ptr<const StorageData> d = GetStorageDataConst(); d; d = d->NextConst())
-        columns.push_back(ColInfo{d->Name(), d->Type()});
+    for (Ptr<const StorageData> d = GetStorageDataConst(); d; d = d->NextConst()) columns.emplace_back(d);
     return columns;
 }
 

@@ -5,6 +5,7 @@
 // names) from them.
 #include <list>
 #include <string>
+#include <utility>
 
 #include "core/logger.h"
 #include "core/root.h"
@@ -18,6 +19,12 @@ class IDatabase;
 class ISQL : public virtual Root, public virtual Logger, public virtual IStorage {
 public:
     struct ColInfo {
+        ColInfo() = default;
+        ColInfo(std::string n, StorageType t) : name(std::move(n)), type(t) {}
+        // The name and type code of a field, never its value; an empty
+        // reference gives an empty name and type 0.
+        explicit ColInfo(const Ptr<const StorageData>& field);
+
         std::string name;
         StorageType type = stUnknown;
         bool operator==(const ColInfo&) const = default;
@@ -31,7 +38,7 @@ public:
     virtual bool SaveRelated(const Ptr<IDatabase>&) { return true; }
     virtual bool LoadRelated(const Ptr<IDatabase>&) { return true; }
 
-    // 0 until the row has been stored.
+    // 0 until the row has been stored; copies carry it.
     ULong id = 0;
 };
 
