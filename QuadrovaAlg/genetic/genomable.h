@@ -7,6 +7,7 @@
 // stored fields, so the genome of an algorithm is the weights of the
 // qualificators inside it. Nothing is cached: every call looks the members
 // up again, so a member replaced between two calls is seen at once.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,12 @@ bool SetWeights(C& self, WeightTable<C, N> weights, const GenomPtr& g)
     for (std::size_t i = 0; i < N; ++i) self.*weights[i] = g->GetAt(static_cast<ULong>(i));
     return true;
 }
+
+// Gene bounds scaled by the magnitude of a weight's default: +-100 times it,
+// stepped by half of it.
+inline double ScaledGeneMin(double defaultWeight) { return -100.0 * std::fabs(defaultWeight); }
+inline double ScaledGeneMax(double defaultWeight) { return 100.0 * std::fabs(defaultWeight); }
+inline double ScaledGeneStep(double defaultWeight) { return 0.5 * std::fabs(defaultWeight); }
 
 // The class name, "::" and the weight's field name; "-" out of range.
 std::string WeightGeneName(const std::string& className, const char* const* names, ULong count, ULong i);

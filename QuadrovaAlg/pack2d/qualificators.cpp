@@ -34,11 +34,11 @@ constexpr const char* kAreaNames[] = {"item_qval",      "square",         "perim
 static_assert(std::size(kAreaWeights) == PackVol2dQualificator::kWeights);
 static_assert(std::size(kAreaNames) == PackVol2dQualificator::kWeights);
 
-// The bounds of the area genes scale with the default weights.
+// The bounds of the area genes scale with the default weights; 0.0 beyond
+// the last gene.
 double DefaultAreaWeight(ULong i)
 {
-    static const PackVol2dQualificator defaults;
-    return i < PackVol2dQualificator::kWeights ? std::fabs(defaults.*kAreaWeights[i]) : 0.0;
+    return i < PackVol2dQualificator::kWeights ? PackVol2dQualificator::kDefaults[i] : 0.0;
 }
 
 // Segments of the front line that count for the mean segment length: all of
@@ -126,9 +126,9 @@ bool PackVol2dQualificator::SetGenom(const GenomPtr& genom)
     return KESL::GEN::SetWeights(*this, kAreaWeights, genom);
 }
 
-double PackVol2dQualificator::GeneMin(const ULong& i) const { return -100.0 * DefaultAreaWeight(i); }
-double PackVol2dQualificator::GeneMax(const ULong& i) const { return 100.0 * DefaultAreaWeight(i); }
-double PackVol2dQualificator::GeneStep(const ULong& i) const { return 0.5 * DefaultAreaWeight(i); }
+double PackVol2dQualificator::GeneMin(const ULong& i) const { return KESL::GEN::ScaledGeneMin(DefaultAreaWeight(i)); }
+double PackVol2dQualificator::GeneMax(const ULong& i) const { return KESL::GEN::ScaledGeneMax(DefaultAreaWeight(i)); }
+double PackVol2dQualificator::GeneStep(const ULong& i) const { return KESL::GEN::ScaledGeneStep(DefaultAreaWeight(i)); }
 
 std::string PackVol2dQualificator::GeneName(const ULong& i) const
 {

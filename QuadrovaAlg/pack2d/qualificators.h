@@ -50,22 +50,25 @@ class PackVol2dQualificator : public virtual KESL::tIQualificator<double>,
                               public virtual KESL::IStorage {
 public:
     static constexpr KESL::ULong kWeights = 14;
+    // The defaults, also the scale of the gene bounds.
+    static constexpr double kDefaults[kWeights] = {10,  -1000, -100, -100, 10, -10,   1000,
+                                                   -100000, 100, -10, -10, -1, -1000, -1};
 
     // Stored and tuned with the others, but no term of the score.
-    double item_qval = 10;
-    double square = -1000;
-    double perimeter = -100;
-    double dir_length = -100;
-    double min_depth = 10;
-    double max_depth = -10;
-    double nobreak_length = 1000;
-    double reverse_length = -100000;
-    double mean_impasse_w = 100;
-    double disp_impasse_w = -10;
-    double mean_impasse_d = -10;
-    double disp_impasse_d = -1;
-    double mean_impasse_f = -1000;
-    double disp_impasse_f = -1;
+    double item_qval = kDefaults[0];
+    double square = kDefaults[1];
+    double perimeter = kDefaults[2];
+    double dir_length = kDefaults[3];
+    double min_depth = kDefaults[4];
+    double max_depth = kDefaults[5];
+    double nobreak_length = kDefaults[6];
+    double reverse_length = kDefaults[7];
+    double mean_impasse_w = kDefaults[8];
+    double disp_impasse_w = kDefaults[9];
+    double mean_impasse_d = kDefaults[10];
+    double disp_impasse_d = kDefaults[11];
+    double mean_impasse_f = kDefaults[12];
+    double disp_impasse_f = kDefaults[13];
 
     static std::string TypeId() { return "PackVol2dQualificator"; }
     std::string ClassName() const override { return TypeId(); }
