@@ -12,6 +12,7 @@
 #include "model/veh_info.h"
 #include "pack2d/pack_alg2d.h"
 #include "pack2d/qualificators.h"
+#include "pack3d/qualificators.h"
 #include "model/vehicle_list.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
@@ -85,6 +86,7 @@ const std::vector<TypeRegistration>& AlgClasses()
         Registration<PackAlg2d>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
+        Registration<PlaneQualificator>(),
     };
     return rows;
 }
