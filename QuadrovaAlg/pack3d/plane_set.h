@@ -1,0 +1,95 @@
+#pragma once
+// A plane set: one candidate layer, a key and the items that stand under it,
+// one element per item and standing axis, in the order they came. The flat
+// packing takes it as its list of items; since elements hold no quantities,
+// trying a set on a plane is undone by a snapshot (Dump) that records the
+// element list and the quantities of the items behind it.
+#include <list>
+#include <string>
+
+#include "core/fields.h"
+#include "core/ptrlist.h"
+#include "core/quality.h"
+#include "geometry/item_count.h"
+#include "model/item_list.h"
+#include "pack3d/plane_set_element.h"
+#include "pack3d/plane_set_key.h"
+
+namespace KESL::Q6D {
+
+class PlaneSet3d : public virtual KeyOfPlaneSet3d,
+                   public virtual KESL::tStdPtrList<PlaneSet3dElement, IItem2d>,
+                   public virtual KESL::tIQualified<double> {
+public:
+    using Elements = std::list<Ptr<PlaneSet3dElement>>;
+
+    // The snapshot of one set: its key, its element list (the same element
+    // objects) and the quantities of its distinct items.
+    class Dump : public Elements, public KeyOfPlaneSet3d {
+    public:
+        Dump();
+        explicit Dump(const PlaneSet3d& set);
+        // A copy records the same items in an item list of its own, so that
+        // saving into one copy never changes what the other refreshes.
+        Dump(const Dump& other);
+        Dump& operator=(const Dump& other);
+
+        // Records the current quantities of the recorded items again.
+        void RefreshCounts();
+        // Drops the recorded elements that are null or used up; how many.
+        ULong RemoveEmpty();
+        // Forgets the elements, the items and their quantities.
+        void Clear() override;
+
+        const Ptr<ItemList>& Items() const { return item_list; }
+        const ItemCountList& Counts() const { return counts; }
+
+    private:
+        friend class PlaneSet3d;
+        Ptr<ItemList> item_list;
+        ItemCountList counts;
+    };
+
+    explicit PlaneSet3d(const KeyOfPlaneSet3d& key);
+
+    static std::string TypeId() { return "PlaneSet3d"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    Elements& GetList() override { return elements; }
+    const Elements& GetListConst() const override { return elements; }
+    // An element whose item is used up has nothing left to place.
+    bool IsEmptyEntry(const Ptr<IItem2d>& e) const override { return e->GetQuantity() == 0; }
+
+    // Appends the element of the item standing on `axis` when the item
+    // matches the key there, may stand so, and is not already the last or
+    // the one before it in an equivalent stand; true when appended.
+    bool AddItem(const Ptr<IItem3d>& item, const UShort& axis, const PackAlgPtr& params);
+    // Appends the distinct base items of the elements (a block's base items
+    // for a block) in creation order; answers how many.
+    ULong CollectItems(const Ptr<ItemList>& list) const;
+    // Each collected item's elementary parts, times factor.
+    void AddPartsToMap(ItemCountMap& map, const ULong& factor) const;
+    // The fill of the base items weighted by their part counts; 0.0 for none.
+    double MeanFill() const;
+
+    static void SaveDump(const PlaneSet3d& set, Dump& dump);
+    // Key, element list and the recorded quantities back into the set.
+    static void RestoreDump(PlaneSet3d& set, const Dump& dump);
+
+    // Key, quality and copies of the elements through the map, so elements
+    // that share an item share its copy.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+private:
+    Elements elements;
+
+public:
+    KESL_STORAGE_BEGIN(PlaneSet3d, KeyOfPlaneSet3d)
+    KESL_FIELD_LIST(elements)
+    KESL_STORAGE_END()
+};
+
+// The three key fields alone: assigning a whole key would take its loggers too.
+void CopyKeyFields(KeyOfPlaneSet3d& to, const KeyOfPlaneSet3d& from);
+
+}  // namespace KESL::Q6D
