@@ -19,6 +19,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report_tsk_alg.h"
 
 namespace KESL::Q6D {
 
@@ -44,6 +45,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
         Registration<OneBoxPackedSet>(),
+        Registration<ReportTskAlg>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),

@@ -19,7 +19,7 @@ TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
         std::size_t fields;
     };
     for (const Case& c : {Case{"Item3dImpl", 9}, Case{"ItemList", 1}, Case{"ItemType", 7}, Case{"Item3dElem", 6},
-                          Case{"Item3dUniv", 2}}) {
+                          Case{"Item3dUniv", 2}, Case{"ReportTskAlg", 2}}) {
         Ptr<Root> made = CreateModelObject(c.id);
         ASSERT_TRUE(made) << c.id;
         EXPECT_EQ(made->RefCount(), 1);
@@ -28,7 +28,8 @@ TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
         for (Ptr<const StorageData> d = dynamic_cast<IStorage&>(*made).GetStorageDataConst(); d; d = d->NextConst()) ++n;
         EXPECT_EQ(n, c.fields) << c.id;
     }
-    for (const char* unknown : {"VehicleRef", "vehiclelist", "VehicleList ", "itemtype", "ItemType ", " ItemType", "", "Item3d"})
+    for (const char* unknown : {"VehicleRef", "vehiclelist", "VehicleList ", "itemtype", "ItemType ", " ItemType", "", "Item3d",
+                                "ReportBase"})
         EXPECT_FALSE(CreateModelObject(unknown)) << '"' << unknown << '"';
     Ptr<Root> one = CreateModelObject("ItemType"), two = CreateModelObject("ItemType");
     EXPECT_NE(one.get(), two.get());
