@@ -86,6 +86,7 @@ const std::vector<TypeRegistration>& AlgClasses()
     // this order as they land.
     static const std::vector<TypeRegistration> rows = {
         Registration<PackAlg2d>(),
+        Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
         Registration<PlaneQualificator>(),

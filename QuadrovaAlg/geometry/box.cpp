@@ -60,4 +60,33 @@ Long IBox::MaxCoord(const IBox& box, const UShort& axis)
     return axis < box.Dim() ? FarSide(pos, box.Size(axis)) : pos;
 }
 
+ULong IBox::LinDelta(const IBox& box)
+{
+    ULong largest = box.Size(0), smallest = largest;
+    for (UShort a = 1; a < box.Dim(); ++a) {
+        const ULong s = box.Size(a);
+        if (s > largest)
+            largest = s;
+        else if (s < smallest)
+            smallest = s;
+    }
+    return largest - smallest;
+}
+
+double IBox::SqrDelta(const IBox& box)
+{
+    const UShort dim = box.Dim();
+    if (dim < 3) return 0.0;
+    double largest = static_cast<ULong>(box.Size(0) * box.Size(1)), smallest = largest;
+    for (UShort i = 0; i < dim; ++i)
+        for (UShort j = static_cast<UShort>(i + 1); j < dim; ++j) {
+            const double a = static_cast<ULong>(box.Size(i) * box.Size(j));
+            if (a > largest)
+                largest = a;
+            else if (a < smallest)
+                smallest = a;
+        }
+    return largest - smallest;
+}
+
 }  // namespace KESL::Q6D

@@ -32,6 +32,11 @@ public:
     static tPointNd<Long, 3> Corner(const IBox& box, const Byte& mask);
     static Long MinCoord(const IBox& box, const UShort& axis);
     static Long MaxCoord(const IBox& box, const UShort& axis);
+    // Longest side less shortest side.
+    static ULong LinDelta(const IBox& box);
+    // Largest face area less smallest, faces in 32-bit products; 0.0 for a
+    // box of fewer than three axes.
+    static double SqrDelta(const IBox& box);
 };
 
 }  // namespace KESL::Q6D
