@@ -39,6 +39,10 @@ public:
     static UShort ItemAxisAlong(const UShort& code, const UShort& axis);
 };
 
+// The same, axis first, as the drawing and the step texts ask it. Inside a
+// class derived from Crank3d the member (code first) hides this one.
+inline UShort ItemAxisAlong(const UShort& axis, const UShort& code) { return Crank3d::ItemAxisAlong(code, axis); }
+
 // The code of an item lying in a plane: a names the item axis a mod 3 that
 // stands vertical, upwards below 3 and downwards from 3 on; b is the flat
 // rotation of its rectangle (bit 0 a quarter turn). Pairs beyond a = 5,

@@ -35,6 +35,13 @@ tPointNd<Long, 3> IBoxPos3d::FarCorner(const IBoxPos3d& b)
     return far;
 }
 
+tPointNd<Long, 3> PlacedSize(const IBoxPos3d& b)
+{
+    tPointNd<Long, 3> size;
+    for (UShort a = 0; a < 3; ++a) size[a] = static_cast<Long>(IBoxPos3d::SizeAlong(b, a));
+    return size;
+}
+
 tPointNd<Long, 3> IBoxPos3d::Corner(const IBoxPos3d& b, const Byte& mask)
 {
     tPointNd<Long, 3> c = b.GetPos();

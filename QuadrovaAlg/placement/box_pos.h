@@ -83,6 +83,9 @@ public:
     static tPointNd<Long, 3> Corner(const IBoxPos3d& b, const Byte& mask);
 };
 
+// The extent along each vehicle axis; 0 on every axis without an item.
+tPointNd<Long, 3> PlacedSize(const IBoxPos3d& b);
+
 class IBoxPos2d : public virtual IBoxPos, public Crank2d {
 public:
     UShort Dim() const override { return 2; }

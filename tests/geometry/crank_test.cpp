@@ -53,6 +53,19 @@ TEST(CrankTest, TableOfCodes)
     EXPECT_EQ(CrankToText(65535), kBlank);
 }
 
+// Axis first: a swapped pair would answer 3 for every code from 3 on.
+TEST(CrankTest, ItemAxisAlongTakesTheAxisFirst)
+{
+    struct Case {
+        UShort code;
+        UShort along[3];
+    };
+    for (const Case& c : {Case{0, {0, 1, 2}}, Case{4, {0, 2, 1}}, Case{8, {1, 2, 0}}, Case{20, {2, 1, 0}}}) {
+        for (UShort a = 0; a < 3; ++a) EXPECT_EQ(ItemAxisAlong(a, c.code), c.along[a]) << c.code << " axis " << a;
+        EXPECT_EQ(ItemAxisAlong(3, c.code), 3) << c.code;
+    }
+}
+
 TEST(CrankTest, LenientReader)
 {
     struct Case {

@@ -36,6 +36,10 @@ TEST(PointTest, ConstructionAndAxisAccess)
 TEST(PointTest, Arithmetic)
 {
     EXPECT_EQ(P2(-7, 7) / 2, P2(-3, 3));
+    EXPECT_EQ(P3(7, -7, 8) / 2, P3(3, -3, 4));
+    P3 halved(7, -7, 8);
+    EXPECT_EQ(halved /= 2, P3(3, -3, 4));
+    EXPECT_EQ(halved, P3(3, -3, 4));
     EXPECT_EQ(R3(1.0, 2.0, 3.0) / 2.0, R3(0.5, 1.0, 1.5));
     EXPECT_EQ(P3(1, 2, 3) + P3(10, -20, 30), P3(11, -18, 33));
     EXPECT_EQ(P2(1, 2) + P2(3, 4), P2(4, 6));

@@ -45,6 +45,15 @@ TEST(BoxPosTest, FarCornerFollowsTheCode)
     EXPECT_EQ(IBoxPos3d::FarCorner(*empty), P3(5, -6, 7));
 }
 
+TEST(BoxPosTest, PlacedSizeIsTheExtentAlongEachAxis)
+{
+    const Ptr<Item3dImpl> item = Box(1200, 800, 1000);
+    EXPECT_EQ(PlacedSize(*Place(item, 0, P3(-50, 7, 9))), P3(1200, 800, 1000));
+    EXPECT_EQ(PlacedSize(*Place(item, 4)), P3(1200, 1000, 800));
+    EXPECT_EQ(PlacedSize(*Place(item, 20)), P3(1000, 800, 1200));
+    EXPECT_EQ(PlacedSize(*Place(nullptr, 4, P3(5, 6, 7))), P3(0, 0, 0));
+}
+
 TEST(BoxPosTest, TopFaceAndMassCentre)
 {
     const Ptr<IItem3d> echo(new SideEcho);

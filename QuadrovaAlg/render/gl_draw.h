@@ -1,0 +1,75 @@
+#pragma once
+// The scheme painter: the colours and options it draws with, its quadric and
+// text drawer, and the box in window coordinates of the bounding points it
+// has projected. Its drawing goes through the GL layer of the thread.
+#include <memory>
+#include <string>
+
+#include "core/fields.h"
+#include "core/types.h"
+#include "geometry/point.h"
+#include "io/settings_text.h"
+#include "render/gl_draw_settings.h"
+#include "render/gl_layer.h"
+#include "render/gl_text_if.h"
+
+namespace KESL::Q6D {
+
+// Makes the colour word current: red, green and blue scaled by brightness,
+// alpha as it is; nothing is clamped.
+void SetGLColor(const ULong& color, double brightness);
+
+class GLDraw : public virtual KESL::ISettings {
+public:
+    // Makes the default sets and the quadric (with the layer of the thread).
+    GLDraw();
+    GLDraw(const GLDraw&) = delete;
+    GLDraw& operator=(const GLDraw&) = delete;
+    // Deletes the text drawer and the quadric.
+    ~GLDraw() override;
+
+    static std::string TypeId() { return "GLDraw"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // The working sets when present, else the defaults; asked at each use,
+    // so a set installed between two calls counts from the next one.
+    const GLDrawColors& Colors() const { return color ? *color : *def_color; }
+    const GLDrawOptions& Options() const { return option ? *option : *def_option; }
+
+    // Working sets anew from the defaults, then the text applied to them:
+    // keys of earlier texts are forgotten.
+    void ApplySettings(const std::string& text);
+
+    // Lower bounds to 1e99, upper ones to -1e99: the next projected point
+    // sets both.
+    void ResetProjected();
+    // Widens the projected box by the point's window coordinates under the
+    // current transforms; a point that does not project leaves it. Never
+    // between Begin and End: it queries state.
+    void ProjectXYZ(double x, double y, double z);
+    void ProjectPoint(const tPointNd<Long, 3>& p);
+
+    Ptr<GLDrawColors> def_color;
+    Ptr<GLDrawOptions> def_option;
+    Ptr<GLDrawColors> color;
+    Ptr<GLDrawOptions> option;
+    // 0 when the layer could not make one; cylinders and disks are then
+    // skipped.
+    GLQuadric quadric = 0;
+    Byte show_overlaps = 0;
+    // Reset by the constructor, so a first fitted picture never reads values
+    // that were never set.
+    double proj_min_x = 1e99;
+    double proj_max_x = -1e99;
+    double proj_min_y = 1e99;
+    double proj_max_y = -1e99;
+    // Empty until the view has one made for its device context.
+    std::unique_ptr<IGLText> text;
+
+    KESL_STORAGE_BEGIN(GLDraw, KESL::ISettings)
+    KESL_FIELD_REF(color)
+    KESL_FIELD_REF(option)
+    KESL_STORAGE_END()
+};
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,43 @@
+# Fails when GL reaches the engine or the painter: a source outside render/gl/
+# (the Mesa implementation of our GL layer) that includes a GL, EGL, GLU or
+# FreeType header, or a program that needs a GL or FreeType library.
+# Run as: cmake -DROOT=<engine folder> -DBINARIES=<programs> [-DREADELF=<tool>] -P check-no-gl.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT (the engine folder) is not set")
+endif()
+if(NOT READELF)
+  set(READELF readelf)
+endif()
+
+set(bad 0)
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+foreach(src IN LISTS sources)
+  if(src MATCHES "^render/gl/")
+    continue()
+  endif()
+  file(STRINGS "${ROOT}/${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](GL/|GLES|EGL/|KHR/|ft2build\\.h|freetype)")
+  foreach(line IN LISTS lines)
+    message(SEND_ERROR "${src}: ${line}")
+    set(bad 1)
+  endforeach()
+endforeach()
+
+foreach(bin IN LISTS BINARIES)
+  execute_process(COMMAND "${READELF}" -d "${bin}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${bin}: ${READELF} failed")
+    set(bad 1)
+    continue()
+  endif()
+  string(REGEX MATCHALL "\\[lib(GL|EGL|GLU|GLX|OpenGL|OSMesa|gbm|freetype)[A-Za-z0-9_.+-]*\\]" needed "${dynamic}")
+  foreach(lib IN LISTS needed)
+    message(SEND_ERROR "${bin} needs ${lib}")
+    set(bad 1)
+  endforeach()
+endforeach()
+
+if(bad)
+  message(FATAL_ERROR "GL outside its layer")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} engine sources and the programs are free of GL")
