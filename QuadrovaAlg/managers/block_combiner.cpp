@@ -6,26 +6,6 @@
 
 namespace KESL::Q6D {
 
-BlockCombinerImpl::BlockCombinerImpl(const BlockCombinerImpl& other)
-    : Root(other),
-      ILogger(other),
-      Logger(other),
-      IMethod(other),
-      IBlockCombiner(other),
-      KESL::IStorage(other),
-      max_time(other.max_time),
-      max_quantity(other.max_quantity),
-      max_enumeration(other.max_enumeration),
-      max_size_(other.max_size_),
-      max_middle_size_(other.max_middle_size_),
-      min_size_(other.min_size_),
-      max_mass_(other.max_mass_),
-      min_mass_(other.min_mass_),
-      max_units_(other.max_units_),
-      run_(other.run_)
-{
-}
-
 void BlockCombinerImpl::ResetLimits()
 {
     max_size_ = 0;
@@ -44,7 +24,7 @@ bool BlockCombinerImpl::AfterRead()
 
 void BlockCombinerImpl::Detach()
 {
-    constraint_query_ = nullptr;
+    constraint_query_.alg = nullptr;
     IBlockCombiner::Detach();
 }
 
@@ -92,7 +72,7 @@ bool BlockCombinerImpl::RunLimitsHold(ULong x) const
 
 ULong BlockCombinerImpl::RunSeconds() const { return ClockSeconds() - run_.start_time; }
 
-PackAlgPtr BlockCombinerImpl::QueryAlg() const { return PackAlgPtr(constraint_query_); }
+PackAlgPtr BlockCombinerImpl::QueryAlg() const { return PackAlgPtr(constraint_query_.alg); }
 
 void BlockCombinerImpl::CopyLimitsTo(BlockCombinerImpl& target) const
 {

@@ -46,10 +46,10 @@ public:
     // The size, mass and unit limits come from the vehicles of each task,
     // never from a document.
     bool AfterRead() override;
-    void SetConstraintQuery(IQuadrova* query) override { constraint_query_ = query; }
+    void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
     void Detach() override;
 
-    IQuadrova* GetConstraintQuery() const { return constraint_query_; }
+    IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
     const RunState& GetRunState() const { return run_; }
 
 protected:
@@ -76,9 +76,7 @@ protected:
     };
 
     BlockCombinerImpl() = default;
-    // A copy belongs to another algorithm, often on another thread: it does
-    // not point at the source's algorithm.
-    BlockCombinerImpl(const BlockCombinerImpl& other);
+    BlockCombinerImpl(const BlockCombinerImpl&) = default;
     BlockCombinerImpl& operator=(const BlockCombinerImpl&) = delete;
 
     // The run limits with x more result entries.
@@ -118,8 +116,17 @@ protected:
 private:
     void CopyLimitsTo(BlockCombinerImpl& target) const;
 
+    // A copy belongs to another algorithm, often on another thread: it
+    // starts without a query rather than point at the source's algorithm.
+    struct Query {
+        IQuadrova* alg = nullptr;
+        Query() = default;
+        Query(const Query&) {}
+        Query& operator=(const Query&) = delete;
+    };
+
     RunState run_;
-    IQuadrova* constraint_query_ = nullptr;
+    Query constraint_query_;
 };
 
 }  // namespace KESL::Q6D
