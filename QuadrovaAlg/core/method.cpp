@@ -7,12 +7,30 @@
 
 namespace KESL {
 
+namespace {
+// Read from any thread; set only while a test's fake clock lives.
+std::atomic<FakeClock*> gFakeClock{nullptr};
+}  // namespace
+
+FakeClock::FakeClock(ULong seconds) : seconds_(seconds), previous_(gFakeClock.exchange(this)) {}
+FakeClock::~FakeClock() { gFakeClock.store(previous_); }
+ULong FakeClock::Now() const { return seconds_.load(); }
+void FakeClock::Set(ULong seconds) { seconds_.store(seconds); }
+void FakeClock::Advance(ULong seconds) { seconds_.fetch_add(seconds); }
+
+ULong ClockSeconds()
+{
+    if (const FakeClock* fake = gFakeClock.load()) return fake->Now();
+    return static_cast<ULong>(std::time(nullptr));
+}
+
+DateTime CurrentTime() { return ClockSeconds(); }
+
 void IMethod::CheckDeadline() const
 {
     if (deadline_ == 0) return;
-    Long now = static_cast<Long>(std::time(nullptr));
-    if (now > static_cast<Long>(deadline_.value))
-        throw DeadLineException(static_cast<Long>(static_cast<ULong>(now) - start_.value));
+    const ULong now = ClockSeconds();
+    if (now > deadline_.value) throw DeadLineException(static_cast<Long>(now - start_.value));
 }
 
 void IMethod::Progress(double part)
@@ -92,14 +110,6 @@ DateTime TextToTime(const std::string& text, const char* format)
     const std::time_t t = std::mktime(&tm);
     if (t <= 0 || t > static_cast<std::time_t>(kULongMax)) return DateTime();
     return static_cast<ULong>(t);
-}
-
-DateTime CurrentTime()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return static_cast<ULong>(std::mktime(&tm));
 }
 
 }  // namespace KESL

@@ -1,6 +1,7 @@
 #pragma once
 // The method base of algorithm objects: a time limit checked before every
 // progress and procedure call, handed over to sub-methods with the logger.
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -54,6 +55,28 @@ private:
 std::string TimeToText(DateTime t, const char* format, const char* builtin = nullptr);
 // Parses local time with a strptime format; unparsed fields stay 0.
 DateTime TextToTime(const std::string& text, const char* format);
+// The engine clock's whole seconds.
 DateTime CurrentTime();
+// The same as a plain count, for the time limits and time figures.
+ULong ClockSeconds();
+
+// While it lives, the engine clock reads this value instead of the system
+// clock, so time-limit tests need no sleeping. It starts above 0: a time of
+// 0 stands for "not started" in several places. One at a time.
+class FakeClock {
+public:
+    explicit FakeClock(ULong seconds = 1000000);
+    ~FakeClock();
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+
+    ULong Now() const;
+    void Set(ULong seconds);
+    void Advance(ULong seconds);
+
+private:
+    std::atomic<ULong> seconds_;
+    FakeClock* previous_;
+};
 
 }  // namespace KESL

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "managers/block_combiner_m.h"
+#include "managers/block_combiner_u.h"
+#include "managers/block_combiner_um.h"
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
@@ -85,6 +88,9 @@ const std::vector<TypeRegistration>& AlgClasses()
     // The drivers, combiners, testers and requests take their places in
     // this order as they land.
     static const std::vector<TypeRegistration> rows = {
+        Registration<BlockCombinerU>(),
+        Registration<BlockCombinerM>(),
+        Registration<BlockCombinerUM>(),
         Registration<PackAlg2d>(),
         Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),

@@ -19,6 +19,10 @@ public:
     virtual void SetParam(const Byte& code, const bool& on, const Long& value) = 0;
 };
 
+// The packing algorithm as a whole, as the calculation holds it; its block
+// combiner asks it which item constraints count.
+class IQuadrova : public virtual IPackAlg {};
+
 // The algorithm handed to every constrained query; null switches nothing off.
 using PackAlgPtr = Ptr<const IPackAlg>;
 

@@ -92,6 +92,36 @@ TEST(Method, DeadlineChecks)
     EXPECT_NO_THROW(m->ProcStart("y", 1.0));
 }
 
+TEST(Method, DeadlineAndCurrentTimeReadTheEngineClock)
+{
+    Ptr<Method> m(new Method);
+    {
+        KESL::FakeClock clock(5000);
+        EXPECT_EQ(KESL::CurrentTime(), 5000u);
+        m->SetStart(4990);
+        m->SetDeadline(5001);
+        EXPECT_NO_THROW(m->Progress(0.1));
+        clock.Advance(1);
+        EXPECT_NO_THROW(m->Progress(0.2));  // only a time past the deadline throws
+        clock.Advance(1);
+        try {
+            m->Progress(0.3);
+            FAIL() << "no exception";
+        } catch (const KESL::DeadLineException& e) {
+            EXPECT_EQ(e.Elapsed(), 12);
+        }
+        {
+            KESL::FakeClock inner(100);  // the innermost fake wins, and gives way again
+            EXPECT_EQ(KESL::ClockSeconds(), 100u);
+        }
+        EXPECT_EQ(KESL::ClockSeconds(), 5002u);
+    }
+    // The system clock is back.
+    const KESL::ULong now = static_cast<KESL::ULong>(std::time(nullptr));
+    EXPECT_LE(now, KESL::ClockSeconds());
+    EXPECT_LE(KESL::ClockSeconds(), now + 5);
+}
+
 TEST(Method, SubMethodTimesHandedAndCleared)
 {
     KESL::ULong now = static_cast<KESL::ULong>(std::time(nullptr));

@@ -6,6 +6,7 @@
 
 #include "core/storage.h"
 #include "engine/creator.h"
+#include "model/block_combiner_if.h"
 
 namespace {
 
@@ -93,6 +94,24 @@ TEST(ModelCreatorTest, VehicleIdsAndAliases)
     }
     for (const char* none : {"VehTrailer", "VehSemiTrailer", "TypedItem", "KeyOfPlaneSet3d", "PlaneSet3dElement"})
         EXPECT_FALSE(KESL::Q6D::CreateModelObject(none)) << none;
+}
+
+}  // namespace
+
+namespace {
+
+// The combiners come before the flat packing in the algorithm creator.
+TEST(AlgCreatorTest, MakesTheBlockCombinersByExactId)
+{
+    for (const char* id : {"BlockCombinerU", "BlockCombinerM", "BlockCombinerUM", "PackAlg2d"}) {
+        Ptr<Root> made = KESL::Q6D::CreateAlgObject(id);
+        ASSERT_TRUE(made) << id;
+        EXPECT_EQ(made->RefCount(), 1);
+        EXPECT_EQ(made->ClassName(), id);
+    }
+    EXPECT_TRUE(DynamicCast<KESL::Q6D::IBlockCombiner>(KESL::Q6D::CreateAlgObject("BlockCombinerUM")));
+    for (const char* unknown : {"BlockCombinerImpl", "blockcombineru", "BlockCombiner", "BlockCombinerU "})
+        EXPECT_FALSE(KESL::Q6D::CreateAlgObject(unknown)) << '"' << unknown << '"';
 }
 
 }  // namespace

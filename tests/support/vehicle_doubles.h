@@ -22,8 +22,22 @@ inline Ptr<IBoxPos3d> Box(Long x, Long y, Long z, ULong dx = 100, ULong dy = 100
 // A box spanning [x0, x1) along the car, at y = z = 0.
 inline Ptr<IBoxPos3d> SpanX(Long x0, Long x1) { return Box(x0, 0, 0, static_cast<ULong>(x1 - x0), 100, 100); }
 
+// Keeps the limits the vehicles widen; combines nothing.
 class FakeCombiner : public virtual IBlockCombiner {
 public:
+    Long GetMaxQuantity() const override { return 0; }
+    void SetMaxQuantity(Long) override {}
+    ULong GetMaxEnumeration() const override { return 0; }
+    void SetMaxEnumeration(ULong) override {}
+    ULong GetMinSize() const override { return 0; }
+    void SetMinSize(ULong) override {}
+    double GetMinMass() const override { return 0.0; }
+    void SetMinMass(double) override {}
+    void ResetLimits() override {}
+    void SetConstraintQuery(IQuadrova*) override {}
+    Ptr<ItemList> CombineItem(const Ptr<IItem>&, Position, Position, ULong) override { return Ptr<ItemList>(); }
+    Ptr<ItemList> CombineList(const Ptr<ItemList>&) override { return Ptr<ItemList>(); }
+
     ULong GetMaxSize() const override { return max_size; }
     void SetMaxSize(ULong v) override { max_size = v; }
     ULong GetMaxMiddleSize() const override { return max_middle; }

@@ -1,0 +1,91 @@
+#include "managers/block_combiner.h"
+
+#include <cstdint>
+
+#include "core/method.h"
+
+namespace KESL::Q6D {
+
+void BlockCombinerImpl::ResetLimits()
+{
+    max_size_ = 0;
+    max_middle_size_ = 0;
+    min_size_ = 0;
+    max_mass_ = 0.0;
+    min_mass_ = 0.0;
+    max_units_ = 0;
+}
+
+bool BlockCombinerImpl::AfterRead()
+{
+    ResetLimits();
+    return true;
+}
+
+void BlockCombinerImpl::Detach()
+{
+    constraint_query_.alg = nullptr;
+    IBlockCombiner::Detach();
+}
+
+BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
+    : combiner_(combiner), opened_(combiner.run_.start_size == 0)
+{
+    if (!opened_) return;
+    combiner_.run_.start_size = size;
+    combiner_.run_.result_count = 0;
+    combiner_.run_.enumeration_count = 0;
+    combiner_.run_.start_time = ClockSeconds();
+}
+
+BlockCombinerImpl::Run::~Run() { Close(); }
+
+void BlockCombinerImpl::Run::Close()
+{
+    if (opened_) combiner_.run_ = RunState();
+    opened_ = false;
+}
+
+bool BlockCombinerImpl::Run::LimitsHold(ULong size)
+{
+    if (!opened_) return combiner_.RunLimitsHold(size);
+    combiner_.run_.result_count = size;
+    return combiner_.RunLimitsHold(0);
+}
+
+bool BlockCombinerImpl::RunLimitsHold(ULong x) const
+{
+    if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
+    const ULong count = run_.result_count + x;
+    if (max_quantity > 0 && count > static_cast<ULong>(max_quantity)) return false;
+    if (max_quantity < 0) {
+        // A run opened with no entries is measured as one of one entry.
+        const ULong entries = run_.start_size != 0 ? run_.start_size : 1;
+        if (count / entries > 0u - static_cast<ULong>(max_quantity)) return false;
+    }
+    // Summed wide: a long limit late in the clock's range does not wrap.
+    if (max_time != 0 && run_.start_time != 0 &&
+        std::uint64_t{ClockSeconds()} >= std::uint64_t{run_.start_time} + max_time)
+        return false;
+    return true;
+}
+
+ULong BlockCombinerImpl::RunSeconds() const { return ClockSeconds() - run_.start_time; }
+
+PackAlgPtr BlockCombinerImpl::QueryAlg() const { return PackAlgPtr(constraint_query_.alg); }
+
+void BlockCombinerImpl::CopyLimitsTo(BlockCombinerImpl& target) const
+{
+    target.max_time = max_time;
+    target.max_quantity = max_quantity;
+    target.max_enumeration = max_enumeration;
+    target.max_size_ = max_size_;
+    target.max_middle_size_ = max_middle_size_;
+    target.min_size_ = min_size_;
+    target.max_mass_ = max_mass_;
+    target.min_mass_ = min_mass_;
+    target.max_units_ = max_units_;
+    target.run_ = RunState();
+}
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,132 @@
+#pragma once
+// What every block combiner shares: the limits on blocks and on a combining
+// run, the run that the outermost combining call opens and closes, and the
+// algorithm whose switches the item rules follow.
+#include <string>
+#include <typeinfo>
+
+#include "core/storage.h"
+#include "model/block_combiner_if.h"
+
+namespace KESL::Q6D {
+
+class BlockCombinerImpl : public virtual IBlockCombiner, public virtual KESL::IStorage {
+public:
+    // The counters of the open run; all 0 between runs.
+    struct RunState {
+        ULong start_time = 0;
+        ULong start_size = 0;  // entries the opening call was given; 0 = no run
+        ULong result_count = 0;
+        ULong enumeration_count = 0;
+    };
+
+    static std::string TypeId() { return "BlockCombinerImpl"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // Seconds a run may last; 0 = no limit.
+    virtual ULong GetMaxTime() const { return max_time; }
+    virtual void SetMaxTime(ULong value) { max_time = value; }
+    Long GetMaxQuantity() const override { return max_quantity; }
+    void SetMaxQuantity(Long value) override { max_quantity = value; }
+    ULong GetMaxEnumeration() const override { return max_enumeration; }
+    void SetMaxEnumeration(ULong value) override { max_enumeration = value; }
+    ULong GetMaxSize() const override { return max_size_; }
+    void SetMaxSize(ULong value) override { max_size_ = value; }
+    ULong GetMaxMiddleSize() const override { return max_middle_size_; }
+    void SetMaxMiddleSize(ULong value) override { max_middle_size_ = value; }
+    ULong GetMinSize() const override { return min_size_; }
+    void SetMinSize(ULong value) override { min_size_ = value; }
+    double GetMaxMass() const override { return max_mass_; }
+    void SetMaxMass(double value) override { max_mass_ = value; }
+    double GetMinMass() const override { return min_mass_; }
+    void SetMinMass(double value) override { min_mass_ = value; }
+    ULong GetMaxUnits() const override { return max_units_; }
+    void SetMaxUnits(ULong value) override { max_units_ = value; }
+    void ResetLimits() override;
+    // The size, mass and unit limits come from the vehicles of each task,
+    // never from a document.
+    bool AfterRead() override;
+    void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
+    void Detach() override;
+
+    IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
+    const RunState& GetRunState() const { return run_; }
+
+protected:
+    // Opens a run when none is open and, if it opened it, closes it again
+    // on every way out, an exception included. Calls made inside an open run
+    // count into it.
+    class Run {
+    public:
+        Run(BlockCombinerImpl& combiner, ULong size);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+        bool Opened() const { return opened_; }
+        // Closes the run now if this call opened it.
+        void Close();
+        // The limit test after a unit of work, with the size of the list
+        // this call builds: the opening call records it as the run's result.
+        bool LimitsHold(ULong size);
+
+    private:
+        BlockCombinerImpl& combiner_;
+        bool opened_;
+    };
+
+    BlockCombinerImpl() = default;
+    BlockCombinerImpl(const BlockCombinerImpl&) = default;
+    BlockCombinerImpl& operator=(const BlockCombinerImpl&) = delete;
+
+    // The run limits with x more result entries.
+    bool RunLimitsHold(ULong x) const;
+    void CountEnumeration() { ++run_.enumeration_count; }
+    // Clock seconds since the run's start.
+    ULong RunSeconds() const;
+    // The constraint query as the item rules take it; empty when none is set.
+    PackAlgPtr QueryAlg() const;
+
+    // The Clone of class C: into a target of exactly class C the limits and,
+    // through copyOwn, C's own members, the target's run state cleared and its
+    // query kept; otherwise a new member-wise copy. A combiner of another
+    // class, a base of C included, is never copied into.
+    template <class C, class CopyOwn>
+    static Root* CloneCombiner(const C& self, CopyMap* map, Root* target, CopyOwn copyOwn)
+    {
+        C* same = target && typeid(*target) == typeid(C) ? dynamic_cast<C*>(target) : nullptr;
+        KESL::CloneTarget<C> copy(self, map, same, self);
+        if (copy.Reused() && copy.get() != &self) {
+            self.CopyLimitsTo(*copy.get());
+            copyOwn(*copy.get());
+        }
+        return copy.Record();
+    }
+
+    ULong max_time = 0;
+    Long max_quantity = 0;
+    ULong max_enumeration = 0;
+    ULong max_size_ = 0;
+    ULong max_middle_size_ = 0;
+    ULong min_size_ = 0;
+    double max_mass_ = 0.0;
+    double min_mass_ = 0.0;
+    ULong max_units_ = 0;
+
+private:
+    void CopyLimitsTo(BlockCombinerImpl& target) const;
+
+    // A copy belongs to another algorithm, often on another thread: it
+    // starts without a query rather than point at the source's algorithm.
+    struct Query {
+        IQuadrova* alg = nullptr;
+        Query() = default;
+        Query(const Query&) {}
+        Query& operator=(const Query&) = delete;
+    };
+
+    RunState run_;
+    Query constraint_query_;
+};
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,32 @@
+#pragma once
+// The uniform combiner: grids of nx × ny × nz units of one item, laid along
+// the item's own length, width and height.
+#include <string>
+
+#include "managers/block_combiner.h"
+
+namespace KESL::Q6D {
+
+class BlockCombinerU : public virtual BlockCombinerImpl {
+public:
+    BlockCombinerU() = default;
+
+    static std::string TypeId() { return "BlockCombinerU"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // Every grid the item's quantity and the limits allow, nx, then ny, then
+    // nz ascending; the range and the count are not used.
+    Ptr<ItemList> CombineItem(const Ptr<IItem>& item, Position first, Position last, ULong count) override;
+    // The grids of every entry of the list, in list order.
+    Ptr<ItemList> CombineList(const Ptr<ItemList>& list) override;
+
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+protected:
+    // The middle one of the three sides is within the middle-side limit.
+    bool FitsMiddleSide(ULong a, ULong b, ULong c) const;
+    // The first entry of [first, last) that can stand for the block.
+    static Position FindEquivalent(const Ptr<IItem>& block, Position first, Position last, const PackAlgPtr& cq);
+};
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,63 @@
+#pragma once
+// Stand-ins the block combiner tests share: an algorithm to serve as the
+// constraint query, and a logger that records and can act on what it hears.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "managers/block_combiner.h"
+#include "support/recording_logger.h"
+
+namespace combtest {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+// Answers the direction-restriction switch as told; everything else is on.
+class FakeQuadrova : public virtual IQuadrova {
+public:
+    explicit FakeQuadrova(bool dirRestrict = true) : dir_(dirRestrict) {}
+    bool GetParam(const Byte& code, Long*) const override { return code != kParamDirRestrict || dir_; }
+    void SetParam(const Byte&, const bool&, const Long&) override {}
+
+private:
+    bool dir_;
+};
+
+// Records every call; hook, when set, runs after each one is recorded.
+struct HookLogger : public RecordingLogger {
+    std::function<void(const std::string&)> hook;
+    std::vector<double> parts;  // of each procedure started
+
+    void Message(const std::string& t, const char* k) override
+    {
+        RecordingLogger::Message(t, k);
+        Run();
+    }
+    void Warning(const std::string& t, const char* k) override
+    {
+        RecordingLogger::Warning(t, k);
+        Run();
+    }
+    void ProcStart(const std::string& n, double p) override
+    {
+        RecordingLogger::ProcStart(n, p);
+        parts.push_back(p);
+        Run();
+    }
+
+private:
+    void Run()
+    {
+        if (hook) hook(calls.back());
+    }
+};
+
+// Every counter of the run state is 0: no run is open.
+inline bool RunClosed(const BlockCombinerImpl& c)
+{
+    const BlockCombinerImpl::RunState& r = c.GetRunState();
+    return r.start_time == 0 && r.start_size == 0 && r.result_count == 0 && r.enumeration_count == 0;
+}
+
+}  // namespace combtest
