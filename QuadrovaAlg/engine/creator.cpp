@@ -12,6 +12,7 @@
 #include "model/veh_info.h"
 #include "pack2d/pack_alg2d.h"
 #include "pack2d/qualificators.h"
+#include "pack3d/plane.h"
 #include "model/vehicle_list.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
@@ -37,6 +38,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Block3dU>(),
         Registration<Block3dMulti>(),
         Registration<Block3dM>(),
+        Registration<PlaneImpl>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),
         Registration<BoxPos2dImpl>(),
