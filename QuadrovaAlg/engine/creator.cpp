@@ -13,10 +13,11 @@
 #include "model/item_type_list.h"
 #include "model/veh_catalog.h"
 #include "model/veh_info.h"
+#include "model/vehicle_list.h"
 #include "pack2d/pack_alg2d.h"
 #include "pack2d/qualificators.h"
+#include "pack3d/plane.h"
 #include "pack3d/qualificators.h"
-#include "model/vehicle_list.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
 #include "placement/box_impl.h"
@@ -42,6 +43,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Block3dU>(),
         Registration<Block3dMulti>(),
         Registration<Block3dM>(),
+        Registration<PlaneImpl>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),
         Registration<BoxPos2dImpl>(),

@@ -187,7 +187,8 @@ Ptr<IBoxPos2d> PackArea2dImpl::PlaceTested(Polyline2d::iterator corner, const Pt
         const double mass = item->GetMass();
         mass_limit = mass > mass_limit ? 0.0 : mass_limit - mass;
     }
-    Recalc();
+    // Only the distance: a plane's own Recalc rebuilds its whole outline.
+    PackArea2dImpl::Recalc();
     return box;
 }
 
@@ -275,7 +276,8 @@ bool PackArea2dImpl::CloseGaps(const Long& maxChink, const Long& maxBreak)
         if (front.size() == before) break;
         SimplifyOutline(front);
     }
-    Recalc();
+    // Only the distance: a plane rebuilding its outline closes gaps itself.
+    PackArea2dImpl::Recalc();
     return result;
 }
 
