@@ -239,6 +239,20 @@ C* CloneSelf(const C& self, CopyMap* map, Root* target)
 
 namespace KESL {
 
+// Holds an object for the length of a call without ever destroying it, so
+// that a Ptr to it can be handed out even when nothing else holds it (a
+// stack object, a member, a fresh object).
+class CallHold {
+public:
+    explicit CallHold(Root* r) : r_(r) { r_->AddRef(); }
+    ~CallHold() { r_->DecRef(); }
+    CallHold(const CallHold&) = delete;
+    CallHold& operator=(const CallHold&) = delete;
+
+private:
+    Root* r_;
+};
+
 // A look at an object for a while (a field descriptor's owner, a document's
 // table entry): a counted reference when something holds the object, so it
 // lives at least as long as the look; a mere borrow when nothing does (count

@@ -16,6 +16,7 @@
 #include "model/vehicle_list.h"
 #include "pack2d/pack_alg2d.h"
 #include "pack2d/qualificators.h"
+#include "pack3d/pack_alg3d.h"
 #include "pack3d/plane.h"
 #include "pack3d/qualificators.h"
 #include "placement/block_multi.h"
@@ -94,6 +95,7 @@ const std::vector<TypeRegistration>& AlgClasses()
         Registration<BlockCombinerM>(),
         Registration<BlockCombinerUM>(),
         Registration<PackAlg2d>(),
+        Registration<PackAlg3d>(),
         Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),

@@ -11,19 +11,6 @@ namespace KESL::Q6D {
 
 namespace {
 
-// Holds an object for the length of a call without ever destroying it, so
-// that a Ptr to it can be handed out even when nothing else holds it.
-class CallHold {
-public:
-    explicit CallHold(Root* r) : r_(r) { r_->AddRef(); }
-    ~CallHold() { r_->DecRef(); }
-    CallHold(const CallHold&) = delete;
-    CallHold& operator=(const CallHold&) = delete;
-
-private:
-    Root* r_;
-};
-
 ULong CornerCount(IPackArea2d& area)
 {
     const Polyline2d* a = area.GetPointList1();
@@ -202,7 +189,7 @@ PackAlg2d::Position PackAlg2d::PackStep(const Position& start, IPackArea2d& area
 
 int PackAlg2d::Pack(Items& items, IPackArea2d& area, bool prepared)
 {
-    CallHold hold(this);
+    KESL::CallHold hold(this);
     const PackAlgPtr self(this);
     ShareWith(&area);
     MessageF("", "ALG2D: start, items=%d", static_cast<int>(items.Size()));
