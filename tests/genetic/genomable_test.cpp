@@ -5,6 +5,7 @@
 
 #include "core/fields.h"
 #include "genetic/genomable.h"
+#include "support/genes.h"
 
 namespace {
 
@@ -13,19 +14,8 @@ using KESL::GEN::GenomPtr;
 using KESL::GEN::IGenomable;
 using KESL::ULong;
 
-GenomPtr Genes(std::vector<double> v)
-{
-    GenomPtr g(new Genom(static_cast<ULong>(v.size()), 0.0));
-    for (ULong i = 0; i < v.size(); ++i) g->SetAt(i, v[i]);
-    return g;
-}
-
-std::vector<double> Values(const GenomPtr& g)
-{
-    std::vector<double> out;
-    for (ULong i = 0; i < g->Size(); ++i) out.push_back(g->GetAt(i));
-    return out;
-}
+using testsupport::Genes;
+using testsupport::Values;
 
 // Three named genes with bounds by index; counts how often it is applied.
 class Triple : public virtual IGenomable, public virtual KESL::IStorage {

@@ -9,6 +9,7 @@
 #include "core/fields.h"
 #include "engine/init.h"
 #include "genetic/genomable.h"
+#include "support/genes.h"
 #include "io/xml.h"
 #include "pack2d/item2d.h"
 #include "pack2d/pack_area2d.h"
@@ -33,19 +34,8 @@ Ptr<PackArea2dImpl> Area(Pts front, Pts closing, KESL::UShort dir = 0)
     return a;
 }
 
-GenomPtr Genes(std::vector<double> v)
-{
-    GenomPtr g(new Genom(static_cast<ULong>(v.size()), 0.0));
-    for (ULong i = 0; i < v.size(); ++i) g->SetAt(i, v[i]);
-    return g;
-}
-
-std::vector<double> Values(const GenomPtr& g)
-{
-    std::vector<double> out;
-    for (ULong i = 0; i < g->Size(); ++i) out.push_back(g->GetAt(i));
-    return out;
-}
+using testsupport::Genes;
+using testsupport::Values;
 
 double Score(KESL::tIQualificator<double>& q, KESL::tIQualified<double>& o)
 {
