@@ -1,7 +1,8 @@
 #pragma once
 // The scheme painter: the colours and options it draws with, its quadric and
-// text drawer, and the box in window coordinates of the bounding points it
-// has projected. Its drawing goes through the GL layer of the thread.
+// text drawer, the box in window coordinates of the bounding points it has
+// projected, and the drawing of placed boxes and step markers. Its drawing
+// goes through the GL layer of the thread.
 #include <memory>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "core/types.h"
 #include "geometry/point.h"
 #include "io/settings_text.h"
+#include "model/vehicle_if.h"
+#include "placement/box_pos.h"
 #include "render/gl_draw_settings.h"
 #include "render/gl_layer.h"
 #include "render/gl_text_if.h"
@@ -18,6 +21,11 @@ namespace KESL::Q6D {
 // Makes the colour word current: red, green and blue scaled by brightness,
 // alpha as it is; nothing is clamped.
 void SetGLColor(const ULong& color, double brightness);
+
+// The position plus half the extents, each halved toward zero.
+tPointNd<Long, 3> BoxCenter(const IBoxPos3d& box);
+// A copy of p with one coordinate replaced.
+tPointNd<Long, 3> SetPointCoord(const tPointNd<Long, 3>& p, const UShort& axis, Long value);
 
 class GLDraw : public virtual KESL::ISettings {
 public:
@@ -48,6 +56,32 @@ public:
     // between Begin and End: it queries state.
     void ProjectXYZ(double x, double y, double z);
     void ProjectPoint(const tPointNd<Long, 3>& p);
+
+    // Boxes and blocks. A placed box is drawn through its elementary boxes:
+    // faces (only those on the outside of the whole box) in each item's
+    // colour and the length marks while the opacity is above 0, the lines
+    // between the boxes of a block, the outline, and the name when the
+    // drawer and the option are there. An empty pointer, and a box without
+    // an item, draw nothing; elements without an item are skipped.
+    void DrawBox(const Ptr<IBoxPos3d>& box, double opacity);
+    // The marker of a box of the next step in the style of cursor_type
+    // (0 and above 8 nothing). The vehicle bounds the cross-hairs; without
+    // one they are not drawn.
+    void DrawBoxMarker(const Ptr<IVehicle>& vehicle, const Ptr<IBoxPos3d>& box);
+    // The four corners of one face, counter-clockwise from outside, moved by
+    // inset along the axis; inside a primitive the caller opened.
+    void DrawFace(const Ptr<IBoxPos3d>& box, UShort axis, bool at_min, Long inset);
+    // The diagonals of one face, a primitive of their own.
+    void DrawFaceCross(const Ptr<IBoxPos3d>& box, UShort axis, bool at_min, Long inset);
+    // Along the item's length over its middle half, centred across its
+    // width, on the faces perpendicular to the item's height except the
+    // bottom one.
+    void DrawBoxArrow(const Ptr<IBoxPos3d>& box, UShort axis, bool at_min, Long inset);
+    // The diagonals of all six faces, 1 unit inside, in that colour.
+    void DrawBoxCrosses(const Ptr<IBoxPos3d>& box, const ULong& color);
+    // Three lines through p across the whole vehicle and half its smallest
+    // size beyond; their ends widen the projected box.
+    void DrawCrossHair(const Ptr<IVehicle>& vehicle, const tPointNd<Long, 3>& p);
 
     Ptr<GLDrawColors> def_color;
     Ptr<GLDrawOptions> def_option;

@@ -3,6 +3,7 @@
 // its own matrix stacks and viewport, projects as gluProject does, and notes
 // misuse (a primitive left open or nested, a query inside one, a pop with
 // nothing pushed) in errors.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -18,6 +19,14 @@ namespace testsupport {
 struct GlCall {
     std::string name;
     std::vector<double> args;
+};
+
+// One Begin .. End with the colour and line width current at its Begin.
+struct GlPrimitive {
+    KESL::Q6D::GLPrimitive mode;
+    std::vector<double> color;
+    double width = 0;
+    std::vector<std::array<double, 3>> vertices;
 };
 
 class RecordingGl : public KESL::Q6D::IGLLayer {
@@ -41,6 +50,8 @@ public:
     bool outlines_ok = true;
     // By character code; codes beyond it get zero metrics.
     std::vector<KESL::Q6D::GLGlyphMetrics> glyph_metrics;
+    // The model-view matrix at each CallLists: where a text lands.
+    std::vector<GLMatrix> list_matrices;
 
     static GLMatrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
@@ -59,6 +70,50 @@ public:
         for (auto it = calls.rbegin(); it != calls.rend(); ++it)
             if (it->name == name) return it->args;
         return {};
+    }
+    // The primitives in the order they were closed; one left open is not
+    // among them.
+    std::vector<GlPrimitive> Primitives() const
+    {
+        std::vector<GlPrimitive> out;
+        std::vector<double> color;
+        double width = 1;
+        GlPrimitive open{};
+        bool inside = false;
+        for (const GlCall& c : calls) {
+            if (c.name == "Color4d") {
+                color = c.args;
+            } else if (c.name == "LineWidth") {
+                width = c.args[0];
+            } else if (c.name == "Begin") {
+                open = {static_cast<KESL::Q6D::GLPrimitive>(int(c.args[0])), color, width, {}};
+                inside = true;
+            } else if (c.name == "Vertex3d" && inside) {
+                open.vertices.push_back({c.args[0], c.args[1], c.args[2]});
+            } else if (c.name == "End" && inside) {
+                out.push_back(open);
+                inside = false;
+            }
+        }
+        return out;
+    }
+    // Where m takes the point (x, y, z, w).
+    static std::vector<double> Apply(const GLMatrix& m, const std::vector<double>& v)
+    {
+        std::vector<double> r(4, 0.0);
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) r[row] += m[col * 4 + row] * v[col];
+        return r;
+    }
+    // Empty when every primitive was closed, every push popped and nothing
+    // misused; else what went wrong.
+    std::string Faults() const
+    {
+        std::string out;
+        if (open_primitives) out += "a primitive left open; ";
+        if (open_pushes) out += "a matrix left pushed; ";
+        for (const std::string& e : errors) out += e + "; ";
+        return out;
     }
     // Replaces the top of a stack, for matrices the layer's calls cannot make.
     void SetTop(GLMatrixMode mode, const GLMatrix& m) { Stack(mode).back() = m; }
@@ -264,6 +319,7 @@ public:
         std::vector<double> args;
         for (std::size_t i = 0; i < count; ++i) args.push_back(bytes[i]);
         Note("CallLists", args);
+        list_matrices.push_back(model_.back());
     }
     void PushAttrib(ULong mask) override { Note("PushAttrib", {double(mask)}); }
     void PopAttrib() override { Note("PopAttrib", {}); }
@@ -317,13 +373,6 @@ private:
         if (n == 0) return false;
         for (int i = 0; i < 3; ++i) v[i] /= n;
         return true;
-    }
-    static std::vector<double> Apply(const GLMatrix& m, const std::vector<double>& v)
-    {
-        std::vector<double> r(4, 0.0);
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 4; ++col) r[row] += m[col * 4 + row] * v[col];
-        return r;
     }
     // As GL does: the current matrix times the new one.
     void Multiply(const GLMatrix& t)
