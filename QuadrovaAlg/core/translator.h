@@ -8,6 +8,8 @@ namespace KESL {
 template <class In, class Out>
 class tITranslator : public virtual IMethod {
 public:
+    // The logger's keyed translation of texts stays reachable beside it.
+    using IMethod::Translate;
     virtual Out Translate(const In& in) = 0;
     // No translator of the engine goes back from its result to its input.
     virtual bool Reversible() const { return false; }
