@@ -16,18 +16,6 @@ namespace {
 using namespace combtest;
 using Grids = std::vector<std::string>;
 
-Ptr<Item3dImpl> Item(ULong dx, ULong dy, ULong dz, ULong quantity, double mass = 10.0, const char* name = "crate")
-{
-    return Ptr<Item3dImpl>(new Item3dImpl(name, dx, dy, dz, quantity, 0, mass));
-}
-
-Ptr<ItemList> ListOf(std::initializer_list<Ptr<IItem>> items)
-{
-    Ptr<ItemList> list(new ItemList);
-    for (const Ptr<IItem>& i : items) list->push_back(i);
-    return list;
-}
-
 Grids GridsOf(const ItemList& list)
 {
     Grids out;

@@ -1,11 +1,14 @@
 #pragma once
 // Stand-ins the block combiner tests share: an algorithm to serve as the
-// constraint query, and a logger that records and can act on what it hears.
+// constraint query, a logger that records and can act on what it hears, and
+// boxes and lists to combine.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "managers/block_combiner.h"
+#include "model/item_impl.h"
 #include "support/recording_logger.h"
 
 namespace combtest {
@@ -39,11 +42,27 @@ struct HookLogger : public RecordingLogger {
         RecordingLogger::Warning(t, k);
         Run();
     }
+    void Error(const std::string& t, const char* k) override
+    {
+        RecordingLogger::Error(t, k);
+        Run();
+    }
+    void Progress(double p) override
+    {
+        RecordingLogger::Progress(p);
+        Run();
+    }
     void ProcStart(const std::string& n, double p) override
     {
         RecordingLogger::ProcStart(n, p);
         parts.push_back(p);
         Run();
+    }
+    bool ProcFinish() override
+    {
+        const bool ok = RecordingLogger::ProcFinish();
+        Run();
+        return ok;
     }
 
 private:
@@ -52,6 +71,19 @@ private:
         if (hook) hook(calls.back());
     }
 };
+
+inline Ptr<Item3dImpl> Item(ULong dx, ULong dy, ULong dz, ULong quantity, double mass = 10.0,
+                            const char* name = "crate")
+{
+    return Ptr<Item3dImpl>(new Item3dImpl(name, dx, dy, dz, quantity, 0, mass));
+}
+
+inline Ptr<ItemList> ListOf(std::initializer_list<Ptr<IItem>> items)
+{
+    Ptr<ItemList> list(new ItemList);
+    for (const Ptr<IItem>& i : items) list->push_back(i);
+    return list;
+}
 
 // Every counter of the run state is 0: no run is open.
 inline bool RunClosed(const BlockCombinerImpl& c)
