@@ -349,7 +349,8 @@ TEST(PairCombinerTest, SameItemAcrossTheJoint)
         {"a pair whose top is the item", aUnderB.get(), kUp, b.get(), true},
         {"a pair turned over", aUnderB.get(), kDown, b.get(), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(PairProbe::SameItemAcrossJoint(c.lower, c.c1, c.upper, kUpZ), c.same) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(PairProbe::SameItemAcrossJoint(c.lower, c.c1, c.upper, kUpZ), c.same) << c.what;
 
     // Such pairs are never built: a column of A with A gives nothing.
     Fixture f;
