@@ -27,21 +27,7 @@ public:
     using BlockCombinerM::SameItemAcrossJoint;
 };
 
-// A pair combiner whose log keeps the most candidates its run had built.
-struct Fixture {
-    Ptr<PairProbe> combiner{new PairProbe};
-    Ptr<HookLogger> log{new HookLogger};
-    ULong built = 0;
-    std::function<void(const std::string&)> more;
-
-    Fixture()
-    {
-        combiner->SetLogger(log);
-        log->hook = [this](const std::string& call) {
-            built = std::max(built, combiner->GetRunState().enumeration_count);
-            if (more) more(call);
-        };
-    }
+struct Fixture : CombinerFixture<PairProbe> {
     Ptr<ItemList> Combine(const Ptr<IItem>& item, const Ptr<ItemList>& range, ULong count)
     {
         return combiner->CombineItem(item, range->cbegin(), range->cend(), count);

@@ -28,29 +28,7 @@ Grids GridsOf(const ItemList& list)
     return out;
 }
 
-// A uniform combiner whose log keeps what the run had built when the list
-// was done, just before the run closed.
-struct Fixture {
-    Ptr<BlockCombinerU> combiner{new BlockCombinerU};
-    Ptr<HookLogger> log{new HookLogger};
-    ULong built = 0;
-    std::function<void(const std::string&)> more;
-
-    Fixture()
-    {
-        combiner->SetLogger(log);
-        log->hook = [this](const std::string& call) {
-            if (call.rfind("M:Q6D_CombineItemList_f:", 0) == 0) built = combiner->GetRunState().enumeration_count;
-            if (more) more(call);
-        };
-    }
-    std::size_t Count(const std::string& prefix) const
-    {
-        std::size_t n = 0;
-        for (const std::string& c : log->calls) n += c.rfind(prefix, 0) == 0;
-        return n;
-    }
-};
+using Fixture = CombinerFixture<BlockCombinerU>;
 
 // Of an item of 500 x 300 x 170, whose grids all differ in shape.
 const Grids kAllOfFour = {"1x1x2", "1x1x3", "1x1x4", "1x2x1", "1x2x2", "1x3x1",

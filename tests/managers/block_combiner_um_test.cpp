@@ -19,21 +19,8 @@ namespace {
 using namespace combtest;
 using Names = std::vector<std::string>;
 
-struct Fixture {
-    Ptr<BlockCombinerUM> combiner{new BlockCombinerUM};
-    Ptr<HookLogger> log{new HookLogger};
-
-    Fixture()
-    {
-        combiner->SetLogger(log);
-        combiner->SetMaxIter(1);
-    }
-    std::size_t Count(const std::string& prefix) const
-    {
-        std::size_t n = 0;
-        for (const std::string& c : log->calls) n += c.rfind(prefix, 0) == 0;
-        return n;
-    }
+struct Fixture : CombinerFixture<BlockCombinerUM> {
+    Fixture() { combiner->SetMaxIter(1); }
 };
 
 Names NamesOf(const ItemList& list)
@@ -186,7 +173,7 @@ TEST(UniMultiCombinerTest, TheTimeLimitDuringMulti1StillMergesItsBlocks)
     f.combiner->SetMaxTime(5);
     bool inMulti1 = false;
     std::size_t uniBlocks = 0, multiBlocks = 0;
-    f.log->hook = [&](const std::string& call) {
+    f.more = [&](const std::string& call) {
         if (call == "M:BlockCombinerUM:COMB-UM: Start MULTI1 on iteration 1 (time = 0)") inMulti1 = true;
         if (call.rfind("M:Q6D_CombineItemList_f:COMB-U: Finish uni-combine. Start-size=2, Result-size=", 0) == 0)
             uniBlocks = std::stoul(call.substr(call.rfind('=') + 1));
@@ -232,7 +219,7 @@ TEST(UniMultiCombinerTest, ACancelAtAnyCallLeavesTheRunClosed)
     for (std::size_t k = 1; k <= calls; ++k) {
         Fixture f;
         std::size_t n = 0;
-        f.log->hook = [&](const std::string&) {
+        f.more = [&](const std::string&) {
             if (++n == k) throw CancelException();
         };
         EXPECT_THROW(f.combiner->CombineList(task()), CancelException) << k;

@@ -2,6 +2,8 @@
 // Stand-ins the block combiner tests share: an algorithm to serve as the
 // constraint query, a logger that records and can act on what it hears, and
 // boxes and lists to combine.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -84,6 +86,32 @@ inline Ptr<ItemList> ListOf(std::initializer_list<Ptr<IItem>> items)
     for (const Ptr<IItem>& i : items) list->push_back(i);
     return list;
 }
+
+// A combiner of class C with a recording logger; built keeps the most
+// candidates its run had counted at any call the logger heard, so after a
+// run it is what the run built.
+template <class C>
+struct CombinerFixture {
+    Ptr<C> combiner{new C};
+    Ptr<HookLogger> log{new HookLogger};
+    ULong built = 0;
+    std::function<void(const std::string&)> more;
+
+    CombinerFixture()
+    {
+        combiner->SetLogger(log);
+        log->hook = [this](const std::string& call) {
+            built = std::max(built, combiner->GetRunState().enumeration_count);
+            if (more) more(call);
+        };
+    }
+    std::size_t Count(const std::string& prefix) const
+    {
+        std::size_t n = 0;
+        for (const std::string& c : log->calls) n += c.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
 
 // Every counter of the run state is 0: no run is open.
 inline bool RunClosed(const BlockCombinerImpl& c)
