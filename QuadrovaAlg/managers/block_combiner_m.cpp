@@ -84,7 +84,7 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
     return uni && SameObject(uni->GetItem().get(), p);
 }
 
-ULong BlockCombinerM::MergeBlocks(ItemList& r, const ItemList& x, double progress)
+ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress)
 {
     if (x.empty()) return 0;
     const PackAlgPtr cq = QueryAlg();
@@ -186,9 +186,8 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
                 }
             }
         }
-        ItemList pair;
-        pair.splice(pair.end(), found);
-        MergeBlocks(*result, pair, 0.0);
+        MergeBlocks(*result, found, 0.0);
+        found.clear();
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
             ProcFinish();
             break;

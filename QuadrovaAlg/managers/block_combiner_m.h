@@ -51,7 +51,7 @@ protected:
     // leaves. Answers the blocks added. progress is the figure of the
     // enclosing procedure, repeated while the search runs so that a cancel
     // or a pause reaches it.
-    ULong MergeBlocks(ItemList& r, const ItemList& x, double progress);
+    ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
 
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;

@@ -368,7 +368,7 @@ TEST(PairCombinerTest, MergeKeepsTheSimplerOfEquivalentBlocks)
     };
     for (const Case& c : cases) {
         Ptr<PairProbe> combiner(new PairProbe);
-        ItemList r, x;
+        ItemList::Entries r, x;
         r.assign(c.r.begin(), c.r.end());
         x.assign(c.x.begin(), c.x.end());
         EXPECT_EQ(combiner->MergeBlocks(r, x, 0.0), c.added) << c.what;
