@@ -1,13 +1,307 @@
 #include "managers/block_combiner_m.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "model/item_rules.h"
+#include "placement/block_multi.h"
+#include "placement/block_uni.h"
+
 namespace KESL::Q6D {
 
-Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>&, Position, Position, ULong)
+namespace {
+
+// Compared entries between two repeats of the progress figure in a merge.
+constexpr ULong kMergeBeat = 256;
+
+bool SameObject(IItem* a, IItem* b) { return a && b && a->Self() == b->Self(); }
+
+// The side of the item that faces up or down under code c.
+UShort TopFace(UShort c)
 {
-    return Ptr<ItemList>(new ItemList);
+    return static_cast<UShort>(2 * Crank3d::ItemAxisAlong(c, 2) + (Crank3d::SenseAlong(c, 2) > 0 ? 1 : 0));
+}
+UShort BottomFace(UShort c) { return static_cast<UShort>(TopFace(c) ^ 1u); }
+
+// Two footprint sides differ by at most w; measured wide, so that the
+// largest tolerance admits any side.
+bool WithinWarp(ULong a, ULong b, ULong w)
+{
+    return std::uint64_t{a} <= std::uint64_t{b} + w && std::uint64_t{b} <= std::uint64_t{a} + w;
 }
 
-Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>&) { return Ptr<ItemList>(new ItemList); }
+// Mirror symmetry of the item across each of its axes.
+struct Symmetry {
+    bool axis[3];
+    Symmetry(const IItem3d& item, const PackAlgPtr& cq)
+    {
+        for (UShort a = 0; a < 3; ++a) axis[a] = IsAxisSymmetric(item, a, cq);
+    }
+    // Across both axes other than the vertical one.
+    bool Across(unsigned vertical) const { return axis[(vertical + 1) % 3] && axis[(vertical + 2) % 3]; }
+};
+
+}  // namespace
+
+bool BlockCombinerM::FitsSizeLimits(ULong a, ULong b, ULong c) const
+{
+    const ULong small = std::min({a, b, c}), large = std::max({a, b, c});
+    const ULong middle = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    return (max_size_ == 0 || large <= max_size_) && (max_middle_size_ == 0 || middle <= max_middle_size_) &&
+           (min_size_ == 0 || small >= min_size_);
+}
+
+IItem3d* BlockCombinerM::PartAtFace(IItem3d* x, UShort face)
+{
+    if (const auto* uni = dynamic_cast<const Block3dUni*>(x)) {
+        const unsigned axis = face / 2u;
+        if (uni->GetAmount(static_cast<UShort>((axis + 1) % 3)) == 1 &&
+            uni->GetAmount(static_cast<UShort>((axis + 2) % 3)) == 1)
+            return PartAtFace(uni->GetItem().get(), face);
+        return x;
+    }
+    if (const auto* multi = dynamic_cast<const Block3dMulti*>(x)) {
+        // The block's stacking ends are the outer sides of its parts: part 1
+        // lies at the near end, part 2 at the far end. A part's axis along
+        // the stacking axis is the one its code stands vertical.
+        if (face > 1) return x;
+        const UShort code = face == 0 ? multi->GetCrank1() : multi->GetCrank2();
+        IItem3d* part = face == 0 ? multi->GetItem1().get() : multi->GetItem2().get();
+        return PartAtFace(part, face == 0 ? BottomFace(code) : TopFace(code));
+    }
+    return x;
+}
+
+bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, UShort codeB)
+{
+    IItem3d* p = PartAtFace(a, TopFace(codeA));
+    IItem3d* q = PartAtFace(b, BottomFace(codeB));
+    if (!p || !q) return false;
+    if (SameObject(p, q)) return true;
+    if (const auto* uni = dynamic_cast<const Block3dUni*>(p); uni && SameObject(uni->GetItem().get(), q))
+        return true;
+    const auto* uni = dynamic_cast<const Block3dUni*>(q);
+    return uni && SameObject(uni->GetItem().get(), p);
+}
+
+ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress)
+{
+    if (x.empty()) return 0;
+    const PackAlgPtr cq = QueryAlg();
+    // Appended only after the walk: the search sees what r held before.
+    ItemList::Entries added;
+    ULong count = 0, compared = 0;
+    for (const Ptr<IItem>& e : x) {
+        CheckDeadline();
+        if (!dynamic_cast<const IBlock3d*>(e.get())) {
+            added.push_back(e);
+            continue;
+        }
+        auto same = r.begin();
+        for (; same != r.end(); ++same) {
+            if (++compared % kMergeBeat == 0) Progress(progress);
+            if (e->IsEquivalent(*same, cq)) break;
+        }
+        if (same == r.end()) {
+            added.push_back(e);
+            ++count;
+        } else if (e->GetLeafCount() < (*same)->GetLeafCount()) {
+            *same = e;
+        }
+    }
+    r.splice(r.end(), added);
+    return count;
+}
+
+Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first, Position last, ULong count)
+{
+    // A run opened with a count of 0 is measured by the base as one of one
+    // entry; its progress parts are whole.
+    Run run(*this, count);
+    Ptr<ItemList> result(new ItemList);
+    if (max_units_ == 1) return result;
+    const Ptr<IItem3d> a(dynamic_cast<IItem3d*>(item.get()));
+    if (!a) return result;
+
+    const PackAlgPtr cq = QueryAlg();
+    const double part = count != 0 ? 1.0 / count : 1.0;
+    const Symmetry symA(*a, cq);
+    const ULong sizeA[3] = {a->GetSize(0), a->GetSize(1), a->GetSize(2)};
+    const ULong unitsA = a->GetUnitCount();
+    const double massA = a->GetMass();
+    const auto* uniA = dynamic_cast<const Block3dUni*>(a.get());
+    ItemList::Entries found;
+
+    for (; first != last; ++first) {
+        ProcStart("Q6D_CombineItemM_iter", part);
+        const Ptr<IItem3d> b(dynamic_cast<IItem3d*>(first->get()));
+        const double mass = b ? massA + b->GetMass() : 0.0;
+        if (!b || SameObject(a.get(), b.get()) ||
+            (max_units_ != 0 && AddCount(unitsA, b->GetUnitCount()) > max_units_) ||
+            (max_mass_ > 0.0 && mass > max_mass_) || (min_mass_ > 0.0 && mass < min_mass_)) {
+            ProcFinish();
+            continue;
+        }
+
+        const Symmetry symB(*b, cq);
+        const ULong sizeB[3] = {b->GetSize(0), b->GetSize(1), b->GetSize(2)};
+        const auto* uniB = dynamic_cast<const Block3dUni*>(b.get());
+        // Blocks of one element: standing on sides of equal length gives
+        // the same block as a uniform one would.
+        const IItem3d* element = uniA && uniB && SameObject(uniA->GetItem().get(), uniB->GetItem().get())
+                                     ? uniA->GetItem().get()
+                                     : nullptr;
+        bool enough = false;
+        for (UShort i = 0; i < 6 && !enough; ++i) {
+            const unsigned vi = i % 3u;
+            if (i >= 3 && symA.axis[vi]) continue;
+            const UShort codeA = ComposeCrank(i, 0);
+            const ULong axA = sizeA[ItemAxisAlong(codeA, 0)], ayA = sizeA[ItemAxisAlong(codeA, 1)];
+            for (UShort j = 0; j < 6 && !enough; ++j) {
+                const unsigned vj = j % 3u;
+                if (element && element->GetSize(static_cast<UShort>(vi)) == element->GetSize(static_cast<UShort>(vj)))
+                    continue;
+                if (j >= 3 && symB.axis[vj]) continue;
+                const ULong h = sizeA[vi] + sizeB[vj];
+                if (!FitsSizeLimits(h, sizeA[(vi + 1) % 3], sizeA[(vi + 2) % 3]) ||
+                    !FitsSizeLimits(h, sizeB[(vj + 1) % 3], sizeB[(vj + 2) % 3]))
+                    continue;
+                const UShort turns = symA.Across(vi) || symB.Across(vj) ? 2 : 4;
+                for (UShort r = 0; r < turns; ++r) {
+                    const UShort codeB = ComposeCrank(j, r);
+                    if (!WithinWarp(axA, sizeB[ItemAxisAlong(codeB, 0)], max_multi_warp) ||
+                        !WithinWarp(ayA, sizeB[ItemAxisAlong(codeB, 1)], max_multi_warp) ||
+                        SameItemAcrossJoint(a.get(), codeA, b.get(), codeB))
+                        continue;
+                    const Ptr<IItem> block(new Block3dM(a, codeA, b, codeB));
+                    CountEnumeration();
+                    if (max_enumeration != 0 && GetRunState().enumeration_count >= max_enumeration) {
+                        enough = true;
+                        break;
+                    }
+                    if (block->GetQuantity() == 0 || !MatchDirRestrict(*block, cq)) continue;
+                    if (std::none_of(found.begin(), found.end(),
+                                     [&](const Ptr<IItem>& f) { return block->IsEquivalent(f, cq); }))
+                        found.push_back(block);
+                }
+            }
+        }
+        MergeBlocks(*result, found, 0.0);
+        found.clear();
+        if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
+            ProcFinish();
+            break;
+        }
+        Progress(1.0);
+        ProcFinish();
+    }
+    Progress(1.0);
+    return result;
+}
+
+Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
+{
+    Ptr<ItemList> result(new ItemList);
+    const ULong m = static_cast<ULong>(list->size());
+    ULong k = 0;
+    for (auto a = list->cbegin(); a != list->cend(); ++a, ++k) {
+        ProcStart("Q6D_CombineItemMI", 1.0 / m);
+        MessageF("BlockCombinerM", "COMB-M-ITER: Start iteration %d, sz=%d (time = %d)", static_cast<int>(k),
+                 static_cast<int>(m - k), static_cast<int>(RunSeconds()));
+        const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(*a, std::next(a), list->cend(), m - k);
+        MergeBlocks(*result, *blocks, 1.0);
+        MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
+                 static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
+        ProcFinish();
+        Progress(static_cast<double>(k + 1) / m);
+        if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
+    }
+    return result;
+}
+
+Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const Ptr<ItemList>& second)
+{
+    Ptr<ItemList> result(new ItemList);
+    if (max_units_ == 1 || first->empty() || second->empty()) return result;
+    const ULong n1 = static_cast<ULong>(first->size()), n2 = static_cast<ULong>(second->size());
+    ULong k = 0;
+    for (const Ptr<IItem>& a : *first) {
+        ProcStart("Q6D_CombineItemM2", 1.0 / n1);
+        MessageF("BlockCombinerM", "COMB-M: Start iteration %d, sz1=%d, sz2=%d (time = %d)", static_cast<int>(k),
+                 static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(RunSeconds()));
+        const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(a, second->cbegin(), second->cend(), n2);
+        MergeBlocks(*result, *blocks, 1.0);
+        MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),
+                 static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
+        ProcFinish();
+        Progress(static_cast<double>(++k) / n1);
+        if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
+    }
+    MessageF("Q6D_CombineItemListM2_f", "COMB-M: Finish 2-list-multi-combine. Start-size=(%d and %d), Result-size=%d.",
+             static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(result->size()));
+    return result;
+}
+
+Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
+{
+    const ULong size = static_cast<ULong>(list->size());
+    MessageF("BlockCombinerM", "COMB-M: start multi-combine items - %d.", static_cast<int>(size));
+    Run run(*this, size);
+    Ptr<ItemList> result(new ItemList);
+    if (max_units_ == 1) return result;
+
+    Ptr<ItemList> work(new ItemList);
+    work->assign(list->cbegin(), list->cend());
+    // Every item and block seen so far: the later blocks are paired with it.
+    Ptr<ItemList> pool(new ItemList);
+    ULong i = 0;
+    double g = 1.0;
+    while (!work->empty() && i < max_multi_iter) {
+        ++i;
+        g /= 2;
+        MessageF("BlockCombinerM", "COMB-M: Start iteration %d, sz1=%d (time = %d)", static_cast<int>(i),
+                 static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
+        pool->insert(pool->end(), work->cbegin(), work->cend());
+
+        ProcStart("Q6D_CombineItemM_1", g / 2);
+        MessageF("BlockCombinerM", "COMB-M: Start FIRST PART of iteration %d, sz=%d (time = %d)", static_cast<int>(i),
+                 static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
+        work = BlockCombinerM::CombineOnePass(work);
+        MessageF("BlockCombinerM", "COMB-M: Finish FIRST PART of iteration %d, sz=%d (time = %d)",
+                 static_cast<int>(i), static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
+        ProcFinish();
+        if (work->empty()) break;
+
+        MergeBlocks(*result, *work, 1 - 2 * g);
+        Progress(1 - 1.5 * g);
+        if (!run.LimitsHold(static_cast<ULong>(result->size()))) break;
+
+        ProcStart("Q6D_CombineItemM_2", g / 2);
+        MessageF("BlockCombinerM", "COMB-M: Start SECOND PART of iteration %d, sz1=%d, sz2=%d (time = %d)",
+                 static_cast<int>(i), static_cast<int>(pool->size()), static_cast<int>(work->size()),
+                 static_cast<int>(RunSeconds()));
+        const Ptr<ItemList> cross = BlockCombinerM::CombineTwoLists(pool, work);
+        MessageF("BlockCombinerM", "COMB-M: Finish SCOND PART of iteration %d, sz=%d (time = %d)",
+                 static_cast<int>(i), static_cast<int>(cross->size()), static_cast<int>(RunSeconds()));
+        ProcFinish();
+
+        MergeBlocks(*result, *cross, 1 - 1.5 * g);
+        pool->splice(pool->end(), *cross);
+        Progress(1 - g);
+        MessageF("Q6D_CombineItemListUM_i", "COMB-M: Finish %d iteration of multi-combine. Result-size=%d.",
+                 static_cast<int>(i), static_cast<int>(result->size()));
+        if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
+            // Only here the pool, input items included, joins the result.
+            MergeBlocks(*result, *pool, 1 - g);
+            break;
+        }
+    }
+    Progress(1.0);
+    MessageF("Q6D_CombineItemListM_f", "COMB-M: Finish multi-combine. Start-size=%d, Result-size=%d.",
+             static_cast<int>(size), static_cast<int>(result->size()));
+    run.Close();
+    return result;
+}
 
 Root* BlockCombinerM::Clone(CopyMap* map, Root* target) const
 {

@@ -22,13 +22,37 @@ public:
     ULong GetMaxMultiWarp() const override { return max_multi_warp; }
     void SetMaxMultiWarp(ULong value) override { max_multi_warp = value; }
 
-    // Pairing is not built yet: these find no blocks.
+    // The new blocks of the item (below) with each item of [first, last)
+    // (on top); count is the run's start size when this call opens it.
     Ptr<ItemList> CombineItem(const Ptr<IItem>& item, Position first, Position last, ULong count) override;
+    // The new blocks of every item of the first list with the whole second.
+    virtual Ptr<ItemList> CombineTwoLists(const Ptr<ItemList>& first, const Ptr<ItemList>& second);
+    // Repeated passes: each pairs the last pass's blocks among themselves
+    // and with everything seen before.
     Ptr<ItemList> CombineList(const Ptr<ItemList>& list) override;
+    // The new blocks of every item with every item after it.
+    virtual Ptr<ItemList> CombineOnePass(const Ptr<ItemList>& list);
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
 protected:
+    // The sides, sorted, pass the largest, middle and smallest side limits.
+    bool FitsSizeLimits(ULong a, ULong b, ULong c) const;
+    // The item that forms face f (2 · axis + far side) of x: into a uniform
+    // block one unit thick across the face, and into the outer part of a
+    // two-part block's stacking ends.
+    static IItem3d* PartAtFace(IItem3d* x, UShort face);
+    // The item under the joint (the top of a, standing with codeA) and the
+    // item over it (the bottom of b) are one item, alone or as a uniform
+    // block's unit: such a pair is better made as a uniform block.
+    static bool SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, UShort codeB);
+    // Adds x to r: entries that are not blocks as they are, a block unless r
+    // already held an equivalent one, which it replaces when it has fewer
+    // leaves. Answers the blocks added. progress is the figure of the
+    // enclosing procedure, repeated while the search runs so that a cancel
+    // or a pause reaches it.
+    ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
+
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;
 };

@@ -21,8 +21,12 @@ public:
     virtual ULong GetMaxIter() const { return max_iter; }
     virtual void SetMaxIter(ULong value) { max_iter = value; }
 
-    // The rounds are not built yet: these find no blocks.
+    // Not a uni-multi operation: an empty list, and an error unless no
+    // block can be formed anyway.
     Ptr<ItemList> CombineItem(const Ptr<IItem>& item, Position first, Position last, ULong count) override;
+    // Rounds of uniform blocks, pairs of them, pairs of the working list,
+    // and the working list crossed with the uniform blocks; the cross blocks
+    // are the next round's working list.
     Ptr<ItemList> CombineList(const Ptr<ItemList>& list) override;
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

@@ -16,18 +16,6 @@ namespace {
 using namespace combtest;
 using Grids = std::vector<std::string>;
 
-Ptr<Item3dImpl> Item(ULong dx, ULong dy, ULong dz, ULong quantity, double mass = 10.0, const char* name = "crate")
-{
-    return Ptr<Item3dImpl>(new Item3dImpl(name, dx, dy, dz, quantity, 0, mass));
-}
-
-Ptr<ItemList> ListOf(std::initializer_list<Ptr<IItem>> items)
-{
-    Ptr<ItemList> list(new ItemList);
-    for (const Ptr<IItem>& i : items) list->push_back(i);
-    return list;
-}
-
 Grids GridsOf(const ItemList& list)
 {
     Grids out;
@@ -40,29 +28,7 @@ Grids GridsOf(const ItemList& list)
     return out;
 }
 
-// A uniform combiner whose log keeps what the run had built when the list
-// was done, just before the run closed.
-struct Fixture {
-    Ptr<BlockCombinerU> combiner{new BlockCombinerU};
-    Ptr<HookLogger> log{new HookLogger};
-    ULong built = 0;
-    std::function<void(const std::string&)> more;
-
-    Fixture()
-    {
-        combiner->SetLogger(log);
-        log->hook = [this](const std::string& call) {
-            if (call.rfind("M:Q6D_CombineItemList_f:", 0) == 0) built = combiner->GetRunState().enumeration_count;
-            if (more) more(call);
-        };
-    }
-    std::size_t Count(const std::string& prefix) const
-    {
-        std::size_t n = 0;
-        for (const std::string& c : log->calls) n += c.rfind(prefix, 0) == 0;
-        return n;
-    }
-};
+using Fixture = CombinerFixture<BlockCombinerU>;
 
 // Of an item of 500 x 300 x 170, whose grids all differ in shape.
 const Grids kAllOfFour = {"1x1x2", "1x1x3", "1x1x4", "1x2x1", "1x2x2", "1x3x1",

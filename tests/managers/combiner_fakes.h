@@ -1,11 +1,16 @@
 #pragma once
 // Stand-ins the block combiner tests share: an algorithm to serve as the
-// constraint query, and a logger that records and can act on what it hears.
+// constraint query, a logger that records and can act on what it hears, and
+// boxes and lists to combine.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "managers/block_combiner.h"
+#include "model/item_impl.h"
 #include "support/recording_logger.h"
 
 namespace combtest {
@@ -39,17 +44,72 @@ struct HookLogger : public RecordingLogger {
         RecordingLogger::Warning(t, k);
         Run();
     }
+    void Error(const std::string& t, const char* k) override
+    {
+        RecordingLogger::Error(t, k);
+        Run();
+    }
+    void Progress(double p) override
+    {
+        RecordingLogger::Progress(p);
+        Run();
+    }
     void ProcStart(const std::string& n, double p) override
     {
         RecordingLogger::ProcStart(n, p);
         parts.push_back(p);
         Run();
     }
+    bool ProcFinish() override
+    {
+        const bool ok = RecordingLogger::ProcFinish();
+        Run();
+        return ok;
+    }
 
 private:
     void Run()
     {
         if (hook) hook(calls.back());
+    }
+};
+
+inline Ptr<Item3dImpl> Item(ULong dx, ULong dy, ULong dz, ULong quantity, double mass = 10.0,
+                            const char* name = "crate")
+{
+    return Ptr<Item3dImpl>(new Item3dImpl(name, dx, dy, dz, quantity, 0, mass));
+}
+
+inline Ptr<ItemList> ListOf(std::initializer_list<Ptr<IItem>> items)
+{
+    Ptr<ItemList> list(new ItemList);
+    for (const Ptr<IItem>& i : items) list->push_back(i);
+    return list;
+}
+
+// A combiner of class C with a recording logger; built keeps the most
+// candidates its run had counted at any call the logger heard, so after a
+// run it is what the run built.
+template <class C>
+struct CombinerFixture {
+    Ptr<C> combiner{new C};
+    Ptr<HookLogger> log{new HookLogger};
+    ULong built = 0;
+    std::function<void(const std::string&)> more;
+
+    CombinerFixture()
+    {
+        combiner->SetLogger(log);
+        log->hook = [this](const std::string& call) {
+            built = std::max(built, combiner->GetRunState().enumeration_count);
+            if (more) more(call);
+        };
+    }
+    std::size_t Count(const std::string& prefix) const
+    {
+        std::size_t n = 0;
+        for (const std::string& c : log->calls) n += c.rfind(prefix, 0) == 0;
+        return n;
     }
 };
 
