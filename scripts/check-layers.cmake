@@ -1,7 +1,9 @@
 # Fails when an engine source includes a folder that stands later in the layer
 # order than its own. Run as: cmake -DROOT=<engine folder> -P check-layers.cmake
 # A folder may include itself and the folders before it; unknown folders fail
-# too, so a new folder is placed in the order before it is used.
+# too, so a new folder is placed in the order before it is used. The engine has
+# no GUI: an include of the application (app/, or a header that only app/
+# holds, given as -DAPP=<app folder>) or of Qt fails as well.
 set(LAYERS core io genetic geometry model placement pack2d pack3d result managers
            algorithm taskxml job reports render tuning engine)
 
@@ -10,6 +12,10 @@ if(NOT ROOT)
 endif()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+set(app_headers)
+if(APP)
+  file(GLOB_RECURSE app_headers RELATIVE "${APP}" "${APP}/*.h")
+endif()
 set(bad 0)
 foreach(src IN LISTS sources)
   string(REGEX MATCH "^[^/]+" own "${src}")
@@ -19,9 +25,21 @@ foreach(src IN LISTS sources)
     set(bad 1)
     continue()
   endif()
+  file(STRINGS "${ROOT}/${src}" qt_lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q[A-Za-z]*[>/]")
+  foreach(line IN LISTS qt_lines)
+    message(SEND_ERROR "${src}: ${line}: the engine has no GUI")
+    set(bad 1)
+  endforeach()
   file(STRINGS "${ROOT}/${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(src_dir "${ROOT}/${src}" DIRECTORY)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
+    list(FIND app_headers "${inc}" app_rank)
+    if(inc MATCHES "^app/" OR (NOT app_rank EQUAL -1 AND NOT EXISTS "${src_dir}/${inc}"))
+      message(SEND_ERROR "${src}: includes \"${inc}\" of the application")
+      set(bad 1)
+      continue()
+    endif()
     if(NOT inc MATCHES "/")
       continue()  # a header beside the source
     endif()

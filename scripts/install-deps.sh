@@ -17,6 +17,11 @@ PACKAGES=(
   libxml2-utils
   libssl-dev
   zlib1g-dev
+  qt6-base-dev
+  fonts-liberation
+  fonts-dejavu-core
+  xvfb
+  xauth
 )
 
 SUDO=""

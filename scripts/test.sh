@@ -3,6 +3,7 @@
 #   scripts/test.sh                          Debug with AddressSanitizer and UBSan, in build-test/
 #   BUILD_TYPE=Release scripts/test.sh       the optimised build, in build/
 #   COMPILER=clang++ BUILD_TYPE=Release BUILD_DIR=build-clang scripts/test.sh
+# Tests labelled gl-display need a display for GL and run under xvfb-run.
 # Warnings fail the build here, so the tree stays warning-free.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,4 +22,7 @@ if [ -n "${COMPILER:-}" ]; then args+=(-DCMAKE_CXX_COMPILER="$COMPILER"); fi
 cmake -S "$root" -B "$build" "${args[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+ctest --output-on-failure -j "$jobs" -LE '^gl-display$' "$@"
+if ctest -N -L '^gl-display$' "$@" | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a ctest --output-on-failure -j "$jobs" -L '^gl-display$' "$@"
+fi

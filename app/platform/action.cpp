@@ -1,0 +1,110 @@
+#include "platform/action.h"
+
+#include "platform/image_list.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+std::vector<TActionList*>& LiveLists()
+{
+    static std::vector<TActionList*> lists;
+    return lists;
+}
+bool updating = false;
+}  // namespace
+
+TAction::TAction(TActionList* list, const QString& name, const QString& category)
+    : QAction(list->Window()), list_(list), category_(category)
+{
+    setObjectName(name);
+    list->Add(this);
+    connect(this, &QAction::triggered, this, [this](bool checked) {
+        // Qt toggles a checkable action before it reports the trigger; undo
+        // that unless the action checks itself.
+        if (isCheckable() && !autoCheck_) setChecked(!checked);
+        Execute();
+    });
+}
+
+void TAction::SetHint(const QString& hint)
+{
+    setToolTip(hint);
+    setStatusTip(hint);
+}
+
+void TAction::SetImageIndex(int index)
+{
+    imageIndex_ = index;
+    setIcon(list_->Images() ? list_->Images()->Icon(index) : QIcon());
+}
+
+void TAction::SetChecked(bool checked)
+{
+    if (checked) setCheckable(true);
+    setChecked(checked);
+}
+
+bool TAction::Execute()
+{
+    TActionList::UpdateAll();
+    if (!isEnabled() || !isVisible() || !OnExecute) return false;
+    OnExecute(this);
+    return true;
+}
+
+void TAction::Update()
+{
+    if (OnUpdate) OnUpdate(this);
+}
+
+TActionList::TActionList(QWidget* window, const TImageList* images) : window_(window), images_(images)
+{
+    LiveLists().push_back(this);
+    // The event loop is about to wait: the moment the window library called
+    // idle. Updates that post events wake it once more, and the next round
+    // changes nothing, so the loop settles.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, guard_.get(), [this] { UpdateActions(); });
+}
+
+TActionList::~TActionList()
+{
+    auto& lists = LiveLists();
+    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+}
+
+TAction* TActionList::Find(const QString& name) const
+{
+    for (TAction* action : actions_) {
+        if (action->Name() == name) return action;
+    }
+    return nullptr;
+}
+
+void TActionList::Add(TAction* action)
+{
+    actions_.push_back(action);
+    window_->addAction(action);
+    QObject::connect(action, &QObject::destroyed, guard_.get(), [this, action] {
+        actions_.erase(std::remove(actions_.begin(), actions_.end(), action), actions_.end());
+    });
+}
+
+void TActionList::UpdateActions()
+{
+    // A handler that executes another action must not start a nested round.
+    if (updating) return;
+    updating = true;
+    const std::vector<TAction*> snapshot = actions_;
+    for (TAction* action : snapshot) action->Update();
+    updating = false;
+}
+
+void TActionList::UpdateAll()
+{
+    const std::vector<TActionList*> lists = LiveLists();
+    for (TActionList* list : lists) list->UpdateActions();
+}

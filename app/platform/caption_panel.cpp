@@ -1,0 +1,93 @@
+#include "platform/caption_panel.h"
+
+#include "platform/html_label.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TCaptionPanel::TCaptionPanel(QWidget* parent, const QString& name, const TImageList* images) : QWidget(parent)
+{
+    setObjectName(name);
+    bar_ = new QWidget(this);
+    bar_->setAutoFillBackground(true);
+    bar_->setBackgroundRole(QPalette::Mid);
+    label_ = new THtmlLabel(bar_, images);
+    toggle_ = new QToolButton(bar_);
+    toggle_->setAutoRaise(true);
+    toggle_->setArrowType(Qt::UpArrow);
+    client_ = new QWidget(this);
+
+    auto* barLayout = new QHBoxLayout(bar_);
+    barLayout->setContentsMargins(2, 0, 2, 0);
+    barLayout->addWidget(label_, 1);
+    barLayout->addWidget(toggle_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(client_, 1);
+
+    label_->OnAnchorClick = [this](const QString& anchor) {
+        if (OnAnchorClick) OnAnchorClick(this, anchor);
+    };
+    label_->OnAnchorHint = [this](const QString& anchor) {
+        if (OnAnchorHint) OnAnchorHint(this, anchor);
+    };
+    connect(toggle_, &QToolButton::clicked, this, [this] { SetCollapsed(!collapsed_); });
+    SetCaptionHeight(kCaptionHeight);
+}
+
+QString TCaptionPanel::Caption() const { return label_->Html(); }
+void TCaptionPanel::SetCaption(const QString& html) { label_->SetHtml(html); }
+
+void TCaptionPanel::SetCaptionHeight(int height)
+{
+    captionHeight_ = height;
+    bar_->setFixedHeight(height);
+    toggle_->setFixedSize(height - 2, height - 2);
+    ApplyHeight();
+}
+
+void TCaptionPanel::SetCollapsed(bool collapsed)
+{
+    if (collapsed == collapsed_) return;
+    collapsed_ = collapsed;
+    client_->setVisible(!collapsed);
+    toggle_->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
+    ApplyHeight();
+}
+
+void TCaptionPanel::SetFill(bool fill)
+{
+    fill_ = fill;
+    ApplyHeight();
+}
+
+bool TCaptionPanel::SetSize(int width, int height)
+{
+    bool resize = true;
+    if (OnCanResize) OnCanResize(this, width, height, resize);
+    if (!resize) return false;
+    expandedHeight_ = height;
+    if (width != this->width()) this->resize(width, this->height());
+    ApplyHeight();
+    return true;
+}
+
+void TCaptionPanel::ApplyHeight()
+{
+    if (collapsed_) {
+        setFixedHeight(captionHeight_);
+    } else if (fill_) {
+        setMinimumHeight(captionHeight_);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        setFixedHeight(expandedHeight_);
+    }
+}
+
+void TCaptionPanel::resizeEvent(QResizeEvent*)
+{
+    if (OnResize) OnResize(this);
+}

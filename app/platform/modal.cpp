@@ -1,0 +1,73 @@
+#include "platform/modal.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString QtFilter(const TFileFilter& filter)
+{
+    return filter.text + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+class ScreenRunner : public TModalRunner {
+public:
+    int RunForm(QDialog& form) override { return form.exec(); }
+
+    TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(request.caption);
+        box.setText(request.text);
+        switch (request.icon) {
+        case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        if (request.buttons == TMsgButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        } else {
+            box.setStandardButtons(QMessageBox::Ok);
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return TMsgAnswer::Yes;
+        case QMessageBox::No: return TMsgAnswer::No;
+        case QMessageBox::Ok: return TMsgAnswer::Ok;
+        default: return TMsgAnswer::Cancel;
+        }
+    }
+
+    std::optional<QString> File(QWidget* parent, const TFileRequest& request) override
+    {
+        QFileDialog dialog(parent, request.title);
+        const bool save = request.kind == TFileRequest::Kind::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The program asks about overwriting itself.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        QStringList filters;
+        for (const TFileFilter& filter : request.filters) filters << QtFilter(filter);
+        if (!filters.isEmpty()) dialog.setNameFilters(filters);
+        if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+ScreenRunner screen;
+TModalRunner* installed = nullptr;
+
+}  // namespace
+
+TModalRunner& ModalRunner() { return installed ? *installed : screen; }
+
+void SetModalRunner(TModalRunner* runner) { installed = runner; }
+
+TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMsgIcon icon,
+                       TMsgButtons buttons)
+{
+    return ModalRunner().Message(parent, TMessageRequest{caption, text, icon, buttons});
+}
+
+int ShowModal(QDialog& form) { return ModalRunner().RunForm(form); }

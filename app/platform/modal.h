@@ -1,0 +1,60 @@
+#pragma once
+// The one seam every modal form, message box and file dialog runs through.
+// On screen they run as Qt's own; tests install a runner that records what
+// was asked and answers from a script, so nothing ever blocks.
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+enum class TMsgIcon { Information, Error, Question };
+enum class TMsgButtons { Ok, YesNo };
+// The window library's answer codes.
+enum class TMsgAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+struct TMessageRequest {
+    QString caption;
+    QString text;
+    TMsgIcon icon = TMsgIcon::Information;
+    TMsgButtons buttons = TMsgButtons::Ok;
+};
+
+struct TFileFilter {
+    QString text;
+    QStringList patterns;
+};
+
+struct TFileRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    // The filter as the program wrote it, and as parsed.
+    QString filter;
+    QList<TFileFilter> filters;
+    QString defaultExt;
+    QString fileName;
+};
+
+class TModalRunner {
+public:
+    virtual ~TModalRunner() = default;
+    // The form's modal result.
+    virtual int RunForm(QDialog& form) = 0;
+    virtual TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) = 0;
+    // The chosen file name, or nothing when the user cancelled.
+    virtual std::optional<QString> File(QWidget* parent, const TFileRequest& request) = 0;
+};
+
+// The runner in use; the screen runner unless another is installed.
+TModalRunner& ModalRunner();
+// Installs a runner (the caller keeps it); nullptr restores the screen runner.
+void SetModalRunner(TModalRunner* runner);
+
+// A message box through the seam.
+TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMsgIcon icon,
+                       TMsgButtons buttons = TMsgButtons::Ok);
+// A modal form through the seam; its modal result.
+int ShowModal(QDialog& form);

@@ -1,0 +1,44 @@
+#include "platform/links.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Records what reaches the desktop instead of opening it.
+class LinksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override { SetUrlOpener({}); }
+
+    std::vector<QUrl> opened;
+};
+
+}  // namespace
+
+TEST_F(LinksTest, WebAndMailLinksReachTheDesktop)
+{
+    EXPECT_TRUE(OpenLink("http://example.org/a?B=1"));
+    EXPECT_TRUE(OpenLink("HTTPS://example.org"));
+    EXPECT_TRUE(OpenLink("mailto:someone@example.org"));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].toString(), QString("http://example.org/a?B=1"));
+    EXPECT_EQ(opened[1].scheme(), QString("https"));
+    EXPECT_EQ(opened[1].host(), QString("example.org"));
+    EXPECT_EQ(opened[2].toString(), QString("mailto:someone@example.org"));
+}
+
+TEST_F(LinksTest, AnythingElseIsOpenedByNothing)
+{
+    for (const char* target : {"file:///etc/passwd", "javascript:x", "httpx://a", "help:about_us.htm", "",
+                               "http://", "mailto:", "/usr/bin/xterm", "q6d:/tmp/a.q6d"}) {
+        EXPECT_FALSE(OpenLink(target)) << target;
+    }
+    EXPECT_TRUE(opened.empty());
+}

@@ -1,0 +1,63 @@
+#include "platform/folders.h"
+#include "platform/image_list.h"
+#include "platform/timer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(Timer, EnablingStartsAndDisablingStops)
+{
+    TTimer timer(nullptr, "timerInit", 1, false);
+    int ticks = 0;
+    timer.OnTimer = [&](TTimer* sender) {
+        ++ticks;
+        sender->SetEnabled(false);
+    };
+    EXPECT_FALSE(timer.Running());
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer.Running());
+
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.Running());
+}
+
+TEST(Folders, ProgramAndUserFolders)
+{
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(UserConfigFolder(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/quadrova-solo");
+    EXPECT_EQ(UserDataFolder(), qEnvironmentVariable("XDG_DATA_HOME") + "/quadrova-solo");
+}
+
+TEST(Folders, ProgramFolderOfTheBuildHoldsTheResourceFolders)
+{
+    const QDir program(QUADROVA_PROGRAM_DIR);
+    EXPECT_TRUE(QFileInfo(program.filePath("quadrova-solo")).isExecutable());
+    for (const char* folder : {"lang", "examp"}) EXPECT_TRUE(QFileInfo(program.filePath(folder)).isDir()) << folder;
+}
+
+TEST(ImageList, EveryIndexTheTextsNameResolves)
+{
+    TImageList images;
+    TImageDocument doc(&images);
+    for (int index : {0, 1, 3, 4, 50, 51, 53, 62, 63, 73, 94, 103, 206}) {
+        const QImage picture = images.Pixmap(index).toImage();
+        ASSERT_FALSE(picture.isNull()) << index;
+        EXPECT_EQ(picture.size(), QSize(16, 16));
+        const QVariant fromHtml = doc.resource(QTextDocument::ImageResource, QUrl(QString("idx:%1").arg(index)));
+        EXPECT_FALSE(fromHtml.value<QPixmap>().isNull()) << index;
+    }
+    EXPECT_NE(images.Pixmap(50).toImage(), images.Pixmap(51).toImage());
+    EXPECT_TRUE(images.Pixmap(-1).isNull());
+    EXPECT_TRUE(images.Pixmap(images.Count()).isNull());
+    EXPECT_EQ(TImageList::IndexOfSource(" idx:53"), 53);
+    EXPECT_EQ(TImageList::IndexOfSource("LOGO"), -1);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A modal runner for tests: records every question and answers from a
+// script, so no dialog ever waits for a user. Installed for its lifetime.
+#include "platform/modal.h"
+
+#include <QDialog>
+#include <deque>
+#include <vector>
+
+class ScriptedModal : public TModalRunner {
+public:
+    ScriptedModal() { SetModalRunner(this); }
+    ~ScriptedModal() override { SetModalRunner(nullptr); }
+
+    std::vector<TMessageRequest> messages;
+    std::vector<TFileRequest> files;
+    std::vector<QString> forms;
+
+    std::deque<TMsgAnswer> messageAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<int> formAnswers;
+
+    int RunForm(QDialog& form) override
+    {
+        forms.push_back(form.windowTitle());
+        return Next(formAnswers, int(QDialog::Rejected));
+    }
+    TMsgAnswer Message(QWidget*, const TMessageRequest& request) override
+    {
+        messages.push_back(request);
+        return Next(messageAnswers, TMsgAnswer::Cancel);
+    }
+    std::optional<QString> File(QWidget*, const TFileRequest& request) override
+    {
+        files.push_back(request);
+        return Next(fileAnswers, std::optional<QString>());
+    }
+
+private:
+    template <typename T>
+    static T Next(std::deque<T>& answers, T fallback)
+    {
+        if (answers.empty()) return fallback;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
