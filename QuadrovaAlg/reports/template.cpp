@@ -117,25 +117,25 @@ std::string SubstituteAt(ReportBase& section, std::string_view text, int depth)
     return out;
 }
 
-// "%" and the specification when it is flags, width, precision and one
+// "%" and the conversion text when it is flags, width, precision and one
 // floating conversion ([-+ #0]*[0-9]{0,3}(\.[0-9]{0,3})?l?[aAeEfFgG]) and
 // fits; anything else could read or write through a missing argument.
-std::string RealFormat(std::string_view spec)
+std::string RealFormat(std::string_view conversion)
 {
     std::size_t i = 0;
     auto digits = [&] {
-        for (std::size_t n = 0; n < 3 && i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++n) ++i;
+        for (std::size_t n = 0; n < 3 && i < conversion.size() && conversion[i] >= '0' && conversion[i] <= '9'; ++n) ++i;
     };
-    while (i < spec.size() && std::string_view("-+ #0").find(spec[i]) != std::string_view::npos) ++i;
+    while (i < conversion.size() && std::string_view("-+ #0").find(conversion[i]) != std::string_view::npos) ++i;
     digits();
-    if (i < spec.size() && spec[i] == '.') {
+    if (i < conversion.size() && conversion[i] == '.') {
         ++i;
         digits();
     }
-    if (i < spec.size() && spec[i] == 'l') ++i;
-    const bool ok = i + 1 == spec.size() && std::string_view("aAeEfFgG").find(spec[i]) != std::string_view::npos;
-    if (!ok || spec.size() + 1 > kTextRoom) return kRealDefault;
-    return "%" + std::string(spec);
+    if (i < conversion.size() && conversion[i] == 'l') ++i;
+    const bool ok = i + 1 == conversion.size() && std::string_view("aAeEfFgG").find(conversion[i]) != std::string_view::npos;
+    if (!ok || conversion.size() + 1 > kTextRoom) return kRealDefault;
+    return "%" + std::string(conversion);
 }
 
 // A value that does not fit is no text at all, as for times: a cut number

@@ -134,9 +134,10 @@ TEST(TemplateLanguage, SuffixesFormatNumbersAndTimes)
 // precision and one floating conversion are taken, in 127 characters.
 TEST(TemplateLanguage, RealFormatsOutsideTheSafeFormPrintAsTheDefault)
 {
-    for (const std::string& spec : std::vector<std::string>{":s", ":n", ":%d", ":*.*f", ":.2fx", ":Lf", ":1234f", ":", ":" + std::string(199, '+') + "f",
-          ":" + std::string(126, '+') + "f"})
-        EXPECT_EQ(FormatDouble("mass" + spec, "mass", 2.5), "2.500000") << spec;
+    for (const std::string& suffix :
+         std::vector<std::string>{":s", ":n", ":%d", ":*.*f", ":.2fx", ":Lf", ":1234f", ":",
+                                  ":" + std::string(199, '+') + "f", ":" + std::string(126, '+') + "f"})
+        EXPECT_EQ(FormatDouble("mass" + suffix, "mass", 2.5), "2.500000") << suffix;
     EXPECT_EQ(FormatDouble("mass:" + std::string(125, '+') + "f", "mass", 2.5), "+2.500000");
     EXPECT_EQ(FormatDouble("mass:-+ #0999.999lG", "mass", 2.5), "");
     EXPECT_EQ(FormatDouble("mass*2:+08.2e", "mass", 2.5), "+5.00e+00");
