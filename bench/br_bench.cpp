@@ -1,0 +1,244 @@
+// The BR container-loading classes: every problem packed into its container,
+// checked (inside, no overlaps, flags, quantities) and measured (volume fill,
+// time, how well the upper boxes rest on the lower ones).
+//
+//   br_bench [--classes 1-15] [--problems N] [--time-cap SECONDS] [--csv FILE] [DIR]
+//
+// DIR holds BR0.txt ... BR15.txt (default ../shared/bench/br). Any violation
+// makes the exit code 1.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "br_checks.h"
+#include "br_instances.h"
+#include "core/method.h"
+#include "core/types.h"
+#include "engine/init.h"
+#include "geometry/crank.h"
+#include "model/item_impl.h"
+#include "model/item_list.h"
+#include "model/vehicle.h"
+#include "pack3d/pack_alg3d.h"
+#include "placement/packed_set.h"
+#include "support/stacking_manager.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+using brbench::Placement;
+using brbench::Problem;
+
+struct Options {
+    int first_class = 1;
+    int last_class = 15;
+    long problems = -1;  // all in the file
+    long time_cap = 0;   // seconds, 0 for none
+    std::string csv;
+    std::string dir = "../shared/bench/br";
+};
+
+struct Outcome {
+    std::vector<Placement> placements;
+    double seconds = 0.0;
+    double combine_seconds = 0.0;
+    long blocks = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--classes" && has_value) {
+            const std::string v = argv[++i];
+            const size_t dash = v.find('-');
+            o.first_class = std::atoi(v.substr(0, dash).c_str());
+            o.last_class = dash == std::string::npos ? o.first_class : std::atoi(v.substr(dash + 1).c_str());
+            if (o.first_class < 0 || o.last_class < o.first_class) return false;
+        } else if (a == "--problems" && has_value) {
+            o.problems = std::atol(argv[++i]);
+            if (o.problems <= 0) return false;
+        } else if (a == "--time-cap" && has_value) {
+            o.time_cap = std::atol(argv[++i]);
+            if (o.time_cap < 0) return false;
+        } else if (a == "--csv" && has_value) {
+            o.csv = argv[++i];
+        } else if (!a.empty() && a[0] != '-') {
+            o.dir = a;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Type i of the problem becomes item "i"; a flag allows both faces across
+// its dimension as the bottom.
+Ptr<ItemList> Items(const Problem& p)
+{
+    Ptr<ItemList> items(new ItemList);
+    for (size_t i = 0; i < p.types.size(); ++i) {
+        const brbench::BoxType& t = p.types[i];
+        Ptr<Item3dImpl> item(new Item3dImpl(std::to_string(i), static_cast<ULong>(t.size[0]),
+                                            static_cast<ULong>(t.size[1]), static_cast<ULong>(t.size[2]),
+                                            static_cast<ULong>(t.quantity), 0x808080, 1.0));
+        UShort mask = 0;
+        for (int a = 0; a < 3; ++a)
+            if (t.vertical[a]) mask = static_cast<UShort>(mask | (3u << (2 * a)));
+        item->bottom_value = mask;
+        items->push_back(Ptr<IItem>(item.get()));
+    }
+    return items;
+}
+
+void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& out)
+{
+    for (tIter<Ptr<IBoxPos3d>> it = set.Begin(); !it.AtEnd(); ++it) {
+        const Ptr<IBoxPos3d>& box = *it;
+        if (!box) continue;
+        for (const Ptr<IBoxPos>& e : box->ElementaryPositions()) {
+            if (!e) continue;
+            Placement pl;
+            const Ptr<IItem> item = e->GetItem();
+            if (item) {
+                char* end = nullptr;
+                const std::string name = item->GetName();
+                const long index = std::strtol(name.c_str(), &end, 10);
+                if (end && *end == '\0' && !name.empty() && index >= 0 && index < static_cast<long>(p.types.size()))
+                    pl.type = static_cast<int>(index);
+            }
+            const UShort crank = e->GetCrank3d();
+            for (UShort a = 0; a < 3; ++a) {
+                pl.low[a] = e->MinCoord(a);
+                pl.high[a] = e->MaxCoord(a);
+                const UShort along = Crank3d::ItemAxisAlong(crank, a);
+                pl.along[a] = along < 3 ? along : -1;
+            }
+            pl.upright = pl.along[2];
+            out.push_back(pl);
+        }
+    }
+}
+
+// The packing as the engine stands: the 3-D algorithm stacking planes.
+Outcome Pack(const Problem& p, const Options& o)
+{
+    Outcome r;
+    const Ptr<ItemList> items = Items(p);
+    const Ptr<IVehicle> container(new Vehicle("container", static_cast<ULong>(p.container[0]),
+                                              static_cast<ULong>(p.container[1]),
+                                              static_cast<ULong>(p.container[2]), 1, -1.0));
+    const Ptr<PackAlg3d> alg(new PackAlg3d);
+    const Ptr<testsupport::StackingManager> manager(new testsupport::StackingManager(container));
+    if (o.time_cap > 0) {
+        alg->SetStart(CurrentTime());
+        alg->SetDeadline(CurrentTime() + o.time_cap);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const Ptr<Root> lops = alg->CreateLOPS(items);
+        alg->Pack(items, Ptr<IPackManager>(manager.get()), lops);
+    } catch (const DeadLineException&) {
+        // What stands when the cap struck is the result.
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const Ptr<IPackedSet>& set : *manager)
+        if (set) Collect(*set, p, r.placements);
+    return r;
+}
+
+struct ClassSums {
+    long problems = 0;
+    double fill = 0.0, fill_min = 1e9, fill_max = 0.0;
+    double seconds = 0.0, seconds_max = 0.0, combine = 0.0;
+    long blocks = 0;
+    long above = 0, carried = 0;
+    double share = 0.0;
+    long violations = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: br_bench [--classes 1-15] [--problems N] [--time-cap SECONDS] [--csv FILE] [DIR]\n");
+        return 2;
+    }
+    initKESL();
+    FILE* csv = nullptr;
+    if (!o.csv.empty()) {
+        csv = std::fopen(o.csv.c_str(), "w");
+        if (!csv) {
+            std::fprintf(stderr, "cannot write %s\n", o.csv.c_str());
+            return 2;
+        }
+        std::fprintf(csv, "class,problem,fill,seconds,combine_seconds,blocks,boxes,violations\n");
+    }
+
+    ClassSums all;
+    for (int c = o.first_class; c <= o.last_class; ++c) {
+        const std::string path = o.dir + "/BR" + std::to_string(c) + ".txt";
+        std::ifstream in(path);
+        std::vector<Problem> problems;
+        std::string error;
+        if (!in || !brbench::ReadClass(in, problems, error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot open");
+            if (csv) std::fclose(csv);
+            return 2;
+        }
+        if (o.problems > 0 && problems.size() > static_cast<size_t>(o.problems))
+            problems.resize(static_cast<size_t>(o.problems));
+
+        ClassSums s;
+        for (const Problem& p : problems) {
+            const Outcome r = Pack(p, o);
+            const brbench::CheckResult check = brbench::Check(p, r.placements);
+            const double fill = check.volume / (static_cast<double>(p.container[0]) * p.container[1] * p.container[2]);
+            for (const std::string& v : check.violations)
+                std::fprintf(stderr, "BR%d problem %d: %s\n", c, p.number, v.c_str());
+            ++s.problems;
+            s.fill += fill;
+            s.fill_min = std::min(s.fill_min, fill);
+            s.fill_max = std::max(s.fill_max, fill);
+            s.seconds += r.seconds;
+            s.seconds_max = std::max(s.seconds_max, r.seconds);
+            s.combine += r.combine_seconds;
+            s.blocks += r.blocks;
+            s.above += check.above_floor;
+            s.carried += check.fully_supported;
+            s.share += check.supported_share * static_cast<double>(check.above_floor);
+            s.violations += static_cast<long>(check.violations.size());
+            if (csv)
+                std::fprintf(csv, "%d,%d,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, fill, r.seconds,
+                             r.combine_seconds, r.blocks, r.placements.size(), check.violations.size());
+        }
+        if (s.problems == 0) continue;
+        const double n = static_cast<double>(s.problems);
+        std::printf("BR%-2d %3ld problems: fill %.2f %% (min %.2f, max %.2f), time %.3f s (max %.3f, combining "
+                    "%.0f %%), blocks %ld, above floor fully carried %.1f %%, carried share %.1f %%\n",
+                    c, s.problems, 100.0 * s.fill / n, 100.0 * s.fill_min, 100.0 * s.fill_max, s.seconds / n,
+                    s.seconds_max, s.seconds > 0.0 ? 100.0 * s.combine / s.seconds : 0.0, s.blocks,
+                    s.above ? 100.0 * static_cast<double>(s.carried) / static_cast<double>(s.above) : 100.0,
+                    s.above ? 100.0 * s.share / static_cast<double>(s.above) : 100.0);
+        std::fflush(stdout);
+        all.problems += s.problems;
+        all.fill += s.fill;
+        all.seconds += s.seconds;
+        all.violations += s.violations;
+    }
+    if (csv) std::fclose(csv);
+    const double n = all.problems > 0 ? static_cast<double>(all.problems) : 1.0;
+    std::printf("mean fill %.2f %% over %ld problems, mean time %.3f s, violations %ld\n", 100.0 * all.fill / n,
+                all.problems, all.seconds / n, all.violations);
+    return all.violations > 0 ? 1 : 0;
+}
