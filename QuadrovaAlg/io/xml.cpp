@@ -81,6 +81,18 @@ void DropEntityRefs(xmlNodePtr first)
     }
 }
 
+std::string XmlUtf8(const std::string& text)
+{
+    std::string safe = text;
+    for (char& c : safe) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') c = '?';
+    }
+    return Cp1251ToUtf8(safe);
+}
+
+}  // namespace
+
 // The parser does not substitute entities: it leaves reference nodes that
 // content getters would expand. They go (first: they point into the
 // declarations), then the document type that declares them, so no reader
@@ -108,18 +120,6 @@ void DropDocumentType(xmlDocPtr doc)
         xmlFreeDtd(dtd);
     }
 }
-
-std::string XmlUtf8(const std::string& text)
-{
-    std::string safe = text;
-    for (char& c : safe) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') c = '?';
-    }
-    return Cp1251ToUtf8(safe);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Text and attribute helpers

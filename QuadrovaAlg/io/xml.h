@@ -163,6 +163,9 @@ std::string NodeText(xmlNodePtr node);
 void SetAttribute(xmlNodePtr node, const char* name, const std::string& value);
 // False when the node has no such attribute.
 bool GetAttribute(xmlNodePtr node, const char* name, std::string& value);
+// Removes the entity references of a parsed tree and the document type that
+// declares them, so no reader expands an entity of the document's own.
+void DropDocumentType(xmlDocPtr doc);
 // Saves a tree as UTF-8 under the declaration without an encoding name.
 void SaveUtf8Document(xmlDocPtr doc, xmlOutputWriteCallback write, void* context);
 // Leading white space, an optional sign, decimal digits; modulo 2^32; 0 when
