@@ -63,6 +63,33 @@ std::string FormatLReal(LReal value) { return Format(value); }
 Real ParseReal(std::string_view text) { return Parse<Real>(text); }
 LReal ParseLReal(std::string_view text) { return Parse<LReal>(text); }
 
+bool ParseRealWord(std::string_view word, Real& out)
+{
+    if (word.empty() || IsBlank(word.front()) || NumberPrefix(word).size() != word.size()) return false;
+    if (word.front() == '+') word.remove_prefix(1);
+    Real value = 0;
+    auto r = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != word.data() + word.size()) return false;
+    out = value;
+    return true;
+}
+
+namespace {
+template <class T>
+bool ParseIntegerWord(std::string_view word, T& out)
+{
+    if (word.empty()) return false;
+    T value = 0;
+    auto r = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (r.ec != std::errc() || r.ptr != word.data() + word.size()) return false;
+    out = value;
+    return true;
+}
+}  // namespace
+
+bool ParseULongWord(std::string_view word, ULong& out) { return ParseIntegerWord(word, out); }
+bool ParseLongWord(std::string_view word, Long& out) { return ParseIntegerWord(word, out); }
+
 ULong LeadingHex(const char* text, std::size_t* digits)
 {
     ULong value = 0;

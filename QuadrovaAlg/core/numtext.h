@@ -19,6 +19,13 @@ std::string FormatLReal(LReal value);
 Real ParseReal(std::string_view text);
 LReal ParseLReal(std::string_view text);
 
+// A whole word of a file as one number: the decimal form above and nothing
+// after it, within range; otherwise false and out untouched.
+bool ParseRealWord(std::string_view word, Real& out);
+// A whole word as a decimal integer of that width; a minus only for Long.
+bool ParseULongWord(std::string_view word, ULong& out);
+bool ParseLongWord(std::string_view word, Long& out);
+
 // The hexadecimal digits (either case) at the start of the text, as a number
 // modulo 2^32; how many there were goes to digits. No sign, blanks or "0x".
 ULong LeadingHex(const char* text, std::size_t* digits = nullptr);

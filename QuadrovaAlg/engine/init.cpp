@@ -3,6 +3,7 @@
 #include "core/numeric.h"
 #include "core/root.h"
 #include "engine/creator.h"
+#include "genetic/creator.h"
 
 void initKESL()
 {
@@ -10,7 +11,7 @@ void initKESL()
     if (done) return;
     done = true;
     // Order decides only where two creators know one id: the earlier wins.
-    // The genetic module's creator goes first, once that module has one.
+    RootFactory::Register(&KESL::GEN::CreateObject);
     RootFactory::Register(&KESL::Q6D::CreateModelObject);
     RootFactory::Register(&KESL::Q6D::CreateAlgObject);
     RootFactory::Register(&KESL::CreateNumericObject);

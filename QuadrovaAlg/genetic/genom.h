@@ -1,6 +1,7 @@
 #pragma once
 // A genome: the gene values of a tunable object, with the quality that the
 // genome reached on tests.
+#include <iosfwd>
 #include <string>
 
 #include "core/fields.h"
@@ -8,6 +9,9 @@
 #include "core/quality.h"
 
 namespace KESL::GEN {
+
+class Genom;
+using GenomPtr = Ptr<Genom>;
 
 class Genom : public KESL::tVector<double>, public virtual KESL::tIQualified<double> {
 public:
@@ -22,12 +26,22 @@ public:
     // Genes, quality and count; a genome target keeps its identity.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
+    // Every gene within 1e-5 of the other's; genomes of different lengths
+    // (and a null one) are never equal.
+    bool Equals(const GenomPtr& other) const;
+    // Euclidean, over the genes both have; 0.0 when either has none.
+    double Distance(const GenomPtr& other) const;
+    // One line of the population text: quality ("NaN" for none), count,
+    // then each gene, every one followed by a tab.
+    bool Write(std::ostream& out) const;
+    // Such a line with exactly Size() genes. Every number must read, or the
+    // genome stays as it was and the answer is false.
+    bool Read(std::istream& in);
+
     // The genes only: quality and count are not stored.
     KESL_STORAGE_BEGIN(Genom, KESL::tVector<double>)
     KESL_STORAGE_END()
 };
-
-using GenomPtr = Ptr<Genom>;
 
 // count genes of g from first on, without quality; genes past g's end are 0.0.
 GenomPtr SubGenom(const GenomPtr& g, ULong first, ULong count);

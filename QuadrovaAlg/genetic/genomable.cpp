@@ -1,7 +1,5 @@
 #include "genetic/genomable.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "core/numtext.h"
@@ -30,23 +28,6 @@ private:
     const std::string& text_;
     std::size_t pos_ = 0;
 };
-
-bool ParseCount(std::string_view word, ULong& out)
-{
-    const char* end = word.data() + word.size();
-    auto r = std::from_chars(word.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
-// The whole word must be a finite decimal number.
-bool ParseValue(std::string_view word, double& out)
-{
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    if (word.empty() || word.front() == '+') return false;
-    const char* end = word.data() + word.size();
-    auto r = std::from_chars(word.data(), end, out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
-}
 
 }  // namespace
 
@@ -81,14 +62,14 @@ bool IGenomable::ReadGenom(const std::string& text)
     std::string_view word;
     if (!words.Next(word) || word != "GENOM") return false;
     ULong count = 0;
-    if (!words.Next(word) || !ParseCount(word, count) || count == 0) return false;
+    if (!words.Next(word) || !ParseULongWord(word, count) || count == 0) return false;
     GenomPtr g = GetGenom();
     if (!g) return false;
     const ULong size = GenomSize();
     for (ULong p = 0; p < count; ++p) {
         std::string_view name, valueWord;
         double value = 0.0;
-        if (!words.Next(name) || !words.Next(valueWord) || !ParseValue(valueWord, value)) return false;
+        if (!words.Next(name) || !words.Next(valueWord) || !ParseRealWord(valueWord, value)) return false;
         const std::string nameText(name);
         ULong at = p < size && GeneName(p) == nameText ? p : FindGene(nameText);
         if (at < size && at < g->Size()) g->SetAt(at, value);
@@ -100,9 +81,16 @@ bool IGenomable::ReadGenom(const std::string& text)
 
 void GenomableList::AddGenomable(const std::string& field, bool isObject) { entries_.push_back({field, isObject}); }
 
+Ptr<StorageData> GenomableList::GetMemberField(const std::string& name) { return GetField(name); }
+
+Ptr<const StorageData> GenomableList::GetMemberFieldConst(const std::string& name) const
+{
+    return GetFieldConst(name);
+}
+
 Ptr<IGenomable> GenomableList::GetMember(const std::string& field) const
 {
-    Ptr<const StorageData> f = GetFieldConst(field);
+    Ptr<const StorageData> f = GetMemberFieldConst(field);
     if (!f || f->Type() != stRootRef) return Ptr<IGenomable>();
     Ptr<Root> value;
     if (!f->GetRootRef(value) || !value) return Ptr<IGenomable>();
@@ -129,7 +117,7 @@ GenomPtr GenomableList::GetGenom() const
     for (const Entry& e : entries_) {
         if (!e.isObject) {
             double v = 0.0;
-            if (Ptr<const StorageData> f = GetFieldConst(e.field))
+            if (Ptr<const StorageData> f = GetMemberFieldConst(e.field))
                 if (GetAsDouble(*f, v)) g->SetAt(k, v);
             ++k;
         } else if (Ptr<IGenomable> m = GetMember(e.field)) {
@@ -149,7 +137,7 @@ bool GenomableList::SetGenom(const GenomPtr& genom)
     ULong k = 0;
     for (const Entry& e : entries_) {
         if (!e.isObject) {
-            Ptr<StorageData> f = GetField(e.field);
+            Ptr<StorageData> f = GetMemberField(e.field);
             ok = (f && SetFromDouble(*f, genom->GetAt(k))) && ok;
             ++k;
         } else if (Ptr<IGenomable> m = GetMember(e.field)) {

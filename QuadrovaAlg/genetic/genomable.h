@@ -52,6 +52,12 @@ public:
     // The genomable object the field holds; null for none.
     Ptr<IGenomable> GetMember(const std::string& field) const;
 
+    // Where the entries' fields are looked up: the object's own fields,
+    // unless a class keeps its members in another part's chain. Apart from
+    // GetField, which documents and settings find fields through.
+    virtual Ptr<KESL::StorageData> GetMemberField(const std::string& name);
+    virtual Ptr<const KESL::StorageData> GetMemberFieldConst(const std::string& name) const;
+
     ULong GenomSize() const override;
     GenomPtr GetGenom() const override;
     bool SetGenom(const GenomPtr& genom) override;

@@ -61,6 +61,56 @@ public:
     KESL_STORAGE_END()
 };
 
+// Its genome lives in another object's fields: the member lookup looks
+// there, while its own chain holds a text and a field of no numeric form.
+class Facade : public KESL::GEN::GenomableList {
+public:
+    Ptr<Owner> core;
+    std::string label = "x";
+
+    Facade() : core(new Owner)
+    {
+        AddGenomable("count", false);
+        AddGenomable("second", true);
+        AddGenomable("label", false);
+    }
+    Ptr<KESL::StorageData> GetMemberField(const std::string& name) override
+    {
+        return name == "label" ? GetField(name) : core->GetField(name);
+    }
+    Ptr<const KESL::StorageData> GetMemberFieldConst(const std::string& name) const override
+    {
+        return name == "label" ? GetFieldConst(name) : core->GetFieldConst(name);
+    }
+
+    KESL_STORAGE_BEGIN(Facade, KESL::IStorage)
+    KESL_FIELD(label)
+    KESL_STORAGE_END()
+};
+
+TEST(GenomableList, MembersAndPlainFieldsThroughTheMemberLookup)
+{
+    const Ptr<Facade> f(new Facade);
+    const Ptr<Triple> t(new Triple);
+    f->core->second = t.get();
+    EXPECT_EQ(f->GetMember("second").get(), static_cast<IGenomable*>(t.get()));
+    EXPECT_FALSE(f->GetMember("count"));
+    EXPECT_FALSE(f->GetMember("label"));
+    // The object's own fields are not those of the lookup.
+    EXPECT_FALSE(f->GetField("count"));
+    EXPECT_FALSE(f->GetFieldConst("second"));
+
+    EXPECT_EQ(f->GenomSize(), 5u);
+    EXPECT_EQ(Values(f->GetGenom()), (std::vector<double>{7, 1, 2, 3, 0}));
+    EXPECT_EQ(f->GeneName(2), "t1");
+    EXPECT_EQ(f->GeneName(4), "-");
+    // The text field takes no value; the others are set all the same.
+    EXPECT_FALSE(f->SetGenom(Genes({4, 5, 6, 7, 8})));
+    EXPECT_EQ(f->core->count, 4);
+    EXPECT_EQ(t->v[2], 7.0);
+    EXPECT_EQ(f->label, "x");
+}
+
 TEST(Genom, CloneCarriesGenesAndQualityIntoATargetOfItsOwn)
 {
     const GenomPtr g = Genes({10, -2, 100});
