@@ -5,6 +5,7 @@
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
+#include "managers/pack_manager_lorry.h"
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
@@ -44,6 +45,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Block3dU>(),
         Registration<Block3dMulti>(),
         Registration<Block3dM>(),
+        Registration<PackManagerLorry>(),
         Registration<PlaneImpl>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),

@@ -45,6 +45,7 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
     const Case cases[] = {
         {"ItemTypeList", {{"item_list", stBlock}}},
         {"VehicleList", {{"vehicle_list", stBlock}}},
+        {"PackManagerLorry", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"VehicleCategory", {{"name_value", stString}, {"descr_value", stString}, {"kind_value", stUShort}}},
         {"VehicleInfo",
          {{"vehicle_value", stRootRef},
