@@ -5,6 +5,9 @@
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
+#include "managers/pack_manager_criteria.h"
+#include "managers/pack_manager_lorry.h"
+#include "managers/pack_manager_stub.h"
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
@@ -44,6 +47,10 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Block3dU>(),
         Registration<Block3dMulti>(),
         Registration<Block3dM>(),
+        Registration<PackManagerLorry>(),
+        Registration<PackManagerLorryMinZ>(),
+        Registration<PackManagerLorryMaxSq>(),
+        Registration<PackManagerStub>(),
         Registration<PlaneImpl>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),

@@ -45,6 +45,10 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
     const Case cases[] = {
         {"ItemTypeList", {{"item_list", stBlock}}},
         {"VehicleList", {{"vehicle_list", stBlock}}},
+        {"PackManagerLorry", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
+        {"PackManagerLorryMinZ", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
+        {"PackManagerLorryMaxSq", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
+        {"PackManagerStub", {{"plane_list", stBlock}}},
         {"VehicleCategory", {{"name_value", stString}, {"descr_value", stString}, {"kind_value", stUShort}}},
         {"VehicleInfo",
          {{"vehicle_value", stRootRef},

@@ -48,6 +48,20 @@ public:
                                             Ptr<KESL::Q6D::IPlane>());
     }
 
+    void Close() override { current_ = nullptr; }
+    bool AfterRead() override { return true; }
+    // Bound to its vehicle for good when made.
+    bool Attach(const Ptr<KESL::Q6D::IVehicle>&, double, KESL::UShort) override { return true; }
+    void SetVehicle(const Ptr<KESL::Q6D::IVehicle>& vehicle) override { vehicle_ = vehicle; }
+    Ptr<KESL::Q6D::IPackArea3d> CreatePlane(const Ptr<KESL::Q6D::IPackArea3d>& base) override
+    {
+        const Ptr<KESL::Q6D::IPlane> below(dynamic_cast<KESL::Q6D::IPlane*>(base.get()));
+        return Ptr<KESL::Q6D::IPackArea3d>(new KESL::Q6D::PlaneImpl(below, RemainingTonnage(), Ptr<KESL::Q6D::IPlane>()));
+    }
+    void AddPackedSet(const Ptr<KESL::Q6D::IPackedSet>& set) override { push_back(set); }
+    KESL::Long GetPackPrinciple() const override { return 0; }
+    void SetPackPrinciple(KESL::Long) override {}
+
     double RemainingTonnage() const override
     {
         double left = vehicle_->GetTonnage();
