@@ -13,6 +13,7 @@
 #include "placement/box_impl.h"
 #include "placement/geo_fakes.h"
 #include "result/pack_result_element.h"
+#include "support/model_xml.h"
 #include "support/recording_logger.h"
 
 namespace mngtest {
@@ -80,24 +81,7 @@ inline Ptr<PackResultElement> Stored(const Ptr<IVehicle>& vehicle, std::initiali
     return element;
 }
 
-inline std::string Written(const IStorage& object)
-{
-    std::ostringstream out;
-    {
-        XML doc(out, "data", "1.4", "UTF-8");
-        doc.Write(&object);
-    }
-    return out.str();
-}
-
-inline Ptr<RecordingLogger> ReadInto(const std::string& text, IStorage& object)
-{
-    const RootFactory::Scoped models(&CreateModelObject);
-    const Ptr<RecordingLogger> log(new RecordingLogger);
-    std::istringstream in(text);
-    XML doc(in, "", log);
-    doc.Read(&object);
-    return log;
-}
+using testsupport::ReadInto;
+using testsupport::Written;
 
 }  // namespace mngtest

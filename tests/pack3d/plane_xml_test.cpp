@@ -12,6 +12,7 @@
 #include "pack3d/plane_set_element.h"
 #include "placement/box_impl.h"
 #include "placement/geo_fakes.h"
+#include "support/model_xml.h"
 #include "support/recording_logger.h"
 
 namespace {
@@ -31,25 +32,8 @@ public:
     KESL_STORAGE_END()
 };
 
-std::string Written(const IStorage& object)
-{
-    std::ostringstream out;
-    {
-        XML doc(out, "data", "1.4", "UTF-8");
-        doc.Write(&object);
-    }
-    return out.str();
-}
-
-Ptr<RecordingLogger> ReadInto(const std::string& text, IStorage& object)
-{
-    const RootFactory::Scoped models(&CreateModelObject);
-    const Ptr<RecordingLogger> log(new RecordingLogger);
-    std::istringstream in(text);
-    XML doc(in, "", log);
-    doc.Read(&object);
-    return log;
-}
+using testsupport::ReadInto;
+using testsupport::Written;
 
 Ptr<tBoxImpl<3>> FreeBox(ULong l, ULong w, ULong h, const P3& at = P3())
 {
