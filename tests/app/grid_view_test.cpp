@@ -5,6 +5,7 @@
 #include "platform/grid/grid_view.h"
 
 #include "platform/image_list.h"
+#include "scripted_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +37,7 @@ struct ScreenSink : TGridEvents {
     void CheckBoxClick(TGrid&, int col, int row, bool state) override
     {
         log.push_back("check " + std::to_string(col) + " " + std::to_string(row) + " " + std::to_string(state));
+        if (throwOnCheck) throw TGridConversionError("Cell does not contain integer value");
     }
     void AnchorClick(TGrid&, int row, int col, const std::string& anchor, bool& autoHandle) override
     {
@@ -45,6 +47,10 @@ struct ScreenSink : TGridEvents {
     void ContractNode(TGrid&, int row, int realRow) override
     {
         log.push_back("contract " + std::to_string(row) + " " + std::to_string(realRow));
+    }
+    void GetCellColor(TGrid&, int col, int row, TGridDrawState, TGridBrush& brush, TGridFont&) override
+    {
+        if (col == 4 && row == 3) brush.colour = 0xDDDDDD;
     }
     void ClickSort(TGrid&, int col) override { log.push_back("sorted " + std::to_string(col)); }
     void KeyDown(TGrid&, std::uint16_t& key, TShiftState shift) override
@@ -61,6 +67,7 @@ struct ScreenSink : TGridEvents {
     std::string doneText;
     bool growOnDone = false;
     TEditorType editor = edNormal;
+    bool throwOnCheck = false;
 };
 
 // One fixed row and column, 6 by 6 cells.
@@ -168,6 +175,17 @@ TEST_F(GridViewTest, HtmlCellLaysOutTheImageListsPictureAndItsLink)
     EXPECT_TRUE(AnchorPoint(2, 3, "go").isNull());
 }
 
+TEST_F(GridViewTest, CellsArePaintedInTheColoursTheColourEventGives)
+{
+    grid().SetCellColour(4, 4, 0x0000FF);  // red, in the window system's order
+    grid().SetCellColour(4, 3, 0x00FF00);
+    const QImage shot = viewport()->grab().toImage();
+    const auto colour = [&](int row) { return QColor(shot.pixel(view->CellRect(4, row).topLeft() + QPoint(3, 3))); };
+    EXPECT_EQ(colour(4), QColor(255, 0, 0));
+    EXPECT_EQ(colour(3), QColor(0xDD, 0xDD, 0xDD));
+    EXPECT_EQ(colour(2), QColor(255, 255, 255));
+}
+
 TEST_F(GridViewTest, CheckBoxClickedWithTheMouseRaisesTheClickEvent)
 {
     grid().AddCheckBox(3, 2);
@@ -199,6 +217,23 @@ TEST_F(GridViewTest, ClicksOnAnchorsNodeButtonsAndTitlesAndKeysBecomeTheGridsEve
     EXPECT_EQ(sink.log, (std::vector<std::string>{"anchor 4 1 del", "contract 2 2", "sorted 2", "key 37 1"}));
     EXPECT_EQ(grid().Text(2, 1), "1");
     EXPECT_EQ(grid().Text(2, 5), "5");
+}
+
+TEST_F(GridViewTest, WhatAHandlerThrowsIsShownAsAMessageInsteadOfLeavingTheEventLoop)
+{
+    ScriptedModal modal;
+    sink.throwOnCheck = true;
+    grid().AddCheckBox(3, 2);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, view->ControlRect(3, 2).center());
+    EXPECT_TRUE(modal.messages.empty()) << "shown once the event loop runs, not inside the click";
+    QApplication::processEvents();
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, QString("Cell does not contain integer value"));
+    EXPECT_EQ(modal.messages[0].icon, TMsgIcon::Error);
+    // The grid goes on.
+    sink.throwOnCheck = false;
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, view->ControlRect(3, 2).center());
+    EXPECT_FALSE(grid().CheckBoxState(3, 2));
 }
 
 TEST_F(GridViewTest, EditThroughTheDelegateEndsWithEditingDoneAndTheGridsText)

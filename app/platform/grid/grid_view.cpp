@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -16,11 +17,13 @@
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "io/cp1251.h"
 #include "platform/image_list.h"
 #include "platform/links.h"
+#include "platform/modal.h"
 
 namespace {
 
@@ -127,7 +130,6 @@ private:
 TGridView::TGridView(QWidget* parent, const QString& name, const TImageList* images)
     : QTableView(parent),
       driver_(grid_),
-      images_(images),
       model_(new TGridItemModel(grid_, this)),
       delegate_(new TGridDelegate(this)),
       document_(new TImageDocument(images, this))
@@ -193,6 +195,20 @@ std::uint16_t TGridView::KeyCode(int key)
     case Qt::Key_Insert: return kKeyInsert;
     case Qt::Key_Delete: return kKeyDelete;
     default: return 0;
+    }
+}
+
+bool TGridView::Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        const QString text = ScreenText(e.what());
+        QTimer::singleShot(0, this, [this, text] {
+            ShowMessage(this, QApplication::applicationDisplayName(), text, TMsgIcon::Error);
+        });
+        return false;
     }
 }
 
@@ -272,7 +288,11 @@ QString TGridView::ToolTipAt(const QPoint& point)
     if (!index.isValid() || !InGrid(col, row)) return {};
     const int shown = grid_.DisplayRowIndex(row);
     const QString anchor = AnchorAt(point);
-    if (!anchor.isEmpty() && shown >= 0) return ScreenText(driver_.HoverAnchor(col, shown, EngineText(anchor)));
+    if (!anchor.isEmpty() && shown >= 0) {
+        std::string hint;
+        Guarded([&] { hint = driver_.HoverAnchor(col, shown, EngineText(anchor)); });
+        return ScreenText(hint);
+    }
     if (grid_.HasComment(col, row)) return ScreenText(grid_.Comment(col, row));
     return {};
 }
@@ -289,7 +309,12 @@ void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
     TGridFont cellFont;
     // The colour event may add or take away the cell's controls, so the
     // cell is looked at only after it.
-    grid_.CellColours(col, row, state, brush, cellFont);
+    try {
+        grid_.CellColours(col, row, state, brush, cellFont);
+    } catch (const std::exception&) {
+        // A message box out of painting would paint again; the cell keeps
+        // the grid's colours.
+    }
     if (!InGrid(col, row)) return;
 
     painter->save();
@@ -373,8 +398,9 @@ void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
 QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
 {
     if (!InGrid(col, row) || grid_.IsRowHidden(row)) return nullptr;
-    const TEditorType type = driver_.BeginEdit(col, grid_.DisplayRowIndex(row));
-    if (!driver_.Editing()) return nullptr;
+    TEditorType type = edNone;
+    if (!Guarded([&] { type = driver_.BeginEdit(col, grid_.DisplayRowIndex(row)); }) || !driver_.Editing())
+        return nullptr;
     chosen_ = -1;
     switch (type) {
     case edComboList: {
@@ -394,7 +420,7 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
     case edCustom:
         if (auto* link = dynamic_cast<TGridWidgetLink*>(grid_.EditLink())) return link->CreateEditor(parent);
         // A link without a widget gives its value at once.
-        driver_.EndEdit();
+        Guarded([this] { driver_.EndEdit(); });
         return nullptr;
     default: {
         auto* edit = new QLineEdit(parent);
@@ -420,21 +446,23 @@ void TGridView::SetEditorData(QWidget* editor)
 void TGridView::TakeEditorData(QWidget* editor)
 {
     if (!driver_.Editing()) return;
-    if (qobject_cast<QComboBox*>(editor)) {
-        if (chosen_ >= 0)
-            driver_.ChooseItem(std::exchange(chosen_, -1));
-        else
-            driver_.EndEdit(driver_.EditText());
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && driver_.EditorType() != edCustom) {
-        driver_.EndEdit(EngineText(edit->text()));
-    } else {
-        driver_.EndEdit();
-    }
+    Guarded([&] {
+        if (qobject_cast<QComboBox*>(editor)) {
+            if (chosen_ >= 0)
+                driver_.ChooseItem(std::exchange(chosen_, -1));
+            else
+                driver_.EndEdit(driver_.EditText());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && driver_.EditorType() != edCustom) {
+            driver_.EndEdit(EngineText(edit->text()));
+        } else {
+            driver_.EndEdit();
+        }
+    });
 }
 
 void TGridView::EditorClosed()
 {
-    if (driver_.Editing()) driver_.CancelEdit();
+    if (driver_.Editing()) Guarded([this] { driver_.CancelEdit(); });
     if (deferred_) QTimer::singleShot(0, this, [this] { Defer(); });
 }
 
@@ -613,14 +641,16 @@ void TGridView::mousePressEvent(QMouseEvent* event)
     const int shown = grid_.DisplayRowIndex(row);
     const Parts parts = LayOut(col, row, visualRect(index));
     if (parts.node.contains(point)) {
-        driver_.ToggleNode(shown);
+        Guarded([&] { driver_.ToggleNode(shown); });
         return;
     }
     if (parts.control.contains(point)) {
-        if (grid_.HasCheckBox(col, row))
-            driver_.ClickCheckBox(col, shown);
-        else
-            driver_.ClickRadio(col, shown);
+        Guarded([&] {
+            if (grid_.HasCheckBox(col, row))
+                driver_.ClickCheckBox(col, shown);
+            else
+                driver_.ClickRadio(col, shown);
+        });
         return;
     }
     if (const QString anchor = AnchorAt(point); !anchor.isEmpty()) {
@@ -631,7 +661,10 @@ void TGridView::mousePressEvent(QMouseEvent* event)
         titleCol_ = col;
         return;
     }
-    if (!driver_.ClickCell(col, shown) || grid_.IsFixed(col, row)) return;
+    bool allowed = false;
+    if (!Guarded([&] { allowed = driver_.ClickCell(col, shown); }) || !allowed || !InGrid(col, row)
+        || grid_.IsFixed(col, row))
+        return;
     QTableView::mousePressEvent(event);
 }
 
@@ -648,14 +681,18 @@ void TGridView::mouseReleaseEvent(QMouseEvent* event)
         const QModelIndex index = indexAt(point);
         if (index.isValid() && AnchorAt(point) == anchor && InGrid(index.column(), index.row())) {
             const int shown = grid_.DisplayRowIndex(index.row());
-            if (shown >= 0 && driver_.ClickAnchor(index.column(), shown, EngineText(anchor))) OpenLink(anchor);
+            bool follow = false;
+            if (shown >= 0 && Guarded([&] { follow = driver_.ClickAnchor(index.column(), shown, EngineText(anchor)); })
+                && follow)
+                OpenLink(anchor);
         }
         return;
     }
     if (titleCol_ >= 0) {
         const int col = std::exchange(titleCol_, -1);
         const QModelIndex index = indexAt(point);
-        if (index.isValid() && index.row() == 0 && index.column() == col) driver_.ClickColumnTitle(col);
+        if (index.isValid() && index.row() == 0 && index.column() == col)
+            Guarded([&] { driver_.ClickColumnTitle(col); });
         return;
     }
     QTableView::mouseReleaseEvent(event);
@@ -702,7 +739,8 @@ void TGridView::keyPressEvent(QKeyEvent* event)
         if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
         if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
         if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-        if (driver_.PressKey(code, shift)) {
+        bool used = false;
+        if (!Guarded([&] { used = driver_.PressKey(code, shift); }) || used) {
             event->accept();
             return;
         }
@@ -715,7 +753,9 @@ void TGridView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 void TGridView::dragMoveEvent(QDragMoveEvent* event)
 {
     const auto* mime = dynamic_cast<const TGridDragMime*>(event->mimeData());
-    if (driver_.DragOver(mime ? mime->Object() : nullptr))
+    bool accept = false;
+    Guarded([&] { accept = driver_.DragOver(mime ? mime->Object() : nullptr); });
+    if (accept)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -724,7 +764,7 @@ void TGridView::dragMoveEvent(QDragMoveEvent* event)
 void TGridView::dropEvent(QDropEvent* event)
 {
     const auto* mime = dynamic_cast<const TGridDragMime*>(event->mimeData());
-    driver_.DragDrop(mime ? mime->Object() : nullptr);
+    Guarded([&] { driver_.DragDrop(mime ? mime->Object() : nullptr); });
     event->acceptProposedAction();
 }
 

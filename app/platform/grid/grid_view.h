@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/grid/grid.h"
@@ -88,6 +89,10 @@ private:
         QRect control;
         QRect text;
     };
+    // Runs one step of the driver. What a handler throws must not cross
+    // Qt's event loop: its message is shown once the loop runs again, as the
+    // window library showed an exception, and false is returned.
+    bool Guarded(const std::function<void()>& step);
     Parts LayOut(int col, int row, const QRect& rect) const;
     void PrepareDocument(const std::string& html, const QFont& font, const QRect& text) const;
     QPointF DocumentOrigin(const QRect& text) const;
@@ -118,7 +123,6 @@ private:
 
     TGrid grid_;
     TGridDriver driver_;
-    const TImageList* images_;
     TGridItemModel* model_;
     TGridDelegate* delegate_;
     TImageDocument* document_;
