@@ -61,11 +61,10 @@ std::string PackResultElement::GetName() const
     if (index_value == 0) return name;
     // The index as a 32-bit signed number, as the numbering has always shown it.
     const int n = static_cast<int>(static_cast<Long>(index_value));
-    const int length = std::snprintf(nullptr, 0, "%s:%02d", name.c_str(), n);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%s:%02d", name.c_str(), n);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    // "%s:%02d", the name never cut.
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", n);
+    return name + ":" + number;
 }
 
 ULong PackResultElement::Size(const UShort& axis) const
