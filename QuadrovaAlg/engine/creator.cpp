@@ -28,6 +28,8 @@
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
 #include "reports/report_tsk_alg.h"
+#include "result/pack_result_element.h"
+#include "result/packed_set_list.h"
 
 namespace KESL::Q6D {
 
@@ -52,11 +54,13 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackManagerLorryMaxSq>(),
         Registration<PackManagerStub>(),
         Registration<PlaneImpl>(),
+        Registration<PackResultElement>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),
         Registration<BoxPos2dImpl>(),
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
+        Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
         Registration<VehContainer>(),
@@ -77,6 +81,7 @@ const std::vector<TypeRegistration>& Classes()
 const std::vector<TypeRegistration>& Aliases()
 {
     static const std::vector<TypeRegistration> rows = {
+        Alias<PackedSetList>("PlaneList"),
         Alias<VehContainer>("Vehicle"),
         Alias<VehLorry>("VehicleA"),
         Alias<VehLorry>("VehicleWithAxles"),

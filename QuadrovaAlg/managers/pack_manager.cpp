@@ -19,16 +19,7 @@ std::int64_t Trunc(double v)
 ULong TruncSize(double v) { return static_cast<ULong>(static_cast<std::uint64_t>(Trunc(v))); }
 }  // namespace
 
-bool IsResultEmpty(const PackResultElement& element)
-{
-    if (!element.vehicle_value || !element.pset_value) return true;
-    BoxPosList boxes;
-    for (tIter<Ptr<IPackedSet>> it = element.pset_value->Begin(); !it.AtEnd(); ++it) {
-        if (const Ptr<IPackedSet>& set = *it) set->CollectItems(boxes, 0);
-        if (!boxes.empty()) return false;
-    }
-    return true;
-}
+bool IsResultEmpty(const PackResultElement& element) { return PackResultElement::IsEmpty(&element); }
 
 const PackResultElement* ContinuedResult(const Ptr<IVehicle>& source)
 {

@@ -1,14 +1,277 @@
 #include "result/pack_result_element.h"
 
+#include <cstdio>
+
+#include "core/count.h"
+#include "model/axles.h"
+#include "result/axle_loads.h"
+
 namespace KESL::Q6D {
 
+namespace {
+
+// Calls f with every packed set of the manager that is there, in list order.
+template <class F>
+void ForEachSet(const Ptr<IPackManager>& manager, F f)
+{
+    if (!manager) return;
+    for (tIter<Ptr<IPackedSet>> it = manager->Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IPackedSet>& set = *it) f(*set);
+}
+
+// Sums count x the item's value over the element's item counts.
+template <class F>
+double SumOverCounts(const PackResultElement& e, F value)
+{
+    double sum = 0.0;
+    for (const auto& [item, n] : CountItems(e))
+        if (item) sum += static_cast<double>(n) * value(*item);
+    return sum;
+}
+
+const IVehAxles* AxlesOf(const PackResultElement& e) { return dynamic_cast<const IVehAxles*>(e.vehicle_value.get()); }
+
+// The mass the axles carry and the x of its centre.
+struct AxleInput {
+    double mass;
+    double x;
+};
+
+AxleInput AxleInputOf(const PackResultElement& e)
+{
+    return {e.GetLoadMass() + e.vehicle_value->GetOwnMass(), e.GetMassCenter()[0]};
+}
+
+}  // namespace
+
+ItemCountMap CountItems(const PackResultElement& element, const tIter<Ptr<IPackedSet>>& from)
+{
+    ItemCountMap counts;
+    const Ptr<IPackManager> manager = element.GetPackManager();
+    if (!manager) return counts;
+    for (tIter<Ptr<IPackedSet>> it = from.Iterator() ? from : manager->Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IPackedSet>& set = *it) set->AddItemCounts(counts, 1);
+    return counts;
+}
+
+std::string PackResultElement::GetName() const
+{
+    if (!vehicle_value) return std::string();
+    const std::string name = vehicle_value->GetName();
+    if (index_value == 0) return name;
+    // The index as a 32-bit signed number, as the numbering has always shown it.
+    const int n = static_cast<int>(static_cast<Long>(index_value));
+    // "%s:%02d", the name never cut.
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", n);
+    return name + ":" + number;
+}
+
+ULong PackResultElement::Size(const UShort& axis) const
+{
+    if (!vehicle_value) return 0;
+    if (axis == 2 && vehicle_value->IsOpen()) return pset_value ? static_cast<ULong>(pset_value->GetMaxCoord(2)) : 0;
+    return vehicle_value->Size(axis);
+}
+
+bool PackResultElement::IsEmpty(const PackResultElement* element)
+{
+    if (!element || !element->vehicle_value || !element->pset_value) return true;
+    BoxPosList boxes;
+    for (tIter<Ptr<IPackedSet>> it = element->pset_value->Begin(); !it.AtEnd(); ++it) {
+        if (const Ptr<IPackedSet>& set = *it) set->CollectItems(boxes, 0);
+        if (!boxes.empty()) return false;
+    }
+    return true;
+}
+
+ULong PackResultElement::GetItemCount() const
+{
+    ULong n = 0;
+    ForEachSet(pset_value, [&](const IPackedSet& set) { n = AddCount(n, CountPackedSetItems(set)); });
+    return n;
+}
+
+double PackResultElement::Volume() const
+{
+    return SumOverCounts(*this, [](const IItem& item) { return static_cast<double>(item.GetVolume()) * item.GetFill(); });
+}
+
+double PackResultElement::GetPackVolume() const
+{
+    return SumOverCounts(*this, [](const IItem& item) { return static_cast<double>(item.GetVolume()); });
+}
+
+double PackResultElement::GetLoadMass() const
+{
+    if (!pset_value) return 0.0;
+    double m = 0.0;
+    if (!position_map.empty()) {
+        // After a rebinding the positions hold the task's own items.
+        for (const auto& [key, box] : position_map)
+            if (box)
+                if (const Ptr<IItem> item = box->GetItem()) m += item->GetMass();
+        return m;
+    }
+    ForEachSet(pset_value, [&](const IPackedSet& set) { m += GetPackedSetMass(set); });
+    return m;
+}
+
+tPointNd<double, 3> PackResultElement::GetMassCenter() const
+{
+    tPointNd<double, 3> sum;
+    double m = 0.0;
+    if (vehicle_value) {
+        m = vehicle_value->GetOwnMass();
+        sum = vehicle_value->GetMassCenter() * m;
+    }
+    ForEachSet(pset_value, [&](const IPackedSet& set) {
+        const double mi = GetPackedSetMass(set);
+        sum += set.MassCenter() * mi;
+        m += mi;
+    });
+    if (m != 0.0) sum /= m;
+    return sum;
+}
+
+double PackResultElement::RestVolume() const
+{
+    if (!vehicle_value) return 0.0;
+    const double capacity = vehicle_value->Volume();
+    const double items = Volume();
+    return items > capacity ? 0.0 : capacity - items;
+}
+
+double PackResultElement::RestTonnage() const
+{
+    if (!vehicle_value) return 0.0;
+    const double t = vehicle_value->GetTonnage();
+    return t == -1.0 ? -1.0 : t - GetLoadMass();
+}
+
+namespace {
+// What the fills measure against: the vehicle's volume, or the space up to
+// the load's top in an open vehicle.
+double ReferenceVolume(const PackResultElement& e)
+{
+    if (!e.IsOpen()) return e.vehicle_value->Volume();
+    return static_cast<double>(e.Size(0)) * static_cast<double>(e.Size(1)) * static_cast<double>(e.Size(2));
+}
+}  // namespace
+
+double PackResultElement::GetVolumeFill() const
+{
+    if (!vehicle_value) return 0.0;
+    const double r = ReferenceVolume(*this);
+    return r > 0.0 ? Volume() / r : 0.0;
+}
+
+double PackResultElement::GetPackFill() const
+{
+    if (!vehicle_value) return 0.0;
+    const double r = ReferenceVolume(*this);
+    return r > 0.0 ? GetPackVolume() / r : 0.0;
+}
+
+double PackResultElement::GetMassFill() const
+{
+    if (!vehicle_value) return 0.0;
+    const double t = vehicle_value->GetTonnage();
+    return t == -1.0 || t == 0.0 ? 1.0 : GetLoadMass() / t;
+}
+
+double PackResultElement::GetAxleLoad1() const
+{
+    if (axle_load1 != -1.0) return axle_load1;
+    const IVehAxles* axles = AxlesOf(*this);
+    if (!axles) return -1.0;
+    const AxleInput in = AxleInputOf(*this);
+    axle_load1 = AxleLoad1(*axles, &in.x, &in.mass);
+    return axle_load1;
+}
+
+double PackResultElement::GetAxleLoad2() const
+{
+    if (axle_load2 != -1.0) return axle_load2;
+    const IVehAxles* axles = AxlesOf(*this);
+    if (!axles) return -1.0;
+    const AxleInput in = AxleInputOf(*this);
+    axle_load2 = AxleLoad2(*axles, &in.x, &in.mass);
+    return axle_load2;
+}
+
+Char PackResultElement::GetAxleStatus1() const
+{
+    const IVehAxles* axles = AxlesOf(*this);
+    if (!axles) return -1;
+    const AxleInput in = AxleInputOf(*this);
+    return AxleStatus1(*axles, &in.x, &in.mass);
+}
+
+Char PackResultElement::GetAxleStatus2() const
+{
+    const IVehAxles* axles = AxlesOf(*this);
+    if (!axles) return -1;
+    const AxleInput in = AxleInputOf(*this);
+    return AxleStatus2(*axles, &in.x, &in.mass);
+}
+
+Char PackResultElement::GetAxleStatus() const
+{
+    const IVehAxles* axles = AxlesOf(*this);
+    if (!axles) return -1;
+    const AxleInput in = AxleInputOf(*this);
+    const Char front = AxleStatus1(*axles, &in.x, &in.mass);
+    const Char back = AxleStatus2(*axles, &in.x, &in.mass);
+    if (front == -1 || back == -1) return -1;
+    if (front == 0 || back == 0) return 0;
+    if (front == 1 && back == 1) return 1;
+    return 2;
+}
+
+// An element whose document named no manager, neither in pset_value nor in
+// planes_value, stays without one (a bare list of sets has nowhere to go and
+// goes with the field): it answers true, its measures give their values
+// without a manager, and the result check rejects it later.
 bool PackResultElement::AfterRead()
 {
+    step_lists.clear();
+    position_map.clear();
+    axle_load1 = -1.0;
+    axle_load2 = -1.0;
+    if (planes_value) {
+        auto* manager = dynamic_cast<IPackManager*>(planes_value.get());
+        if (manager && !pset_value) {
+            pset_value = manager;
+        } else if (pset_value && !(planes_value == pset_value)) {
+            // A manager named in both fields keeps its sets once.
+            pset_value->AddPackedSets(planes_value);
+        }
+        planes_value = nullptr;
+    }
     if (pset_value) {
         pset_value->SetVehicle(vehicle_value);
         pset_value->AfterRead();
     }
     return true;
+}
+
+Root* PackResultElement::Clone(CopyMap* map, Root* target) const
+{
+    CopyMap local;
+    if (!map) map = &local;
+    KESL::CloneTarget<PackResultElement> copy(*this, map, target);
+    if (copy.get() == this) return copy.Record();
+    // Recorded first: the manager's vehicle may lead back to this element.
+    copy.Record();
+    copy->pset_value = KESL::CopyAs<IPackManager>(pset_value, map);
+    copy->vehicle_value = KESL::CopyAs<IVehicle>(vehicle_value, map);
+    copy->planes_value = nullptr;
+    copy->quantity_value = quantity_value;
+    copy->index_value = index_value;
+    copy->addpack_value = addpack_value;
+    copy->AfterRead();
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

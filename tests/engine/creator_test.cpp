@@ -49,6 +49,14 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
         {"PackManagerLorryMinZ", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerLorryMaxSq", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerStub", {{"plane_list", stBlock}}},
+        {"PackedSetList", {{"pset_list", stBlock}}},
+        {"PackResultElement",
+         {{"vehicle_value", stRootRef},
+          {"planes_value", stRootRef},
+          {"pset_value", stRootRef},
+          {"quantity_value", stULong},
+          {"index_value", stULong},
+          {"addpack_value", stBool}}},
         {"VehicleCategory", {{"name_value", stString}, {"descr_value", stString}, {"kind_value", stUShort}}},
         {"VehicleInfo",
          {{"vehicle_value", stRootRef},
@@ -90,6 +98,7 @@ TEST(ModelCreatorTest, VehicleIdsAndAliases)
         {"FreightCarWithRoof", "FreightCarWithInfo"},
         {"BoxImpl3d", "BoxImpl3d"},
         {"Block3dM", "Block3dM"},
+        {"PlaneList", "PackedSetList"},
     };
     for (const auto& [id, reported] : cases) {
         Ptr<Root> made = KESL::Q6D::CreateModelObject(id);

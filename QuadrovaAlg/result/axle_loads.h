@@ -1,0 +1,21 @@
+#pragma once
+// Axle loads by the lever rule: the load's mass, taken as concentrated at
+// the x of its centre of mass, is shared between the two axles in inverse
+// proportion to its distances from them, on top of what the empty vehicle
+// puts on each. The axle positions come in whole units, and so does the
+// centre (cut toward zero).
+#include "core/types.h"
+#include "model/axles.h"
+
+namespace KESL::Q6D {
+
+// The empty load alone where the axles give no lever (no vehicle, or the
+// back axle ahead of the front one); half the mass each where they stand
+// together.
+double AxleLoad1(const IVehAxles& axles, const double* centerX, const double* mass);
+double AxleLoad2(const IVehAxles& axles, const double* centerX, const double* mass);
+// -1 no vehicle or crossed axles, 1 no limit, 0 above the limit, else 2.
+Char AxleStatus1(const IVehAxles& axles, const double* centerX, const double* mass);
+Char AxleStatus2(const IVehAxles& axles, const double* centerX, const double* mass);
+
+}  // namespace KESL::Q6D

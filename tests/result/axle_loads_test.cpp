@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "model/trailer.h"
+#include "result/axle_loads.h"
+#include "result/result_fakes.h"
+
+namespace {
+
+using namespace restest;
+
+// A lorry 13600 long with the empty loads 3000 on the front and 4000 on the
+// back axle.
+Ptr<VehLorry> Lorry(Long front, Long back, double frontLimit = -1.0, double backLimit = -1.0)
+{
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetSize(0, 13600);
+    lorry->SetSize(1, 2450);
+    lorry->SetSize(2, 2700);
+    lorry->SetFrontAxlePos(front);
+    lorry->SetBackAxlePos(back);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(4000.0);
+    lorry->SetFrontAxleTon(frontLimit);
+    lorry->SetBackAxleTon(backLimit);
+    return lorry;
+}
+
+// Counts how often its box is looked at.
+class CountedSet : public OneBoxPackedSet {
+public:
+    tIter<Ptr<IBoxPos3d>> Begin() const override
+    {
+        ++looks;
+        return OneBoxPackedSet::Begin();
+    }
+    mutable int looks = 0;
+};
+
+struct LeverCase {
+    const char* what;
+    Long front;
+    Long back;
+    double x;
+    double front_share;
+    double back_share;
+    int status;
+};
+
+TEST(AxleLoadsTest, TheLoadIsSharedByTheLeverRule)
+{
+    const double m = 10000.0;
+    const LeverCase cases[] = {
+        {"midway", 1000, 2000, 6300.0, 5000.0, 5000.0, 1},
+        {"nearer the front", 1000, 2000, 3650.0, 7500.0, 2500.0, 1},
+        {"cut toward zero", 1000, 2000, 2500.9, 9100.0 * m / 10600.0, 1500.0 * m / 10600.0, 1},
+        {"negative cut toward zero", -1, 2000, -0.5, 11600.0 * m / 11601.0, 1.0 * m / 11601.0, 1},
+        {"at the front axle", 1000, 2000, 1000.0, m, 0.0, 1},
+        {"ahead of the front axle", 1000, 2000, 10.0, m, 0.0, 1},
+        {"at the back axle", 1000, 2000, 11600.0, 0.0, m, 1},
+        {"behind the back axle", 1000, 2000, 13000.0, 0.0, m, 1},
+        {"axles together", 1000, 12600, 300.0, 0.5 * m, 0.5 * m, 1},
+        {"axles crossed", 1000, 13000, 6300.0, 0.0, 0.0, -1},
+    };
+    for (const LeverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<VehLorry> lorry = Lorry(c.front, c.back);
+        EXPECT_DOUBLE_EQ(AxleLoad1(*lorry, &c.x, &m), 3000.0 + c.front_share);
+        EXPECT_DOUBLE_EQ(AxleLoad2(*lorry, &c.x, &m), 4000.0 + c.back_share);
+        EXPECT_EQ(AxleStatus1(*lorry, &c.x, &m), c.status);
+        EXPECT_EQ(AxleStatus2(*lorry, &c.x, &m), c.status);
+    }
+    // 2500.9 counts as 2500.
+    const Ptr<VehLorry> lorry = Lorry(1000, 2000);
+    const double cut = 2500.0, uncut = 2500.9;
+    EXPECT_EQ(AxleLoad1(*lorry, &uncut, &m), AxleLoad1(*lorry, &cut, &m));
+}
+
+struct LimitCase {
+    double front_limit;
+    double back_limit;
+    int front;
+    int back;
+    int combined;
+};
+
+TEST(AxleLoadsTest, StatusesOfAPackedLorry)
+{
+    // 10000 centred at x 6300: 8000 on the front axle, 9000 on the back one.
+    const LimitCase cases[] = {
+        {-1.0, -1.0, 1, 1, 1},     {8000.0, 9000.0, 2, 2, 2}, {7999.0, -1.0, 0, 1, 0},
+        {-1.0, 9000.0, 1, 2, 2},   {8000.0, 8999.0, 2, 0, 0}, {7999.0, 8999.0, 0, 0, 0},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.front_limit << " / " << c.back_limit);
+        const Ptr<PackResultElement> e =
+            Packed(Lorry(1000, 2000, c.front_limit, c.back_limit), Holding({OneBox(5800, 1000, 10000.0)}));
+        EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 8000.0);
+        EXPECT_DOUBLE_EQ(e->GetAxleLoad2(), 9000.0);
+        EXPECT_EQ(e->GetAxleStatus1(), c.front);
+        EXPECT_EQ(e->GetAxleStatus2(), c.back);
+        EXPECT_EQ(e->GetAxleStatus(), c.combined);
+    }
+
+    // Crossed axles: the empty loads, and no status.
+    const Ptr<PackResultElement> crossed = Packed(Lorry(1000, 13000, 1.0, 1.0), Holding({OneBox(5800, 1000, 1.0)}));
+    EXPECT_EQ(crossed->GetAxleLoad1(), 3000.0);
+    EXPECT_EQ(crossed->GetAxleLoad2(), 4000.0);
+    EXPECT_EQ(crossed->GetAxleStatus(), -1);
+
+    // Nothing loaded: the empty loads.
+    const Ptr<PackResultElement> unladen = Packed(Lorry(1000, 2000), Holding({}));
+    EXPECT_EQ(unladen->GetAxleLoad1(), 3000.0);
+    EXPECT_EQ(unladen->GetAxleLoad2(), 4000.0);
+}
+
+TEST(AxleLoadsTest, OnlyVehiclesWithAxlesHaveLoads)
+{
+    for (const VehicleKind kind : {kKindContainer, kKindFreightCar}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const Ptr<PackResultElement> e =
+            Packed(OfKind(kind, "v", 13600, 2400, 2600), Holding({OneBox(5800, 1000, 10.0)}));
+        EXPECT_EQ(e->GetAxleLoad1(), -1.0);
+        EXPECT_EQ(e->GetAxleLoad2(), -1.0);
+        EXPECT_EQ(e->GetAxleStatus1(), -1);
+        EXPECT_EQ(e->GetAxleStatus2(), -1);
+        EXPECT_EQ(e->GetAxleStatus(), -1);
+    }
+    EXPECT_EQ(PackResultElement().GetAxleStatus(), -1);
+
+    // Without a front axle a semi-trailer rests on its coupling point.
+    const Ptr<VehSemiTrailer> semi(new VehSemiTrailer);
+    semi->SetSize(0, 13600);
+    semi->SetFrontAxlePos(kNoFrontAxle);
+    semi->SetAnchorPos(500);
+    semi->SetBackAxlePos(2000);
+    semi->SetFrontAxleMas(0.0);
+    semi->SetBackAxleMas(0.0);
+    // Centred at 6050, midway between 500 and 11600.
+    const Ptr<PackResultElement> e = Packed(semi, Holding({OneBox(5550, 1000, 10000.0)}));
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 5000.0);
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad2(), 5000.0);
+}
+
+TEST(AxleLoadsTest, LoadsAreKeptUntilTheNextAfterRead)
+{
+    const Ptr<CountedSet> set(new CountedSet);
+    set->SetElement(Place(Box(1000, 1000, 1000, 10000.0), 0, P3(5800, 0, 0)));
+    const Ptr<PackResultElement> e = Packed(Lorry(1000, 2000), Holding({set}));
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 8000.0);
+    const int looks = set->looks;
+    EXPECT_GT(looks, 0);
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 8000.0);
+    EXPECT_EQ(set->looks, looks);
+
+    // Moved after the first answer: seen only once AfterRead has run.
+    set->SetElement(Place(Box(1000, 1000, 1000, 10000.0), 0, P3(500, 0, 0)));
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 8000.0);
+    EXPECT_TRUE(e->AfterRead());
+    EXPECT_DOUBLE_EQ(e->GetAxleLoad1(), 13000.0);
+    EXPECT_GT(set->looks, looks);
+
+    // A copy computes afresh.
+    const Ptr<Root> copy(e->Clone());
+    EXPECT_EQ(dynamic_cast<PackResultElement*>(copy.get())->axle_load1, -1.0);
+}
+
+}  // namespace
