@@ -327,8 +327,8 @@ ULong GetAlgImpl::Run(const std::string& stateFile, const Ptr<IGenTester>& teste
         }
     }
 
-    Print(FormatC(128, "Start GEN: popul=%d, iterations=%d, z-iterations=%d\n", AsInt(static_cast<std::int64_t>(p->size())),
-                  AsInt(iteration), AsInt(zero)));
+    Print(FormatC(128, "Start GEN: popul=%d, iterations=%d, z-iterations=%d\n",
+                  AsInt(static_cast<std::int64_t>(p->size())), AsInt(iteration), AsInt(zero)));
     MessageF("GEN_Optimization_start", "GEN: start  optimization.");
 
     const std::int64_t s = stop_criteria;

@@ -158,7 +158,10 @@ inline std::string FileText(const std::string& path)
     return s.str();
 }
 
-inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 inline Ptr<Population> PopulationOf(const std::vector<std::vector<double>>& genomes)
 {

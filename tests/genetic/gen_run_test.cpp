@@ -142,13 +142,18 @@ TEST_F(RunFixture, NegativeStopCountsSuccessiveZeroSteps)
         testing::internal::CaptureStdout();
         EXPECT_EQ(a->Run(state, tester, object), row.iterations);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(Lines(FileText(state))[0], "Iteration: " + std::to_string(row.iterations) + "\tZero: " + row.zeroAfter);
+        EXPECT_EQ(Lines(FileText(state))[0],
+                  "Iteration: " + std::to_string(row.iterations) + "\tZero: " + row.zeroAfter);
     }
 }
 
 TEST_F(RunFixture, ResumesFromItsStateAndAppendsRows)
 {
-    WriteFile(state, "Iteration: 7\tZero: 1\nPopulation: 2 x 3\n-1\t1\t0\t0\t0\t\nNaN\t0\t1\t1\t1\t\n");
+    const std::string resumed = "Iteration: 7\tZero: 1\nPopulation: 2 x 3\n-1\t1\t0\t0\t0\t\nNaN\t0\t1\t1\t1\t\n";
+    WriteFile(state, resumed);
+    // A second name of the old file: a new state file replaces it rather
+    // than rewriting it in place.
+    std::filesystem::create_hard_link(state, dir / "kept.txt");
     WriteFile(dir / "stats.txt", "old row\n");
     alg->stop_criteria = -2;
     alg->script = {0};
@@ -156,6 +161,7 @@ TEST_F(RunFixture, ResumesFromItsStateAndAppendsRows)
     EXPECT_TRUE(tester->populationSizes.empty());
     EXPECT_EQ(alg->populations, std::vector<std::string>{"2 x 3\n-1\t1\t0\t0\t0\t\nNaN\t0\t1\t1\t1\t\n"});
     EXPECT_EQ(Lines(FileText(state))[0], "Iteration: 8\tZero: 2");
+    EXPECT_EQ(FileText(dir / "kept.txt"), resumed);
     const std::vector<std::string> stats = Lines(FileText(dir / "stats.txt"));
     ASSERT_EQ(stats.size(), 2u);
     EXPECT_EQ(stats[0], "old row");
