@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "genetic/gen_alg.h"
 #include "genetic/genom.h"
 #include "genetic/population.h"
 
@@ -9,10 +10,10 @@ namespace KESL::GEN {
 
 Ptr<Root> CreateObject(const std::string& typeId)
 {
-    // The genetic algorithm takes its place here when it lands.
     static const std::vector<KESL::TypeRegistration> rows = {
         KESL::Registration<Genom>(),
         KESL::Registration<Population>(),
+        KESL::Registration<GetAlgImpl>(),
     };
     for (const KESL::TypeRegistration& row : rows)
         if (typeId == row.id) return row.make();
