@@ -192,8 +192,8 @@ Ptr<IBox> PackManagerWagon::FreeArea()
         Long farY = ListMinCoord(door_zone_list, 1);
         if (farY == 0) farY = maxY;
         if (vehicle->GetDoorHeight() < h) h = vehicle->GetDoorHeight();
-        // One unit below the roof at most.
-        if (std::int64_t{pos[2]} + h >= std::int64_t{pos[2]} + H) h = H - 1;
+        // The box stands on the floor: reaching the roof, it ends one unit below.
+        if (h >= H) h = H - 1;
         box->dir_value = kLoadReverse | 1;
         box->pos_value[0] = low;
         box->pos_value[1] = minY;
