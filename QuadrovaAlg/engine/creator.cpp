@@ -8,6 +8,7 @@
 #include "managers/pack_manager_criteria.h"
 #include "managers/pack_manager_lorry.h"
 #include "managers/pack_manager_stub.h"
+#include "managers/pack_manager_wagon.h"
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_impl.h"
@@ -52,6 +53,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackManagerLorry>(),
         Registration<PackManagerLorryMinZ>(),
         Registration<PackManagerLorryMaxSq>(),
+        Registration<PackManagerWagon>(),
         Registration<PackManagerStub>(),
         Registration<PlaneImpl>(),
         Registration<PackResultElement>(),

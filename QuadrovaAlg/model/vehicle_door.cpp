@@ -19,4 +19,26 @@ bool IVehicle::CanPassDoor(const Ptr<IItem>& item) const
     return true;
 }
 
+namespace {
+// One end of the span, summed in unsigned 32 bits so that it wraps.
+ULong DoorBound(const IVehicle& v, bool upper)
+{
+    switch (v.GetDoorType()) {
+    case kSideDoor: {
+        const ULong centre = static_cast<ULong>(IBox::MinCoord(v, 0)) + v.Size(0) / 2 + v.GetDoorPos();
+        const ULong half = v.GetDoorWidth() / 2;
+        return upper ? centre + half : centre - half;
+    }
+    case kEndDoor:
+        return static_cast<ULong>(upper ? IBox::MaxCoord(v, 1) : IBox::MinCoord(v, 1));
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+Long DoorMinX(const IVehicle& vehicle) { return static_cast<Long>(DoorBound(vehicle, false)); }
+
+Long DoorMaxX(const IVehicle& vehicle) { return static_cast<Long>(DoorBound(vehicle, true)); }
+
 }  // namespace KESL::Q6D

@@ -79,4 +79,11 @@ public:
 // the largest size.
 ULong MiddleSize(const IBox& box);
 
+// The door's span along the wall it lies in: along x for a side door (its
+// centre GetDoorPos past the middle of the length), the whole width for an
+// end door, 0 for any other kind. Halves round down; the sums wrap in 32
+// bits.
+Long DoorMinX(const IVehicle& vehicle);
+Long DoorMaxX(const IVehicle& vehicle);
+
 }  // namespace KESL::Q6D

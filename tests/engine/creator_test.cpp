@@ -48,6 +48,7 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
         {"PackManagerLorry", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerLorryMinZ", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerLorryMaxSq", {{"plane_list", stBlock}, {"pack_principle", stLong}}},
+        {"PackManagerWagon", {{"door_area", stULong}, {"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerStub", {{"plane_list", stBlock}}},
         {"PackedSetList", {{"pset_list", stBlock}}},
         {"PackResultElement",
