@@ -24,6 +24,9 @@ public:
     Ptr<IVehicle> GetVehicle() const override { return vehicle_value; }
     bool IsOpen() const override { return vehicle_value && vehicle_value->IsOpen(); }
 
+    // The vehicle's name, "%s:%02d" with the index when it is not 0.
+    std::string GetName() const override;
+
     ULong GetQuantity() const override { return quantity_value; }
     void SetQuantity(const ULong& n) override { quantity_value = n; }
     // Never below 0.
