@@ -93,7 +93,7 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
                                  const Ptr<IListVehicle>& vehicles, const Ptr<Root>& preproc)
 {
     // A result is where every packed unit goes; without one nothing may move.
-    if (!result) return Ptr<Root>();
+    if (!result || !block_combiner || !pack_alg3d) return Ptr<Root>();
     block_combiner->SetMaxMultiWarp(0);
     const ULong start = ClockSeconds();
     const ULong listHeight = vehicles ? vehicles->GetMaxLoadHeight() : 0;
@@ -155,7 +155,7 @@ Ptr<PackResultElement> QuadrovaImpl::PackVehicle(const Ptr<ItemList>& items, con
     const QuantityRecord before(items);
     try {
         const Ptr<IPackManager> manager = CreateManager(vehicle);
-        if (!manager) return element;
+        if (!manager || !pack_alg3d) return element;
         ShareWith(pack_alg3d.get());
         pack_alg3d->Pack(items, manager, record ? record->lops : Ptr<Root>());
         manager->RemoveEmpty();
@@ -174,9 +174,10 @@ Ptr<PackResultElement> QuadrovaImpl::PackVehicle(const Ptr<ItemList>& items, con
 Ptr<ItemList> QuadrovaImpl::CombineBlocks(const Ptr<ItemList>& items, ICombineConstrainer* resultConstrainer,
                                           ICombineConstrainer* vehiclesConstrainer)
 {
-    ShareWith(block_combiner.get());
     Ptr<ItemList> copy(new ItemList);
     if (items) copy->AppendFrom(items);
+    if (!block_combiner) return copy;
+    ShareWith(block_combiner.get());
     MessageF("QuadrovaImpl_start", "PCK: start pack %d items of %d types.", AsInt(CountItems(*copy)),
              AsInt(CountActiveElements(*copy, false)));
     block_combiner->SetConstraintQuery(this);

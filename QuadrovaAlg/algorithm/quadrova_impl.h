@@ -43,9 +43,9 @@ public:
     bool GetParam(const Byte& code, Long* value) const override;
     void SetParam(const Byte& code, const bool& on, const Long& value) override;
 
-    // Without a result nothing is packed and null comes back. Without a
-    // vehicle list the task packs as with an empty list: add-packing into
-    // the result still runs.
+    // Without a result (or without the combiner or the layer packing)
+    // nothing is packed and null comes back. Without a vehicle list the task
+    // packs as with an empty list: add-packing into the result still runs.
     Ptr<Root> PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>& items, const Ptr<IListVehicle>& vehicles,
                        const Ptr<Root>& preproc) override;
     // Gives the layer packing back the record's full plane-set list.
