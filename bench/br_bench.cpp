@@ -2,8 +2,10 @@
 // checked (inside, no overlaps, flags, quantities) and measured (volume fill,
 // time, how well the upper boxes rest on the lower ones).
 //
-//   br_bench [--classes 1-15] [--problems N] [--time-cap SECONDS] [--csv FILE] [DIR]
+//   br_bench [--classes 1-15] [--problems N] [--speed 0-3] [--time-cap SECONDS] [--csv FILE] [DIR]
 //
+// --speed sets the combiner limits and stop criteria of that speed level;
+// without it the algorithm keeps its defaults.
 // DIR holds BR0.txt ... BR15.txt (default ../shared/bench/br). Any violation
 // makes the exit code 1.
 #include <algorithm>
@@ -20,13 +22,17 @@
 #include "core/method.h"
 #include "core/types.h"
 #include "engine/init.h"
+#include "algorithm/quadrova_impl.h"
 #include "geometry/crank.h"
+#include "managers/block_combiner_um.h"
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/vehicle.h"
+#include "model/vehicle_list.h"
+#include "pack2d/pack_alg2d.h"
 #include "pack3d/pack_alg3d.h"
 #include "placement/packed_set.h"
-#include "support/stacking_manager.h"
+#include "result/pack_result.h"
 
 namespace {
 
@@ -40,6 +46,7 @@ struct Options {
     int last_class = 15;
     long problems = -1;  // all in the file
     long time_cap = 0;   // seconds, 0 for none
+    int speed = -1;      // -1: the algorithm's defaults
     std::string csv;
     std::string dir = "../shared/bench/br";
 };
@@ -68,6 +75,10 @@ bool ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--time-cap" && has_value) {
             o.time_cap = std::atol(argv[++i]);
             if (o.time_cap < 0) return false;
+        } else if (a == "--speed" && has_value) {
+            const std::string v = argv[++i];
+            if (v.size() != 1 || v[0] < '0' || v[0] > '3') return false;
+            o.speed = v[0] - '0';
         } else if (a == "--csv" && has_value) {
             o.csv = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -127,7 +138,82 @@ void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& ou
     }
 }
 
-// The packing as the engine stands: the 3-D algorithm stacking planes.
+// The settings of a speed level: combiner limits, rounds, stop criteria.
+struct Speed {
+    ULong max_time;
+    Long max_quantity;
+    ULong max_enumeration;
+    ULong max_iter;
+    ULong max_multi_iter;
+    double stop3d;
+    double stop2d;
+};
+constexpr Speed kSpeeds[4] = {
+    {7200, -10000, 0, 0, 0, 0.0, 0.0},
+    {7200, -10000, 0, 0, 0, 10.0, 30.0},
+    {3600, -10000, 10000000, 3, 5, 10.0, 30.0},
+    {0, 0, 0, kULongMax, kULongMax, 1.0, 1.0},
+};
+
+void ApplySpeed(QuadrovaImpl& alg, int level)
+{
+    if (level < 0) return;
+    const Speed& s = kSpeeds[level];
+    if (auto* um = dynamic_cast<BlockCombinerUM*>(alg.block_combiner.get())) {
+        um->SetMaxTime(s.max_time);
+        um->SetMaxQuantity(s.max_quantity);
+        um->SetMaxEnumeration(s.max_enumeration);
+        um->SetMaxIter(s.max_iter);
+        um->SetMaxMultiIter(s.max_multi_iter);
+    }
+    if (auto* a3 = dynamic_cast<PackAlg3d*>(alg.pack_alg3d.get())) {
+        a3->stop_criteria = s.stop3d;
+        if (auto* a2 = dynamic_cast<PackAlg2d*>(a3->alg2d.get())) a2->stop_criteria = s.stop2d;
+    }
+}
+
+// Adds up the time spent inside the combining stage; writes nothing.
+class StageClock : public ILogger {
+public:
+    void Message(const std::string&, const char*) override {}
+    void Warning(const std::string&, const char*) override {}
+    void Error(const std::string&, const char*) override {}
+    void Progress(double) override {}
+    void ProcStart(const std::string& name, double) override
+    {
+        if (name == "CMB" && !timing_) {
+            timing_ = true;
+            at_ = depth_;
+            start_ = std::chrono::steady_clock::now();
+        }
+        ++depth_;
+    }
+    bool ProcFinish() override
+    {
+        if (depth_ > 0) --depth_;
+        if (timing_ && depth_ == at_) {
+            timing_ = false;
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        }
+        return true;
+    }
+    unsigned Depth() override { return depth_; }
+    void Reset() override { depth_ = 0; }
+    void ProcUnwind(const std::string&) override {}
+    void SetDepth(unsigned n) override { depth_ = n; }
+    void CountError() override {}
+
+    double seconds = 0.0;
+
+private:
+    unsigned depth_ = 0;
+    unsigned at_ = 0;
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The whole algorithm as it stands: the core driver with its default
+// combiner and layer packing, the container as a one-vehicle list.
 Outcome Pack(const Problem& p, const Options& o)
 {
     Outcome r;
@@ -135,22 +221,36 @@ Outcome Pack(const Problem& p, const Options& o)
     const Ptr<IVehicle> container(new Vehicle("container", static_cast<ULong>(p.container[0]),
                                               static_cast<ULong>(p.container[1]),
                                               static_cast<ULong>(p.container[2]), 1, -1.0));
-    const Ptr<PackAlg3d> alg(new PackAlg3d);
-    const Ptr<testsupport::StackingManager> manager(new testsupport::StackingManager(container));
+    const Ptr<VehicleList> vehicles(new VehicleList);
+    vehicles->push_back(container);
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<QuadrovaImpl> alg(new QuadrovaImpl);
+    ApplySpeed(*alg, o.speed);
+    const Ptr<StageClock> clock(new StageClock);
+    alg->SetLogger(Ptr<ILogger>(clock.get()));
     if (o.time_cap > 0) {
         alg->SetStart(CurrentTime());
         alg->SetDeadline(CurrentTime() + o.time_cap);
     }
     const auto start = std::chrono::steady_clock::now();
+    Ptr<Root> record;
     try {
-        const Ptr<Root> lops = alg->CreateLOPS(items);
-        alg->Pack(items, Ptr<IPackManager>(manager.get()), lops);
+        record = alg->PackTask(result, items, Ptr<IListVehicle>(vehicles.get()), Ptr<Root>());
     } catch (const DeadLineException&) {
         // What stands when the cap struck is the result.
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const Ptr<IPackedSet>& set : *manager)
-        if (set) Collect(*set, p, r.placements);
+    r.combine_seconds = clock->seconds;
+    if (const auto* pre = dynamic_cast<const QuadrovaImpl::PreprocImpl*>(record.get()); pre && pre->items)
+        for (const Ptr<IItem>& item : *pre->items)
+            if (item && !item->IsElementary()) ++r.blocks;
+    for (const Ptr<PackResultElement>& e : result->GetElements()) {
+        if (!e || !e->pset_value) continue;
+        for (ULong n = 0; n < e->GetQuantity(); ++n)
+            for (tIter<Ptr<IPackedSet>> it = e->pset_value->Begin(); !it.AtEnd(); ++it)
+                if (const Ptr<IPackedSet>& set = *it) Collect(*set, p, r.placements);
+    }
+    alg->Detach();
     return r;
 }
 
@@ -171,7 +271,8 @@ int main(int argc, char** argv)
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: br_bench [--classes 1-15] [--problems N] [--time-cap SECONDS] [--csv FILE] [DIR]\n");
+                     "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-3] [--time-cap SECONDS] [--csv FILE] "
+                     "[DIR]\n");
         return 2;
     }
     initKESL();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "algorithm/quadrova_impl.h"
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
@@ -105,6 +106,7 @@ const std::vector<TypeRegistration>& AlgClasses()
     // The drivers, combiners, testers and requests take their places in
     // this order as they land.
     static const std::vector<TypeRegistration> rows = {
+        Registration<QuadrovaImpl>(),
         Registration<BlockCombinerU>(),
         Registration<BlockCombinerM>(),
         Registration<BlockCombinerUM>(),

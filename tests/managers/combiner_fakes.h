@@ -24,6 +24,14 @@ public:
     explicit FakeQuadrova(bool dirRestrict = true) : dir_(dirRestrict) {}
     bool GetParam(const Byte& code, Long*) const override { return code != kParamDirRestrict || dir_; }
     void SetParam(const Byte&, const bool&, const Long&) override {}
+    Ptr<Root> PackTask(const Ptr<PackResult>&, const Ptr<ItemList>&, const Ptr<IListVehicle>&,
+                       const Ptr<Root>&) override
+    {
+        return Ptr<Root>();
+    }
+    ULong GetSpeed() const override { return 4; }
+    bool SetSpeed(const Byte&) override { return false; }
+    void SetDefaults() override {}
 
 private:
     bool dir_;

@@ -1,0 +1,669 @@
+#include "algorithm/quadrova_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/cancel.h"
+#include "engine/creator.h"
+#include "managers/pack_manager_criteria.h"
+#include "managers/pack_manager_lorry.h"
+#include "model/axles.h"
+#include "model/freight_car.h"
+#include "model/item_impl.h"
+#include "model/item_list_counts.h"
+#include "model/trailer.h"
+#include "model/vehicle.h"
+#include "model/vehicle_list.h"
+#include "pack3d/plane.h"
+#include "placement/box_impl.h"
+#include "support/recording_logger.h"
+#include "support/vehicle_doubles.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+using P3 = tPointNd<Long, 3>;
+
+// Stands in for the layer packing: each pass lays up to `load` units, in
+// list order, on one floor plane of the vehicle, and reports progress once
+// the quantities are lowered.
+class ScriptedLayers : public virtual IPackAlg3d {
+public:
+    Ptr<Root> CreateLOPS(const Ptr<ItemList>& items) override
+    {
+        ++lops_made;
+        lops_items = items;
+        return Ptr<Root>(new ItemList);
+    }
+    void RestoreLOPS(const Ptr<Root>&) override { ++restored; }
+    int Pack(const Ptr<ItemList>& items, const Ptr<IPackManager>& manager, const Ptr<Root>&) override
+    {
+        ++packs;
+        const Ptr<IBox> free = manager->FreeArea();
+        if (!free) return 0;
+        const Ptr<PlaneImpl> plane(new PlaneImpl(free, -1.0, Ptr<IPlane>()));
+        ULong placed = 0;
+        for (const Ptr<IItem>& item : *items) {
+            auto* unit = dynamic_cast<IItem3d*>(item.get());
+            if (!unit || !item->IsElementary()) continue;
+            while (placed < load && item->GetQuantity() > 0) {
+                plane->push_back(Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(unit), 0, P3(Long(placed) * 10, 0, 0))));
+                item->DecQuantity(1);
+                ++placed;
+            }
+        }
+        manager->AddPackedSet(Ptr<IPackedSet>(plane.get()));
+        Progress(0.5);
+        return static_cast<int>(placed);
+    }
+    void SetGapLimits(const Long& c, const Long& b) override
+    {
+        chink = c;
+        brk = b;
+    }
+    void SetMaxHeight(const ULong& h) override { max_height = h; }
+    Byte GetPackStyle() const override { return style; }
+    void SetPackStyle(const Byte& s) override { style = s; }
+    bool GetParam(const Byte&, Long*) const override { return false; }
+    void SetParam(const Byte&, const bool&, const Long&) override {}
+
+    ULong load = 3;
+    int lops_made = 0;
+    int restored = 0;
+    int packs = 0;
+    Long chink = -1;
+    Long brk = -1;
+    ULong max_height = 0;
+    Byte style = 0;
+    Ptr<ItemList> lops_items;
+};
+
+// Throws the cancel at its k-th call of any kind (0: never).
+struct CancellingLogger : public RecordingLogger {
+    unsigned k = 0;
+    unsigned seen = 0;
+    void Tick()
+    {
+        if (++seen == k) throw CancelException();
+    }
+    void Message(const std::string& t, const char* key) override
+    {
+        RecordingLogger::Message(t, key);
+        Tick();
+    }
+    void Warning(const std::string& t, const char* key) override
+    {
+        RecordingLogger::Warning(t, key);
+        Tick();
+    }
+    void Progress(double p) override
+    {
+        RecordingLogger::Progress(p);
+        Tick();
+    }
+    void ProcStart(const std::string& n, double p) override
+    {
+        RecordingLogger::ProcStart(n, p);
+        parts.push_back(n + "=" + std::to_string(p));
+        Tick();
+    }
+    bool ProcFinish() override
+    {
+        const bool r = RecordingLogger::ProcFinish();
+        Tick();
+        return r;
+    }
+    std::vector<std::string> parts;
+};
+
+Ptr<Item3dImpl> Unit(const std::string& name, ULong quantity, ULong side = 100)
+{
+    return Ptr<Item3dImpl>(new Item3dImpl(name, side, side, side, quantity, 0, 1.0));
+}
+
+Ptr<ItemList> ListOf(std::initializer_list<Ptr<Item3dImpl>> items)
+{
+    Ptr<ItemList> list(new ItemList);
+    for (const Ptr<Item3dImpl>& i : items) list->push_back(Ptr<IItem>(i.get()));
+    return list;
+}
+
+Ptr<Vehicle> Truck(const std::string& name, ULong quantity)
+{
+    return Ptr<Vehicle>(new Vehicle(name, 1000, 500, 500, quantity, -1.0));
+}
+
+Ptr<IListVehicle> Fleet(std::initializer_list<Ptr<Vehicle>> vehicles)
+{
+    Ptr<VehicleList> list(new VehicleList);
+    for (const Ptr<Vehicle>& v : vehicles) list->push_back(Ptr<IVehicle>(v.get()));
+    return Ptr<IListVehicle>(list.get());
+}
+
+// A flagged packed vehicle holding one plane of the units given.
+Ptr<PackResultElement> Loaded(const Ptr<Vehicle>& vehicle, ULong quantity, const Ptr<Item3dImpl>& item, ULong units)
+{
+    const Ptr<PackManagerLorry> manager(new PackManagerLorry);
+    manager->SetVehicle(Ptr<IVehicle>(vehicle.get()));
+    const Ptr<PlaneImpl> plane(new PlaneImpl(Ptr<IBox>(vehicle.get()), -1.0, Ptr<IPlane>()));
+    for (ULong i = 0; i < units; ++i)
+        plane->push_back(Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(item.get()), 0, P3(Long(i) * 100, 0, 0))));
+    manager->AddPackedSet(Ptr<IPackedSet>(plane.get()));
+    const Ptr<PackResultElement> e(new PackResultElement);
+    e->vehicle_value = Ptr<IVehicle>(vehicle.get());
+    e->pset_value = manager;
+    e->quantity_value = quantity;
+    return e;
+}
+
+// Item -> units across the result, each element's sets times its quantity.
+ULong UnitsInResult(const PackResult& result, const Ptr<IItem>& item)
+{
+    ULong n = 0;
+    for (const Ptr<PackResultElement>& e : result.GetElements()) {
+        const ItemCountMap counts = CountItems(*e, 0);
+        const auto it = counts.find(item);
+        if (it != counts.end()) n += it->second * e->GetQuantity();
+    }
+    return n;
+}
+
+std::vector<std::string> With(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+}
+
+// A driver over the stand-ins, a combiner that makes no block, and a
+// recording logger; the model classes creatable by name.
+struct Driver {
+    Driver()
+    {
+        core->block_combiner = Ptr<IBlockCombiner>(new vehtest::FakeCombiner);
+        core->pack_alg3d = Ptr<IPackAlg3d>(layers.get());
+        core->SetLogger(Ptr<ILogger>(log.get()));
+    }
+    Ptr<Root> Pack(const Ptr<ItemList>& items, const Ptr<IListVehicle>& vehicles, const Ptr<Root>& preproc = {})
+    {
+        return core->PackTask(result, items, vehicles, preproc);
+    }
+
+    const RootFactory::Scoped models{&CreateModelObject};
+    Ptr<QuadrovaImpl> core{new QuadrovaImpl};
+    Ptr<ScriptedLayers> layers{new ScriptedLayers};
+    Ptr<CancellingLogger> log{new CancellingLogger};
+    Ptr<PackResult> result{new PackResult};
+};
+
+// --- Parameter codes ------------------------------------------------------------
+
+TEST(QuadrovaImplParams, CodesAnswerAndForwardAsTheTableSays)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QuadrovaImpl&)> set;
+        Byte code;
+        bool nullValue;
+        bool answer;
+        Long value;  // what the long holds afterwards; it starts at 77
+    };
+    const std::vector<Case> cases = {
+        {"tonnage flag, long untouched", [](QuadrovaImpl&) {}, 1, false, true, 77},
+        {"tonnage off", [](QuadrovaImpl& q) { q.SetParam(1, false, 0); }, 1, false, false, 77},
+        {"principle without a long", [](QuadrovaImpl& q) { q.SetParam(4, true, 3); }, 4, true, true, 77},
+        {"high byte switches the style off", [](QuadrovaImpl& q) { q.SetParam(4, true, 258); }, 4, false, false, 0},
+        {"style 3", [](QuadrovaImpl& q) { q.SetParam(4, true, 3); }, 4, false, true, 3},
+        {"style off", [](QuadrovaImpl& q) {
+             q.SetParam(4, true, 3);
+             q.SetParam(4, false, 3);
+         }, 4, false, false, 0},
+        {"kind in the high byte", [](QuadrovaImpl& q) { q.alg_kind = 1; }, 4, false, true, 256},
+        {"default door area", [](QuadrovaImpl&) {}, 5, false, true, 1000},
+        {"negative door area", [](QuadrovaImpl& q) { q.SetParam(5, true, -5); }, 5, false, false, 0},
+        {"door area off", [](QuadrovaImpl& q) { q.SetParam(5, false, 700); }, 5, false, false, 0},
+        {"door area on", [](QuadrovaImpl& q) { q.SetParam(5, true, 700); }, 5, false, true, 700},
+        {"unknown code", [](QuadrovaImpl&) {}, 9, false, false, 77},
+        {"no layer packing", [](QuadrovaImpl& q) {
+             q.alg_kind = 1;
+             q.pack_alg3d = nullptr;
+         }, 4, false, false, 77},
+        {"no layer packing, no door area",
+         [](QuadrovaImpl& q) {
+             q.pack_alg3d = nullptr;
+             q.SetParam(5, true, 5);
+         },
+         5, false, false, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+        c.set(*q);
+        Long value = 77;
+        EXPECT_EQ(q->GetParam(c.code, c.nullValue ? nullptr : &value), c.answer);
+        EXPECT_EQ(value, c.value);
+    }
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    q->pack_alg3d = nullptr;
+    q->SetParam(5, true, 5);
+    EXPECT_EQ(q->door_area, 1000u);
+}
+
+TEST(QuadrovaImplParams, CloneCopiesSettingsAndMembersThroughTheMap)
+{
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    q->SetParam(4, true, 2);
+    q->alg_kind = 1;
+    q->door_area = 500;
+    CopyMap map;
+    const Ptr<QuadrovaImpl> c = CopyAs<QuadrovaImpl>(q, &map);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->alg_kind, 1);
+    EXPECT_EQ(c->door_area, 500u);
+    ASSERT_TRUE(c->pack_alg3d);
+    EXPECT_NE(c->pack_alg3d.get(), q->pack_alg3d.get());
+    EXPECT_EQ(c->pack_alg3d->GetPackStyle(), 2);
+    EXPECT_EQ(map[q->block_combiner.get()], static_cast<Root*>(c->block_combiner.get()));
+    q->Detach();
+    EXPECT_FALSE(q->block_combiner);
+    EXPECT_FALSE(q->pack_alg3d);
+}
+
+// --- Manager choice ---------------------------------------------------------------
+
+class DoorlessVan : public Vehicle {
+public:
+    DoorlessVan() : Vehicle("van", 1000, 500, 500, 1, -1.0) {}
+    Byte GetDoorType() const override { return 0; }
+};
+
+// Keeps the door area it was given; made for the freight-car name.
+class DoorAreaManager : public virtual PackManagerLorry {
+public:
+    void SetDoorArea(const ULong& a) override { area = a; }
+    ULong GetDoorArea() const override { return area; }
+    ULong area = 0;
+};
+
+TEST(QuadrovaImplManagers, NameFollowsDoorKindAndPrinciple)
+{
+    struct Case {
+        const char* what;
+        Byte algKind;
+        Byte style;
+        const char* lorry;
+        const char* car;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", 0, 0, "PackManagerLorry", "PackManagerWagon"},
+        {"style 1", 0, 1, "PackManagerLorry", "PackManagerWagon"},
+        {"style 2", 0, 2, "PackManagerLorryMinZ", "PackManagerWagon"},
+        {"style 3", 0, 3, "PackManagerLorryMaxSq", "PackManagerWagon"},
+        {"kind 1 forces plain", 1, 2, "PackManagerLorry", "PackManagerWagon"},
+        {"kind 2", 2, 3, "PackManagerLorry", "PackManagerWagon"},
+    };
+    const Ptr<IVehicle> container(new Vehicle("c", 1000, 500, 500, 1, -1.0));
+    const Ptr<IVehicle> lorry(new VehLorry);
+    const Ptr<IVehicle> trailer(new VehTrailer);
+    const Ptr<IVehicle> car(new FreightCar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+        q->alg_kind = c.algKind;
+        q->pack_alg3d->SetPackStyle(c.style);
+        for (const Ptr<IVehicle>& v : {container, lorry, trailer}) EXPECT_EQ(q->ManagerName(v->GetDoorType()), c.lorry);
+        EXPECT_EQ(q->ManagerName(car->GetDoorType()), c.car);
+        EXPECT_EQ(q->ManagerName(3), "PackManagerLorryMinZ");
+        EXPECT_EQ(q->ManagerName(0), "");
+    }
+}
+
+TEST(QuadrovaImplManagers, CreatedByNameWithFallbacksAndSettings)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    q->SetParam(4, true, 2);
+
+    const Ptr<IPackManager> doorless = q->CreateManager(Ptr<IVehicle>(new DoorlessVan));
+    EXPECT_TRUE(dynamic_cast<PackManagerLorryMaxSq*>(doorless.get()));
+    EXPECT_TRUE(log->calls.empty());
+
+    const Ptr<IPackManager> minz = q->CreateManager(Ptr<IVehicle>(new VehLorry));
+    EXPECT_TRUE(dynamic_cast<PackManagerLorryMinZ*>(minz.get()));
+    EXPECT_EQ(minz->GetPackPrinciple(), 2);
+    EXPECT_TRUE(log->calls.empty());
+
+    // No freight-car manager is known by that name here.
+    const Ptr<IPackManager> fallback = q->CreateManager(Ptr<IVehicle>(new FreightCar));
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->ClassName(), "PackManagerLorry");
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls[0], "W:QuadrovaImpl_ManagerError:Can't create manager whit name \"PackManagerWagon\", "
+                             "use default manager instead this.");
+
+    const RootFactory::Scoped wagon([](const std::string& id) {
+        return id == "PackManagerWagon" ? Ptr<Root>(new DoorAreaManager) : Ptr<Root>();
+    });
+    const auto made = [&q]() {
+        const Ptr<IPackManager> m = q->CreateManager(Ptr<IVehicle>(new FreightCar));
+        return Ptr<DoorAreaManager>(dynamic_cast<DoorAreaManager*>(m.get()));
+    };
+    ASSERT_TRUE(made());
+    EXPECT_EQ(made()->area, 1000u);
+    EXPECT_EQ(made()->GetPackPrinciple(), 2);
+    EXPECT_TRUE(made()->GetVehicle());
+    q->SetParam(5, true, 640);
+    EXPECT_EQ(made()->area, 640u);
+    EXPECT_EQ(log->calls.size(), 1u);
+
+    EXPECT_FALSE(q->CreateManager(Ptr<IVehicle>()));
+}
+
+// --- Task pack ----------------------------------------------------------------------
+
+TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
+{
+    Driver d;
+    const Ptr<Item3dImpl> a = Unit("A", 15);
+    const Ptr<Vehicle> empty = Truck("empty", 0);
+    const Ptr<Vehicle> t3 = Truck("T", 3);
+    const Ptr<Vehicle> spare = Truck("S", 1);
+    const Ptr<Root> rec = d.Pack(ListOf({a}), Fleet({empty, t3, spare}));
+    ASSERT_TRUE(rec);
+    ASSERT_EQ(d.result->Size(), 2u);
+    const Ptr<PackResultElement> first = d.result->GetElements().front();
+    EXPECT_EQ(first->GetQuantity(), 3u);
+    EXPECT_EQ(first->GetVehicle().get(), static_cast<IVehicle*>(t3.get()));
+    EXPECT_EQ(t3->GetQuantity(), 0u);
+    EXPECT_EQ(spare->GetQuantity(), 0u);
+    EXPECT_EQ(a->GetQuantity(), 15u - 3 * 3 - 3);
+    EXPECT_EQ(d.layers->packs, 2);
+    EXPECT_EQ(d.layers->lops_made, 1);
+    EXPECT_EQ(d.layers->chink, 50);
+    EXPECT_EQ(d.layers->brk, 0);
+    EXPECT_EQ(d.layers->max_height, 500u);
+
+    const std::vector<std::string> expected = {
+        "M:QuadrovaImpl_start:PCK: start pack 15 items of 1 types.",
+        "M:QuadrovaImpl_cmbine:PCK: block combined, 1 items => 0 blocks.",
+        "M:QuadrovaImpl_duplicatind:PACK: - start addpacking res=0, itm=1, veh=3.",
+        "M:QuadrovaImpl_duplicatind:PACK: - end addpacking and start packing res=0, itm=1, veh=3.",
+        "M:pck_v_start:~~~: start packing 15 items to vehicle 'T'.",
+        "M::Start pack T by 15 items",
+        "M::End pack T, packed: 3 items, remainds: 12 items",
+        "M:pck_v_finish:~~~: vehicle T packed 3 times by 3 items, 6 items remainds.",
+        "M:pck_v_start:~~~: start packing 6 items to vehicle 'S'.",
+        "M::Start pack S by 6 items",
+        "M::End pack S, packed: 3 items, remainds: 3 items",
+        "M:pck_v_finish:~~~: vehicle S packed 1 times by 3 items, 3 items remainds.",
+        "M:QuadrovaImpl_duplicatind:PCK: - end packing res=2, itm=1, veh=3.",
+        "M:QuadrovaImpl_finish:PCK: end pack.",
+    };
+    EXPECT_EQ(With(d.log->calls, "M:"), expected);
+    const std::vector<std::string> stages = {"CMB=0.200000",  "PLN-Q=0.100000", "ADD=0.200000",
+                                             "PCK=0.500000",  "PCK-V=0.500000", "PCK-V=0.250000"};
+    EXPECT_EQ(d.log->parts, stages);
+    EXPECT_EQ(d.layers->restored, 2);
+}
+
+TEST(QuadrovaImplTask, EmptyPassIsDroppedAndTheNextVehicleTried)
+{
+    Driver d;
+    const Ptr<Item3dImpl> a = Unit("A", 4);
+    d.layers->load = 0;
+    const Ptr<Vehicle> t = Truck("T", 2);
+    const Ptr<Vehicle> u = Truck("U", 2);
+    d.Pack(ListOf({a}), Fleet({t, u}));
+    EXPECT_EQ(d.result->Size(), 0u);
+    EXPECT_EQ(d.layers->packs, 2);
+    EXPECT_TRUE(With(d.log->calls, "M:pck_v_finish").empty());
+    EXPECT_EQ(With(d.log->calls, "M:pck_v_start").size(), 2u);
+    EXPECT_EQ(t->GetQuantity(), 2u);
+    EXPECT_EQ(a->GetQuantity(), 4u);
+}
+
+TEST(QuadrovaImplTask, ThirtyFirstPassTakesOneNineHundredth)
+{
+    Driver d;
+    d.layers->load = 1;
+    // Unlimited trucks would be repeated at once; these take one load each.
+    const Ptr<Item3dImpl> a = Unit("A", 31);
+    std::vector<Ptr<Vehicle>> trucks;
+    Ptr<VehicleList> list(new VehicleList);
+    for (int i = 0; i < 31; ++i) {
+        trucks.push_back(Truck("T" + std::to_string(i), 1));
+        list->push_back(Ptr<IVehicle>(trucks.back().get()));
+    }
+    d.Pack(ListOf({a}), Ptr<IListVehicle>(list.get()));
+    EXPECT_EQ(d.result->Size(), 31u);
+    std::vector<std::string> passes;
+    for (const std::string& p : d.log->parts)
+        if (p.rfind("PCK-V=", 0) == 0) passes.push_back(p);
+    ASSERT_EQ(passes.size(), 31u);
+    EXPECT_EQ(passes[0], "PCK-V=0.500000");
+    EXPECT_EQ(passes[29], "PCK-V=" + std::to_string(1.0 / double(1u << 30)));
+    EXPECT_EQ(passes[30], "PCK-V=" + std::to_string(1.0 / 900.0));
+}
+
+TEST(QuadrovaImplTask, NothingToPackAnswersNullAndLeavesTheResult)
+{
+    Driver d;
+    d.result->Append(Loaded(Truck("old", 1), 1, Unit("X", 0), 1));
+    d.result->SetWorkTime(12.5);
+    const Ptr<Root> rec = d.Pack(ListOf({Unit("A", 0), Unit("B", 0)}), Fleet({Truck("T", 1)}));
+    EXPECT_FALSE(rec);
+    EXPECT_EQ(d.result->Size(), 1u);
+    EXPECT_EQ(d.result->GetWorkTime(), 12.5);
+    const std::vector<std::string> expected = {
+        "M:QuadrovaImpl_start:PCK: start pack 0 items of 2 types.",
+        "M:QuadrovaImpl_cmbine:PCK: block combined, 2 items => 0 blocks.",
+        "M:QuadrovaImpl_duplicatind:PACK: - start addpacking res=1, itm=2, veh=1.",
+    };
+    EXPECT_EQ(With(d.log->calls, "M:"), expected);
+    EXPECT_EQ(d.layers->packs, 0);
+}
+
+TEST(QuadrovaImplTask, NoResultPacksNothing)
+{
+    Driver d;
+    const Ptr<Item3dImpl> a = Unit("A", 5);
+    const Ptr<Vehicle> t = Truck("T", 1);
+    EXPECT_FALSE(d.core->PackTask(Ptr<PackResult>(), ListOf({a}), Fleet({t}), Ptr<Root>()));
+    EXPECT_EQ(a->GetQuantity(), 5u);
+    EXPECT_EQ(t->GetQuantity(), 1u);
+    EXPECT_TRUE(d.log->calls.empty());
+}
+
+TEST(QuadrovaImplTask, SecondCallPacksTheRecordsItems)
+{
+    Driver d;
+    const Ptr<Item3dImpl> a = Unit("A", 6);
+    const Ptr<Root> rec = d.Pack(ListOf({a}), Fleet({Truck("T", 1)}));
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(a->GetQuantity(), 3u);
+    d.log->calls.clear();
+    d.log->parts.clear();
+    // The list handed in now is not the one packed.
+    const Ptr<Item3dImpl> other = Unit("Z", 9);
+    const Ptr<Root> again = d.Pack(ListOf({other}), Fleet({Truck("U", 1)}), rec);
+    EXPECT_EQ(again.get(), rec.get());
+    EXPECT_EQ(d.layers->lops_made, 1);
+    EXPECT_TRUE(With(d.log->calls, "M:QuadrovaImpl_start").empty());
+    EXPECT_TRUE(With(d.log->calls, "M:QuadrovaImpl_cmbine").empty());
+    EXPECT_EQ(d.log->calls.front(), "P:0.300000");
+    EXPECT_EQ(a->GetQuantity(), 0u);
+    EXPECT_EQ(other->GetQuantity(), 9u);
+}
+
+TEST(QuadrovaImplTask, EmptyOrAbsentVehicleListRunsNoLoop)
+{
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "empty list" : "no list");
+        Driver d;
+        const Ptr<Root> rec = d.Pack(ListOf({Unit("A", 4)}), given ? Fleet({}) : Ptr<IListVehicle>());
+        EXPECT_TRUE(rec);
+        EXPECT_EQ(d.layers->packs, 0);
+        const auto lines = With(d.log->calls, "M:QuadrovaImpl_duplicatind");
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], "M:QuadrovaImpl_duplicatind:PCK: - end packing res=0, itm=1, veh=0.");
+    }
+}
+
+// A combiner stopped by a limit hands back the given items with its blocks.
+class PoolCombiner : public vehtest::FakeCombiner {
+public:
+    Ptr<ItemList> CombineList(const Ptr<ItemList>& list) override
+    {
+        Ptr<ItemList> pool(new ItemList);
+        pool->AppendFrom(list);
+        pool->push_back(Ptr<IItem>(block.get()));
+        return pool;
+    }
+    Ptr<Item3dImpl> block = Unit("pair", 1, 200);
+};
+
+TEST(QuadrovaImplTask, CombinedListHoldsEveryItemOnce)
+{
+    Driver d;
+    const Ptr<PoolCombiner> pool(new PoolCombiner);
+    d.core->block_combiner = Ptr<IBlockCombiner>(pool.get());
+    const Ptr<Item3dImpl> a = Unit("A", 2);
+    const Ptr<Item3dImpl> b = Unit("B", 3);
+    const Ptr<ItemList> combined = d.core->CombineBlocks(ListOf({a, b}), nullptr, nullptr);
+    ASSERT_EQ(combined->size(), 3u);
+    EXPECT_EQ(combined->back().get(), static_cast<IItem*>(pool->block.get()));
+    EXPECT_EQ(CountItems(*combined), 6u);
+    EXPECT_EQ(d.log->calls.back(), "M:QuadrovaImpl_cmbine:PCK: block combined, 2 items => 1 blocks.");
+}
+
+// --- Repeated loads and add-packing ---------------------------------------------------
+
+TEST(QuadrovaImplRepeat, CountDuplicatesTakesTheScarcestItem)
+{
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    const Ptr<Item3dImpl> a = Unit("A", 9);
+    const Ptr<Item3dImpl> b = Unit("B", 3);
+    const Ptr<Vehicle> t = Truck("T", 10);
+    const Ptr<PackResultElement> e = Loaded(t, 1, a, 4);
+    const Ptr<PlaneImpl> second(new PlaneImpl(Ptr<IBox>(t.get()), -1.0, Ptr<IPlane>()));
+    for (int i = 0; i < 2; ++i) second->push_back(Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(b.get()), 0, P3())));
+    e->pset_value->AddPackedSet(Ptr<IPackedSet>(second.get()));
+    const Ptr<IVehicle> v(t.get());
+    EXPECT_EQ(q->CountDuplicates(e, v, 0), 1u);
+    EXPECT_EQ(q->CountDuplicates(e, v, 1), 1u);  // 3 / 2 from the second set alone
+    EXPECT_EQ(q->CountDuplicates(e, v, 2), 0u);
+    t->SetQuantity(0);
+    EXPECT_EQ(q->CountDuplicates(e, v, 0), 0u);
+    t->SetQuantity(10);
+    EXPECT_EQ(q->Duplicate(e, v, 0), 1u);
+    EXPECT_EQ(a->GetQuantity(), 5u);
+    EXPECT_EQ(b->GetQuantity(), 1u);
+    EXPECT_EQ(t->GetQuantity(), 9u);
+    EXPECT_EQ(e->GetQuantity(), 2u);
+}
+
+TEST(QuadrovaImplRepeat, AddPackSplitsAnElementByWhatTheItemsAllow)
+{
+    Driver d;
+    const Ptr<Item3dImpl> old = Unit("old", 0);
+    const Ptr<Vehicle> t = Truck("T", 0);
+    const Ptr<PackResultElement> e = Loaded(t, 3, old, 2);
+    d.result->Append(e);
+    const Ptr<PackResultElement> unflagged = Loaded(t, 1, old, 2);
+    unflagged->addpack_value = false;
+    d.result->Append(unflagged);
+    const Ptr<PackResultElement> spent = Loaded(t, 0, old, 2);
+    d.result->Append(spent);
+    const Ptr<PackResultElement> spentUnflagged = Loaded(t, 0, old, 2);
+    spentUnflagged->addpack_value = false;
+    d.result->Append(spentUnflagged);
+
+    const Ptr<Item3dImpl> a = Unit("A", 6);  // two additions of 3
+    d.Pack(ListOf({a}), Fleet({}));
+    EXPECT_EQ(a->GetQuantity(), 0u);
+    const std::vector<Ptr<PackResultElement>> got(d.result->GetElements().begin(), d.result->GetElements().end());
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_NE(got[0].get(), e.get());
+    EXPECT_EQ(got[0]->GetQuantity(), 2u);
+    EXPECT_EQ(got[0]->pset_value->Size(), 2u);
+    EXPECT_EQ(got[1].get(), e.get());
+    EXPECT_EQ(e->GetQuantity(), 1u);
+    EXPECT_EQ(got[2].get(), unflagged.get());
+    EXPECT_EQ(got[3].get(), spentUnflagged.get());
+    EXPECT_EQ(t->GetQuantity(), 0u);
+    const auto lines = With(d.log->calls, "M:QuadrovaImpl_addpacked");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "M:QuadrovaImpl_addpacked:PACK: 1 planes was addpacked to 1 planes, result was 2 (from 4) "
+                        "time duplicating.");
+    // The element is tried again for its last copy, with nothing left.
+    EXPECT_EQ(d.layers->packs, 2);
+    const std::vector<std::string> adds = {"ADD=0.200000", "ADD-V=0.500000", "ADD-V=0.250000", "PCK=0.500000"};
+    std::vector<std::string> stages(d.log->parts.begin() + 2, d.log->parts.end());
+    EXPECT_EQ(stages, adds);
+}
+
+// --- Cancellation -----------------------------------------------------------------------
+
+TEST(QuadrovaImplCancel, EveryUnwindingKeepsEveryUnit)
+{
+    const auto run = [](unsigned k, bool& threw) {
+        Driver d;
+        d.log->k = k;
+        const Ptr<Item3dImpl> a = Unit("A", 7);
+        const Ptr<Item3dImpl> b = Unit("B", 5);
+        const Ptr<Item3dImpl> c = Unit("C", 0);
+        d.result->Append(Loaded(Truck("old", 0), 2, c, 1));
+        const ULong startC = UnitsInResult(*d.result, Ptr<IItem>(c.get()));
+        threw = false;
+        try {
+            d.Pack(ListOf({a, b, c}), Fleet({Truck("T", 1), Truck("U", 2)}));
+        } catch (const CancelException&) {
+            threw = true;
+        }
+        EXPECT_EQ(a->GetQuantity() + UnitsInResult(*d.result, Ptr<IItem>(a.get())), 7u) << "k=" << k;
+        EXPECT_EQ(b->GetQuantity() + UnitsInResult(*d.result, Ptr<IItem>(b.get())), 5u) << "k=" << k;
+        EXPECT_EQ(c->GetQuantity() + UnitsInResult(*d.result, Ptr<IItem>(c.get())), startC) << "k=" << k;
+        for (const Ptr<PackResultElement>& e : d.result->GetElements()) EXPECT_NE(e->GetQuantity(), 0u) << "k=" << k;
+        return d.log->seen;
+    };
+    bool threw = false;
+    const unsigned calls = run(0, threw);
+    ASSERT_FALSE(threw);
+    ASSERT_GT(calls, 20u);
+    for (unsigned k = 1; k <= calls; ++k) {
+        run(k, threw);
+        EXPECT_TRUE(threw) << "k=" << k;
+    }
+}
+
+// --- With the real layer packing ------------------------------------------------------------
+
+TEST(QuadrovaImplEndToEnd, DefaultMembersFillTwoContainers)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    const Ptr<Item3dImpl> a = Unit("A", 10, 500);
+    const Ptr<Item3dImpl> b = Unit("B", 6, 250);
+    const Ptr<Vehicle> c = Truck("C", 2);
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<ItemList> items = ListOf({a, b});
+    ASSERT_TRUE(q->PackTask(result, items, Fleet({c}), Ptr<Root>()));
+    EXPECT_EQ(a->GetQuantity() + UnitsInResult(*result, Ptr<IItem>(a.get())), 10u);
+    EXPECT_EQ(b->GetQuantity() + UnitsInResult(*result, Ptr<IItem>(b.get())), 6u);
+    EXPECT_GT(UnitsInResult(*result, Ptr<IItem>(a.get())), 0u);
+    ASSERT_GE(result->Size(), 1u);
+    EXPECT_EQ(result->GetElements().front()->GetVehicle().get(), static_cast<IVehicle*>(c.get()));
+    EXPECT_TRUE(log->errors.empty());
+    EXPECT_EQ(log->calls.back(), "M:QuadrovaImpl_finish:PCK: end pack.");
+}
+
+}  // namespace
