@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,7 +326,11 @@ TEST(QuadrovaImplManagers, NameFollowsDoorKindAndPrinciple)
 
 TEST(QuadrovaImplManagers, CreatedByNameWithFallbacksAndSettings)
 {
-    const RootFactory::Scoped models(&CreateModelObject);
+    // The model's creator, with the freight-car manager unknown or replaced.
+    const auto models = [](const std::string& id) {
+        return id == "PackManagerWagon" ? Ptr<Root>() : CreateModelObject(id);
+    };
+    std::optional<RootFactory::Scoped> creator(std::in_place, models);
     const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
     const Ptr<RecordingLogger> log(new RecordingLogger);
     q->SetLogger(Ptr<ILogger>(log.get()));
@@ -348,8 +353,9 @@ TEST(QuadrovaImplManagers, CreatedByNameWithFallbacksAndSettings)
     EXPECT_EQ(log->calls[0], "W:QuadrovaImpl_ManagerError:Can't create manager whit name \"PackManagerWagon\", "
                              "use default manager instead this.");
 
-    const RootFactory::Scoped wagon([](const std::string& id) {
-        return id == "PackManagerWagon" ? Ptr<Root>(new DoorAreaManager) : Ptr<Root>();
+    creator.reset();
+    const RootFactory::Scoped wagon([models](const std::string& id) {
+        return id == "PackManagerWagon" ? Ptr<Root>(new DoorAreaManager) : models(id);
     });
     const auto made = [&q]() {
         const Ptr<IPackManager> m = q->CreateManager(Ptr<IVehicle>(new FreightCar));
