@@ -41,7 +41,7 @@ TEST(PackResult, ElementNameCarriesItsIndex)
     EXPECT_EQ(On(v)->GetName(), "Lorry 7");
     EXPECT_EQ(On(v, 3)->GetName(), "Lorry 7:03");
     EXPECT_EQ(On(v, 120)->GetName(), "Lorry 7:120");
-    EXPECT_EQ(On(Ptr<IVehicle>(), 2)->GetName(), ":02");
+    EXPECT_EQ(On(Ptr<IVehicle>(), 2)->GetName(), "");  // no vehicle, no name
 }
 
 TEST(PackResult, ClosedVehiclesSetTheHeightAndEveryVehicleConstrains)
