@@ -11,6 +11,7 @@
 #include "engine/creator.h"
 #include "managers/pack_manager_criteria.h"
 #include "managers/pack_manager_lorry.h"
+#include "managers/pack_manager_wagon.h"
 #include "model/axles.h"
 #include "model/freight_car.h"
 #include "model/item_impl.h"
@@ -670,6 +671,56 @@ TEST(QuadrovaImplEndToEnd, DefaultMembersFillTwoContainers)
     EXPECT_EQ(result->GetElements().front()->GetVehicle().get(), static_cast<IVehicle*>(c.get()));
     EXPECT_TRUE(log->errors.empty());
     EXPECT_EQ(log->calls.back(), "M:QuadrovaImpl_finish:PCK: end pack.");
+}
+
+// A freight car gets the side-door manager, and every box of its load lies
+// inside the box of its set's zone; a load larger than both ends reaches
+// the door zones too.
+TEST(QuadrovaImplEndToEnd, FreightCarKeepsEachBoxInItsZone)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    const Ptr<FreightCar> car(new FreightCar);
+    car->SetName("car");
+    car->SetSize(0, 12000);
+    car->SetSize(1, 2800);
+    car->SetSize(2, 2600);
+    car->SetQuantity(1);
+    car->SetDoorWidth(2000);
+    const Ptr<Item3dImpl> cube = Unit("cube", 700, 500);
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<VehicleList> fleet(new VehicleList);
+    fleet->push_back(Ptr<IVehicle>(car.get()));
+    ASSERT_TRUE(q->PackTask(result, ListOf({cube}), Ptr<IListVehicle>(fleet.get()), Ptr<Root>()));
+    ASSERT_EQ(result->Size(), 1u);
+    auto* m = dynamic_cast<PackManagerWagon*>(result->GetElements().front()->GetPackManager().get());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->ClassName(), "PackManagerWagon");
+
+    const UShort keep = m->closed;
+    for (UShort zone = 0; zone < 4; ++zone) {
+        SCOPED_TRACE(zone);
+        m->closed = zone;
+        const Ptr<IBox> box = m->FreeArea();
+        const ZoneList& list = zone == 0 ? m->low_end_list
+                               : zone == 1 ? m->high_end_list
+                               : zone == 2 ? m->door_zone_list
+                                           : m->door_area_list;
+        std::size_t boxes = 0;
+        for (const Ptr<IPackedSet>& set : list) {
+            if (!set) continue;
+            ASSERT_TRUE(box);
+            EXPECT_EQ(m->GetZone(set), zone);
+            for (tIter<Ptr<IBoxPos3d>> b = set->Begin(); !b.AtEnd(); ++b, ++boxes)
+                for (UShort a = 0; a < 3; ++a) {
+                    EXPECT_GE((*b)->MinCoord(a), IBox::MinCoord(*box, a)) << "axis " << a;
+                    EXPECT_LE((*b)->MaxCoord(a), IBox::MaxCoord(*box, a)) << "axis " << a;
+                }
+        }
+        EXPECT_GT(boxes, 0u);
+    }
+    m->closed = keep;
+    EXPECT_EQ(UnitsInResult(*result, Ptr<IItem>(cube.get())) + cube->GetQuantity(), 700u);
 }
 
 }  // namespace
