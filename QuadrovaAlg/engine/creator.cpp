@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "algorithm/quadrova_impl.h"
+#include "job/task.h"
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
@@ -63,6 +64,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<BoxPos2dImpl>(),
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
+        Registration<TaskSimple>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
