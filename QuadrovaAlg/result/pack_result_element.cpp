@@ -1,9 +1,15 @@
 #include "result/pack_result_element.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "core/count.h"
 #include "model/axles.h"
+#include "model/item_elem.h"
+#include "model/item_rules.h"
+#include "placement/block_if.h"
+#include "placement/box_pos_relation.h"
 #include "result/axle_loads.h"
 
 namespace KESL::Q6D {
@@ -235,7 +241,7 @@ Char PackResultElement::GetAxleStatus() const
 // without a manager, and the result check rejects it later.
 bool PackResultElement::AfterRead()
 {
-    step_lists.clear();
+    DropStepLists();
     position_map.clear();
     axle_load1 = -1.0;
     axle_load2 = -1.0;
@@ -272,6 +278,196 @@ Root* PackResultElement::Clone(CopyMap* map, Root* target) const
     copy->addpack_value = addpack_value;
     copy->AfterRead();
     return copy.Record();
+}
+
+// --- Loading steps -----------------------------------------------------------
+
+namespace {
+
+// The sets of the manager from the given one on, all for the empty position.
+template <class F>
+void ForEachSetFrom(const Ptr<IPackManager>& manager, const tIter<Ptr<IPackedSet>>& from, F f)
+{
+    if (!manager) return;
+    for (tIter<Ptr<IPackedSet>> it = from.Iterator() ? from : manager->Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IPackedSet>& set = *it) f(*set);
+}
+
+// The step levels whose boxes a packed set lists (kStepNone and above list
+// nothing for blocks but every single box, so they are no level at all).
+bool IsStepLevel(Long level) { return level >= 0 && level < static_cast<Long>(kStepNone); }
+
+}  // namespace
+
+PackResultElement::~PackResultElement() { DropStepLists(); }
+
+void PackResultElement::DropStepLists() const
+{
+    // The manager's boxes outlive the element: none may keep pointing at
+    // its map.
+    for (auto& [style, list] : step_lists)
+        for (const Ptr<IBoxPos>& box : list)
+            if (box) box->SetShareMap(nullptr);
+    step_lists.clear();
+}
+
+ULong PackResultElement::CollectBoxes(BoxPosList& list, Long level) const
+{
+    if (!IsStepLevel(level)) return 0;
+    ULong n = 0;
+    ForEachSet(pset_value, [&](const IPackedSet& set) { n += set.CollectItems(list, static_cast<ULong>(level)); });
+    return n;
+}
+
+void PackResultElement::SortSteps(BoxPosList& list, UShort direction) const
+{
+    // Every element of a result has a vehicle; a bare one keeps its boxes
+    // as collected rather than guess an order.
+    if (vehicle_value) BuildBoxPosRelation(vehicle_value.get(), list, direction, true);
+}
+
+const BoxPosList& PackResultElement::GetStep(const StepStyle& asked) const
+{
+    // The sets are the steps of level -1: one list for every direction.
+    const StepStyle style = asked.level == -1 ? StepStyle(-1, 0) : asked;
+    if (const auto it = step_lists.find(style); it != step_lists.end()) return it->second;
+    BoxPosList& list = step_lists[style];
+    if (style.level == -1) {
+        CollectBoxes(list, 0);
+        return list;
+    }
+    // Levels below -1 and above 5 stay empty (CollectBoxes refuses them).
+    if (CollectBoxes(list, style.level) == 0) return list;
+    SortSteps(list, style.direction);
+    if (!position_map.empty()) {
+        // Blocks that list their single items later give each the item
+        // rebound at its place; the boxes only read the map.
+        auto* map = const_cast<BoxShareMap*>(&position_map);
+        for (const Ptr<IBoxPos>& box : list)
+            if (box) box->SetShareMap(map);
+    }
+    return list;
+}
+
+Ptr<IBoxPos3d> PackResultElement::GetStepBox(ULong n, const StepStyle& style) const
+{
+    const BoxPosList& list = GetStep(style);
+    if (n >= list.size()) return Ptr<IBoxPos3d>();
+    return DynamicCast<IBoxPos3d>(*std::next(list.begin(), static_cast<std::ptrdiff_t>(n)));
+}
+
+Ptr<IPackedSet> PackResultElement::GetPlane(ULong n) const
+{
+    if (!pset_value) return Ptr<IPackedSet>();
+    tIter<Ptr<IPackedSet>> it = pset_value->Begin();
+    for (ULong i = 0; i < n && !it.AtEnd(); ++i) ++it;
+    return it.AtEnd() ? Ptr<IPackedSet>() : *it;
+}
+
+Ptr<IItem> PackResultElement::ReboundItem(const IBoxPos& box) const
+{
+    if (!position_map.empty()) {
+        const auto it = position_map.find(PointKey(box.CornerXYZ(0)));
+        if (it != position_map.end() && it->second) return it->second->GetItem();
+    }
+    return box.GetItem();
+}
+
+ItemCountList PackResultElement::GetStepItems(const Ptr<IPackedSet>& set) const
+{
+    ItemCountList items;
+    if (!set) return items;
+    if (position_map.empty()) {
+        set->AddItemCounts(items, 1);
+        return items;
+    }
+    BoxPosList singles;
+    set->CollectItems(singles, kStepElements);
+    SortSteps(singles, 0);
+    for (const Ptr<IBoxPos>& box : singles)
+        if (box)
+            if (const Ptr<IItem> item = ReboundItem(*box)) item->AddUnitsToList(items, 1);
+    return items;
+}
+
+ItemCountList PackResultElement::GetStepItemList(ULong n, const StepStyle& style) const
+{
+    if (style.level == -1) return GetStepItems(GetPlane(n));
+    ItemCountList items;
+    const Ptr<IBoxPos3d> box = GetStepBox(n, style);
+    if (!box) return items;
+    if (position_map.empty()) {
+        if (const Ptr<IItem> item = box->GetItem()) item->AddUnitsToList(items, 1);
+        return items;
+    }
+    BoxPosList singles = box->ElementaryPositions();
+    SortSteps(singles, 0);
+    // Looked up here as well: a box asked for its single items before the
+    // rebinding keeps answering the list it made then.
+    for (const Ptr<IBoxPos>& single : singles)
+        if (single)
+            if (const Ptr<IItem> item = ReboundItem(*single)) item->AddUnitsToList(items, 1);
+    return items;
+}
+
+// --- Packed units and rebinding ----------------------------------------------
+
+void PackResultElement::RebindItems(const Ptr<ItemList>& items, ItemCountMap& packed)
+{
+    ULong universal = 0;
+    for (const auto& [item, n] : CountItems(*this))
+        if (dynamic_cast<const Item3dUniv*>(item.get())) universal = AddCount(universal, n);
+    if (universal == 0) return;
+
+    DropStepLists();
+    position_map.clear();
+    const BoxPosList& singles = GetSingleItemSteps();
+    for (const Ptr<IBoxPos>& box : singles) {
+        if (!box) continue;
+        const auto* u = dynamic_cast<const Item3dUniv*>(box->GetItem().get());
+        if (!u || !u->GetType() || !items) continue;
+        for (const Ptr<IItem>& t : *items) {
+            const auto* elem = dynamic_cast<const Item3dElem*>(t.get());
+            if (!elem || elem->GetType().get() != u->GetType().get()) continue;
+            const auto count = packed.find(t);
+            if (count == packed.end() || count->second == 0) continue;
+            --count->second;
+            box->SetItem(t);
+            break;
+        }
+    }
+    for (const Ptr<IBoxPos>& box : singles)
+        if (box) position_map[PointKey(box->CornerXYZ(0))] = box;
+}
+
+void PackResultElement::AddItemUnits(ItemCountMap& map, const ULong& factor,
+                                     const tIter<Ptr<IPackedSet>>& from) const
+{
+    if (position_map.empty()) {
+        // Blocks among the counts add nothing: their parts are counted.
+        for (const auto& [item, n] : CountItems(*this, from))
+            if (item && item->IsElementary()) item->AddUnitsToMap(map, ScaleCount(n, factor));
+        return;
+    }
+    BoxPosList singles;
+    ForEachSetFrom(pset_value, from, [&](const IPackedSet& set) { set.CollectItems(singles, kStepElements); });
+    for (const Ptr<IBoxPos>& box : singles)
+        if (box)
+            if (const Ptr<IItem> item = ReboundItem(*box)) item->AddUnitsToMap(map, factor);
+}
+
+ItemCountMap PackResultElement::GetItemUnits(const tIter<Ptr<IPackedSet>>& from) const
+{
+    ItemCountMap units;
+    AddItemUnits(units, 1, from);
+    return units;
+}
+
+ItemCountList PackResultElement::GetItemParts(const tIter<Ptr<IPackedSet>>& from) const
+{
+    ItemCountList parts;
+    ForEachSetFrom(pset_value, from, [&](const IPackedSet& set) { set.AddItemCounts(parts, 1); });
+    return parts;
 }
 
 }  // namespace KESL::Q6D

@@ -11,6 +11,7 @@
 #include "core/fields.h"
 #include "core/logger.h"
 #include "core/storage.h"
+#include "model/item_list.h"
 #include "model/veh_catalog.h"
 #include "placement/box_pos.h"
 #include "placement/pack_manager_if.h"
@@ -18,12 +19,18 @@
 namespace KESL::Q6D {
 
 // The unit of a loading step (level -1 to 5) and the direction of the
-// loading order (axis, kLoadReverse from the far end). Ordered by level,
-// then direction, as the key of a packed vehicle's step lists.
+// loading order (axis, kLoadReverse from the far end): the key of a packed
+// vehicle's step lists, ordered by level as a signed number, then by
+// direction as an unsigned one.
 struct StepStyle {
     StepStyle() = default;
-    explicit StepStyle(Char lv, UShort dir = 0) : level(lv), direction(dir) {}
-    bool operator<(const StepStyle& o) const { return level != o.level ? level < o.level : direction < o.direction; }
+    explicit StepStyle(Char lv) : level(lv) {}
+    StepStyle(Char lv, UShort dir) : level(lv), direction(dir) {}
+    bool operator<(const StepStyle& o) const
+    {
+        if (level != o.level) return static_cast<int>(level) < static_cast<int>(o.level);
+        return static_cast<unsigned>(direction) < static_cast<unsigned>(o.direction);
+    }
 
     Char level = 0;
     UShort direction = 0;
@@ -34,6 +41,8 @@ public:
     using StepLists = std::map<StepStyle, BoxPosList>;
 
     PackResultElement() = default;
+    // Takes the element's map out of the boxes of its step lists.
+    ~PackResultElement() override;
 
     static std::string TypeId() { return "PackResultElement"; }
     std::string ClassName() const override { return TypeId(); }
@@ -89,6 +98,44 @@ public:
     Char GetAxleStatus2() const;
     Char GetAxleStatus() const;
 
+    // --- Loading steps --------------------------------------------------
+    // Appends the boxes of every set at a step level (0 as placed, 1 blocks
+    // of one type, 2 single items, 3..5 layers along x, y, z); appends
+    // nothing for a level outside 0..5 or without a manager. Answers how
+    // many were appended.
+    ULong CollectBoxes(BoxPosList& list, Long level) const;
+    // The step list of a style, built on first use and kept until AfterRead
+    // or a rebinding. Level -1 (one step per set) is one list of the boxes
+    // as placed, unsorted, whatever the direction. A negative level or one
+    // above 5 gives an empty list, kept like any other. Without a vehicle
+    // there is no loading order: the boxes stay as collected.
+    const BoxPosList& GetStep(const StepStyle& style) const;
+    const BoxPosList& GetStep(Char level, UShort direction) const { return GetStep(StepStyle(level, direction)); }
+    // Every single item, in loading order along x.
+    const BoxPosList& GetSingleItemSteps() const { return GetStep(StepStyle(2, 0)); }
+    // Null past the end of the list or for a box that is not in space.
+    Ptr<IBoxPos3d> GetStepBox(ULong n, const StepStyle& style) const;
+    // The n-th set of the manager; null past the end or without a manager.
+    Ptr<IPackedSet> GetPlane(ULong n) const;
+    // The items of one set, or of the n-th step of a style; after a
+    // rebinding the task's items, single item by single item.
+    ItemCountList GetStepItems(const Ptr<IPackedSet>& set) const;
+    ItemCountList GetStepItemList(ULong n, const StepStyle& style) const;
+
+    // --- Packed units and rebinding -------------------------------------
+    // Gives every placed single item of a universal item the first task item
+    // of its type that has packed units left (its count in packed goes down
+    // by one), single items taken in loading order along x. An element
+    // without universal items is left as it is, caches included.
+    virtual void RebindItems(const Ptr<ItemList>& items, ItemCountMap& packed);
+    // The units packed in the sets from the given one on (all for the empty
+    // position), times factor; after a rebinding the rebound items count.
+    void AddItemUnits(ItemCountMap& map, const ULong& factor,
+                      const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
+    ItemCountMap GetItemUnits(const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
+    // The parts of the sets from the given one on, in set order.
+    ItemCountList GetItemParts(const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
+
     // Takes older documents' planes into the manager, binds the manager to
     // the vehicle and lets it rebuild itself; the caches start afresh.
     bool AfterRead() override;
@@ -106,12 +153,21 @@ public:
     bool addpack_value = true;
 
     // Working caches, never stored or copied.
-    StepLists step_lists;
+    mutable StepLists step_lists;
     // The rebound single items by the key of their lower corner.
     BoxShareMap position_map;
     mutable double axle_load1 = -1.0;
     mutable double axle_load2 = -1.0;
 
+private:
+    // The rebound item at a single item's place, else its own item.
+    Ptr<IItem> ReboundItem(const IBoxPos& box) const;
+    // Into loading order along a direction; left as it is without a vehicle.
+    void SortSteps(BoxPosList& list, UShort direction) const;
+    // Empties step_lists, first taking position_map out of their boxes.
+    void DropStepLists() const;
+
+public:
     KESL_STORAGE_BEGIN(PackResultElement, KESL::IStorage)
     KESL_FIELD_REF(vehicle_value)
     KESL_FIELD_REF(planes_value)

@@ -1,6 +1,6 @@
 #pragma once
-// What the result tests share: packed sets of one box, a manager holding
-// given sets, and packed vehicles made of them.
+// What the result tests share: packed sets of one box or of several, a
+// manager holding given sets, and packed vehicles made of them.
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +30,20 @@ inline Ptr<IVehicle> OfKind(VehicleKind kind, const std::string& name, ULong l, 
     // A vehicle with information keeps its name under a language of its own.
     v->SetName(name);
     return v;
+}
+
+// A set of the given boxes, in that order.
+inline Ptr<IPackedSet> SetOf(std::initializer_list<Ptr<BoxPos3dImpl>> boxes)
+{
+    const Ptr<ManyBoxSet> set(new ManyBoxSet);
+    for (const Ptr<BoxPos3dImpl>& b : boxes) set->push_back(b);
+    return Ptr<IPackedSet>(set.get());
+}
+
+// The item standing unturned at (x, y, z).
+inline Ptr<BoxPos3dImpl> At(const Ptr<IItem3d>& item, Long x, Long y = 0, Long z = 0)
+{
+    return Place(item, 0, P3(x, y, z));
 }
 
 inline Ptr<PackManagerStub> Holding(std::initializer_list<Ptr<IPackedSet>> sets)
