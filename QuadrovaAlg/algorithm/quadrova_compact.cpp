@@ -85,7 +85,7 @@ template <class T>
 bool QuadrovaCompact<T>::PrepareManager(const Ptr<IVehicle>& vehicle, const Ptr<IPackManager>& manager)
 {
     if (!CompactionInForce(vehicle)) return T::PrepareManager(vehicle, manager);
-    if (!manager) return false;
+    if (!vehicle || !manager) return false;
     return manager->Attach(vehicle, (part_low + part_high) / 2 + part_offset, GetCompactDir());
 }
 

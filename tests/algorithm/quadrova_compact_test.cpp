@@ -162,6 +162,7 @@ TEST(QuadrovaCompactParams, CodeTwoSetsDirectionAndCoefficient)
     EXPECT_TRUE(q->GetParam(4, &principle));
     EXPECT_EQ(principle, 3);
     EXPECT_EQ(q->ClassName(), "QuadrovaCompact");
+    EXPECT_FALSE(q->CreateManager(Ptr<IVehicle>()));
 }
 
 TEST(QuadrovaCompactPass, SkipsWhereCompactionIsNotInForce)
