@@ -1,6 +1,9 @@
 // The BR container-loading classes: every problem packed into its container,
 // checked (inside, no overlaps, flags, quantities) and measured (volume fill,
-// time, how well the upper boxes rest on the lower ones).
+// time, how well the upper boxes rest on the lower ones). Each problem is
+// packed twice, with compaction along x and with compaction off, and the two
+// fills and times are shown side by side; the other measures are those of
+// the compacted packing.
 //
 //   br_bench [--classes 1-15] [--problems N] [--speed 0-3] [--time-cap SECONDS] [--csv FILE] [DIR]
 //
@@ -22,7 +25,7 @@
 #include "core/method.h"
 #include "core/types.h"
 #include "engine/init.h"
-#include "algorithm/quadrova_impl.h"
+#include "algorithm/quadrova_compact.h"
 #include "geometry/crank.h"
 #include "managers/block_combiner_um.h"
 #include "model/item_impl.h"
@@ -212,9 +215,10 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// The whole algorithm as it stands: the core driver with its default
-// combiner and layer packing, the container as a one-vehicle list.
-Outcome Pack(const Problem& p, const Options& o)
+// The whole algorithm as it stands: the compaction layer over the core
+// driver with its default combiner and layer packing, the container as a
+// one-vehicle list.
+Outcome Pack(const Problem& p, const Options& o, bool compact)
 {
     Outcome r;
     const Ptr<ItemList> items = Items(p);
@@ -224,7 +228,8 @@ Outcome Pack(const Problem& p, const Options& o)
     const Ptr<VehicleList> vehicles(new VehicleList);
     vehicles->push_back(container);
     const Ptr<PackResult> result(new PackResult);
-    const Ptr<QuadrovaImpl> alg(new QuadrovaImpl);
+    const Ptr<QuadrovaCompact<QuadrovaImpl>> alg(new QuadrovaCompact<QuadrovaImpl>);
+    alg->SetParam(kParamCompactDir, compact, 0);
     ApplySpeed(*alg, o.speed);
     const Ptr<StageClock> clock(new StageClock);
     alg->SetLogger(Ptr<ILogger>(clock.get()));
@@ -256,6 +261,7 @@ Outcome Pack(const Problem& p, const Options& o)
 
 struct ClassSums {
     long problems = 0;
+    double fill_off = 0.0, seconds_off = 0.0;
     double fill = 0.0, fill_min = 1e9, fill_max = 0.0;
     double seconds = 0.0, seconds_max = 0.0, combine = 0.0;
     long blocks = 0;
@@ -283,7 +289,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", o.csv.c_str());
             return 2;
         }
-        std::fprintf(csv, "class,problem,fill,seconds,combine_seconds,blocks,boxes,violations\n");
+        std::fprintf(csv, "class,problem,compact,fill,seconds,combine_seconds,blocks,boxes,violations\n");
     }
 
     ClassSums all;
@@ -302,9 +308,22 @@ int main(int argc, char** argv)
 
         ClassSums s;
         for (const Problem& p : problems) {
-            const Outcome r = Pack(p, o);
+            const double volume = static_cast<double>(p.container[0]) * p.container[1] * p.container[2];
+            const Outcome off = Pack(p, o, false);
+            const brbench::CheckResult offCheck = brbench::Check(p, off.placements);
+            for (const std::string& v : offCheck.violations)
+                std::fprintf(stderr, "BR%d problem %d (compaction off): %s\n", c, p.number, v.c_str());
+            const double offFill = offCheck.volume / volume;
+            s.fill_off += offFill;
+            s.seconds_off += off.seconds;
+            s.violations += static_cast<long>(offCheck.violations.size());
+            if (csv)
+                std::fprintf(csv, "%d,%d,off,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, offFill, off.seconds,
+                             off.combine_seconds, off.blocks, off.placements.size(), offCheck.violations.size());
+
+            const Outcome r = Pack(p, o, true);
             const brbench::CheckResult check = brbench::Check(p, r.placements);
-            const double fill = check.volume / (static_cast<double>(p.container[0]) * p.container[1] * p.container[2]);
+            const double fill = check.volume / volume;
             for (const std::string& v : check.violations)
                 std::fprintf(stderr, "BR%d problem %d: %s\n", c, p.number, v.c_str());
             ++s.problems;
@@ -320,14 +339,16 @@ int main(int argc, char** argv)
             s.share += check.supported_share * static_cast<double>(check.above_floor);
             s.violations += static_cast<long>(check.violations.size());
             if (csv)
-                std::fprintf(csv, "%d,%d,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, fill, r.seconds,
+                std::fprintf(csv, "%d,%d,x,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, fill, r.seconds,
                              r.combine_seconds, r.blocks, r.placements.size(), check.violations.size());
         }
         if (s.problems == 0) continue;
         const double n = static_cast<double>(s.problems);
-        std::printf("BR%-2d %3ld problems: fill %.2f %% (min %.2f, max %.2f), time %.3f s (max %.3f, combining "
-                    "%.0f %%), blocks %ld, above floor fully carried %.1f %%, carried share %.1f %%\n",
-                    c, s.problems, 100.0 * s.fill / n, 100.0 * s.fill_min, 100.0 * s.fill_max, s.seconds / n,
+        std::printf("BR%-2d %3ld problems: compaction off: fill %.2f %%, time %.3f s | along x: fill %.2f %% (min "
+                    "%.2f, max %.2f), time %.3f s (max %.3f, combining %.0f %%), blocks %ld, above floor fully "
+                    "carried %.1f %%, carried share %.1f %%\n",
+                    c, s.problems, 100.0 * s.fill_off / n, s.seconds_off / n, 100.0 * s.fill / n,
+                    100.0 * s.fill_min, 100.0 * s.fill_max, s.seconds / n,
                     s.seconds_max, s.seconds > 0.0 ? 100.0 * s.combine / s.seconds : 0.0, s.blocks,
                     s.above ? 100.0 * static_cast<double>(s.carried) / static_cast<double>(s.above) : 100.0,
                     s.above ? 100.0 * s.share / static_cast<double>(s.above) : 100.0);
@@ -335,11 +356,15 @@ int main(int argc, char** argv)
         all.problems += s.problems;
         all.fill += s.fill;
         all.seconds += s.seconds;
+        all.fill_off += s.fill_off;
+        all.seconds_off += s.seconds_off;
         all.violations += s.violations;
     }
     if (csv) std::fclose(csv);
     const double n = all.problems > 0 ? static_cast<double>(all.problems) : 1.0;
-    std::printf("mean fill %.2f %% over %ld problems, mean time %.3f s, violations %ld\n", 100.0 * all.fill / n,
-                all.problems, all.seconds / n, all.violations);
+    std::printf("over %ld problems: compaction off: mean fill %.2f %%, mean time %.3f s | along x: mean fill %.2f "
+                "%%, mean time %.3f s | violations %ld\n",
+                all.problems, 100.0 * all.fill_off / n, all.seconds_off / n, 100.0 * all.fill / n, all.seconds / n,
+                all.violations);
     return all.violations > 0 ? 1 : 0;
 }

@@ -35,4 +35,13 @@ ULong MinElementarySide(const ItemList& items)
     return side;
 }
 
+double GetItemsVolume(const ItemList& items)
+{
+    double sum = 0.0;
+    for (const Ptr<IItem>& item : items)
+        if (item && item->IsElementary())
+            sum += static_cast<double>(item->GetVolume() * static_cast<long double>(item->GetQuantity()));
+    return sum;
+}
+
 }  // namespace KESL::Q6D

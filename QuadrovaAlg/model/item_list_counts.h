@@ -14,5 +14,8 @@ ULong CountItems(const ItemList& items);
 ULong CountActiveElements(const ItemList& items, bool nonEmpty);
 // The shortest side of the elementary items; 0 without any.
 ULong MinElementarySide(const ItemList& items);
+// The volume still to pack: unit volume times quantity over the elementary
+// items.
+double GetItemsVolume(const ItemList& items);
 
 }  // namespace KESL::Q6D

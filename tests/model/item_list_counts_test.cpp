@@ -15,6 +15,7 @@ TEST(ItemListCounts, BlocksAndEmptyEntriesDoNotCount)
     Ptr<ItemList> list(new ItemList);
     EXPECT_EQ(CountItems(*list), 0u);
     EXPECT_EQ(MinElementarySide(*list), 0u);
+    EXPECT_EQ(GetItemsVolume(*list), 0.0);
     const Ptr<Item3dImpl> a(new Item3dImpl("a", 300, 120, 500, 4, 0, 1.0));
     const Ptr<Item3dImpl> b(new Item3dImpl("b", 200, 200, 200, 0, 0, 1.0));
     list->push_back(Ptr<IItem>(a.get()));
@@ -26,6 +27,7 @@ TEST(ItemListCounts, BlocksAndEmptyEntriesDoNotCount)
     EXPECT_EQ(CountActiveElements(*list, false), 2u);
     EXPECT_EQ(CountActiveElements(*list, true), 1u);
     EXPECT_EQ(MinElementarySide(*list), 120u);
+    EXPECT_EQ(GetItemsVolume(*list), 4.0 * 300 * 120 * 500);
     a->SetQuantity(kULongMax);
     b->SetQuantity(3);
     EXPECT_EQ(CountItems(*list), kULongMax);
