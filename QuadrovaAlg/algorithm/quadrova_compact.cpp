@@ -39,18 +39,6 @@ double LightestLeft(const ItemList& items)
 }  // namespace
 
 template <class T>
-bool QuadrovaCompact<T>::NoLoadingSteps(const PackResultElement& element)
-{
-    return PackResultElement::IsEmpty(&element);
-}
-
-template <class T>
-ItemCountMap QuadrovaCompact<T>::PackedCounts(const PackResultElement& element)
-{
-    return CountItems(element);
-}
-
-template <class T>
 bool QuadrovaCompact<T>::GetParam(const Byte& code, Long* value) const
 {
     if (code != kParamCompactDir) return T::GetParam(code, value);
@@ -147,7 +135,7 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
     }
     this->MessageF("", "PACK-COMP: --> start (compact coef is %f).", GetCompactCoef());
     ItemCountMap held;
-    if (const auto* loaded = dynamic_cast<const PackResultElement*>(vehicle.get())) held = PackedCounts(*loaded);
+    if (const auto* loaded = dynamic_cast<const PackResultElement*>(vehicle.get())) held = loaded->GetItemUnits();
     const ItemCountList entry = CountListOf(items);
     try {
         this->Progress(0.0);
@@ -156,7 +144,7 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
         Ptr<PackResultElement> result = T::PackVehicle(items, vehicle, preproc);
         suspended = false;
         this->ProcFinish();
-        if (!result || !result->GetVehicle() || !result->GetPackManager() || NoLoadingSteps(*result) ||
+        if (!result || !result->GetVehicle() || !result->GetPackManager() || result->GetStep(StepStyle(0)).empty() ||
             result->RestVolume() / result->GetVehicle()->Volume() < 0.1)
             return result;
 
@@ -198,7 +186,7 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
         if (items) {
             items->SetFromCounts(entry);
             items->AddQuantities(held, 1);
-            items->DecQuantities(PackedCounts(*result), 1);
+            items->DecQuantities(result->GetItemUnits(), 1);
         }
         this->Progress(0.9);
 

@@ -58,12 +58,6 @@ public:
     double part_offset = 0.0;
 
 private:
-    // Whether the element's loading steps in order 0 hold no box; until the
-    // element builds its steps, its own emptiness test.
-    static bool NoLoadingSteps(const PackResultElement& element);
-    // The units packed in the element; until the element counts them itself,
-    // those of its manager's sets.
-    static ItemCountMap PackedCounts(const PackResultElement& element);
     // Whether the trial packed everything, or all that its tonnage allows.
     bool HoldsLoad(const Ptr<PackResultElement>& trial, const Ptr<ItemList>& items) const;
 };
