@@ -2,6 +2,8 @@
 // Points of the packing geometry: integer points in the plane and in space,
 // and the real point of mass centres and the view. A point is a full engine
 // object but stores nothing by itself; owners store its coordinates.
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "core/logger.h"
@@ -61,6 +63,17 @@ T WrapDiv(T a, T b)
         if (b == -1) return WrapSub<T>(0, a);
     }
     return a / b;
+}
+
+// Toward zero into 32 bits, whatever the rounding mode; NaN gives 0 and
+// values beyond the range stop at its ends, as the cast alone is undefined
+// there.
+inline Long TruncToLong(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<Long>::min())) return std::numeric_limits<Long>::min();
+    if (v >= static_cast<double>(std::numeric_limits<Long>::max())) return std::numeric_limits<Long>::max();
+    return static_cast<Long>(v);
 }
 
 }  // namespace detail
@@ -171,6 +184,20 @@ inline tPointNd<Long, 3> ShiftPoint(const tPointNd<Long, 3>& p, const UShort& ax
     tPointNd<Long, 3> r(p);
     if (axis < 3) r[axis] = detail::WrapAdd(r[axis], delta);
     return r;
+}
+
+// A copy of p moved along one axis by delta truncated toward zero.
+inline tPointNd<Long, 3> ShiftPointReal(const tPointNd<Long, 3>& p, const UShort& axis, double delta)
+{
+    return ShiftPoint(p, axis, detail::TruncToLong(delta));
+}
+
+// A copy of p moved along axisA, then along axisB, each delta truncated
+// toward zero on its own.
+inline tPointNd<Long, 3> ShiftPoint2(const tPointNd<Long, 3>& p, const UShort& axisA, const UShort& axisB,
+                                     double deltaA, double deltaB)
+{
+    return ShiftPointReal(ShiftPointReal(p, axisA, deltaA), axisB, deltaB);
 }
 
 }  // namespace KESL::Q6D

@@ -1,8 +1,8 @@
 #pragma once
 // The scheme painter: the colours and options it draws with, its quadric and
 // text drawer, the box in window coordinates of the bounding points it has
-// projected, and the drawing of placed boxes and step markers. Its drawing
-// goes through the GL layer of the thread.
+// projected, and the drawing of placed boxes, step markers, the vehicle and
+// the coordinate axes. Its drawing goes through the GL layer of the thread.
 #include <memory>
 #include <string>
 
@@ -17,6 +17,8 @@
 #include "render/gl_text_if.h"
 
 namespace KESL::Q6D {
+
+class IVehAxles;
 
 // Makes the colour word current: red, green and blue scaled by brightness,
 // alpha as it is; nothing is clamped.
@@ -82,6 +84,29 @@ public:
     // Three lines through p across the whole vehicle and half its smallest
     // size beyond; their ends widen the projected box.
     void DrawCrossHair(const Ptr<IVehicle>& vehicle, const tPointNd<Long, 3>& p);
+
+    // The vehicle: floor, frame edges, body and, where it has axles, wheels.
+    // An empty pointer draws nothing.
+    void DrawVehicle(const Ptr<IVehicle>& vehicle);
+    // The walls, cut to the height of option veh_border, and the door leaves
+    // standing open (a freight car's far ones closed); alpha test and
+    // blending are on only while it draws. Nothing at all under
+    // border_type 0 or without a vehicle.
+    void DrawVehicleBody(const Ptr<IVehicle>& vehicle);
+    // Axis 0 an end wall, 1 a long wall; at_origin the one at coordinate 0.
+    // The face stands 3 units outside, its top edge on the wall's own line;
+    // a freight car's long walls leave the door open.
+    void DrawVehicleWall(const Ptr<IVehicle>& vehicle, UShort axis, bool at_origin);
+    // Corners hinge bottom, hinge top, free top, free bottom; they widen the
+    // projected box.
+    void DrawDoorLeaf(const tPointNd<Long, 3>& a, const tPointNd<Long, 3>& b, const tPointNd<Long, 3>& c,
+                      const tPointNd<Long, 3>& d);
+    // Two pairs of wheels, each on an axle across the vehicle, hanging below
+    // the floor; none for an empty pointer or axle_size 0.
+    void DrawWheels(const Ptr<IVehAxles>& axles);
+    // Lines along the vehicle's edges from the origin, with cone heads,
+    // sized by dline_arrow_size; the line width stays 2.
+    void DrawAxes(const Ptr<IVehicle>& vehicle);
 
     Ptr<GLDrawColors> def_color;
     Ptr<GLDrawOptions> def_option;

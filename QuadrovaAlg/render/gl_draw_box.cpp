@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "render/gl_draw.h"
+#include "render/gl_draw_prims.h"
 
 namespace KESL::Q6D {
 
@@ -37,18 +38,8 @@ std::array<Point, 4> FaceCorners(const IBoxPos3d& b, UShort axis, bool at_min, L
     return {a, bb, c, d};
 }
 
-void Vertex(const Point& p)
-{
-    GL().Vertex3d(static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]));
-}
-
-void Segment(const Point& from, const Point& to)
-{
-    GL().Begin(GLPrimitive::Lines);
-    Vertex(from);
-    Vertex(to);
-    GL().End();
-}
+using detail::Segment;
+using detail::Vertex;
 
 // Whether e reaches the side of box that at_min names on that axis, so that
 // its face there is on the outside.

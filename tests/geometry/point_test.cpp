@@ -69,6 +69,25 @@ TEST(PointTest, IntegerCoordinatesWrapInsteadOfOverflowing)
     EXPECT_EQ(P2(min, 4) / -1, P2(min, -4));
 }
 
+TEST(PointTest, RealShiftsTruncateTowardZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double delta;
+        Long added;
+    };
+    const Case cases[] = {{-0.9, 0},  {2.7, 2},           {-2.7, -2},         {1039.23, 1039},
+                          {nan, 0},   {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
+    for (const Case& c : cases) EXPECT_EQ(ShiftPointReal(P3(5, 0, 7), kAxisY, c.delta), P3(5, c.added, 7)) << c.delta;
+    EXPECT_EQ(ShiftPointReal(P3(1, 2, 3), 3, 5.0), P3(1, 2, 3));
+
+    // Each delta is cut on its own: 0.6 + 0.6 adds nothing.
+    EXPECT_EQ(ShiftPoint2(P3(13600, 0, 2600), kAxisX, kAxisY, 600.0, 1039.23), P3(14200, 1039, 2600));
+    EXPECT_EQ(ShiftPoint2(P3(5000, 0, 0), kAxisY, kAxisX, -500.25, 866.4), P3(5866, -500, 0));
+    EXPECT_EQ(ShiftPoint2(P3(1, 1, 1), kAxisZ, kAxisZ, 0.6, 0.6), P3(1, 1, 1));
+    EXPECT_EQ(ShiftPoint2(P3(1, 1, 1), kAxisZ, kAxisZ, 1.6, -3.9), P3(1, 1, -1));
+}
+
 TEST(PointTest, CloneIntoExistingPointKeepsItsCount)
 {
     Ptr<ILogger> log(new NullLogger);

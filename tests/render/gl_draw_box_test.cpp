@@ -49,18 +49,13 @@ Ptr<IBoxPos3d> PairAlongX(ULong color1, ULong color2)
 
 std::array<Long, 3> Coords(const tPointNd<Long, 3>& p) { return {p[0], p[1], p[2]}; }
 
-// The colour word a Color4d call was made from at brightness 1.
-ULong Word(const std::vector<double>& rgba)
-{
-    auto byte = [&](int i) { return static_cast<ULong>(std::lround(rgba.at(i) * 255)); };
-    return byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
-}
+using testsupport::ColorWord;
 
 std::vector<GlPrimitive> Drawn(const std::vector<GlPrimitive>& all, GLPrimitive mode, ULong color, double width)
 {
     std::vector<GlPrimitive> out;
     for (const GlPrimitive& p : all)
-        if (p.mode == mode && Word(p.color) == color && p.width == width) out.push_back(p);
+        if (p.mode == mode && ColorWord(p.color) == color && p.width == width) out.push_back(p);
     return out;
 }
 
@@ -334,7 +329,7 @@ TEST_F(GLDrawBoxTest, CrossHairsRunHalfTheSmallestSizePastTheVehicle)
         for (const GlPrimitive& p : gl.Primitives()) {
             EXPECT_EQ(p.mode, GLPrimitive::Lines);
             EXPECT_EQ(p.width, 2.0);
-            EXPECT_EQ(Word(p.color), 0x00123456u);
+            EXPECT_EQ(ColorWord(p.color), 0x00123456u);
             drawn.push_back(p.vertices);
         }
         EXPECT_EQ(drawn, c.hairs) << c.settings;
@@ -369,7 +364,7 @@ TEST_F(GLDrawBoxTest, MarkerStylesCrossTheFacesAndDrawTheBox)
         std::size_t crosses = 0;
         while (crosses < all.size() && all[crosses].vertices.size() == 4 && all[crosses].mode == GLPrimitive::Lines) {
             const GlPrimitive& p = all[crosses];
-            EXPECT_EQ(Word(p.color), kBlkLine);
+            EXPECT_EQ(ColorWord(p.color), kBlkLine);
             EXPECT_EQ(p.width, 2.0);
             const int axis = FlatAxis(p.vertices);
             ASSERT_GE(axis, 0);

@@ -29,6 +29,13 @@ struct GlPrimitive {
     std::vector<std::array<double, 3>> vertices;
 };
 
+// The colour word a Color4d call was made from at brightness 1.
+inline KESL::ULong ColorWord(const std::vector<double>& rgba)
+{
+    auto byte = [&](int i) { return static_cast<KESL::ULong>(std::lround(rgba.at(i) * 255)); };
+    return byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+}
+
 class RecordingGl : public KESL::Q6D::IGLLayer {
 public:
     using GLMatrix = KESL::Q6D::GLMatrix;
@@ -52,6 +59,8 @@ public:
     std::vector<KESL::Q6D::GLGlyphMetrics> glyph_metrics;
     // The model-view matrix at each CallLists: where a text lands.
     std::vector<GLMatrix> list_matrices;
+    // The model-view matrix at each Cylinder and Disk, in call order.
+    std::vector<GLMatrix> quadric_matrices;
 
     static GLMatrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
@@ -278,11 +287,13 @@ public:
     {
         Note("Cylinder", {double(q), base, top, height, double(slices), double(stacks)});
         Live(q);
+        quadric_matrices.push_back(model_.back());
     }
     void Disk(KESL::Q6D::GLQuadric q, double inner, double outer, Long slices, Long loops) override
     {
         Note("Disk", {double(q), inner, outer, double(slices), double(loops)});
         Live(q);
+        quadric_matrices.push_back(model_.back());
     }
 
     void ClearColor(float r, float g, float b, float a) override { Note("ClearColor", {r, g, b, a}); }
