@@ -69,8 +69,10 @@ public:
     KESL_FIELD(door_area)
     KESL_STORAGE_END()
 
-private:
+    // The list of a zone; 3 and above give the door area's.
     ZoneList& Zone(UShort zone);
+
+private:
     void ClearZones();
     // The door's span along x, held within the car's.
     void DoorSpan(Long& low, Long& high) const;

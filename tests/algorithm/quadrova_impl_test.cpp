@@ -517,10 +517,7 @@ TEST(QuadrovaImplEndToEnd, FreightCarKeepsEachBoxInItsZone)
         SCOPED_TRACE(zone);
         m->closed = zone;
         const Ptr<IBox> box = m->FreeArea();
-        const ZoneList& list = zone == 0 ? m->low_end_list
-                               : zone == 1 ? m->high_end_list
-                               : zone == 2 ? m->door_zone_list
-                                           : m->door_area_list;
+        const ZoneList& list = m->Zone(zone);
         std::size_t boxes = 0;
         for (const Ptr<IPackedSet>& set : list) {
             if (!set) continue;

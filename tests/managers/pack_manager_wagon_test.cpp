@@ -529,10 +529,7 @@ TEST(WagonPackTest, PacksEveryZoneInsideItsBox)
             m->closed = zone;
             const Ptr<IBox> box = m->FreeArea();
             ASSERT_TRUE(box);
-            const ZoneList& list = zone == 0 ? m->low_end_list
-                                   : zone == 1 ? m->high_end_list
-                                   : zone == 2 ? m->door_zone_list
-                                               : m->door_area_list;
+            const ZoneList& list = m->Zone(zone);
             std::size_t boxes = 0;
             for (const Ptr<IPackedSet>& set : list) {
                 if (!set) continue;
