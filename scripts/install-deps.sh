@@ -17,6 +17,13 @@ PACKAGES=(
   libxml2-utils
   libssl-dev
   zlib1g-dev
+  libjpeg62-turbo-dev
+  libegl-dev
+  libgl-dev
+  libglu1-mesa-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libfreetype-dev
   qt6-base-dev
   fonts-liberation
   fonts-dejavu-core
