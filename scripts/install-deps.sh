@@ -20,6 +20,7 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libegl-dev
   libgl-dev
+  libopengl-dev
   libglu1-mesa-dev
   libegl-mesa0
   libgl1-mesa-dri
