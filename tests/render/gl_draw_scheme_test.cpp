@@ -6,6 +6,7 @@
 
 #include "model/item_impl.h"
 #include "model/vehicle.h"
+#include "pack2d/item2d.h"
 #include "pack3d/plane.h"
 #include "placement/box_impl.h"
 #include "placement/geometry_lists.h"
@@ -129,6 +130,18 @@ TEST_F(GLDrawSchemeTest, CountDrawsBoxesAndNextMarksTheOnesAfter)
         EXPECT_LT(pic.floor, pic.axis);
         EXPECT_EQ(gl.Count("Cylinder"), 3u);
     }
+
+    // A flat rectangle in the list is no box in space: skipped, but counted.
+    BoxPosList mixed = Row();
+    mixed.push_front(Ptr<IBoxPos>(new BoxPos2dImpl(Ptr<IItem2d>(new Item2dImpl("flat", 100, 100, 1, 0, 1.0)), 0,
+                                                   tPointNd<Long, 2>())));
+    gl.calls.clear();
+    painter.DrawScheme(vehicle, mixed, 2, 1);
+    EXPECT_EQ(Look(gl).boxes, std::vector<int>{0});
+    EXPECT_EQ(Look(gl).marks, std::vector<double>{150});
+    gl.calls.clear();
+    painter.DrawScheme(vehicle, mixed, 0, 1);
+    EXPECT_TRUE(Look(gl).marks.empty());
 }
 
 TEST_F(GLDrawSchemeTest, WithoutBoxesTheVehicleAndItsAxesStillStand)
