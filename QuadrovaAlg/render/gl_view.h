@@ -37,6 +37,8 @@ public:
     // no element keeps element and step; the step style is kept unless the
     // text sets it.
     void Reset(const std::string& text);
+    // The logger's own reset stays reachable beside it.
+    using Logger::Reset;
     // One token of a settings text; false for a name the view does not know
     // (the painter's dotted names among them).
     bool SetValue(const std::string& name, const std::string& value) override;

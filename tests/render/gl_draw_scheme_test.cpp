@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -322,10 +323,12 @@ TEST_F(GLDrawSchemeTest, InitTextReplacesTheDrawer)
 {
     painter.InitText(gl);
     ASSERT_TRUE(painter.text);
-    const auto* first = painter.text.get();
+    const std::map<ULong, ULong> first = gl.live_lists;
     painter.InitText(gl);
-    EXPECT_NE(painter.text.get(), first);
+    ASSERT_TRUE(painter.text);
     // The first drawer's lists went with it.
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(gl.Last("DeleteLists"), (std::vector<double>{double(first.begin()->first), 256}));
     EXPECT_EQ(gl.live_lists.size(), 1u);
     EXPECT_EQ(gl.Count("GenLists"), 2u);
 }
