@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -47,8 +48,37 @@ struct AxleLayers : public ScriptedLayers {
         const Ptr<IVehicle> v = manager->GetVehicle();
         tonnages.push_back(v ? v->GetTonnage() : -2.0);
         tonnage_on.push_back(on.count(kParamTonnage) > 0);
-        return ScriptedLayers::Pack(items, manager, snapshot);
+        return placing ? Place(items, manager) : ScriptedLayers::Pack(items, manager, snapshot);
     }
+    // Lays the units end to end from the near end of the free area along x,
+    // as far as it reaches and, with tonnage in use, as the tonnage left
+    // allows.
+    int Place(const Ptr<ItemList>& items, const Ptr<IPackManager>& manager)
+    {
+        ++packs;
+        const Ptr<IBox> free = manager->FreeArea();
+        if (!free) return 0;
+        const Ptr<PlaneImpl> plane(new PlaneImpl(free, -1.0, Ptr<IPlane>()));
+        const std::int64_t end = std::int64_t{free->GetPos()[0]} + free->Size(0);
+        std::int64_t x = free->GetPos()[0];
+        double rest = on.count(kParamTonnage) ? manager->RemainingTonnage() : -1.0;
+        int placed = 0;
+        for (const Ptr<IItem>& item : *items) {
+            auto* unit = dynamic_cast<IItem3d*>(item.get());
+            if (!unit) continue;
+            const ULong side = unit->GetSize(0);
+            while (item->GetQuantity() > 0 && x + side <= end && (rest == -1.0 || item->GetMass() <= rest)) {
+                plane->push_back(Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(unit), 0, P3(Long(x), 0, 0))));
+                item->DecQuantity(1);
+                x += side;
+                if (rest != -1.0) rest -= item->GetMass();
+                ++placed;
+            }
+        }
+        manager->AddPackedSet(Ptr<IPackedSet>(plane.get()));
+        return placed;
+    }
+    bool placing = false;
     std::vector<double> tonnages;
     std::vector<bool> tonnage_on;
 };
@@ -563,6 +593,33 @@ TEST(QuadrovaAxlesPass, ARepackThatHoldsEndsTheIterations)
     ASSERT_EQ(e->GetPackManager()->Size(), 2u);
     EXPECT_EQ(UnitsIn(e, a), 6u);
     EXPECT_EQ(a->GetQuantity(), 34u);
+}
+
+TEST(QuadrovaAxlesPass, LoadMovesBackUntilTheFrontAxleHolds)
+{
+    Rig rig;
+    rig.layers->placing = true;
+    // Ten cubes of 500 and 1000 each, laid from the front end: their centre
+    // at 2500 puts 7000 on the front axle (1000) and 3000 on the back one
+    // (6001).
+    const Ptr<Item3dImpl> a(new Item3dImpl("A", 500, 500, 500, 10, 0, 1000.0));
+    const Ptr<ScriptedLorry> v = rig.Lorry({{0.0, 0.0}}, 6200.0, 12000.0);
+    const Ptr<PackResultElement> e = rig.Pass(ListOf({a}), Ptr<IVehicle>(v.get()));
+    // The front part takes six (its budget), the back four: the front axle
+    // still carries 6600.7; five and five then hold.
+    EXPECT_EQ(rig.Iterations(), (std::vector<std::string>{"ton1=6200, ton2=12000, x=3500.",
+                                                          "ton1=5799, ton2=12000, x=3500."}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetAxleStatus(), 2);
+    EXPECT_NEAR(e->GetAxleLoad1(), 30010000.0 / 5001.0, 1e-6);
+    EXPECT_NEAR(e->GetAxleLoad2(), 20000000.0 / 5001.0, 1e-6);
+    EXPECT_EQ(UnitsIn(e, a), 10u);
+    EXPECT_EQ(a->GetQuantity(), 0u);
+    // Five from the front end and five from the split point on.
+    std::vector<Long> xs;
+    for (tIter<Ptr<IPackedSet>> it = e->GetPackManager()->Begin(); !it.AtEnd(); ++it)
+        for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) xs.push_back((*b)->GetPos()[0]);
+    EXPECT_EQ(xs, (std::vector<Long>{0, 500, 1000, 1500, 2000, 3500, 4000, 4500, 5000, 5500}));
 }
 
 // --- The split between the parts --------------------------------------------------------
