@@ -732,4 +732,38 @@ TEST(QuadrovaAxlesCancel, EveryUnwindingLeavesTheTaskAsItWas)
     }
 }
 
+// --- With the real layer packing --------------------------------------------------------
+
+TEST(QuadrovaAxlesEndToEnd, ALorryPackedByTheDefaultMembersKeepsItsAxles)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<Axles> q(new Axles);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("L");
+    lorry->SetSize(0, 8000);
+    lorry->SetSize(1, 2400);
+    lorry->SetSize(2, 2600);
+    lorry->SetQuantity(1);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(1999);
+    lorry->SetFrontAxleTon(9000.0);
+    lorry->SetBackAxleTon(12000.0);
+    // Six heavy cubes fill the front of the floor first.
+    const Ptr<Item3dImpl> a(new Item3dImpl("A", 1000, 1000, 1000, 6, 0, 2000.0));
+    q->SetParam(kParamTonnage, false, 0);
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<VehicleList> fleet(new VehicleList);
+    fleet->push_back(Ptr<IVehicle>(lorry.get()));
+    ASSERT_TRUE(q->PackTask(result, ListOf({a}), Ptr<IListVehicle>(fleet.get()), Ptr<Root>()));
+    EXPECT_FALSE(With(log->calls, "M:QuadrovaAxle_iter:PACK-AXLE: iteration 1:").empty());
+    ASSERT_GE(result->Size(), 1u);
+    for (const Ptr<PackResultElement>& e : result->GetElements()) EXPECT_NE(e->GetAxleStatus(), 0);
+    EXPECT_EQ(UnitsInResult(*result, Ptr<IItem>(a.get())) + a->GetQuantity(), 6u);
+    EXPECT_EQ(lorry->GetTonnage(), -1.0);
+    EXPECT_FALSE(q->GetParam(kParamTonnage, nullptr));
+    EXPECT_TRUE(log->errors.empty());
+}
+
 }  // namespace
