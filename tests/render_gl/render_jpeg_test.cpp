@@ -13,7 +13,6 @@
 #include "render/gl/mesa_gl.h"
 #include "render/gl/render_jpeg.h"
 #include "render/gl_draw.h"
-#include "render/gl_text.h"
 #include "support/jpeg_decode.h"
 
 namespace {
@@ -215,33 +214,6 @@ TEST(RenderJpeg, AFailedPassLeavesThePictureAsItWas)
     }
 }
 
-// What RenderJpeg asks of a scheme view, on an engine object.
-class StandInView : public Root {
-public:
-    void InitText(IGLLayer& context) { scene.InitText(context); }
-    long double RenderFrame(int width, int height, double zoom, ULong clear)
-    {
-        return scene.RenderFrame(width, height, zoom, clear);
-    }
-    SquareScene scene{0.5L};
-};
-
-TEST(RenderJpeg, PaintsAViewThroughItsFrameAndText)
-{
-    const Ptr<StandInView> view(new StandInView);
-    Q6DPict picture;
-    ASSERT_EQ(RenderJpeg(view, 300, 300, picture, 75), "");
-    EXPECT_EQ(picture.width, 150);
-    EXPECT_EQ(picture.height, 300);
-    EXPECT_EQ(view->scene.frames.size(), 2u);
-    EXPECT_EQ(view->scene.text_layers.size(), 1u);
-
-    const unsigned char* block = picture.data.get();
-    EXPECT_EQ(RenderJpeg(Ptr<StandInView>(), 300, 300, picture, 75), "ERROR OpenGL: unhadled exception.");
-    EXPECT_EQ(picture.data.get(), block);
-    EXPECT_EQ(picture.width, 150);
-}
-
 // The painter's box seen from above, its title on the top face when the
 // option asks for it.
 class BoxScene : public IPictureScene {
@@ -259,7 +231,7 @@ public:
         const GLInstall layer(MesaLayer());
         painter.reset();
     }
-    void InitText(IGLLayer& context) override { painter->text = std::make_unique<GLText>(context); }
+    void InitText(IGLLayer& context) override { painter->InitText(context); }
     long double RenderFrame(int width, int height, double, ULong) override
     {
         IGLLayer& gl = GL();

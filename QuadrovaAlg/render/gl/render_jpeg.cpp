@@ -12,7 +12,7 @@ namespace KESL::Q6D {
 
 namespace {
 
-constexpr ULong kWhite = 0xFFFFFF;
+constexpr ULong kClearWhite = 0xFFFFFF;
 constexpr int kMeasureSide = 100;
 constexpr long double kMinSide = 16;
 constexpr long double kMaxSide = 4096;
@@ -38,6 +38,20 @@ std::string InContext(int width, int height, Pass&& pass)
         return kUnhandled;
     }
 }
+
+// The view's own frame and text drawer.
+class ViewScene final : public IPictureScene {
+public:
+    explicit ViewScene(GLView& view) : view_(view) {}
+    void InitText(IGLLayer& context) override { view_.InitText(context); }
+    long double RenderFrame(int width, int height, double zoom, ULong clear_color) override
+    {
+        return view_.RenderFrame(width, height, zoom, clear_color);
+    }
+
+private:
+    GLView& view_;
+};
 
 }  // namespace
 
@@ -70,7 +84,7 @@ std::string RenderJpeg(IPictureScene& scene, int width, int height, Q6DPict& pic
 {
     long double aspect = 1.0L;
     std::string error = InContext(kMeasureSide, kMeasureSide, [&](OffscreenContext&) {
-        aspect = scene.RenderFrame(kMeasureSide, kMeasureSide, 1.0, kWhite);
+        aspect = scene.RenderFrame(kMeasureSide, kMeasureSide, 1.0, kClearWhite);
         return std::string();
     });
     if (!error.empty()) return error;
@@ -79,7 +93,7 @@ std::string RenderJpeg(IPictureScene& scene, int width, int height, Q6DPict& pic
     Q6DPict made;
     error = InContext(size.width, size.height, [&](OffscreenContext& context) {
         scene.InitText(MesaLayer());
-        scene.RenderFrame(size.width, size.height, 0.0, kWhite);
+        scene.RenderFrame(size.width, size.height, 0.0, kClearWhite);
         std::vector<unsigned char> rgb;
         std::string read = context.ReadRgb(rgb);
         if (!read.empty()) return read;
@@ -93,6 +107,13 @@ std::string RenderJpeg(IPictureScene& scene, int width, int height, Q6DPict& pic
     if (!error.empty()) return error;
     picture = std::move(made);
     return {};
+}
+
+std::string RenderJpeg(const Ptr<GLView>& view, int width, int height, Q6DPict& picture, int quality)
+{
+    if (!view) return kUnhandled;
+    ViewScene scene(*view);
+    return RenderJpeg(scene, width, height, picture, quality);
 }
 
 }  // namespace KESL::Q6D

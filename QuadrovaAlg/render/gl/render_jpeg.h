@@ -7,6 +7,7 @@
 #include "core/root.h"
 #include "core/types.h"
 #include "render/gl_layer.h"
+#include "render/gl_view.h"
 #include "render/q6d_pict.h"
 
 namespace KESL::Q6D {
@@ -40,30 +41,9 @@ PictureSize FitPictureSize(int width, int height, long double aspect);
 // context, which is gone afterwards.
 std::string RenderJpeg(IPictureScene& scene, int width, int height, Q6DPict& picture, int quality);
 
-// A scheme view as the passes paint it: its InitText and RenderFrame.
-template <class View>
-class ViewScene final : public IPictureScene {
-public:
-    explicit ViewScene(View& view) : view_(view) {}
-    void InitText(IGLLayer& context) override { view_.InitText(context); }
-    long double RenderFrame(int width, int height, double zoom, ULong clear_color) override
-    {
-        return view_.RenderFrame(width, height, zoom, clear_color);
-    }
-
-private:
-    View& view_;
-};
-
-// The picture of a scheme view (GLView) as it stands: a picture link's
-// settings are applied with the view's Reset first. An empty view fails as
-// an unhandled exception would.
-template <class View>
-std::string RenderJpeg(const Ptr<View>& view, int width, int height, Q6DPict& picture, int quality)
-{
-    if (!view) return "ERROR OpenGL: unhadled exception.";
-    ViewScene<View> scene(*view);
-    return RenderJpeg(scene, width, height, picture, quality);
-}
+// The picture of a scheme view as it stands: a picture link's settings are
+// applied with the view's Reset first. An empty view fails as an unhandled
+// exception would.
+std::string RenderJpeg(const Ptr<GLView>& view, int width, int height, Q6DPict& picture, int quality);
 
 }  // namespace KESL::Q6D
