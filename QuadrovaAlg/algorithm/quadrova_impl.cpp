@@ -135,7 +135,7 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
 
     Progress(1.0);
     MessageF("QuadrovaImpl_finish", "PCK: end pack.");
-    result->SetWorkTime(static_cast<double>(ClockSeconds() - start));
+    result->SetWorkTime(start);
     return held;
 }
 

@@ -2,6 +2,7 @@
 // Numeric vectors and matrices: arrays of numbers that are also stored engine
 // objects, written element by element as one field "data".
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -36,6 +37,40 @@ public:
         if (i >= Size()) return false;
         std::valarray<T>::operator[](i) = v;
         return true;
+    }
+
+    // Element-wise arithmetic over the shorter of the two lengths, where the
+    // plain array operators would read past the shorter one.
+    tVector Difference(const tVector& o) const
+    {
+        const ULong n = std::min(Size(), o.Size());
+        tVector d(n, T());
+        for (ULong i = 0; i < n; ++i) d.SetAt(i, GetAt(i) - o.GetAt(i));
+        return d;
+    }
+    tVector& Add(const tVector& o)
+    {
+        const ULong n = std::min(Size(), o.Size());
+        for (ULong i = 0; i < n; ++i) std::valarray<T>::operator[](i) += o.GetAt(i);
+        return *this;
+    }
+    // Both summed in double from 0.0.
+    double Dot(const tVector& o) const
+    {
+        const ULong n = std::min(Size(), o.Size());
+        double s = 0.0;
+        for (ULong i = 0; i < n; ++i) s += static_cast<double>(GetAt(i)) * static_cast<double>(o.GetAt(i));
+        return s;
+    }
+    double Distance(const tVector& o) const
+    {
+        const ULong n = std::min(Size(), o.Size());
+        double s = 0.0;
+        for (ULong i = 0; i < n; ++i) {
+            const double d = static_cast<double>(GetAt(i)) - static_cast<double>(o.GetAt(i));
+            s += d * d;
+        }
+        return std::sqrt(s);
     }
 
     Root* Clone(CopyMap* map, Root* target) const override

@@ -31,6 +31,7 @@
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
 #include "reports/report_tsk_alg.h"
+#include "result/pack_result.h"
 #include "result/pack_result_element.h"
 #include "result/packed_set_list.h"
 
@@ -59,6 +60,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackManagerStub>(),
         Registration<PlaneImpl>(),
         Registration<PackResultElement>(),
+        Registration<PackResult>(),
         Registration<tBoxImpl<2>>(),
         Registration<tBoxImpl<3>>(),
         Registration<BoxPos2dImpl>(),

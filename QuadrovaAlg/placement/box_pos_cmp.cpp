@@ -31,14 +31,15 @@ bool BoxRestsOn(const IBoxPos& a, const IBoxPos& b)
     return a.MinCoord(2) == b.MaxCoord(2) && FootprintsOverlap(a, b);
 }
 
-bool CornerOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b, const UShort& axis)
+namespace {
+
+bool CornerWithin(const IBoxPos3d& a, const IBoxPos3d& b, UShort axis)
 {
-    if (!b || axis > 2) return false;
     const UShort w = axis;
     const UShort u = static_cast<UShort>((w + 1) % 3);
     const UShort v = static_cast<UShort>((w + 2) % 3);
     const tPointNd<Long, 3> a0 = a.GetPos(), a1 = IBoxPos3d::FarCorner(a);
-    const tPointNd<Long, 3> b0 = b->GetPos(), b1 = IBoxPos3d::FarCorner(*b);
+    const tPointNd<Long, 3> b0 = b.GetPos(), b1 = IBoxPos3d::FarCorner(b);
 
     const bool alongW = (a0[w] <= b0[w] && b0[w] < a1[w]) || (a0[w] < b1[w] && b1[w] <= a1[w]) ||
                         (b0[w] <= a0[w] && a1[w] <= b1[w]);
@@ -47,6 +48,22 @@ bool CornerOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b, const UShort& ax
     auto highWithin = [&](UShort k) { return b0[k] < a1[k] && a1[k] <= b1[k]; };
     return (lowWithin(u) && lowWithin(v)) || (lowWithin(u) && highWithin(v)) || (highWithin(u) && lowWithin(v)) ||
            (highWithin(u) && highWithin(v));
+}
+
+}  // namespace
+
+bool CornerOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b, const UShort& axis)
+{
+    if (!b || axis > 2) return false;
+    return CornerWithin(a, *b, axis);
+}
+
+bool BoxesOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b)
+{
+    if (!b) return false;
+    for (UShort axis = 0; axis < 3; ++axis)
+        if (CornerWithin(a, *b, axis) || CornerWithin(*b, a, axis)) return true;
+    return false;
 }
 
 BoxPosComparator::BoxPosComparator(Ptr<IVehicle> vehicle_, UShort direction_, const BoxPosList& positions_)

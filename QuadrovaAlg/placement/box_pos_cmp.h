@@ -31,6 +31,11 @@ bool BoxRestsOn(const IBoxPos& a, const IBoxPos& b);
 // overlapping along the axis. Boxes touching only at faces never overlap.
 // False for no b and for an axis above 2.
 bool CornerOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b, const UShort& axis);
+// Whether the two boxes share volume: on some axis a corner of either one's
+// cross-section lies within the other, so crossing boxes count too. Boxes
+// touching face to face do not; two boxes of one place and size do. False
+// for no b.
+bool BoxesOverlap(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b);
 
 class BoxPosComparator {
 public:

@@ -10,8 +10,11 @@
 #include "core/types.h"
 #include "geometry/point.h"
 #include "io/settings_text.h"
+#include "core/ptrlist.h"
 #include "model/vehicle_if.h"
+#include "pack2d/polyline.h"
 #include "placement/box_pos.h"
+#include "placement/packed_set.h"
 #include "render/gl_draw_settings.h"
 #include "render/gl_layer.h"
 #include "render/gl_text_if.h"
@@ -107,6 +110,22 @@ public:
     // Lines along the vehicle's edges from the origin, with cone heads,
     // sized by dline_arrow_size; the line width stays 2.
     void DrawAxes(const Ptr<IVehicle>& vehicle);
+
+    // One packed vehicle as a loading sequence: the boxes of the list up to
+    // count (all for a negative count), each followed by its overlap marks
+    // under show_overlaps; with count 0 or above the markers of the next
+    // boxes after them; then the vehicle and its axes. Entries that are no
+    // box in space are skipped but counted.
+    void DrawScheme(const Ptr<IVehicle>& vehicle, const BoxPosList& boxes, Long count, Long next);
+    void DrawVehicleOnly(const Ptr<IVehicle>& vehicle);
+    // Under show_overlaps only: the point lists of the plane at index,
+    // stacked flat above the vehicle's load height. Nothing for an index
+    // outside the list or a set that is no plane.
+    void DrawPlanes(const Ptr<IVehicle>& vehicle, const Ptr<KESL::tIPtrList<IPackedSet>>& sets, Long index);
+    // Open: no segment back to the first point. The line width stays 2.
+    void DrawPolyline(const Polyline2d& points, Long z, ULong color);
+    // A new text drawer with its lists in context, the previous one deleted.
+    void InitText(IGLLayer& context);
 
     Ptr<GLDrawColors> def_color;
     Ptr<GLDrawOptions> def_option;

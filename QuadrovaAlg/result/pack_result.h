@@ -4,6 +4,7 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/logger.h"
 #include "core/storage.h"
 #include "model/combine_constrainer.h"
@@ -35,24 +36,86 @@ public:
     Position Remove(Position pos) { return elements_.erase(pos); }
     void Append(const Ptr<PackResultElement>& element) { elements_.push_back(element); }
 
-    // Each element's vehicle in turn.
-    void Constrain(const Ptr<IBlockCombiner>& combiner) override;
+    // The 0-based entry holding this very element; Size() for an empty Ptr
+    // or an element of no entry.
+    ULong IndexOf(const Ptr<PackResultElement>& element) const;
+    // Numbers the elements of each vehicle 1, 2, ... in list order.
+    void NumberElements();
+    // At least one element, and every element open.
+    bool AllElementsOpen() const;
     // The greatest load height among the closed vehicles of the elements;
     // 0 without any.
     ULong GetMaxLoadHeight() const;
 
+    // Every element's vehicle widens the combiner's limits in turn.
+    virtual void PropagateToVehicles(const Ptr<IBlockCombiner>& combiner);
+    void Constrain(const Ptr<IBlockCombiner>& combiner) override { PropagateToVehicles(combiner); }
+
+    // Sums over the closed elements, each figure times the element's
+    // quantity; -1.0 means unlimited and answers at once.
+    ULong GetItemCount() const;
+    double GetItemVolume() const;
+    double GetPackVolume() const;
+    double GetPackedMass() const;
+    // Unlimited when an element itself stands for unlimited vehicles, or
+    // (tonnage) its vehicle has no mass limit.
+    double GetVehicleVolume() const;
+    double GetVehicleTonnage() const;
+    // The free volume and the free carrying capacity: unlimited when a
+    // vehicle is available without limit, or (tonnage) has no mass limit.
+    // An overloaded element lowers the tonnage, down below 0.
+    virtual double Volume() const;
+    double GetTotalTonnage() const;
+    virtual Long GetRunningMeters() const;
+
+    // The same over the open elements; here the vehicle's own quantity
+    // decides whether the vehicle figures are unlimited.
+    double GetOpenItemVolume() const;
+    double GetOpenPackedMass() const;
+    double GetOpenVehicleVolume() const;
+    double GetOpenVehicleTonnage() const;
+
+    // Quantity-weighted mean fills of the closed elements, or of all of
+    // them when all are open; 0.0 when nothing weighs.
+    double GetMeanVolumeFill() const;
+    double GetMeanPackFill() const;
+    double GetMeanMassFill() const;
+
+    // The items of the closed elements' placed boxes, a block as its parts,
+    // each counted element quantity x factor.
+    void CollectParts(ItemCountMap& map, const ULong& factor) const;
+    ItemCountMap GetPartCounts() const;
+    void CollectPartList(ItemCountList& list, const ULong& factor) const;
+    ItemCountList GetPartList() const;
+    // The packed units of the closed, or of the open, elements.
+    void CollectUnits(ItemCountMap& map, const ULong& factor) const;
+    void CollectOpenUnits(ItemCountMap& map, const ULong& factor) const;
+    ItemCountMap GetUnitCounts() const;
+
     // Seconds the packing took.
     double GetWorkTime() const { return work_time_; }
-    void SetWorkTime(double seconds) { work_time_ = seconds; }
+    // The seconds from start (the clock when the packing began) to now.
+    void SetWorkTime(ULong start);
 
     // A plain result has nothing to recount.
     bool AfterRead() override { return true; }
+
+    // Into a result target, else into a new result; the elements go through
+    // one map, so an element standing twice is copied once.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     void Clear() override { elements_.clear(); }
 
 private:
     Elements elements_;
     double work_time_ = 0.0;
+
+public:
+    // An entry of another class than an element reads as an empty entry.
+    KESL_STORAGE_BEGIN(PackResult, KESL::IStorage)
+    KESL_FIELD_LIST_AT(elements, Elements, o.elements_)
+    KESL_FIELD_AT(work_time, double, o.work_time_)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

@@ -463,6 +463,12 @@ ItemCountMap PackResultElement::GetItemUnits(const tIter<Ptr<IPackedSet>>& from)
     return units;
 }
 
+void PackResultElement::CollectPartList(ItemCountList& list, const tIter<Ptr<IPackedSet>>& from,
+                                        const ULong& factor) const
+{
+    ForEachSetFrom(pset_value, from, [&](const IPackedSet& set) { AddPackedSetPartsToList(set, list, factor); });
+}
+
 ItemCountList PackResultElement::GetItemParts(const tIter<Ptr<IPackedSet>>& from) const
 {
     ItemCountList parts;

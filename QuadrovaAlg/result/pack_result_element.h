@@ -133,6 +133,10 @@ public:
     void AddItemUnits(ItemCountMap& map, const ULong& factor,
                       const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
     ItemCountMap GetItemUnits(const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
+    // Adds the parts of the items of every placed box in the sets from the
+    // given one on (all for the empty position), a block as its parts, each
+    // times factor; nothing without a manager.
+    void CollectPartList(ItemCountList& list, const tIter<Ptr<IPackedSet>>& from, const ULong& factor) const;
     // The parts of the sets from the given one on, in set order.
     ItemCountList GetItemParts(const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
 

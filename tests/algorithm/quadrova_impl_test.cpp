@@ -278,11 +278,14 @@ TEST(QuadrovaImplTask, NothingToPackAnswersNullAndLeavesTheResult)
 {
     Driver d;
     d.result->Append(Loaded(Truck("old", 1), 1, Unit("X", 0), 1));
-    d.result->SetWorkTime(12.5);
+    {
+        const FakeClock clock(1000012);
+        d.result->SetWorkTime(1000000);
+    }
     const Ptr<Root> rec = d.Pack(ListOf({Unit("A", 0), Unit("B", 0)}), Fleet({Truck("T", 1)}));
     EXPECT_FALSE(rec);
     EXPECT_EQ(d.result->Size(), 1u);
-    EXPECT_EQ(d.result->GetWorkTime(), 12.5);
+    EXPECT_EQ(d.result->GetWorkTime(), 12.0);
     const std::vector<std::string> expected = {
         "M:QuadrovaImpl_start:PCK: start pack 0 items of 2 types.",
         "M:QuadrovaImpl_cmbine:PCK: block combined, 2 items => 0 blocks.",

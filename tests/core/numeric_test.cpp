@@ -264,4 +264,29 @@ TEST(Numeric, PopulationAsRowsOfGenomes)
     EXPECT_EQ(count->RealValue(), 2.0);
 }
 
+TEST(Numeric, VectorArithmeticOverTheShorterLength)
+{
+    KESL::Vector a(3, 0.0), b(2, 0.0);
+    a.SetAt(0, 4.0);
+    a.SetAt(1, 6.0);
+    a.SetAt(2, 100.0);
+    b.SetAt(0, 1.0);
+    b.SetAt(1, 2.0);
+    const KESL::Vector d = a.Difference(b);
+    ASSERT_EQ(d.Size(), 2u);
+    EXPECT_EQ(d.GetAt(0), 3.0);
+    EXPECT_EQ(d.GetAt(1), 4.0);
+    EXPECT_EQ(a.Dot(b), 16.0);
+    EXPECT_EQ(a.Distance(b), 5.0);
+    EXPECT_EQ(b.Distance(a), 5.0);
+    a.Add(b);
+    EXPECT_EQ(a.GetAt(0), 5.0);
+    EXPECT_EQ(a.GetAt(2), 100.0);
+    b.Add(a);
+    EXPECT_EQ(b.Size(), 2u);
+    EXPECT_EQ(b.GetAt(1), 10.0);
+    EXPECT_EQ(KESL::Vector().Dot(a), 0.0);
+    EXPECT_EQ(KESL::Vector().Distance(a), 0.0);
+}
+
 }  // namespace

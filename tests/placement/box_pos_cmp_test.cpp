@@ -155,3 +155,34 @@ TEST(CornerOverlapTest, CrossingTouchingAndContainedBoxes)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+TEST(BoxesOverlapTest, SharedVolumeFromEitherSide)
+{
+    const Ptr<IBoxPos3d> cube = At3(0, 0, 0, 100, 100, 100);
+    struct Case {
+        const char* name;
+        Ptr<IBoxPos3d> a, b;
+        bool overlap;
+    } cases[] = {
+        // No corner of either lies in the other's footprint: found along x.
+        {"crossing", At3(0, 40, 0, 100, 20, 10), At3(40, 0, 0, 20, 100, 10), true},
+        {"crossing turned", At3(40, 0, 0, 20, 100, 10), At3(0, 40, 0, 100, 20, 10), true},
+        {"face along x", cube, At3(100, 0, 0, 100, 100, 100), false},
+        {"face along y", At3(0, 100, 0, 100, 100, 100), cube, false},
+        {"face along z", cube, At3(0, 0, 100, 100, 100, 100), false},
+        {"identical", cube, At3(0, 0, 0, 100, 100, 100), true},
+        {"contained", At3(10, 10, 10, 10, 10, 10), cube, true},
+        {"containing", cube, At3(10, 10, 10, 10, 10, 10), true},
+        {"corner in", At3(50, 50, 50, 100, 100, 100), cube, true},
+        {"apart", cube, At3(300, 0, 0, 10, 10, 10), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BoxesOverlap(*c.a, c.b), c.overlap) << c.name;
+    EXPECT_FALSE(BoxesOverlap(*cube, Ptr<IBoxPos3d>()));
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+#include "algorithm/quadrova_axles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "managers/pack_manager.h"
+#include "model/item_list_counts.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+// Toward zero, held within int so that a budget from a document cannot
+// overflow the cast.
+int Cut(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::trunc(std::fmax(-2147483648.0, std::fmin(2147483647.0, v))));
+}
+
+int EntriesOf(const Ptr<ItemList>& items) { return items ? static_cast<int>(items->size()) : 0; }
+
+ItemCountList CountListOf(const Ptr<ItemList>& items) { return items ? items->CountList() : ItemCountList(); }
+
+// With both axles at one point each carries half of the load, so an axle
+// without a limit holds as much as the other one may.
+double SinglePointTonnage(double front, double back)
+{
+    if (front == -1.0) return back == -1.0 ? -1.0 : 2.0 * back;
+    if (back == -1.0) return 2.0 * front;
+    return front + back;
+}
+
+// The axle limits as the parts' budgets, brought down to the vehicle's
+// tonnage T where that is in use and smaller.
+void StartBudgets(double front, double back, bool tonnage, double t, double& ton1, double& ton2)
+{
+    ton1 = front;
+    ton2 = back;
+    if (!tonnage || t == -1.0) return;
+    if (ton1 != -1.0 && ton2 != -1.0) {
+        const double sum = ton1 + ton2;
+        if (t < sum) {
+            const double excess = sum - t;
+            const double cut1 = excess * ton1 / sum;
+            const double cut2 = excess * ton2 / sum;
+            ton1 -= cut1;
+            ton2 -= cut2;
+        }
+        return;
+    }
+    // An unlimited axle's part gets what the limited one leaves of T; the
+    // limited one never more than T, so the parts never exceed it together.
+    double& limited = ton1 != -1.0 ? ton1 : ton2;
+    double& unlimited = ton1 != -1.0 ? ton2 : ton1;
+    if (limited == -1.0) return;
+    limited = std::min(limited, t);
+    unlimited = std::max(0.0, t - limited);
+}
+
+// One axle's rule: its own part's budget down by the overload; once that is
+// 0, the other part's budget shrinks instead.
+void Shrink(double limit, double load, double otherLoad, int n, double& own, double& other)
+{
+    if (limit == -1.0 || !(limit < load)) return;
+    if (own == 0.0 && other == -1.0 && n < 7) {
+        other = otherLoad;
+    } else if (own == 0.0 && other > 0.0 && n < 7) {
+        other *= 0.9;
+    } else if (own == 0.0 && other > 0.0 && (n == 7 || n == 8)) {
+        other *= 0.5;
+    } else {
+        const double over = load - limit;
+        own = over >= own ? 0.0 : own - over;
+    }
+}
+
+}  // namespace
+
+// --- The split between the parts ---------------------------------------------------
+
+Vector Item4AlgAxle::Load() const
+{
+    Vector v(2, 0.0);
+    if (!item) return v;
+    const double n = static_cast<double>(count);
+    v.SetAt(0, n * static_cast<double>(item->GetVolume()));
+    v.SetAt(1, n * item->GetMass());
+    return v;
+}
+
+Item4AlgAxleCompare::Item4AlgAxleCompare(double frontVolume, double backVolume, double ton1, double ton2)
+    : cap_first(2, 0.0), cap_second(2, 0.0)
+{
+    cap_first.SetAt(0, frontVolume);
+    cap_first.SetAt(1, ton1);
+    cap_second.SetAt(0, backVolume);
+    cap_second.SetAt(1, ton2);
+    cap_diff = cap_second.Difference(cap_first);
+}
+
+template <class T>
+void QuadrovaAxles<T>::SplitParts(const Ptr<ItemList>& items, double frontVolume, double backVolume, double ton1,
+                                  double ton2)
+{
+    if (!items) return;
+    // An entry that is no box has no load to deal; it keeps its quantity.
+    std::vector<Item4AlgAxle> records;
+    for (const Ptr<IItem>& entry : *items)
+        if (auto* box = dynamic_cast<IItem3d*>(entry.get())) records.push_back({Ptr<IItem3d>(box), entry->GetQuantity()});
+    const Item4AlgAxleCompare order(frontVolume, backVolume, ton1, ton2);
+    std::stable_sort(records.begin(), records.end(), order);
+
+    // The front part takes records [0, front), the back part [back, n).
+    const std::size_t n = records.size();
+    std::vector<Vector> loads;
+    loads.reserve(n);
+    for (const Item4AlgAxle& r : records) loads.push_back(r.Load());
+    std::size_t front = 0;
+    std::size_t back = n;
+    Vector sum(2, 0.0);
+    const auto distance = [&](std::size_t from, std::size_t to, const Vector& cap) {
+        for (ULong k = 0; k < sum.Size(); ++k) sum.SetAt(k, 0.0);
+        for (std::size_t i = from; i < to; ++i) sum.Add(loads[i]);
+        return sum.Distance(cap);
+    };
+    while (front < back) {
+        if (front == 0) {
+            ++front;
+        } else if (back == n) {
+            --back;
+        } else if (distance(0, front, order.cap_first) > distance(back, n, order.cap_second)) {
+            ++front;
+        } else {
+            --back;
+        }
+    }
+    for (std::size_t i = 0; i < front; ++i) records[i].item->SetQuantity(records[i].count);
+    for (std::size_t i = back; i < n; ++i) records[i].item->SetQuantity(0);
+}
+
+// --- Parameters and state in force -----------------------------------------------------
+
+template <class T>
+bool QuadrovaAxles<T>::GetParam(const Byte& code, Long* value) const
+{
+    if (code == kParamAxles) return use_axles;
+    return T::GetParam(code, value);
+}
+
+template <class T>
+void QuadrovaAxles<T>::SetParam(const Byte& code, const bool& on, const Long& value)
+{
+    if (code == kParamAxles) {
+        use_axles = on;
+        return;
+    }
+    T::SetParam(code, on, value);
+}
+
+template <class T>
+double QuadrovaAxles<T>::GetPartFill(const double& a, const double& b) const
+{
+    if (b == 0.0) return 0.0;
+    return axle_part > 0 ? 1.0 - a / (b * part_share) : 1.0 - a / b;
+}
+
+template <class T>
+bool QuadrovaAxles<T>::AxleRuleInForce(const Ptr<IVehicle>& vehicle) const
+{
+    if (!use_axles || !vehicle) return false;
+    const auto* axles = dynamic_cast<const IVehAxles*>(vehicle.get());
+    if (!axles || !axles->HasAxleLimits()) return false;
+    Long principle = 0;
+    this->GetParam(kParamPrinciple, &principle);
+    return ((static_cast<ULong>(principle) >> 8) & 0xFFu) == 0;
+}
+
+template <class T>
+bool QuadrovaAxles<T>::PrepareManager(const Ptr<IVehicle>& vehicle, const Ptr<IPackManager>& manager)
+{
+    if (!AxleRuleInForce(vehicle)) return T::PrepareManager(vehicle, manager);
+    if (!manager) return false;
+    // A negative share is counted from the rear end.
+    if (axle_part == 1) manager->mod[0] = part_share;
+    if (axle_part == 2) manager->mod[0] = -part_share;
+    return manager->Attach(vehicle, (this->part_low + this->part_high) / 2, GetCompactDir());
+}
+
+// --- The pass ----------------------------------------------------------------------------
+
+template <class T>
+Ptr<PackResultElement> QuadrovaAxles<T>::MergeParts(const Ptr<IVehicle>& vehicle, const Ptr<PackResultElement>& first,
+                                                    const Ptr<PackResultElement>& second)
+{
+    if (!first) return second;
+    if (second && first->pset_value && second->pset_value) {
+        std::vector<Ptr<IPackedSet>> sets;
+        for (tIter<Ptr<IPackedSet>> it = second->pset_value->Begin(); !it.AtEnd(); ++it) sets.push_back(*it);
+        for (const Ptr<IPackedSet>& set : sets) first->pset_value->PushBack(set);
+    }
+    first->vehicle_value = vehicle ? vehicle->GetVehicle() : Ptr<IVehicle>();
+    if (second) first->quantity_value = std::min(first->quantity_value, second->quantity_value);
+    first->AfterRead();
+    return first;
+}
+
+template <class T>
+Ptr<PackResultElement> QuadrovaAxles<T>::PackTwoParts(const Ptr<ItemList>& items, const ItemCountList& initial,
+                                                      const ItemCountList& partOne, const Ptr<IVehicle>& vehicle,
+                                                      Long x, double ton1, double ton2)
+{
+    const double length = static_cast<double>(vehicle->Size(0));
+    const std::int64_t lower = IBox::MinCoord(*vehicle, 0);
+    const std::int64_t upper = IBox::MaxCoord(*vehicle, 0);
+    part_share = static_cast<double>(x - lower) / length;
+    if (items) items->SetFromCounts(partOne);
+    axle_part = 1;
+    const double own = vehicle->GetTonnage();
+    vehicle->SetTonnage(ton1);
+    this->MessageF("QuadrovaAxle_iter", "PACK-AXLE: pack first part: ton=%d, items=%d, fill=%f.", Cut(ton1),
+                   EntriesOf(items), part_share);
+    this->ProcStart("Q6D_ALG_AXLE_S1", 0.5);
+    const Ptr<PackResultElement> first = T::PackVehicle(items, vehicle, Ptr<Root>());
+    this->ProcFinish();
+
+    // Whatever the front part left goes to the back, whichever side the
+    // split gave it.
+    if (items) {
+        items->SetFromCounts(initial);
+        if (first) items->DecQuantities(CountItems(*first), 1);
+    }
+    axle_part = 2;
+    part_share = static_cast<double>(upper - x) / length;
+    vehicle->SetTonnage(ton2);
+    this->MessageF("QuadrovaAxle_iter", "PACK-AXLE: pack second part: ton=%d, items=%d, fill=%f.", Cut(ton2),
+                   EntriesOf(items), part_share);
+    this->ProcStart("Q6D_ALG_AXLE_S2", 0.5);
+    const Ptr<PackResultElement> second = T::PackVehicle(items, vehicle, Ptr<Root>());
+    this->ProcFinish();
+
+    axle_part = 0;
+    vehicle->SetTonnage(own);
+    this->Progress(1.0);
+    return MergeParts(vehicle, first, second);
+}
+
+template <class T>
+Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
+                                                     const Ptr<Root>& preproc)
+{
+    if (!AxleRuleInForce(vehicle)) {
+        this->MessageF("", "PACK-AXLE: SKIP!");
+        return T::PackVehicle(items, vehicle, preproc);
+    }
+    const auto& axles = dynamic_cast<const IVehAxles&>(*vehicle);
+    const ItemCountList initial = CountListOf(items);
+    const double ownTonnage = vehicle->GetTonnage();
+    const bool tonnageOn = this->GetParam(kParamTonnage, nullptr);
+    try {
+        this->MessageF("", "PACK-AXLE: --> start");
+        this->ProcStart("Q6D_ALG_AXLE_O", 0.25);
+        Ptr<PackResultElement> result = T::PackVehicle(items, vehicle, preproc);
+        this->ProcFinish();
+        if (!result || result->GetAxleStatus() != 0) {
+            this->MessageF("QuadrovaAxle_no_need",
+                           "PACK-AXLE: axles conditions succeseeded and repacking is not nessesary.");
+            this->Progress(1.0);
+            return result;
+        }
+
+        const double frontTon = axles.GetFrontAxleTon();
+        const double backTon = axles.GetBackAxleTon();
+        // In 64 bits: the axle positions come from documents unchecked.
+        const std::int64_t f = std::int64_t{IBox::MinCoord(*vehicle, 0)} + axles.GetFrontAxlePos();
+        const std::int64_t b = std::int64_t{IBox::MaxCoord(*vehicle, 0)} - axles.GetBackAxlePos();
+        if (f >= b) {
+            if (items) items->SetFromCounts(initial);
+            vehicle->SetTonnage(SinglePointTonnage(frontTon, backTon));
+            result = T::PackVehicle(items, vehicle, preproc);
+            vehicle->SetTonnage(ownTonnage);
+            return result;
+        }
+
+        // Within the vehicle, so it fits its coordinates.
+        const std::int64_t split = (f + b) / 2;
+        if (IBox::Corner(*vehicle, 0)[0] >= split || IBox::Corner(*vehicle, 7)[0] <= split) return result;
+        const Long x = static_cast<Long>(split);
+
+        double ton1 = 0.0;
+        double ton2 = 0.0;
+        StartBudgets(frontTon, backTon, tonnageOn, ownTonnage, ton1, ton2);
+
+        this->ProcStart("Q6D_ALG_AXLE_P", 0.25);
+        if (items) items->SetFromCounts(initial);
+        // The volume is shared as this vehicle's parts share its length.
+        const double volume = vehicle->Volume();
+        const double share = static_cast<double>(split - IBox::MinCoord(*vehicle, 0)) /
+                             static_cast<double>(vehicle->Size(0));
+        SplitParts(items, volume * share, volume * (1.0 - share), ton1, ton2);
+        const ItemCountList partOne = CountListOf(items);
+        this->ProcFinish();
+
+        this->SetParam(kParamTonnage, true, 0);
+        double w = 0.25;
+        double p = 0.5;
+        for (int n = 1; n < 10 && result && !IsResultEmpty(*result); ++n) {
+            this->MessageF("QuadrovaAxle_iter", "PACK-AXLE: iteration %d: ton1=%d, ton2=%d, x=%d.", n, Cut(ton1),
+                           Cut(ton2), static_cast<int>(x));
+            this->ProcStart("Q6D_ALG_AXLE_S", w);
+            result = PackTwoParts(items, initial, partOne, vehicle, x, ton1, ton2);
+            this->ProcFinish();
+            p += w;
+            w *= 0.5;
+            this->Progress(p);
+            if (!result) break;
+            result->addpack_value = false;
+            const double load1 = result->GetAxleLoad1();
+            const double load2 = result->GetAxleLoad2();
+            if (result->GetAxleStatus() != 0) break;
+            Shrink(frontTon, load1, load2, n, ton1, ton2);
+            Shrink(backTon, load2, load1, n, ton2, ton1);
+        }
+        this->SetParam(kParamTonnage, tonnageOn, 0);
+
+        if (items) {
+            items->SetFromCounts(initial);
+            if (result) items->DecQuantities(CountItems(*result), 1);
+        }
+        this->Progress(1.0);
+        this->MessageF("", "PACK-AXLE: --> finish");
+        return result;
+    } catch (...) {
+        // A cancel or a deadline leaves the task as the pass found it: no
+        // budget as the vehicle's tonnage, no forced tonnage switch, no part
+        // in force, and every unit back in the list.
+        axle_part = 0;
+        vehicle->SetTonnage(ownTonnage);
+        this->SetParam(kParamTonnage, tonnageOn, 0);
+        if (items) items->SetFromCounts(initial);
+        throw;
+    }
+}
+
+template <class T>
+Root* QuadrovaAxles<T>::Clone(CopyMap* map, Root* target) const
+{
+    CopyMap local;
+    if (!map) map = &local;
+    KESL::CloneTarget<QuadrovaAxles> copy(*this, map, target);
+    QuadrovaAxles* c = copy.get();
+    if (c != this) c->use_axles = use_axles;
+    T::Clone(map, c);
+    return copy.Record();
+}
+
+template class QuadrovaAxles<QuadrovaCompact<QuadrovaImpl>>;
+
+}  // namespace KESL::Q6D

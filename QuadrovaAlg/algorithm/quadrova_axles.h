@@ -1,0 +1,96 @@
+#pragma once
+// The axle layer over the compaction layer: a vehicle whose packed load
+// overloads an axle is packed again as a front part and a back part, split
+// halfway between the axles, each part with a tonnage budget of its own,
+// and the budgets shrink by the overload until both axles hold (at most
+// nine times).
+#include <string>
+
+#include "algorithm/quadrova_compact.h"
+#include "core/numeric.h"
+#include "model/axles.h"
+
+namespace KESL::Q6D {
+
+// One item entry as the split between the parts deals it.
+struct Item4AlgAxle {
+    Ptr<IItem3d> item;
+    ULong count = 0;
+
+    // (count x unit volume, count x unit mass).
+    Vector Load() const;
+};
+
+// Orders the records by how much more their load weighs on the back part's
+// capacity than on the front one's: the key is the load dotted with the
+// difference of the two capacities (volume, tonnage).
+class Item4AlgAxleCompare {
+public:
+    Item4AlgAxleCompare(double frontVolume, double backVolume, double ton1, double ton2);
+    double Key(const Item4AlgAxle& r) const { return r.Load().Dot(cap_diff); }
+    bool operator()(const Item4AlgAxle& a, const Item4AlgAxle& b) const { return Key(a) < Key(b); }
+
+    Vector cap_first;
+    Vector cap_second;
+    Vector cap_diff;
+};
+
+template <class T>
+class QuadrovaAxles : public T {
+public:
+    QuadrovaAxles() = default;
+
+    static std::string TypeId() { return "QuadrovaAxles"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    // Code 3, the axle switch, here; the rest below.
+    bool GetParam(const Byte& code, Long* value) const override;
+    void SetParam(const Byte& code, const bool& on, const Long& value) override;
+
+    // The axle pass; the compaction pass alone where the axle rule is not in
+    // force. Unwound by an exception, it leaves the vehicle's tonnage, the
+    // tonnage switch and the item list as it found them.
+    Ptr<PackResultElement> PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
+                                       const Ptr<Root>& preproc) override;
+    // Confines the manager to the part being packed.
+    bool PrepareManager(const Ptr<IVehicle>& vehicle, const Ptr<IPackManager>& manager) override;
+
+    // Into a target of this class, else a new one; only use_axles of this
+    // layer's own state is copied.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+    QuadrovaAxles* Self() override { return this; }
+
+    // While a part is packed: coefficient 5.0, height, and the fill measured
+    // against the part.
+    double GetCompactCoef() const override { return axle_part > 0 ? 5.0 : T::GetCompactCoef(); }
+    UShort GetCompactDir() const override { return axle_part > 0 ? UShort(2) : T::GetCompactDir(); }
+    double GetPartFill(const double& a, const double& b) const override;
+
+    // use_axles, the vehicle has axle data with a limit, and the pack
+    // principle has no kind in its high byte.
+    bool AxleRuleInForce(const Ptr<IVehicle>& vehicle) const;
+
+    // The vehicle packed again: the front part from the part-one counts,
+    // the back part from whatever the front left; the two loads as one.
+    Ptr<PackResultElement> PackTwoParts(const Ptr<ItemList>& items, const ItemCountList& initial,
+                                        const ItemCountList& partOne, const Ptr<IVehicle>& vehicle, Long x,
+                                        double ton1, double ton2);
+    // The second load's sets after the first's, in the first element.
+    static Ptr<PackResultElement> MergeParts(const Ptr<IVehicle>& vehicle, const Ptr<PackResultElement>& first,
+                                             const Ptr<PackResultElement>& second);
+    // Whole entries to the front part (kept at their quantities) or to the
+    // back part (set to 0), dealt from both ends of the key order to the
+    // part further from its capacity.
+    static void SplitParts(const Ptr<ItemList>& items, double frontVolume, double backVolume, double ton1,
+                           double ton2);
+
+    bool use_axles = true;
+    // 0 none, 1 the front part being packed, 2 the back part.
+    Long axle_part = 0;
+    // The share of the length of the part being packed.
+    double part_share = 1.0;
+};
+
+extern template class QuadrovaAxles<QuadrovaCompact<QuadrovaImpl>>;
+
+}  // namespace KESL::Q6D
