@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithm/quadrova_axles.h"
 #include "algorithm/quadrova_compact.h"
 #include "managers/block_combiner_um.h"
 #include "pack2d/pack_alg2d.h"
@@ -17,6 +18,7 @@ using namespace KESL::Q6D;
 using testsupport::ChainOf;
 using Names = std::vector<std::string>;
 using Compact = QuadrovaCompact<QuadrovaImpl>;
+using Axles = QuadrovaAxles<Compact>;
 
 bool Logged(const RecordingLogger& log, const std::string& key)
 {
@@ -29,10 +31,14 @@ TEST(AlgorithmFields, LayersChainTheirOwnFieldsBeforeTheCore)
     const Names core = {"block_combiner:11", "pack_alg3d:11", "alg_kind:2", "door_area:7"};
     Names compact = {"compact_dir:5", "compact_coef:8"};
     compact.insert(compact.end(), core.begin(), core.end());
+    Names axles = {"use_axles:1"};
+    axles.insert(axles.end(), compact.begin(), compact.end());
     QuadrovaImpl impl;
     Compact layered;
+    Axles outer;
     EXPECT_EQ(ChainOf(impl), core);
     EXPECT_EQ(ChainOf(layered), compact);
+    EXPECT_EQ(ChainOf(outer), axles);
     // The genome member the core registers is reached through its field.
     ASSERT_TRUE(impl.pack_alg3d);
     EXPECT_GT(impl.GenomSize(), 0u);
