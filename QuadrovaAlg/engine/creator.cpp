@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "algorithm/alg_param.h"
+#include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
@@ -116,10 +118,12 @@ const std::vector<TypeRegistration>& AlgClasses()
         Registration<BlockCombinerUM>(),
         Registration<PackAlg2d>(),
         Registration<PackAlg3d>(),
+        Registration<QuadrovaAdv>(),
         Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
         Registration<PlaneQualificator>(),
+        Registration<AlgParam>(),
     };
     return rows;
 }

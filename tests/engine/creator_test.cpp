@@ -127,14 +127,15 @@ namespace {
 // The combiners come before the flat packing in the algorithm creator.
 TEST(AlgCreatorTest, MakesTheBlockCombinersByExactId)
 {
-    for (const char* id : {"BlockCombinerU", "BlockCombinerM", "BlockCombinerUM", "PackAlg2d"}) {
+    for (const char* id : {"BlockCombinerU", "BlockCombinerM", "BlockCombinerUM", "PackAlg2d", "QuadrovaAdv", "AlgParam"}) {
         Ptr<Root> made = KESL::Q6D::CreateAlgObject(id);
         ASSERT_TRUE(made) << id;
         EXPECT_EQ(made->RefCount(), 1);
         EXPECT_EQ(made->ClassName(), id);
     }
     EXPECT_TRUE(DynamicCast<KESL::Q6D::IBlockCombiner>(KESL::Q6D::CreateAlgObject("BlockCombinerUM")));
-    for (const char* unknown : {"BlockCombinerImpl", "blockcombineru", "BlockCombiner", "BlockCombinerU "})
+    for (const char* unknown :
+         {"BlockCombinerImpl", "blockcombineru", "BlockCombiner", "BlockCombinerU ", "QuadrovaCompact", "QuadrovaAxles"})
         EXPECT_FALSE(KESL::Q6D::CreateAlgObject(unknown)) << '"' << unknown << '"';
 }
 
