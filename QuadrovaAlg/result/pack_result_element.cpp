@@ -1,14 +1,17 @@
 #include "result/pack_result_element.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "core/count.h"
 #include "model/axles.h"
 #include "model/item_elem.h"
 #include "model/item_rules.h"
 #include "placement/block_if.h"
+#include "placement/box_pos_cmp.h"
 #include "placement/box_pos_relation.h"
 #include "result/axle_loads.h"
 
@@ -309,6 +312,45 @@ void PackResultElement::DropStepLists() const
         for (const Ptr<IBoxPos>& box : list)
             if (box) box->SetShareMap(nullptr);
     step_lists.clear();
+}
+
+bool PackResultElement::BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b) { return BoxesOverlap(a, b); }
+
+bool PackResultElement::CheckPlacement(const PackAlgPtr& alg) const
+{
+    if (!pset_value || !vehicle_value) return false;
+    BoxPosList placed;
+    CollectBoxes(placed, 0);
+
+    struct AlongX {
+        Long low;
+        Long high;
+        IBoxPos3d* box;
+    };
+    std::vector<AlongX> boxes;
+    boxes.reserve(placed.size());
+    bool legal = true;
+    for (const Ptr<IBoxPos>& p : placed) {
+        auto* box = dynamic_cast<IBoxPos3d*>(p.get());
+        if (!box) return false;
+        const Ptr<IItem> item = box->GetItem();
+        if (!item) return false;
+        const auto* item3d = dynamic_cast<const IItem3d*>(item.get());
+        if (!item3d || !MatchDirRestrict(*item3d, alg)) return false;
+        // From here on a failure is noted and the other boxes still looked at.
+        if (!IsCrankAllowed(*item3d, box->GetCrank(), alg)) legal = false;
+        if (!vehicle_value->ContainsBox(Ptr<IBoxPos3d>(box))) legal = false;
+        boxes.push_back({box->MinCoord(0), box->MaxCoord(0), box});
+    }
+
+    // Colliding boxes meet along x, so after sorting by their low end each
+    // box is tested only against those that start before it ends; the
+    // answer is that of testing every pair.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const AlongX& a, const AlongX& b) { return a.low < b.low; });
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].low <= boxes[i].high; ++j)
+            if (BoxesCollide(*boxes[i].box, Ptr<IBoxPos3d>(boxes[j].box))) legal = false;
+    return legal;
 }
 
 ULong PackResultElement::CollectBoxes(BoxPosList& list, Long level) const
