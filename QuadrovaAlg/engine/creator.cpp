@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "algorithm/quadrova_impl.h"
+#include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
@@ -67,6 +68,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
         Registration<TaskSimple>(),
+        Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
