@@ -322,12 +322,12 @@ bool PackResultElement::CheckPlacement(const PackAlgPtr& alg) const
     BoxPosList placed;
     CollectBoxes(placed, 0);
 
-    struct AlongX {
-        Long low;
-        Long high;
+    struct Extent {
+        Long low[3];
+        Long high[3];
         IBoxPos3d* box;
     };
-    std::vector<AlongX> boxes;
+    std::vector<Extent> boxes;
     boxes.reserve(placed.size());
     bool legal = true;
     for (const Ptr<IBoxPos>& p : placed) {
@@ -340,16 +340,27 @@ bool PackResultElement::CheckPlacement(const PackAlgPtr& alg) const
         // From here on a failure is noted and the other boxes still looked at.
         if (!IsCrankAllowed(*item3d, box->GetCrank(), alg)) legal = false;
         if (!vehicle_value->ContainsBox(Ptr<IBoxPos3d>(box))) legal = false;
-        boxes.push_back({box->MinCoord(0), box->MaxCoord(0), box});
+        Extent e{{}, {}, box};
+        for (UShort axis = 0; axis < 3; ++axis) {
+            e.low[axis] = box->MinCoord(axis);
+            e.high[axis] = box->MaxCoord(axis);
+        }
+        boxes.push_back(e);
     }
 
-    // Colliding boxes meet along x, so after sorting by their low end each
-    // box is tested only against those that start before it ends; the
-    // answer is that of testing every pair.
-    std::stable_sort(boxes.begin(), boxes.end(), [](const AlongX& a, const AlongX& b) { return a.low < b.low; });
+    // Colliding boxes meet on every axis, ends included. So after sorting by
+    // the low end along x each box is tested only against those that start
+    // before it ends along x and meet it across; the answer is that of
+    // testing every pair.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Extent& a, const Extent& b) { return a.low[0] < b.low[0]; });
+    auto meet = [](const Extent& a, const Extent& b, UShort axis) {
+        return a.low[axis] <= b.high[axis] && b.low[axis] <= a.high[axis];
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].low <= boxes[i].high; ++j)
-            if (BoxesCollide(*boxes[i].box, Ptr<IBoxPos3d>(boxes[j].box))) legal = false;
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].low[0] <= boxes[i].high[0]; ++j)
+            if (meet(boxes[i], boxes[j], 1) && meet(boxes[i], boxes[j], 2) &&
+                BoxesCollide(*boxes[i].box, Ptr<IBoxPos3d>(boxes[j].box)))
+                legal = false;
     return legal;
 }
 

@@ -144,6 +144,7 @@ TEST(ResultCheckTest, BoxesMayTouchButNotShareVolume)
         {"stacked", P3(0, 0, 1000), true},
         {"touching at an edge", P3(1000, 1000, 0), true},
         {"apart", P3(2500, 0, 0), true},
+        {"above, across x", P3(500, 0, 1500), true},
         {"overlapping along x", P3(999, 0, 0), false},
         {"overlapping across", P3(500, 500, 500), false},
         {"the same place", P3(0, 0, 0), false},
