@@ -63,8 +63,10 @@ public:
     bool IsReady() const;
     void SetCanceled() { status_value = kCanceled; }
     // A fresh rest copied from the task without empty entries, no elements,
-    // ready.
-    void Reset();
+    // ready. It takes the logger's reset slot as well: a calculation never
+    // stands as another object's logger, and its logger's own reset stays
+    // reachable as Logger::Reset.
+    void Reset() override;
 
     struct Options {
         bool recommend = false;
