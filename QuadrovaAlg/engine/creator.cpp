@@ -5,6 +5,7 @@
 #include "algorithm/alg_param.h"
 #include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
+#include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
@@ -69,6 +70,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
         Registration<TaskSimple>(),
+        Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
