@@ -135,6 +135,13 @@ ItemCountList CollectPackedSetParts<ItemCountList>(const IPackedSet& set)
     return list;
 }
 
+ItemCountMap GetPackedSetItemCounts(const IPackedSet& set)
+{
+    ItemCountMap map;
+    set.AddItemCounts(map, 1);
+    return map;
+}
+
 bool CheckPackedSetBoxes(const IPackedSet& set, const tPointNd<Long, 3>& lower, const tPointNd<Long, 3>& upper)
 {
     for (tIter<Ptr<IBoxPos3d>> it = set.Begin(); !it.AtEnd(); ++it) {

@@ -45,6 +45,9 @@ template <>
 ItemCountMap CollectPackedSetParts<ItemCountMap>(const IPackedSet& set);
 template <>
 ItemCountList CollectPackedSetParts<ItemCountList>(const IPackedSet& set);
+// The set's item counts with factor 1 in a fresh map, which orders the
+// items by creation, so lists built from it read the same every run.
+ItemCountMap GetPackedSetItemCounts(const IPackedSet& set);
 // Every box's position and far corner lie within the bounds, both inclusive.
 bool CheckPackedSetBoxes(const IPackedSet& set, const tPointNd<Long, 3>& lower, const tPointNd<Long, 3>& upper);
 

@@ -203,6 +203,20 @@ TEST(PackedSetTest, ItemCountsAreUnitsTimesTheFactor)
     EXPECT_EQ(list, Counts({{item, 6}, {base, 18}}));
 }
 
+// Keyed by creation: the later item comes last though its box comes first.
+TEST(PackedSetTest, ItemCountsMapFollowsCreation)
+{
+    const Ptr<Item3dImpl> early = Box(10, 10, 10), late = Box(1, 2, 3);
+    const Ptr<ManyBoxSet> set(new ManyBoxSet);
+    EXPECT_TRUE(GetPackedSetItemCounts(*set).empty());
+    set->PushBack(Place(Ptr<IItem3d>(new Block3dUni(late, 2, 1, 1)), 0));
+    set->PushBack(Place(early, 0, P3(20, 0, 0)));
+    const ItemCountMap map = GetPackedSetItemCounts(*set);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.begin()->first, Ptr<IItem>(early.get()));
+    EXPECT_EQ(map, (ItemCountMap{{early, 1}, {late, 2}}));
+}
+
 TEST(PackedSetTest, BoxesInsideInclusiveBounds)
 {
     const Ptr<Item3dImpl> item = Box(10, 20, 30);
