@@ -1,0 +1,74 @@
+#pragma once
+// The result part of a report: the packed vehicles of a result with the
+// result's totals, and for each vehicle its loading steps and its figures.
+#include <string>
+
+#include "reports/report_base.h"
+#include "reports/report_res_step.h"
+#include "result/pack_result.h"
+
+namespace KESL::Q6D {
+
+// One packed vehicle. Without an element only the index tags answer.
+class ReportResElem : public ReportBase {
+public:
+    ReportResElem();
+
+    static std::string TypeId() { return "ReportResElem"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    std::string GetValue(const std::string& tag) override;
+    int TagCount() const override;
+    std::string TagName(int index) const override;
+    std::string TagDescription(int index) const override;
+    ReportResElem* Self() override { return this; }
+
+    Ptr<ReportResStep> step;
+
+    // Set by the owner before each rendering; never stored.
+    Ptr<PackResult> result;
+    Long element_index = 0;
+    Ptr<PackResultElement> element;
+    StepStyle step_style;
+
+    KESL_STORAGE_BEGIN(ReportResElem, ReportBase)
+    KESL_FIELD_REF(step)
+    KESL_STORAGE_END()
+
+private:
+    // One step per plane in the plane style (none without a manager), else
+    // the entries of the style's step list.
+    ULong StepCount() const;
+    std::string Steps(bool increasing);
+};
+
+// The packed vehicles of a result and its totals. Without a result every
+// tag is empty.
+class ReportResult : public ReportBase {
+public:
+    ReportResult();
+
+    static std::string TypeId() { return "ReportResult"; }
+    std::string ClassName() const override { return TypeId(); }
+
+    std::string GetValue(const std::string& tag) override;
+    int TagCount() const override;
+    std::string TagName(int index) const override;
+    std::string TagDescription(int index) const override;
+    ReportResult* Self() override { return this; }
+
+    Ptr<ReportResElem> veh;
+
+    // Set by the owner before each rendering; never stored.
+    Ptr<PackResult> result;
+    StepStyle step_style;
+
+    KESL_STORAGE_BEGIN(ReportResult, ReportBase)
+    KESL_FIELD_REF(veh)
+    KESL_STORAGE_END()
+
+private:
+    std::string Vehicles();
+};
+
+}  // namespace KESL::Q6D
