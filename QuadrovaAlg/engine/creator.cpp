@@ -33,6 +33,8 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report_res_step.h"
+#include "reports/report_result.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
@@ -74,6 +76,9 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
+        Registration<ReportResult>(),
+        Registration<ReportResStep>(),
+        Registration<ReportResElem>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),
