@@ -82,8 +82,25 @@ public:
     // its result part while it packs.
     void Calculate();
     void Run(bool recommend);
-    // Not made yet: the run only opens its procedure around it.
-    void Recommend() {}
+
+    // Advice on the task's quantities: the items of each type left unpacked,
+    // or how many more of each type trial calculations still pack; the
+    // status then tells the list's score against the success bounds.
+    void Recommend();
+    // Drops additions well below the largest one; the list's score.
+    Long PruneRecommendations();
+    // The addition for one type of the working copy, bounded by the free
+    // volume and, with tonnage in use, the free carrying capacity; the
+    // default record when nothing bounds it or nothing fits.
+    Recom RecommendForType(const Ptr<ITask>& work, const Ptr<ItemType>& type, const Long& number);
+    // The largest addition up to bound that a trial still packs completely.
+    Recom SearchAddQuantity(const Ptr<ITask>& work, const Ptr<ItemType>& type, ULong bound, const Long& number);
+    // A calculation of a copy of work with quantity more items of the type,
+    // without compaction; empty without an algorithm.
+    Ptr<Solution> RunTrial(const Ptr<ITask>& work, const Ptr<ItemType>& type, const ULong& quantity);
+    // The free volume of the used vehicles and of those the rest still
+    // offers; -1.0 when either is unlimited.
+    double Volume() const override;
 
     // Every element placed legally, and the units of the task equal, name by
     // name, those placed plus those left in the rest. False without task or
