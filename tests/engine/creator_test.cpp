@@ -189,6 +189,26 @@ TEST(AlgCreatorTest, DefaultsOfTheObjectsMade)
     EXPECT_EQ(uni->GetMaxUnits(), 0u);
     EXPECT_EQ(uni->GetConstraintQuery(), nullptr);
 
+    // Compaction along x with 8.0, axle loads in use, the core's defaults.
+    for (const char* id : {"QuadrovaAdv", "AlgParam"}) {
+        SCOPED_TRACE(id);
+        const auto layers = DynamicCast<KESL::Q6D::QuadrovaAdv>(KESL::Q6D::CreateAlgObject(id));
+        ASSERT_TRUE(layers);
+        EXPECT_EQ(layers->compact_dir, 0);
+        EXPECT_EQ(layers->compact_coef, 8.0);
+        EXPECT_EQ(layers->coef_on, 8.0);
+        EXPECT_EQ(layers->part_low, 1.0);
+        EXPECT_EQ(layers->part_high, 1.0);
+        EXPECT_FALSE(layers->suspended);
+        EXPECT_EQ(layers->part_offset, 0.0);
+        EXPECT_TRUE(layers->use_axles);
+        EXPECT_EQ(layers->axle_part, 0);
+        EXPECT_EQ(layers->part_share, 1.0);
+        EXPECT_EQ(layers->alg_kind, 0);
+        EXPECT_EQ(layers->door_area, 1000u);
+        EXPECT_EQ(layers->GenomSize(), KESL::Q6D::QuadrovaImpl().GenomSize());
+    }
+
     const auto core = DynamicCast<KESL::Q6D::QuadrovaImpl>(KESL::Q6D::CreateAlgObject("QuadrovaImpl"));
     ASSERT_TRUE(core && core->block_combiner && core->pack_alg3d);
     EXPECT_EQ(core->block_combiner->ClassName(), "BlockCombinerUM");
