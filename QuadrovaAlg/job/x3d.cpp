@@ -3,7 +3,7 @@
 #include "core/format.h"
 #include "core/method.h"
 #include "geometry/crank.h"
-#include "job/task.h"
+#include "job/solution.h"
 #include "model/freight_car.h"
 #include "model/item_rules.h"
 #include "placement/block_if.h"
@@ -69,10 +69,9 @@ Byte X3D::Read(const Char&, const Ptr<Root>&, const Ptr<IStorage>&) { return 5; 
 Byte X3D::Write(const Char& kind, const Ptr<Root>&, const Ptr<IStorage>& object)
 {
     if (kind != kPlanKind || !object) return 5;
-    // Solution is not defined yet here: the plan of a bare result.
-    const auto* result = dynamic_cast<const PackResult*>(object.get());
-    if (!result) return 5;
-    return WriteResult(nullptr, *result);
+    const auto* solution = dynamic_cast<const Solution*>(object.get());
+    if (!solution) return 5;
+    return WriteResult(solution->task.get(), *solution);
 }
 
 xmlNodePtr X3D::WriteItem(const Ptr<IItem3d>& item, xmlNodePtr parent, ItemNumbers& numbers, ULong& next)

@@ -36,8 +36,9 @@ public:
     X3D(const std::string& path, int mode, const std::string& version, const std::string& encoding);
     ~X3D() override;
 
-    // Kind 8 and a calculation: appends its "result" element; 0. 3 without a
-    // document or root, 5 for another kind or no object (nothing written).
+    // Kind 8 and a calculation (Solution): appends its "result" element; 0.
+    // 3 without a document or root, 5 for another kind or no calculation
+    // (nothing written).
     // The job is not consulted.
     Byte Write(const Char& kind, const Ptr<Root>& job, const Ptr<IStorage>& object);
     // Plans are not read: always 5.

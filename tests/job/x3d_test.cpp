@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/method.h"
+#include "job/solution.h"
 #include "job/task.h"
 #include "model/freight_car.h"
 #include "model/item_impl.h"
@@ -126,6 +127,23 @@ std::string Attr(xmlNodePtr node, const char* name)
     return text;
 }
 
+// A calculation of the task (none for null) that packed nothing yet.
+Ptr<Solution> Calculation(const Ptr<ITask>& task)
+{
+    const Ptr<Solution> solution(new Solution);
+    solution->task = task;
+    return solution;
+}
+
+// The document Write makes of the calculation.
+std::string Plan(const Ptr<Solution>& solution)
+{
+    int code = -1;
+    std::string text = Saved([&](X3D& d) { return d.Write(kPlanKind, Ptr<Root>(), solution); }, &code);
+    EXPECT_EQ(code, 0);
+    return text;
+}
+
 void SetWorkTime(PackResult& result, double seconds) { ASSERT_TRUE(result.GetField("work_time")->SetReal(seconds)); }
 
 Ptr<Item3dImpl> BoxA() { return Ptr<Item3dImpl>(new Item3dImpl("Box A", 1200, 800, 600, 6, 0x00FF00, 25.0)); }
@@ -151,12 +169,12 @@ TEST(X3D, ExampleComesOutInTheDocumentedForm)
     const Ptr<Item3dImpl> item = BoxA();
     const Ptr<TaskSimple> task = TaskWith({item});
     task->SetCreateTime(TextToTime("25/07/2012-10:15:00", "%d/%m/%Y-%H:%M:%S"));
-    PackResult result;
-    result.Append(Packed(OfKind(kKindContainer, "C20", 5900, 2350, 2390),
-                         Holding({Holds(Ptr<IItem3d>(new Block3dUni(item, 2, 3, 1)))})));
-    SetWorkTime(result, 12.9);
+    const Ptr<Solution> solution = Calculation(task);
+    solution->Append(Packed(OfKind(kKindContainer, "C20", 5900, 2350, 2390),
+                            Holding({Holds(Ptr<IItem3d>(new Block3dUni(item, 2, 3, 1)))})));
+    SetWorkTime(*solution, 12.9);
 
-    const std::string text = Saved([&](X3D& d) { return d.WriteResult(task.get(), result); });
+    const std::string text = Plan(solution);
     EXPECT_TRUE(XmllintAccepts(text)) << text;
     Doc doc(text);
     xmlNodePtr root = doc.Root();
@@ -230,9 +248,9 @@ TEST(X3D, LoadDirectionFollowsTheFreightCarDoor)
             ASSERT_EQ(DoorMinX(*car), 5000);
             ASSERT_EQ(DoorMaxX(*car), 7000);
         }
-        PackResult result;
-        for (const Case& c : cases) result.Append(Packed(vehicle, Holding({OneBox(c.x, c.length, 1.0)})));
-        Doc doc(Saved([&](X3D& d) { return d.WriteResult(nullptr, result); }));
+        const Ptr<Solution> solution = Calculation(nullptr);
+        for (const Case& c : cases) solution->Append(Packed(vehicle, Holding({OneBox(c.x, c.length, 1.0)})));
+        Doc doc(Plan(solution));
         const std::vector<xmlNodePtr> schemes = Elements(Child(doc.Root(), "result/plan"), "scheme");
         ASSERT_EQ(schemes.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -251,13 +269,11 @@ TEST(X3D, NumbersBlocksPerSchemeAndItemsOnce)
     const Ptr<Item3dImpl> b(new Item3dImpl("B", 500, 500, 500, 4, 0x0000FF, 3.0));
     // An item that is no 3-D item between them takes no number.
     const Ptr<TaskSimple> task = TaskWith({a, Ptr<IItem>(new Item2dImpl), b});
-    PackResult result;
+    const Ptr<Solution> solution = Calculation(task);
     const Ptr<IVehicle> van = OfKind(kKindContainer, "C", 12000, 2400, 2600);
-    for (int n = 0; n < 2; ++n)
-        result.Append(Packed(van, Holding({Holds(b, 0), Holds(a, 500)})));
-    SetWorkTime(result, 0.0);
+    for (int n = 0; n < 2; ++n) solution->Append(Packed(van, Holding({Holds(b, 0), Holds(a, 500)})));
 
-    Doc doc(Saved([&](X3D& d) { return d.WriteResult(task.get(), result); }));
+    Doc doc(Plan(solution));
     xmlNodePtr plan = Child(doc.Root(), "result/plan");
     const std::vector<xmlNodePtr> items = Elements(Child(plan, "items"), "item");
     ASSERT_EQ(items.size(), 2u);
@@ -278,19 +294,19 @@ TEST(X3D, NumbersBlocksPerSchemeAndItemsOnce)
 
 TEST(X3D, WithoutTaskOrItems)
 {
-    PackResult result;
+    const Ptr<Solution> solution = Calculation(nullptr);
     const Ptr<IVehicle> van = OfKind(kKindContainer, "C", 12000, 2400, 2600);
-    result.Append(Packed(van, Holding({Holds(BoxA())})));
+    solution->Append(Packed(van, Holding({Holds(BoxA())})));
     {
-        Doc doc(Saved([&](X3D& d) { return d.WriteResult(nullptr, result); }));
+        Doc doc(Plan(solution));
         xmlNodePtr res = Child(doc.Root(), "result");
         EXPECT_EQ(Names(res), (std::vector<std::string>{"duration", "plan"}));
         EXPECT_EQ(Names(Child(res, "plan")), std::vector<std::string>{"scheme"});
         EXPECT_EQ(Attr(Child(res, "plan/scheme/blocks/block/i"), "id"), "0");
     }
     {
-        const Ptr<TaskSimple> task = TaskWith({});
-        Doc doc(Saved([&](X3D& d) { return d.WriteResult(task.get(), result); }));
+        solution->task = TaskWith({});
+        Doc doc(Plan(solution));
         xmlNodePtr items = Child(doc.Root(), "result/plan/items");
         ASSERT_TRUE(items);
         EXPECT_TRUE(Elements(items).empty());
@@ -300,14 +316,14 @@ TEST(X3D, WithoutTaskOrItems)
 TEST(X3D, ObjectBoxWithoutBlockAtItsCornerGetsZero)
 {
     const Ptr<Item3dImpl> a = BoxA();
-    PackResult result;
+    const Ptr<Solution> solution = Calculation(nullptr);
     // The steps are listed before a second set comes in: its box stands
     // where no block was written.
     const Ptr<PackResultElement> e = Packed(OfKind(kKindContainer, "C", 12000, 2400, 2600), Holding({Holds(a)}));
     ASSERT_EQ(e->GetStep(1, 0).size(), 1u);
     e->GetPackManager()->AddPackedSet(Ptr<IPackedSet>(Holds(a, 0, 0, 600).get()));
-    result.Append(e);
-    Doc doc(Saved([&](X3D& d) { return d.WriteResult(nullptr, result); }));
+    solution->Append(e);
+    Doc doc(Plan(solution));
     const std::vector<xmlNodePtr> objects = Elements(Child(doc.Root(), "result/plan/scheme/objects"), "object");
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(Attr(Child(objects[0], "b"), "id"), "1");
@@ -317,16 +333,20 @@ TEST(X3D, ObjectBoxWithoutBlockAtItsCornerGetsZero)
 TEST(X3D, OtherKindOrNoObjectLeavesTheDocumentAsConstructed)
 {
     const std::string fresh = Saved([](X3D&) { return 0; });
-    const Ptr<PackResult> result(new PackResult);
-    for (const Char kind : {Char(7), Char(0), Char(5)}) {
+    const Ptr<Solution> solution = Calculation(TaskWith({BoxA()}));
+    for (const Char kind : {Char(7), Char(0), Char(6)}) {
         int code = -1;
-        EXPECT_EQ(Saved([&](X3D& d) { return d.Write(kind, Ptr<Root>(), result); }, &code), fresh);
+        EXPECT_EQ(Saved([&](X3D& d) { return d.Write(kind, Ptr<Root>(), solution); }, &code), fresh);
         EXPECT_EQ(code, 5);
     }
     int code = -1;
     EXPECT_EQ(Saved([&](X3D& d) { return d.Write(kPlanKind, Ptr<Root>(), Ptr<IStorage>()); }, &code), fresh);
     EXPECT_EQ(code, 5);
-    EXPECT_EQ(Saved([&](X3D& d) { return d.Read(kPlanKind, Ptr<Root>(), result); }, &code), fresh);
+    // A bare result is no calculation.
+    EXPECT_EQ(Saved([&](X3D& d) { return d.Write(kPlanKind, Ptr<Root>(), Ptr<IStorage>(new PackResult)); }, &code),
+              fresh);
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(Saved([&](X3D& d) { return d.Read(kPlanKind, Ptr<Root>(), solution); }, &code), fresh);
     EXPECT_EQ(code, 5);
     Doc doc(fresh);
     EXPECT_TRUE(Elements(doc.Root()).empty());
