@@ -32,6 +32,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
@@ -72,6 +73,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
+        Registration<Report>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),

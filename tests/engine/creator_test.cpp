@@ -51,6 +51,7 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
         {"PackManagerWagon", {{"door_area", stULong}, {"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerStub", {{"plane_list", stBlock}}},
         {"PackedSetList", {{"pset_list", stBlock}}},
+        {"Report", {{"name", stString}}},
         {"TaskSimple",
          {{"m_name", stString},
           {"m_descr", stString},
