@@ -7,6 +7,7 @@
 #include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
 #include "io/order.h"
+#include "job/objective.h"
 #include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
@@ -77,6 +78,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
+        Registration<Objective>(),
         Registration<ReportTskAlg>(),
         Registration<Report>(),
         Registration<VehContainer>(),

@@ -56,6 +56,7 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
         {"PackManagerStub", {{"plane_list", stBlock}}},
         {"PackedSetList", {{"pset_list", stBlock}}},
         {"Report", {{"name", stString}}},
+        {"Objective", {{"alg", stRootRef}, {"tsk", stRootRef}, {"solutions", stBlock}}},
         {"TaskSimple",
          {{"m_name", stString},
           {"m_descr", stString},
