@@ -30,6 +30,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report_tsk.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
@@ -70,6 +71,10 @@ const std::vector<TypeRegistration>& Classes()
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
+        Registration<ReportTskVeh>(),
+        Registration<ReportTskItm>(),
+        Registration<ReportVehInf>(),
+        Registration<ReportTsk>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),
