@@ -1,16 +1,17 @@
-// The BR container-loading classes: every problem packed into its container,
-// checked (inside, no overlaps, flags, quantities) and measured (volume fill,
-// time, how well the upper boxes rest on the lower ones). Each problem is
-// packed twice, with compaction along x and with compaction off, and the two
-// fills and times are shown side by side; the other measures are those of
-// the compacted packing.
+// The BR container-loading classes: every problem packed into its container
+// by the algorithm a calculation runs (the user parameter layer with its
+// defaults, then a speed level), checked (inside, no overlaps, flags,
+// quantities) and measured (volume fill, time, how well the upper boxes rest
+// on the lower ones). Each problem is packed once per speed level and the
+// levels are shown side by side; the support measures are those of the last
+// level.
 //
-//   br_bench [--classes 1-15] [--problems N] [--speed 0-3] [--time-cap SECONDS] [--csv FILE] [DIR]
+//   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] [DIR]
 //
-// --speed sets the combiner limits and stop criteria of that speed level;
-// without it the algorithm keeps its defaults.
-// DIR holds BR0.txt ... BR15.txt (default ../shared/bench/br). Any violation
-// makes the exit code 1.
+// --speed names one level or a range of them (0 to 3; default 0-2). Levels 2
+// and 3 run under the time cap (default 60 s a problem; 0 for none), the
+// others without one. DIR holds BR0.txt ... BR15.txt (default
+// ../shared/bench/br). Any violation makes the exit code 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,15 +26,12 @@
 #include "core/method.h"
 #include "core/types.h"
 #include "engine/init.h"
-#include "algorithm/quadrova_compact.h"
+#include "algorithm/alg_param.h"
 #include "geometry/crank.h"
-#include "managers/block_combiner_um.h"
 #include "model/item_impl.h"
 #include "model/item_list.h"
 #include "model/vehicle.h"
 #include "model/vehicle_list.h"
-#include "pack2d/pack_alg2d.h"
-#include "pack3d/pack_alg3d.h"
 #include "placement/packed_set.h"
 #include "result/pack_result.h"
 
@@ -48,8 +46,9 @@ struct Options {
     int first_class = 1;
     int last_class = 15;
     long problems = -1;  // all in the file
-    long time_cap = 0;   // seconds, 0 for none
-    int speed = -1;      // -1: the algorithm's defaults
+    long time_cap = 60;  // seconds a problem at levels 2 and 3, 0 for none
+    int first_speed = 0;
+    int last_speed = 2;
     std::string csv;
     std::string dir = "../shared/bench/br";
 };
@@ -59,6 +58,7 @@ struct Outcome {
     double seconds = 0.0;
     double combine_seconds = 0.0;
     long blocks = 0;
+    bool capped = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -80,8 +80,16 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (o.time_cap < 0) return false;
         } else if (a == "--speed" && has_value) {
             const std::string v = argv[++i];
-            if (v.size() != 1 || v[0] < '0' || v[0] > '3') return false;
-            o.speed = v[0] - '0';
+            const auto level = [](char ch) { return ch >= '0' && ch <= '3' ? ch - '0' : -1; };
+            if (v.size() == 1) {
+                o.first_speed = o.last_speed = level(v[0]);
+            } else if (v.size() == 3 && v[1] == '-') {
+                o.first_speed = level(v[0]);
+                o.last_speed = level(v[2]);
+            } else {
+                return false;
+            }
+            if (o.first_speed < 0 || o.last_speed < o.first_speed) return false;
         } else if (a == "--csv" && has_value) {
             o.csv = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -141,40 +149,6 @@ void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& ou
     }
 }
 
-// The settings of a speed level: combiner limits, rounds, stop criteria.
-struct Speed {
-    ULong max_time;
-    Long max_quantity;
-    ULong max_enumeration;
-    ULong max_iter;
-    ULong max_multi_iter;
-    double stop3d;
-    double stop2d;
-};
-constexpr Speed kSpeeds[4] = {
-    {7200, -10000, 0, 0, 0, 0.0, 0.0},
-    {7200, -10000, 0, 0, 0, 10.0, 30.0},
-    {3600, -10000, 10000000, 3, 5, 10.0, 30.0},
-    {0, 0, 0, kULongMax, kULongMax, 1.0, 1.0},
-};
-
-void ApplySpeed(QuadrovaImpl& alg, int level)
-{
-    if (level < 0) return;
-    const Speed& s = kSpeeds[level];
-    if (auto* um = dynamic_cast<BlockCombinerUM*>(alg.block_combiner.get())) {
-        um->SetMaxTime(s.max_time);
-        um->SetMaxQuantity(s.max_quantity);
-        um->SetMaxEnumeration(s.max_enumeration);
-        um->SetMaxIter(s.max_iter);
-        um->SetMaxMultiIter(s.max_multi_iter);
-    }
-    if (auto* a3 = dynamic_cast<PackAlg3d*>(alg.pack_alg3d.get())) {
-        a3->stop_criteria = s.stop3d;
-        if (auto* a2 = dynamic_cast<PackAlg2d*>(a3->alg2d.get())) a2->stop_criteria = s.stop2d;
-    }
-}
-
 // Adds up the time spent inside the combining stage; writes nothing.
 class StageClock : public ILogger {
 public:
@@ -215,10 +189,9 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// The whole algorithm as it stands: the compaction layer over the core
-// driver with its default combiner and layer packing, the container as a
-// one-vehicle list.
-Outcome Pack(const Problem& p, const Options& o, bool compact)
+// The algorithm as a calculation sets it up: its defaults, then the speed
+// level; the container as a one-vehicle list.
+Outcome Pack(const Problem& p, const Options& o, int speed)
 {
     Outcome r;
     const Ptr<ItemList> items = Items(p);
@@ -228,12 +201,13 @@ Outcome Pack(const Problem& p, const Options& o, bool compact)
     const Ptr<VehicleList> vehicles(new VehicleList);
     vehicles->push_back(container);
     const Ptr<PackResult> result(new PackResult);
-    const Ptr<QuadrovaCompact<QuadrovaImpl>> alg(new QuadrovaCompact<QuadrovaImpl>);
-    alg->SetParam(kParamCompactDir, compact, 0);
-    ApplySpeed(*alg, o.speed);
+    const Ptr<AlgParam> alg(new AlgParam);
+    alg->SetDefaults();
+    const Byte level = static_cast<Byte>(speed);
+    if (!alg->SetSpeed(level)) std::fprintf(stderr, "speed level %d refused\n", speed);
     const Ptr<StageClock> clock(new StageClock);
     alg->SetLogger(Ptr<ILogger>(clock.get()));
-    if (o.time_cap > 0) {
+    if (o.time_cap > 0 && speed >= 2) {
         alg->SetStart(CurrentTime());
         alg->SetDeadline(CurrentTime() + o.time_cap);
     }
@@ -243,6 +217,7 @@ Outcome Pack(const Problem& p, const Options& o, bool compact)
         record = alg->PackTask(result, items, Ptr<IListVehicle>(vehicles.get()), Ptr<Root>());
     } catch (const DeadLineException&) {
         // What stands when the cap struck is the result.
+        r.capped = true;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.combine_seconds = clock->seconds;
@@ -259,12 +234,29 @@ Outcome Pack(const Problem& p, const Options& o, bool compact)
     return r;
 }
 
-struct ClassSums {
-    long problems = 0;
-    double fill_off = 0.0, seconds_off = 0.0;
+// The sums of one level over a class (or over every class).
+struct LevelSums {
     double fill = 0.0, fill_min = 1e9, fill_max = 0.0;
     double seconds = 0.0, seconds_max = 0.0, combine = 0.0;
     long blocks = 0;
+    long capped = 0;
+
+    void Add(double f, const Outcome& r)
+    {
+        fill += f;
+        fill_min = std::min(fill_min, f);
+        fill_max = std::max(fill_max, f);
+        seconds += r.seconds;
+        seconds_max = std::max(seconds_max, r.seconds);
+        combine += r.combine_seconds;
+        blocks += r.blocks;
+        capped += r.capped ? 1 : 0;
+    }
+};
+
+struct ClassSums {
+    long problems = 0;
+    LevelSums levels[4];
     long above = 0, carried = 0;
     double share = 0.0;
     long violations = 0;
@@ -277,7 +269,7 @@ int main(int argc, char** argv)
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-3] [--time-cap SECONDS] [--csv FILE] "
+                     "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] "
                      "[DIR]\n");
         return 2;
     }
@@ -289,7 +281,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", o.csv.c_str());
             return 2;
         }
-        std::fprintf(csv, "class,problem,compact,fill,seconds,combine_seconds,blocks,boxes,violations\n");
+        std::fprintf(csv, "class,problem,speed,fill,seconds,combine_seconds,blocks,boxes,capped,violations\n");
     }
 
     ClassSums all;
@@ -309,62 +301,53 @@ int main(int argc, char** argv)
         ClassSums s;
         for (const Problem& p : problems) {
             const double volume = static_cast<double>(p.container[0]) * p.container[1] * p.container[2];
-            const Outcome off = Pack(p, o, false);
-            const brbench::CheckResult offCheck = brbench::Check(p, off.placements);
-            for (const std::string& v : offCheck.violations)
-                std::fprintf(stderr, "BR%d problem %d (compaction off): %s\n", c, p.number, v.c_str());
-            const double offFill = offCheck.volume / volume;
-            s.fill_off += offFill;
-            s.seconds_off += off.seconds;
-            s.violations += static_cast<long>(offCheck.violations.size());
-            if (csv)
-                std::fprintf(csv, "%d,%d,off,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, offFill, off.seconds,
-                             off.combine_seconds, off.blocks, off.placements.size(), offCheck.violations.size());
-
-            const Outcome r = Pack(p, o, true);
-            const brbench::CheckResult check = brbench::Check(p, r.placements);
-            const double fill = check.volume / volume;
-            for (const std::string& v : check.violations)
-                std::fprintf(stderr, "BR%d problem %d: %s\n", c, p.number, v.c_str());
             ++s.problems;
-            s.fill += fill;
-            s.fill_min = std::min(s.fill_min, fill);
-            s.fill_max = std::max(s.fill_max, fill);
-            s.seconds += r.seconds;
-            s.seconds_max = std::max(s.seconds_max, r.seconds);
-            s.combine += r.combine_seconds;
-            s.blocks += r.blocks;
-            s.above += check.above_floor;
-            s.carried += check.fully_supported;
-            s.share += check.supported_share * static_cast<double>(check.above_floor);
-            s.violations += static_cast<long>(check.violations.size());
-            if (csv)
-                std::fprintf(csv, "%d,%d,x,%.4f,%.3f,%.3f,%ld,%zu,%zu\n", c, p.number, fill, r.seconds,
-                             r.combine_seconds, r.blocks, r.placements.size(), check.violations.size());
+            for (int level = o.first_speed; level <= o.last_speed; ++level) {
+                const Outcome r = Pack(p, o, level);
+                const brbench::CheckResult check = brbench::Check(p, r.placements);
+                for (const std::string& v : check.violations)
+                    std::fprintf(stderr, "BR%d problem %d (speed %d): %s\n", c, p.number, level, v.c_str());
+                const double fill = check.volume / volume;
+                s.levels[level].Add(fill, r);
+                s.violations += static_cast<long>(check.violations.size());
+                if (level == o.last_speed) {
+                    s.above += check.above_floor;
+                    s.carried += check.fully_supported;
+                    s.share += check.supported_share * static_cast<double>(check.above_floor);
+                }
+                if (csv)
+                    std::fprintf(csv, "%d,%d,%d,%.4f,%.3f,%.3f,%ld,%zu,%d,%zu\n", c, p.number, level, fill,
+                                 r.seconds, r.combine_seconds, r.blocks, r.placements.size(), r.capped ? 1 : 0,
+                                 check.violations.size());
+            }
         }
         if (s.problems == 0) continue;
         const double n = static_cast<double>(s.problems);
-        std::printf("BR%-2d %3ld problems: compaction off: fill %.2f %%, time %.3f s | along x: fill %.2f %% (min "
-                    "%.2f, max %.2f), time %.3f s (max %.3f, combining %.0f %%), blocks %ld, above floor fully "
-                    "carried %.1f %%, carried share %.1f %%\n",
-                    c, s.problems, 100.0 * s.fill_off / n, s.seconds_off / n, 100.0 * s.fill / n,
-                    100.0 * s.fill_min, 100.0 * s.fill_max, s.seconds / n,
-                    s.seconds_max, s.seconds > 0.0 ? 100.0 * s.combine / s.seconds : 0.0, s.blocks,
+        std::printf("BR%-2d %3ld problems:", c, s.problems);
+        for (int level = o.first_speed; level <= o.last_speed; ++level) {
+            const LevelSums& l = s.levels[level];
+            std::printf("%s speed %d: fill %.2f %% (min %.2f, max %.2f), time %.3f s (max %.3f, combining %.0f %%, "
+                        "capped %ld), blocks %ld",
+                        level == o.first_speed ? "" : " |", level, 100.0 * l.fill / n, 100.0 * l.fill_min,
+                        100.0 * l.fill_max, l.seconds / n, l.seconds_max,
+                        l.seconds > 0.0 ? 100.0 * l.combine / l.seconds : 0.0, l.capped, l.blocks);
+            all.levels[level].fill += l.fill;
+            all.levels[level].seconds += l.seconds;
+            all.levels[level].capped += l.capped;
+        }
+        std::printf(" | above floor fully carried %.1f %%, carried share %.1f %%\n",
                     s.above ? 100.0 * static_cast<double>(s.carried) / static_cast<double>(s.above) : 100.0,
                     s.above ? 100.0 * s.share / static_cast<double>(s.above) : 100.0);
         std::fflush(stdout);
         all.problems += s.problems;
-        all.fill += s.fill;
-        all.seconds += s.seconds;
-        all.fill_off += s.fill_off;
-        all.seconds_off += s.seconds_off;
         all.violations += s.violations;
     }
     if (csv) std::fclose(csv);
     const double n = all.problems > 0 ? static_cast<double>(all.problems) : 1.0;
-    std::printf("over %ld problems: compaction off: mean fill %.2f %%, mean time %.3f s | along x: mean fill %.2f "
-                "%%, mean time %.3f s | violations %ld\n",
-                all.problems, 100.0 * all.fill_off / n, all.seconds_off / n, 100.0 * all.fill / n, all.seconds / n,
-                all.violations);
+    std::printf("over %ld problems:", all.problems);
+    for (int level = o.first_speed; level <= o.last_speed; ++level)
+        std::printf("%s speed %d: mean fill %.2f %%, mean time %.3f s, capped %ld", level == o.first_speed ? "" : " |",
+                    level, 100.0 * all.levels[level].fill / n, all.levels[level].seconds / n, all.levels[level].capped);
+    std::printf(" | violations %ld\n", all.violations);
     return all.violations > 0 ? 1 : 0;
 }

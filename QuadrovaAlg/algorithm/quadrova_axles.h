@@ -89,6 +89,11 @@ public:
     Long axle_part = 0;
     // The share of the length of the part being packed.
     double part_share = 1.0;
+
+    // Only the switch is stored; the part state lives inside a pass.
+    KESL_STORAGE_BEGIN(QuadrovaAxles, T)
+    KESL_FIELD(use_axles)
+    KESL_STORAGE_END()
 };
 
 extern template class QuadrovaAxles<QuadrovaCompact<QuadrovaImpl>>;

@@ -57,6 +57,13 @@ public:
     bool suspended = false;
     double part_offset = 0.0;
 
+    // Only the setting in force is stored; coef_on is fixed and the rest
+    // belongs to a pass.
+    KESL_STORAGE_BEGIN(QuadrovaCompact, T)
+    KESL_FIELD(compact_dir)
+    KESL_FIELD(compact_coef)
+    KESL_STORAGE_END()
+
 private:
     // Whether the trial packed everything, or all that its tonnage allows.
     bool HoldsLoad(const Ptr<PackResultElement>& trial, const Ptr<ItemList>& items) const;

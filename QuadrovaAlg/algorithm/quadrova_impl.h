@@ -8,6 +8,7 @@
 // the manager binding, the parameter codes) takes part everywhere.
 #include <string>
 
+#include "core/fields.h"
 #include "genetic/genomable.h"
 #include "model/block_combiner_if.h"
 #include "model/item_list.h"
@@ -97,6 +98,15 @@ public:
     Ptr<IPackAlg3d> pack_alg3d;
     Byte alg_kind = 0;
     ULong door_area = 1000;
+
+    // The combiner and the layer packing are written as objects of their
+    // own; each reference refuses an object of another interface.
+    KESL_STORAGE_BEGIN(QuadrovaImpl, KESL::IStorage)
+    KESL_FIELD_REF(block_combiner)
+    KESL_FIELD_REF(pack_alg3d)
+    KESL_FIELD(alg_kind)
+    KESL_FIELD(door_area)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "algorithm/alg_param.h"
+#include "algorithm/quadrova.h"
+#include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
+#include "io/order.h"
+#include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
@@ -35,6 +40,7 @@
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
 #include "result/packed_set_list.h"
+#include "tuning/quadrova_tester.h"
 
 namespace KESL::Q6D {
 
@@ -68,6 +74,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<BoxPos3dImpl>(),
         Registration<ItemList>(),
         Registration<TaskSimple>(),
+        Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
         Registration<ReportTskAlg>(),
@@ -109,22 +116,32 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
         if (typeId == row.id) return row.make();
     return Ptr<Root>();
 }
+
 // The algorithm module's classes, in the order the creator compares them.
+// The two middle layers of the chain are left out on purpose: they exist
+// only as parts of the post-processing or the user parameter layer.
 const std::vector<TypeRegistration>& AlgClasses()
 {
-    // The drivers, combiners, testers and requests take their places in
-    // this order as they land.
+    // Two rows wait for their classes: "IdealTester" (the ideal-task tester)
+    // goes between "AlgParam" and "CalcIdKey", and "CalcRequest" (the
+    // calculation-request record, made with no source objects) last.
     static const std::vector<TypeRegistration> rows = {
-        Registration<QuadrovaImpl>(),
+        Registration<QuadrovaTest>(),
+        Registration<QuadrovaTester>(),
         Registration<BlockCombinerU>(),
         Registration<BlockCombinerM>(),
         Registration<BlockCombinerUM>(),
+        Registration<QuadrovaImpl>(),
         Registration<PackAlg2d>(),
         Registration<PackAlg3d>(),
+        Registration<QuadrovaAdv>(),
+        Registration<Quadrova>(),
         Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
         Registration<PlaneQualificator>(),
+        Registration<AlgParam>(),
+        Registration<CalcIdKey>(),
     };
     return rows;
 }

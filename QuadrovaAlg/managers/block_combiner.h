@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/fields.h"
 #include "core/storage.h"
 #include "model/block_combiner_if.h"
 
@@ -127,6 +128,13 @@ private:
 
     RunState run_;
     Query constraint_query_;
+
+    // Only the three run limits are stored; AfterRead clears the rest.
+    KESL_STORAGE_BEGIN(BlockCombinerImpl, KESL::IStorage)
+    KESL_FIELD(max_quantity)
+    KESL_FIELD(max_enumeration)
+    KESL_FIELD(max_time)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

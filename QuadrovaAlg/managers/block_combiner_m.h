@@ -55,6 +55,11 @@ protected:
 
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;
+
+    KESL_STORAGE_BEGIN(BlockCombinerM, BlockCombinerImpl)
+    KESL_FIELD(max_multi_iter)
+    KESL_FIELD(max_multi_warp)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

@@ -27,6 +27,9 @@ protected:
     bool FitsMiddleSide(ULong a, ULong b, ULong c) const;
     // The first entry of [first, last) that can stand for the block.
     static Position FindEquivalent(const Ptr<IItem>& block, Position first, Position last, const PackAlgPtr& cq);
+
+    KESL_STORAGE_BEGIN(BlockCombinerU, BlockCombinerImpl)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

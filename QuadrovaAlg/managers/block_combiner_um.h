@@ -33,6 +33,11 @@ public:
 
 protected:
     ULong max_iter = kULongMax;
+
+    // The pair part's fields follow, then the shared limits.
+    KESL_STORAGE_BEGIN(BlockCombinerUM, BlockCombinerM)
+    KESL_FIELD(max_iter)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

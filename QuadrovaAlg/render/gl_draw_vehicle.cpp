@@ -189,6 +189,17 @@ void GLDraw::DrawWheels(const Ptr<IVehAxles>& axles)
     };
     const auto r = static_cast<double>(wheel_r);
     const auto w = static_cast<double>(wheel_w);
+    // A face, the tread one width further on, and the face beyond it.
+    auto wheel = [&] {
+        SetGLColor(color, shade);
+        disk(r);
+        SetGLColor(color, 1.0);
+        gl.Translated(0, 0, -w);
+        cylinder(r, r, w);
+        gl.Rotated(180, 1, 0, 0);
+        SetGLColor(color, shade);
+        disk(r);
+    };
 
     const struct {
         Point at;
@@ -208,25 +219,11 @@ void GLDraw::DrawWheels(const Ptr<IVehAxles>& axles)
         SetGLColor(color, 1.0);
         cylinder(axle_r, axle_r, static_cast<double>(v.Size(kAxisY)));
         // The wheel outside y = 0: inner face, tread, outer face.
-        SetGLColor(color, shade);
-        disk(r);
-        SetGLColor(color, 1.0);
-        gl.Translated(0, 0, -w);
-        cylinder(r, r, w);
-        gl.Rotated(180, 1, 0, 0);
-        SetGLColor(color, shade);
-        disk(r);
+        wheel();
         gl.Rotated(180, 1, 0, 0);
         // The wheel outside y = W: outer face, tread, inner face.
         gl.Translated(0, 0, static_cast<double>(v.Size(kAxisY)) + 2 * w);
-        SetGLColor(color, shade);
-        disk(r);
-        SetGLColor(color, 1.0);
-        gl.Translated(0, 0, -w);
-        cylinder(r, r, w);
-        gl.Rotated(180, 1, 0, 0);
-        SetGLColor(color, shade);
-        disk(r);
+        wheel();
         gl.PopMatrix();
     }
 }

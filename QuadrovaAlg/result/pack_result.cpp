@@ -297,6 +297,14 @@ ItemCountMap PackResult::GetUnitCounts() const
     return map;
 }
 
+bool PackResult::CheckElements(const PackAlgPtr& alg) const
+{
+    bool legal = true;
+    for (const Ptr<PackResultElement>& element : elements_)
+        if (element && !element->CheckPlacement(alg)) legal = false;
+    return legal;
+}
+
 void PackResult::SetWorkTime(ULong start)
 {
     // A clock set back in between gives a negative time, not a huge one.

@@ -92,6 +92,9 @@ public:
     void CollectOpenUnits(ItemCountMap& map, const ULong& factor) const;
     ItemCountMap GetUnitCounts() const;
 
+    // Every present element passes its placement check; all are checked.
+    bool CheckElements(const PackAlgPtr& alg) const;
+
     // Seconds the packing took.
     double GetWorkTime() const { return work_time_; }
     // The seconds from start (the clock when the packing began) to now.

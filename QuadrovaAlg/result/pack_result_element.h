@@ -140,6 +140,15 @@ public:
     // The parts of the sets from the given one on, in set order.
     ItemCountList GetItemParts(const tIter<Ptr<IPackedSet>>& from = tIter<Ptr<IPackedSet>>()) const;
 
+    // --- Placement check ------------------------------------------------
+    // Every block as placed is a box in space with an item that can be
+    // placed at all, in an orientation the item allows, inside the vehicle
+    // and sharing no volume with another block. False without a manager or
+    // a vehicle.
+    bool CheckPlacement(const PackAlgPtr& alg) const;
+    // The two boxes share volume; touching faces do not count.
+    static bool BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b);
+
     // Takes older documents' planes into the manager, binds the manager to
     // the vehicle and lets it rebuild itself; the caches start afresh.
     bool AfterRead() override;

@@ -225,6 +225,7 @@ TEST(GenomText, RefusedTextsApplyNothing)
         {"genom\t1\nt0\t5\n"},        // keyword in lower case
         {"GENOM\t0\n"},               // no entries
         {"GENOM\t5\nt0\t5\nt1\t6\nt2\t7"},  // fewer entries than announced
+        {"GENOM\t4294967295\nt0\t5\n"},  // a count far past its lines
         {"GENOM\t2\nt0\t5\nt1\t"},     // ends inside an entry
         {"GENOM\t1\nt0\tfive\n"},      // a value that is no number
         {"GENOM\t1\nt0\tnan\n"},

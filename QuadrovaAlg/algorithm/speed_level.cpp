@@ -1,0 +1,79 @@
+#include "algorithm/speed_level.h"
+
+#include "managers/block_combiner_um.h"
+#include "pack2d/pack_alg2d.h"
+#include "pack3d/pack_alg3d.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+struct Preset {
+    ULong max_time;
+    Long max_quantity;
+    ULong max_enumeration;
+    ULong max_iter;
+    ULong max_multi_iter;
+    double stop3d;
+    double stop2d;
+};
+
+constexpr Preset kPresets[] = {
+    {7200, -10000, 0, 0, 0, 0.0, 0.0},
+    {7200, -10000, 0, 0, 0, 10.0, 30.0},
+    {3600, -10000, 10000000, 3, 5, 10.0, 30.0},
+    {0, 0, 0, kULongMax, kULongMax, 1.0, 1.0},
+};
+constexpr ULong kLevels = sizeof(kPresets) / sizeof(kPresets[0]);
+
+// The three parts the presets write; all null unless each is of its class.
+struct Parts {
+    BlockCombinerUM* combiner = nullptr;
+    PackAlg3d* layers = nullptr;
+    PackAlg2d* flat = nullptr;
+
+    explicit Parts(const QuadrovaImpl& core)
+    {
+        auto* c = dynamic_cast<BlockCombinerUM*>(core.block_combiner.get());
+        auto* l = dynamic_cast<PackAlg3d*>(core.pack_alg3d.get());
+        auto* f = l ? dynamic_cast<PackAlg2d*>(l->alg2d.get()) : nullptr;
+        if (c && l && f) {
+            combiner = c;
+            layers = l;
+            flat = f;
+        }
+    }
+    explicit operator bool() const { return combiner != nullptr; }
+};
+
+}  // namespace
+
+ULong SpeedLevelOf(const QuadrovaImpl& core)
+{
+    const Parts parts(core);
+    if (!parts) return kSpeedCustom;
+    for (ULong level = 0; level < kLevels; ++level) {
+        const Preset& p = kPresets[level];
+        if (parts.combiner->GetMaxIter() == p.max_iter && parts.combiner->GetMaxMultiIter() == p.max_multi_iter &&
+            parts.layers->stop_criteria == p.stop3d && parts.flat->stop_criteria == p.stop2d)
+            return level;
+    }
+    return kSpeedCustom;
+}
+
+bool ApplySpeedLevel(QuadrovaImpl& core, ULong level)
+{
+    const Parts parts(core);
+    if (!parts || level >= kLevels) return false;
+    const Preset& p = kPresets[level];
+    parts.combiner->SetMaxTime(p.max_time);
+    parts.combiner->SetMaxQuantity(p.max_quantity);
+    parts.combiner->SetMaxEnumeration(p.max_enumeration);
+    parts.combiner->SetMaxIter(p.max_iter);
+    parts.combiner->SetMaxMultiIter(p.max_multi_iter);
+    parts.layers->stop_criteria = p.stop3d;
+    parts.flat->stop_criteria = p.stop2d;
+    return true;
+}
+
+}  // namespace KESL::Q6D

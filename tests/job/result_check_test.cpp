@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "job/fake_alg.h"
+#include "job/solution.h"
+#include "model/item_elem.h"
+#include "model/item_impl.h"
+#include "model/typed_item.h"
+#include "model/vehicle.h"
+#include "result/result_fakes.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+using namespace restest;
+using jobtest::FakeAlg;
+
+Ptr<IItem3d> Cube(const std::string& name, ULong quantity)
+{
+    return Ptr<IItem3d>(new Item3dImpl(name, 1000, 1000, 1000, quantity, 0x112233, 1.0));
+}
+
+Ptr<IVehicle> Lorry() { return Ptr<IVehicle>(new Vehicle("lorry", 4000, 2400, 2600, 1, -1.0)); }
+
+Ptr<IItem> AsItem(const Ptr<IItem3d>& item) { return Ptr<IItem>(item.get()); }
+
+Ptr<ITask> TaskOf(std::initializer_list<Ptr<IItem>> items)
+{
+    const Ptr<ITask> task(new TaskSimple);
+    for (const Ptr<IItem>& i : items) task->GetItems()->push_back(i);
+    task->GetVehicles()->push_back(Lorry());
+    return task;
+}
+
+// Task A x asked, rest A x left, and the given elements.
+Ptr<Solution> Checked(ULong asked, ULong left, std::initializer_list<Ptr<PackResultElement>> elements,
+                      const Ptr<IItem3d>& packedItem = Ptr<IItem3d>())
+{
+    const Ptr<Solution> s(new Solution);
+    s->alg = Ptr<IQuadrova>(new FakeAlg);
+    s->task = TaskOf({AsItem(Cube("A", asked))});
+    const Ptr<IItem3d> rest = packedItem ? packedItem : Cube("A", left);
+    rest->SetQuantity(left);
+    s->rest = TaskOf({AsItem(rest)});
+    for (const Ptr<PackResultElement>& e : elements) s->Append(e);
+    return s;
+}
+
+Ptr<PackResultElement> LorryWith(std::initializer_list<Ptr<BoxPos3dImpl>> boxes, ULong quantity = 1)
+{
+    const Ptr<PackResultElement> e = Packed(Lorry(), Holding({SetOf(boxes)}));
+    e->quantity_value = quantity;
+    return e;
+}
+
+TEST(ResultCheckTest, PlacedAndLeftUnitsMustAddUpToTheTask)
+{
+    struct Case {
+        const char* what;
+        ULong asked, left;
+        std::vector<Long> boxesAt;
+        ULong times;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"nothing packed, all left", 3, 3, {}, 1, true},
+        {"two placed, one left", 3, 1, {0, 1000}, 1, true},
+        {"the rest not lowered for a placed unit", 3, 3, {0}, 1, false},
+        {"one unit lost", 3, 1, {0}, 1, false},
+        {"an element loaded three times", 7, 1, {0, 1000}, 3, true},
+        {"counted once where loaded three times", 3, 1, {0, 1000}, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<IItem3d> item = Cube("A", 0);
+        std::vector<Ptr<PackResultElement>> elements;
+        if (!c.boxesAt.empty()) {
+            const Ptr<PackManagerStub> m(new PackManagerStub);
+            const Ptr<ManyBoxSet> set(new ManyBoxSet);
+            for (const Long x : c.boxesAt) set->push_back(At(item, x));
+            m->AddPackedSet(Ptr<IPackedSet>(set.get()));
+            const Ptr<PackResultElement> e = Packed(Lorry(), m);
+            e->quantity_value = c.times;
+            elements.push_back(e);
+        }
+        const Ptr<Solution> s = Checked(c.asked, c.left, {}, item);
+        for (const Ptr<PackResultElement>& e : elements) s->Append(e);
+        EXPECT_EQ(s->CheckResult(), c.passes);
+    }
+}
+
+TEST(ResultCheckTest, UnitsCountByNameAndZeroEntriesDrop)
+{
+    // A task item of quantity 0 found nowhere.
+    const Ptr<Solution> s = Checked(2, 2, {});
+    s->task->GetItems()->push_back(AsItem(Cube("ghost", 0)));
+    EXPECT_TRUE(s->CheckResult());
+
+    // An item of another name in the rest.
+    s->rest->GetItems()->push_back(AsItem(Cube("B", 1)));
+    EXPECT_FALSE(s->CheckResult());
+    s->rest->GetItems()->back()->SetQuantity(0);
+    EXPECT_TRUE(s->CheckResult());
+
+    // Two task items of one name count together.
+    const Ptr<Solution> twice = Checked(2, 3, {});
+    twice->task->GetItems()->push_back(AsItem(Cube("A", 1)));
+    EXPECT_TRUE(twice->CheckResult());
+}
+
+TEST(ResultCheckTest, WithoutTaskRestOrTheirItemListsTheCheckFails)
+{
+    const std::function<void(Solution&)> changes[] = {
+        [](Solution& s) { s.task = nullptr; },
+        [](Solution& s) { s.rest = nullptr; },
+        [](Solution& s) { s.task->SetItems(nullptr); },
+        [](Solution& s) { s.rest->SetItems(nullptr); },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(n++);
+        const Ptr<Solution> s = Checked(1, 1, {});
+        ASSERT_TRUE(s->CheckResult());
+        change(*s);
+        EXPECT_FALSE(s->CheckResult());
+    }
+}
+
+TEST(ResultCheckTest, BoxesMayTouchButNotShareVolume)
+{
+    struct Case {
+        const char* what;
+        P3 second;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"face to face along x", P3(1000, 0, 0), true},
+        {"face to face along y", P3(0, 1000, 0), true},
+        {"stacked", P3(0, 0, 1000), true},
+        {"touching at an edge", P3(1000, 1000, 0), true},
+        {"apart", P3(2500, 0, 0), true},
+        {"above, across x", P3(500, 0, 1500), true},
+        {"overlapping along x", P3(999, 0, 0), false},
+        {"overlapping across", P3(500, 500, 500), false},
+        {"the same place", P3(0, 0, 0), false},
+        {"sticking out of the lorry", P3(3500, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<IItem3d> a = Cube("A", 0);
+        const Ptr<Solution> s = Checked(2, 0, {LorryWith({At(a, 0), Place(a, 0, c.second)})}, a);
+        EXPECT_EQ(s->CheckResult(), c.passes);
+        EXPECT_EQ(s->CheckElements(PackAlgPtr()), c.passes);
+    }
+
+    // A pair far apart in the list is found as well.
+    const Ptr<IItem3d> a = Cube("A", 0);
+    const Ptr<PackResultElement> e = LorryWith({At(a, 3000), At(a, 0), At(a, 1000), At(a, 2000), At(a, 0, 0, 1000),
+                                                Place(a, 0, P3(2900, 0, 0))});
+    EXPECT_FALSE(e->CheckPlacement(PackAlgPtr()));
+}
+
+TEST(ResultCheckTest, AnOrientationTheItemForbidsFails)
+{
+    const Ptr<Item3dImpl> item(new Item3dImpl("A", 1000, 1000, 1000, 0, 0x112233, 1.0));
+    // Only the faces across the height may be the bottom.
+    item->bottom_value = 0x30;
+    UShort lying = kNoCrank;
+    for (UShort code = 0; code < kCrankCount && lying == kNoCrank; ++code)
+        if (Crank3d::ItemAxisAlong(code, 2) != 2) lying = code;
+    ASSERT_NE(lying, kNoCrank);
+    const Ptr<IItem3d> a(item.get());
+
+    for (const UShort code : {UShort(0), lying}) {
+        SCOPED_TRACE(code);
+        const Ptr<Solution> s = Checked(1, 0, {LorryWith({Place(a, code, P3(0, 0, 0))})}, a);
+        EXPECT_EQ(s->CheckResult(), code == 0);
+    }
+
+    // An item that fits nowhere fails at once.
+    item->bottom_value = 0;
+    EXPECT_FALSE(LorryWith({At(a, 0)})->CheckPlacement(PackAlgPtr()));
+}
+
+TEST(ResultCheckTest, AnElementWithoutVehicleOrManagerFailsTheResult)
+{
+    const Ptr<IItem3d> a = Cube("A", 0);
+    for (const bool vehicle : {false, true}) {
+        SCOPED_TRACE(vehicle);
+        const Ptr<PackResultElement> bad(new PackResultElement);
+        bad->quantity_value = 1;
+        if (vehicle)
+            bad->vehicle_value = Lorry();
+        else
+            bad->pset_value = Holding({SetOf({At(a, 0)})});
+        EXPECT_FALSE(bad->CheckPlacement(PackAlgPtr()));
+        // A good element beside it and an empty entry change nothing.
+        const Ptr<Solution> s = Checked(1, 0, {LorryWith({At(a, 0)}), Ptr<PackResultElement>(), bad}, a);
+        EXPECT_FALSE(s->CheckElements(PackAlgPtr()));
+        EXPECT_FALSE(s->CheckResult());
+        s->GetElements().pop_back();
+        EXPECT_TRUE(s->CheckResult());
+    }
+}
+
+TEST(SolutionAfterReadTest, TheRestsPackedUnitsGoToTheUniversalBoxes)
+{
+    struct Case {
+        const char* what;
+        bool rest, types;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"rest with item types", true, true, {"A", "A", "T"}},
+        {"no rest", false, true, {"T", "T", "T"}},
+        {"rest without item types", true, false, {"T", "T", "T"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<ItemType> t(new ItemType("T", 1000, 1000, 1000, 1.0));
+        // Five asked, three left: two stand in the lorry.
+        const Ptr<Item3dElem> a(new Item3dElem("A", t, 5, 0x112233, 1.0));
+        a->SetQuantity(3);
+        std::vector<Ptr<BoxPos3dImpl>> boxes;
+        for (Long x : {0, 1000, 2000}) {
+            const Ptr<Item3dUniv> u(new Item3dUniv);
+            u->SetType(t);
+            boxes.push_back(At(Ptr<IItem3d>(u.get()), x));
+        }
+        const Ptr<Solution> s(new Solution);
+        s->Append(LorryWith({boxes[0], boxes[1], boxes[2]}));
+        if (c.rest) {
+            s->rest = TaskOf({Ptr<IItem>(a.get())});
+            if (c.types)
+                s->rest->GetItemTypes()->push_back(t);
+        }
+        EXPECT_TRUE(s->AfterRead());
+        std::vector<std::string> names;
+        for (const Ptr<BoxPos3dImpl>& b : boxes) names.push_back(b->GetItem()->GetName());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(a->GetQuantity(), 3u);
+    }
+}
+
+}  // namespace
