@@ -93,6 +93,11 @@ public:
     // Binds the placed boxes to the rest's items again after reading.
     bool AfterRead() override;
 
+    // The task's name, empty without a task; who and where it ran.
+    std::string GetName() const { return task ? task->GetName() : std::string(); }
+    std::string GetUser() const { return user_value; }
+    std::string GetHost() const { return host_value; }
+
     Solution* Self() override { return this; }
 
     std::string func_value;
