@@ -35,6 +35,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report_info.h"
 #include "reports/report_tsk.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
@@ -81,6 +82,8 @@ const std::vector<TypeRegistration>& Classes()
         Registration<ReportTskVeh>(),
         Registration<ReportTskItm>(),
         Registration<ReportVehInf>(),
+        Registration<ReportInfo>(),
+        Registration<ReportRecommend>(),
         Registration<ReportTsk>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),

@@ -10,11 +10,6 @@ namespace KESL::Q6D {
 
 namespace {
 
-struct TagInfo {
-    const char* name;
-    const char* description;
-};
-
 const TagInfo kItemTags[] = {
     {"index", "Index of item in table."},
     {"name", "Name of item."},
@@ -48,18 +43,6 @@ const TagInfo kTaskTags[] = {
     {"vehicles", "List of vehicles."},
     {"items", "List of items."},
 };
-
-template <std::size_t N>
-std::string NameAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].name : std::string();
-}
-
-template <std::size_t N>
-std::string DescriptionAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].description : std::string();
-}
 
 constexpr char kTableHeader[] = "<table width='100%'>\n";
 constexpr char kTableFooter[] = "</table>\n";

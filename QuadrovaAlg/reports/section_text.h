@@ -2,6 +2,7 @@
 // What every section needs to answer its tags: texts from files made safe
 // for HTML, tag names matched at the start of a tag, and reals from
 // documents turned into 32-bit integers without leaving the range.
+#include <cstddef>
 #include <string>
 
 #include "core/types.h"
@@ -21,5 +22,24 @@ Long TruncToLong(double value);
 
 // The names of a bar-separated list: name index, empty outside the list.
 std::string PickName(const std::string& names, Long index);
+
+// A listed tag and its one-line description for the template editor.
+struct TagInfo {
+    const char* name;
+    const char* description;
+};
+
+// Name and description at a position; empty out of range.
+template <std::size_t N>
+std::string NameAt(const TagInfo (&tags)[N], int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].name : std::string();
+}
+
+template <std::size_t N>
+std::string DescriptionAt(const TagInfo (&tags)[N], int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].description : std::string();
+}
 
 }  // namespace KESL::Q6D
