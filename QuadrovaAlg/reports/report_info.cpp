@@ -1,8 +1,6 @@
 #include "reports/report_info.h"
 
-#include <algorithm>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "core/format.h"
@@ -72,28 +70,6 @@ constexpr double kUnlimited = -1.0;
 // A fill of 1.0 shows 100: whole percent, truncated.
 Long Percent(double fill) { return TruncToLong(fill * 100.0); }
 
-// The volume a record speaks of: its type's volume times its quantity,
-// negative for items left over, 0 without a type.
-double RecordVolume(const Solution::Recom& record)
-{
-    return record.type ? static_cast<double>(record.type->GetVolume()) * record.quantity : 0.0;
-}
-
-// The score of the list: the mean quantity of the additions, or the sum of
-// the items left over; records against the sign of the sum are passed over.
-Long RecommendScore(const Solution& solution)
-{
-    long long sum = 0;
-    long long count = 0;
-    for (const Solution::Recom& r : solution.recommendations) {
-        if (r.quantity == 0 || (sum != 0 && (sum > 0) != (r.quantity > 0))) continue;
-        sum += r.quantity;
-        ++count;
-    }
-    const long long score = sum > 0 ? sum / count : sum;
-    return static_cast<Long>(std::clamp<long long>(score, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
-}
-
 }  // namespace
 
 // --- recommendations -----------------------------------------------------------
@@ -122,7 +98,7 @@ std::string ReportRecommend::GetValue(const std::string& tag)
         return FormatC(16, current.quantity >= 1 ? "+%d" : "%d", static_cast<int>(current.quantity));
     if (TagStartsWith(tag, "volume"))
         // In cubic metres; room for any double in fixed notation.
-        return FormatC(400, current.quantity >= 1 ? "+%.4f" : "%.4f", RecordVolume(current) * 1e-9);
+        return FormatC(400, current.quantity >= 1 ? "+%.4f" : "%.4f", current.GetVolume() * 1e-9);
     if (TagStartsWith(tag, "status_val")) return FormatInt(tag, "status_val", status);
     if (TagStartsWith(tag, "status")) {
         // status<N> names status N whatever the current one is.
@@ -240,7 +216,7 @@ std::string ReportInfo::Recommendations()
 {
     if (!recommend || !recommend->show) return std::string();
     Solution& sol = *solution;
-    recommend->SetSummary(sol.GetStatus(), RecommendScore(sol));
+    recommend->SetSummary(sol.GetStatus(), sol.GetRecommendScore());
     std::string text = Substitute(*recommend, recommend->header);
     for (const Solution::Recom& record : sol.recommendations) {
         recommend->status = 0;
@@ -248,7 +224,7 @@ std::string ReportInfo::Recommendations()
         recommend->current = record;
         text += recommend->Render();
     }
-    recommend->SetSummary(sol.GetStatus(), RecommendScore(sol));
+    recommend->SetSummary(sol.GetStatus(), sol.GetRecommendScore());
     text += Substitute(*recommend, recommend->footer);
     return text;
 }
