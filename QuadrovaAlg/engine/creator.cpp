@@ -37,6 +37,8 @@
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
 #include "reports/report.h"
+#include "reports/report_info.h"
+#include "reports/report_tsk.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
@@ -80,6 +82,12 @@ const std::vector<TypeRegistration>& Classes()
         Registration<OneBoxPackedSet>(),
         Registration<Objective>(),
         Registration<ReportTskAlg>(),
+        Registration<ReportTskVeh>(),
+        Registration<ReportTskItm>(),
+        Registration<ReportVehInf>(),
+        Registration<ReportInfo>(),
+        Registration<ReportRecommend>(),
+        Registration<ReportTsk>(),
         Registration<Report>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),

@@ -130,6 +130,12 @@ public:
     // and rest through the one map, so what they share stays shared; the
     // records keep their id, name and quantity only.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+    // The task's name, empty without a task; who and where it ran.
+    std::string GetName() const { return task ? task->GetName() : std::string(); }
+    std::string GetUser() const { return user_value; }
+    std::string GetHost() const { return host_value; }
+
     Solution* Self() override { return this; }
 
     std::string func_value;

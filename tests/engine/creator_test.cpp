@@ -24,7 +24,9 @@ TEST(ModelCreatorTest, MakesDefaultObjectsByExactId)
         std::size_t fields;
     };
     for (const Case& c : {Case{"Item3dImpl", 9}, Case{"ItemList", 1}, Case{"ItemType", 7}, Case{"Item3dElem", 6},
-                          Case{"Item3dUniv", 2}, Case{"PlaneImpl", 6}, Case{"ReportTskAlg", 2}}) {
+                          Case{"Item3dUniv", 2}, Case{"PlaneImpl", 6}, Case{"ReportTskAlg", 2},
+                          Case{"ReportTskVeh", 9}, Case{"ReportTskItm", 4}, Case{"ReportVehInf", 9}, Case{"ReportTsk", 4},
+                          Case{"ReportInfo", 5}, Case{"ReportRecommend", 5}}) {
         Ptr<Root> made = CreateModelObject(c.id);
         ASSERT_TRUE(made) << c.id;
         EXPECT_EQ(made->RefCount(), 1);
