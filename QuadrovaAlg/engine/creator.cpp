@@ -7,6 +7,7 @@
 #include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
 #include "io/order.h"
+#include "job/calc_request.h"
 #include "job/objective.h"
 #include "job/solution.h"
 #include "job/task.h"
@@ -129,9 +130,9 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
 // only as parts of the post-processing or the user parameter layer.
 const std::vector<TypeRegistration>& AlgClasses()
 {
-    // Two rows wait for their classes: "IdealTester" (the ideal-task tester)
-    // goes between "AlgParam" and "CalcIdKey", and "CalcRequest" (the
-    // calculation-request record, made with no source objects) last.
+    // One row waits for its class: "IdealTester" (the ideal-task tester)
+    // goes between "AlgParam" and "CalcIdKey". "CalcRequest" is made with the
+    // score bounds 0 and 0.
     static const std::vector<TypeRegistration> rows = {
         Registration<QuadrovaTest>(),
         Registration<QuadrovaTester>(),
@@ -149,6 +150,7 @@ const std::vector<TypeRegistration>& AlgClasses()
         Registration<PlaneQualificator>(),
         Registration<AlgParam>(),
         Registration<CalcIdKey>(),
+        Registration<CalcRequest>(),
     };
     return rows;
 }

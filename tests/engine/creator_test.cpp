@@ -9,6 +9,7 @@
 #include "core/storage.h"
 #include "engine/creator.h"
 #include "engine/init.h"
+#include "job/calc_request.h"
 #include "managers/block_combiner_u.h"
 #include "model/block_combiner_if.h"
 
@@ -159,7 +160,7 @@ TEST(AlgCreatorTest, EveryAlgorithmIdThroughTheFactory)
     for (const char* id : {"QuadrovaTest", "QuadrovaTester", "BlockCombinerU", "BlockCombinerM", "BlockCombinerUM",
                            "QuadrovaImpl", "PackAlg2d", "PackAlg3d", "QuadrovaAdv", "Quadrova",
                            "PlaneSet3dQualificator", "Item2dQualificator", "PackVol2dQualificator",
-                           "PlaneQualificator", "AlgParam", "CalcIdKey"}) {
+                           "PlaneQualificator", "AlgParam", "CalcIdKey", "CalcRequest"}) {
         const Ptr<Root> made = RootFactory::Create(id);
         ASSERT_TRUE(made) << id;
         EXPECT_EQ(made->RefCount(), 1) << id;
@@ -217,6 +218,14 @@ TEST(AlgCreatorTest, DefaultsOfTheObjectsMade)
     ASSERT_TRUE(core && core->block_combiner && core->pack_alg3d);
     EXPECT_EQ(core->block_combiner->ClassName(), "BlockCombinerUM");
     EXPECT_EQ(core->pack_alg3d->ClassName(), "PackAlg3d");
+
+    // A new request with a calculation of bounds 0 and 0.
+    const auto request = DynamicCast<KESL::Q6D::CalcRequest>(KESL::Q6D::CreateAlgObject("CalcRequest"));
+    ASSERT_TRUE(request && request->solution);
+    EXPECT_EQ(request->solution->success_min_value, 0);
+    EXPECT_EQ(request->solution->success_max_value, 0);
+    EXPECT_EQ(request->phase, 0);
+    EXPECT_EQ(request->status, -2);
 }
 
 }  // namespace
