@@ -7,6 +7,7 @@
 #include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
 #include "io/order.h"
+#include "job/objective.h"
 #include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
@@ -35,6 +36,7 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
@@ -76,7 +78,9 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
+        Registration<Objective>(),
         Registration<ReportTskAlg>(),
+        Registration<Report>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),

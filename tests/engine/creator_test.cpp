@@ -55,6 +55,8 @@ TEST(ModelCreatorTest, ListsAndCatalogueRecordsWithTheirFields)
         {"PackManagerWagon", {{"door_area", stULong}, {"plane_list", stBlock}, {"pack_principle", stLong}}},
         {"PackManagerStub", {{"plane_list", stBlock}}},
         {"PackedSetList", {{"pset_list", stBlock}}},
+        {"Report", {{"name", stString}}},
+        {"Objective", {{"alg", stRootRef}, {"tsk", stRootRef}, {"solutions", stBlock}}},
         {"TaskSimple",
          {{"m_name", stString},
           {"m_descr", stString},
