@@ -10,6 +10,8 @@
 #include "core/method.h"
 #include "core/storage.h"
 #include "core/types.h"
+#include "io/container.h"
+#include "job/job_io.h"
 #include "job/report_if.h"
 #include "job/task.h"
 #include "model/item_if.h"
@@ -17,6 +19,10 @@
 #include "model/pack_alg_if.h"
 #include "model/vehicle_if.h"
 #include "model/vehicle_list.h"
+
+namespace KESL {
+class XML;
+}
 
 namespace KESL::Q6D {
 
@@ -97,6 +103,31 @@ public:
     // its entries appended; other kinds change nothing.
     virtual void MergePart(const PartKind& kind, const Ptr<Objective>& other);
 
+    // Documents. Load chooses the reader by the file's first bytes (kind 0
+    // takes whatever the document holds), Save the writer by the extension
+    // and the mode (2 with "xml": the loading plan). Both answer a result
+    // code and never throw. A read that fails leaves the job as it was; a
+    // write that fails leaves the file the user had.
+    virtual StreamResult Load(const char* path, const PartKind& kind);
+    virtual StreamResult Save(const char* path, const PartKind& kind, const Ptr<Solution>& solution, const Long& mode);
+    virtual StreamResult LoadBinary(const char* path, const PartKind& kind);
+    virtual StreamResult ReadXml(const char* path, const PartKind& kind);
+    virtual StreamResult ReadText(const char* path, const PartKind& kind);
+    virtual StreamResult ReadQ6dXml(const char* path, const PartKind& kind);
+    virtual StreamResult ReadUnknown(const char* path, const PartKind& kind);
+    virtual StreamResult WriteXml(const char* path, const PartKind& kind, const Ptr<Solution>& solution);
+    virtual StreamResult WriteText(const char* path, const PartKind& kind, const Ptr<Solution>& solution);
+    virtual StreamResult WriteQ6dXml(const char* path, const PartKind& kind, const Ptr<Solution>& solution);
+    // The default parts from and to folder + "/def_alg.xml", "/def_veh.xml"
+    // and "/def_itm.xml" (kind 0: all three). A file that does not read
+    // leaves no default part of its kind; nothing is reported.
+    virtual void LoadDefaults(const char* folder, const PartKind& kind);
+    virtual void SaveDefaults(const char* folder, const PartKind& kind);
+
+    // Containers open through this decoder; the default one opens none.
+    const Ptr<ContainerDecoder>& GetContainerDecoder() const { return decoder_; }
+    void SetContainerDecoder(const Ptr<ContainerDecoder>& decoder) { decoder_ = decoder; }
+
     // Whether the task can be calculated: kCheckOk, kCheckAsk or kCheckError
     // with a code and an English message for the first finding. A given
     // calculation stands in for missing vehicles. The outputs may be null
@@ -135,6 +166,14 @@ private:
     // names. The colour counter is the index of the next default colour.
     ULong item_counter_ = 0;
     ULong color_counter_ = 0;
+    // The document's object, of the found kind, read into new objects and
+    // taken over only when the adapter reported no error.
+    StreamResult ReadOpened(KESL::XML& doc, const unsigned& errors, const PartKind& found);
+    // The asked part of a whole job read on its own.
+    StreamResult TakePart(const PartKind& kind, const Ptr<Objective>& whole);
+    void LoadDefault(const char* folder, const PartKind& kind);
+    void SaveDefault(const char* folder, const PartKind& kind);
+    Ptr<ContainerDecoder> decoder_ = Ptr<ContainerDecoder>(new ContainerDecoder);
 
 public:
     // "alg" takes only an algorithm and "tsk" only a task (else refused, the
