@@ -402,4 +402,18 @@ TEST(SolutionTest, TheCreatorsMakeTheDefaultAlgorithmAndTheSolution)
     EXPECT_FALSE(s->rest);
 }
 
+TEST(SolutionTest, NameIsTheTasksUserAndHostAsStored)
+{
+    Solution sol;
+    sol.task = Ptr<ITask>();
+    EXPECT_EQ(sol.GetName(), "");
+    sol.task = Ptr<ITask>(new TaskSimple);
+    sol.task->SetName("week 12");
+    sol.user_value = "ivan";
+    sol.host_value = "depot";
+    EXPECT_EQ(sol.GetName(), "week 12");
+    EXPECT_EQ(sol.GetUser(), "ivan");
+    EXPECT_EQ(sol.GetHost(), "depot");
+}
+
 }  // namespace
