@@ -43,36 +43,6 @@ bool Packed(const Ptr<Solution>& trial)
     return !left || CountItems(*left) == 0;
 }
 
-Solution::Recom MakeRecom(const Ptr<IItemType>& type, Long number, Long quantity, const Ptr<Solution>& trial)
-{
-    Solution::Recom r;
-    r.id = FormatC(16, "%04d", static_cast<int>(number));
-    r.name = type->GetName();
-    r.quantity = quantity;
-    r.type = type;
-    r.solution = trial;
-    return r;
-}
-
-double RecomVolume(const Solution::Recom& r)
-{
-    return r.type ? static_cast<double>(r.quantity * r.type->GetVolume()) : 0.0;
-}
-
-Long Score(const Solution::Recoms& list)
-{
-    Long sum = 0;
-    Long count = 0;
-    for (const Solution::Recom& r : list) {
-        if (r.quantity == 0) continue;
-        if (sum == 0 || (sum > 0) == (r.quantity > 0)) {
-            sum += r.quantity;
-            ++count;
-        }
-    }
-    return sum > 0 ? sum / count : sum;
-}
-
 // Quantities are signed 32-bit and wrap like the stored values.
 Long Minus(Long from, ULong n) { return static_cast<Long>(static_cast<ULong>(from) - n); }
 
@@ -101,7 +71,7 @@ void Solution::Recommend()
         Long counter = 1;
         if (const Ptr<ItemTypeList> types = unpacked->GetItemTypes())
             for (const Ptr<ItemType>& type : *types)
-                if (type) recommendations.push_back(MakeRecom(type, counter++, 0, Ptr<Solution>()));
+                if (type) recommendations.push_back(Recom(type, counter++, 0, Ptr<Solution>()));
         if (const Ptr<ItemList> items = unpacked->GetItems())
             for (const Ptr<IItem>& item : *items) {
                 const auto* elem = dynamic_cast<const Item3dElem*>(item.get());
@@ -115,7 +85,7 @@ void Solution::Recommend()
                 if (found != recommendations.end())
                     found->quantity = Minus(found->quantity, quantity);
                 else
-                    recommendations.push_back(MakeRecom(type, counter++, Minus(0, quantity), Ptr<Solution>()));
+                    recommendations.push_back(Recom(type, counter++, Minus(0, quantity), Ptr<Solution>()));
             }
         recommendations.remove_if([](const Recom& r) { return r.quantity == 0; });
     } else if (const Ptr<ItemList> items = task ? task->GetItems() : Ptr<ItemList>(); items && !items->empty()) {
@@ -152,11 +122,11 @@ void Solution::Recommend()
 Long Solution::PruneRecommendations()
 {
     double most = 0.0;
-    for (const Recom& r : recommendations) most = std::max(most, RecomVolume(r));
-    if (most == 0.0) return Score(recommendations);
+    for (const Recom& r : recommendations) most = std::max(most, r.GetVolume());
+    if (most == 0.0) return GetRecommendScore();
     const double least = kKeepShare * most;
-    recommendations.remove_if([least](const Recom& r) { return RecomVolume(r) < least; });
-    return Score(recommendations);
+    recommendations.remove_if([least](const Recom& r) { return r.GetVolume() < least; });
+    return GetRecommendScore();
 }
 
 Solution::Recom Solution::RecommendForType(const Ptr<ITask>& work, const Ptr<ItemType>& type, const Long& number)
@@ -228,7 +198,7 @@ Solution::Recom Solution::SearchAddQuantity(const Ptr<ITask>& work, const Ptr<It
     if (bestTrial && bestTrial->task)
         bestTrial->task->SetName(work->GetName() + (best > 0 ? " + " : " - ") + std::to_string(best) + " " +
                                  type->GetName());
-    return MakeRecom(type, number, static_cast<Long>(best), bestTrial);
+    return Recom(type, number, static_cast<Long>(best), bestTrial);
 }
 
 Ptr<Solution> Solution::RunTrial(const Ptr<ITask>& work, const Ptr<ItemType>& type, const ULong& quantity)
