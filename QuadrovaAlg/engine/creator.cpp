@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "algorithm/alg_param.h"
+#include "algorithm/quadrova.h"
 #include "algorithm/quadrova_adv.h"
 #include "algorithm/quadrova_impl.h"
+#include "io/order.h"
+#include "job/calc_request.h"
+#include "job/objective.h"
 #include "job/solution.h"
 #include "job/task.h"
 #include "managers/block_combiner_m.h"
@@ -33,12 +37,16 @@
 #include "placement/box_impl.h"
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
+#include "reports/report.h"
+#include "reports/report_info.h"
 #include "reports/report_res_step.h"
 #include "reports/report_result.h"
+#include "reports/report_tsk.h"
 #include "reports/report_tsk_alg.h"
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
 #include "result/packed_set_list.h"
+#include "tuning/quadrova_tester.h"
 
 namespace KESL::Q6D {
 
@@ -75,10 +83,18 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
+        Registration<Objective>(),
         Registration<ReportTskAlg>(),
+        Registration<ReportTskVeh>(),
+        Registration<ReportTskItm>(),
+        Registration<ReportVehInf>(),
         Registration<ReportResult>(),
+        Registration<ReportInfo>(),
+        Registration<ReportRecommend>(),
+        Registration<ReportTsk>(),
         Registration<ReportResStep>(),
         Registration<ReportResElem>(),
+        Registration<Report>(),
         Registration<VehContainer>(),
         Registration<VehLorry>(),
         Registration<VehFreightCar>(),
@@ -113,24 +129,33 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
         if (typeId == row.id) return row.make();
     return Ptr<Root>();
 }
+
 // The algorithm module's classes, in the order the creator compares them.
+// The two middle layers of the chain are left out on purpose: they exist
+// only as parts of the post-processing or the user parameter layer.
 const std::vector<TypeRegistration>& AlgClasses()
 {
-    // The drivers, combiners, testers and requests take their places in
-    // this order as they land.
+    // One row waits for its class: "IdealTester" (the ideal-task tester)
+    // goes between "AlgParam" and "CalcIdKey". "CalcRequest" is made with the
+    // score bounds 0 and 0.
     static const std::vector<TypeRegistration> rows = {
-        Registration<QuadrovaImpl>(),
+        Registration<QuadrovaTest>(),
+        Registration<QuadrovaTester>(),
         Registration<BlockCombinerU>(),
         Registration<BlockCombinerM>(),
         Registration<BlockCombinerUM>(),
+        Registration<QuadrovaImpl>(),
         Registration<PackAlg2d>(),
         Registration<PackAlg3d>(),
         Registration<QuadrovaAdv>(),
+        Registration<Quadrova>(),
         Registration<PlaneSet3dQualificator>(),
         Registration<Item2dQualificator>(),
         Registration<PackVol2dQualificator>(),
         Registration<PlaneQualificator>(),
         Registration<AlgParam>(),
+        Registration<CalcIdKey>(),
+        Registration<CalcRequest>(),
     };
     return rows;
 }

@@ -9,7 +9,8 @@ namespace KESL::Q6D {
 
 // A new default object for a known id (exact bytes), else null.
 Ptr<Root> CreateModelObject(const std::string& typeId);
-// The same for the algorithm module: algorithms, qualificators, testers.
+// The same for the algorithm module: algorithms, combiners, qualificators,
+// the tuning's test and tester, and the calculation-request key.
 Ptr<Root> CreateAlgObject(const std::string& typeId);
 
 }  // namespace KESL::Q6D

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/method.h"
 #include "core/storage.h"
 #include "core/types.h"
@@ -38,8 +39,23 @@ public:
 
     // One recommendation: how many items of a type could be added (positive)
     // or did not fit (negative), with the trial calculation that showed it.
+    // Its text form is one line "id TAB name TAB quantity"; type and
+    // solution are not part of it.
     class Recom {
     public:
+        Recom() = default;
+        // The number as "%04d"; the type must not be empty.
+        Recom(const Ptr<IItemType>& itemType, const Long& number, const Long& count, const Ptr<Solution>& trial);
+        // A line as ToText writes it, or "name TAB quantity"; a line without
+        // a quantity gives quantity 0.
+        explicit Recom(const std::string& line);
+        Recom(const Recom&) = default;
+        Recom& operator=(const Recom&) = default;
+
+        std::string ToText() const;
+        // Quantity times the type's volume; 0.0 without a type.
+        double GetVolume() const;
+
         std::string id;
         std::string name;
         Long quantity = 0;
@@ -82,8 +98,25 @@ public:
     // its result part while it packs.
     void Calculate();
     void Run(bool recommend);
-    // Not made yet: the run only opens its procedure around it.
-    void Recommend() {}
+
+    // Advice on the task's quantities: the items of each type left unpacked,
+    // or how many more of each type trial calculations still pack; the
+    // status then tells the list's score against the success bounds.
+    void Recommend();
+    // Drops additions well below the largest one; the list's score.
+    Long PruneRecommendations();
+    // The addition for one type of the working copy, bounded by the free
+    // volume and, with tonnage in use, the free carrying capacity; the
+    // default record when nothing bounds it or nothing fits.
+    Recom RecommendForType(const Ptr<ITask>& work, const Ptr<ItemType>& type, const Long& number);
+    // The largest addition up to bound that a trial still packs completely.
+    Recom SearchAddQuantity(const Ptr<ITask>& work, const Ptr<ItemType>& type, ULong bound, const Long& number);
+    // A calculation of a copy of work with quantity more items of the type,
+    // without compaction; empty without an algorithm.
+    Ptr<Solution> RunTrial(const Ptr<ITask>& work, const Ptr<ItemType>& type, const ULong& quantity);
+    // The free volume of the used vehicles and of those the rest still
+    // offers; -1.0 when either is unlimited.
+    double Volume() const override;
 
     // Every element placed legally, and the units of the task equal, name by
     // name, those placed plus those left in the rest. False without task or
@@ -92,6 +125,33 @@ public:
 
     // Binds the placed boxes to the rest's items again after reading.
     bool AfterRead() override;
+
+    // The records' lines, each followed by an empty line.
+    std::string GetRecommend() const;
+    // The records of such a text, lines of quantity 0 dropped; always true.
+    bool SetRecommend(const std::string& text);
+    // The mean of the additions, or the total of the items that did not fit
+    // when the first record speaks of those.
+    Long GetRecommendScore() const;
+
+    // The stored references; a setter refuses an object of another
+    // interface and keeps its member.
+    Ptr<Root> GetAlg() const { return KESL::GetRootOf(alg); }
+    bool SetAlg(const Ptr<Root>& value) { return KESL::SetRootOf(alg, value); }
+    Ptr<Root> GetTask() const { return KESL::GetRootOf(task); }
+    bool SetTask(const Ptr<Root>& value) { return KESL::SetRootOf(task, value); }
+    Ptr<Root> GetRest() const { return KESL::GetRootOf(rest); }
+    bool SetRest(const Ptr<Root>& value) { return KESL::SetRootOf(rest, value); }
+
+    // Into a solution target, else into a new one: elements, algorithm, task
+    // and rest through the one map, so what they share stays shared; the
+    // records keep their id, name and quantity only.
+    Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
+
+    // The task's name, empty without a task; who and where it ran.
+    std::string GetName() const { return task ? task->GetName() : std::string(); }
+    std::string GetUser() const { return user_value; }
+    std::string GetHost() const { return host_value; }
 
     Solution* Self() override { return this; }
 
@@ -105,6 +165,21 @@ public:
     std::string host_value;
     Long success_min_value = 0;
     Long success_max_value = 0;
+
+    // The option string is declared first and stored last; the result's
+    // fields follow.
+    KESL_STORAGE_BEGIN(Solution, PackResult)
+    KESL_FIELD_FUNC(alg, Ptr<Root>, GetAlg, SetAlg)
+    KESL_FIELD_FUNC(task, Ptr<Root>, GetTask, SetTask)
+    KESL_FIELD_FUNC(rest, Ptr<Root>, GetRest, SetRest)
+    KESL_FIELD_FUNC(recommend, std::string, GetRecommend, SetRecommend)
+    KESL_FIELD(status_value)
+    KESL_FIELD(user_value)
+    KESL_FIELD(host_value)
+    KESL_FIELD(success_min_value)
+    KESL_FIELD(success_max_value)
+    KESL_FIELD(func_value)
+    KESL_STORAGE_END()
 };
 
 }  // namespace KESL::Q6D

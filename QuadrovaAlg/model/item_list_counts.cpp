@@ -44,4 +44,12 @@ double GetItemsVolume(const ItemList& items)
     return sum;
 }
 
+double GetItemsMass(const ItemList& items)
+{
+    double sum = 0.0;
+    for (const Ptr<IItem>& item : items)
+        if (item && item->IsElementary()) sum += item->GetMass() * static_cast<double>(item->GetQuantity());
+    return sum;
+}
+
 }  // namespace KESL::Q6D

@@ -17,5 +17,7 @@ ULong MinElementarySide(const ItemList& items);
 // The volume still to pack: unit volume times quantity over the elementary
 // items.
 double GetItemsVolume(const ItemList& items);
+// The mass still to pack: unit mass times quantity over the elementary items.
+double GetItemsMass(const ItemList& items);
 
 }  // namespace KESL::Q6D

@@ -3,6 +3,7 @@
 // the kind has them, and the texts per language; "vehicles" for a list.
 #include "model/vehicle_kind.h"
 #include "model/vehicle_list.h"
+#include "result/pack_result_element.h"
 #include "taskxml/q6d_shape.h"
 
 namespace KESL::Q6D {
@@ -70,6 +71,9 @@ struct VehicleNode {
     static constexpr bool kCatches = false;
     static Ptr<IVehicle> Subject(const Ptr<IStorage>& object)
     {
+        // A packed vehicle answers as the vehicle it loads; as a vehicle
+        // element it would lose its load, so it stays a stored record.
+        if (dynamic_cast<const PackResultElement*>(object.get())) return Ptr<IVehicle>();
         const auto* v = dynamic_cast<IVehicle*>(object.get());
         return v ? v->GetVehicle() : Ptr<IVehicle>();
     }

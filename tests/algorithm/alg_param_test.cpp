@@ -221,4 +221,42 @@ TEST(AlgParamFields, DocumentHoldsTheNineFacadesAndReadsBack)
     EXPECT_TRUE(same->pack_alg3d != alg->pack_alg3d);
 }
 
+// Every layer of a copy carries its settings but none of a pass's state,
+// and the copy packs as its source does.
+TEST(AlgParamCopy, EveryLayerCopiesItsSettingsAndTheCopyPacksAlike)
+{
+    const Ptr<AlgParam> alg(new AlgParam);
+    alg->SetDefaults();
+    alg->SetParam(kParamCompactDir, true, 1);
+    alg->part_low = 0.25;
+    alg->part_high = 0.5;
+    alg->part_offset = 40.0;
+    alg->suspended = true;
+    alg->use_axles = false;
+    alg->part_share = 0.3;
+    alg->door_area = 650;
+    const Ptr<AlgParam> copy = CopyAs<AlgParam>(alg);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->ClassName(), "AlgParam");
+    EXPECT_EQ(copy->compact_dir, 1);
+    EXPECT_EQ(copy->compact_coef, alg->compact_coef);
+    EXPECT_EQ(copy->part_low, 0.25);
+    EXPECT_EQ(copy->part_high, 0.5);
+    EXPECT_EQ(copy->part_offset, 40.0);
+    EXPECT_FALSE(copy->suspended);
+    EXPECT_FALSE(copy->use_axles);
+    EXPECT_EQ(copy->part_share, 1.0);
+    EXPECT_EQ(copy->door_area, 650u);
+    EXPECT_EQ(copy->GetSpeed(), alg->GetSpeed());
+    EXPECT_EQ(copy->WriteGenom(), alg->WriteGenom());
+    ASSERT_TRUE(copy->block_combiner && copy->pack_alg3d);
+    EXPECT_NE(copy->block_combiner.get(), alg->block_combiner.get());
+    EXPECT_NE(copy->pack_alg3d.get(), alg->pack_alg3d.get());
+
+    alg->suspended = false;
+    const std::string packed = PackedDocument(*alg);
+    EXPECT_NE(packed.find("PackResultElement"), std::string::npos);
+    EXPECT_EQ(PackedDocument(*copy), packed);
+}
+
 }  // namespace

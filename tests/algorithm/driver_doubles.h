@@ -18,6 +18,7 @@
 #include "model/vehicle_list.h"
 #include "pack3d/plane.h"
 #include "placement/box_impl.h"
+#include "support/model_xml.h"
 #include "support/recording_logger.h"
 #include "support/vehicle_doubles.h"
 
@@ -182,6 +183,18 @@ inline std::vector<std::string> With(const std::vector<std::string>& calls, cons
     for (const std::string& c : calls)
         if (c.rfind(prefix, 0) == 0) out.push_back(c);
     return out;
+}
+
+// A fresh task of two item kinds for two containers packed by the real
+// members of alg; the result as a document (under a still clock, so its work
+// time is 0), which two packings compare box by box.
+inline std::string PackedDocument(IQuadrova& alg)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const FakeClock clock;
+    const Ptr<PackResult> result(new PackResult);
+    alg.PackTask(result, ListOf({Unit("A", 10, 500), Unit("B", 6, 250)}), Fleet({Truck("C", 2)}), Ptr<Root>());
+    return testsupport::Written(*result);
 }
 
 // An algorithm over the stand-ins, a combiner that makes no block, and a

@@ -91,6 +91,72 @@ TEST(QuadrovaImplParams, CloneCopiesSettingsAndMembersThroughTheMap)
     EXPECT_FALSE(q->pack_alg3d);
 }
 
+TEST(QuadrovaImplCopy, NewCopyHoldsCopiesOfItsMembersAndNotItsRunParts)
+{
+    const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    q->SetDeadline(CurrentTime() + 3600);
+    const Ptr<QuadrovaImpl> c = CopyAs<QuadrovaImpl>(q);
+    ASSERT_TRUE(c && c->block_combiner && c->pack_alg3d);
+    EXPECT_EQ(c->ClassName(), "QuadrovaImpl");
+    EXPECT_NE(c->block_combiner.get(), q->block_combiner.get());
+    EXPECT_EQ(c->block_combiner->ClassName(), "BlockCombinerUM");
+    EXPECT_NE(c->pack_alg3d.get(), q->pack_alg3d.get());
+    EXPECT_EQ(c->pack_alg3d->ClassName(), "PackAlg3d");
+    EXPECT_FALSE(c->GetLogger());
+    EXPECT_EQ(c->GetDeadline(), DateTime());
+    // The copy's own genome list: one entry, the copied layer packing.
+    EXPECT_EQ(c->GenomSize(), q->GenomSize());
+    EXPECT_GT(c->GenomSize(), 0u);
+}
+
+TEST(QuadrovaImplCopy, SharedCombinerStaysSharedAndAnEmptyOneStaysEmpty)
+{
+    const Ptr<QuadrovaImpl> a(new QuadrovaImpl), b(new QuadrovaImpl);
+    b->block_combiner = a->block_combiner;
+    CopyMap map;
+    const Ptr<QuadrovaImpl> ca = CopyAs<QuadrovaImpl>(a, &map), cb = CopyAs<QuadrovaImpl>(b, &map);
+    ASSERT_TRUE(ca && cb && ca->block_combiner);
+    EXPECT_EQ(ca->block_combiner.get(), cb->block_combiner.get());
+    EXPECT_NE(ca->block_combiner.get(), a->block_combiner.get());
+    EXPECT_NE(ca->pack_alg3d.get(), cb->pack_alg3d.get());
+
+    // The default combiner of the new copy is released, not kept.
+    const Ptr<QuadrovaImpl> bare(new QuadrovaImpl);
+    bare->block_combiner = nullptr;
+    const Ptr<QuadrovaImpl> copy = CopyAs<QuadrovaImpl>(bare);
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->block_combiner);
+    EXPECT_TRUE(copy->pack_alg3d);
+
+    // A target of the class keeps its identity; its old members go.
+    const Ptr<QuadrovaImpl> target(new QuadrovaImpl);
+    const Ptr<IBlockCombiner> old = target->block_combiner;
+    EXPECT_EQ(bare->Clone(nullptr, target.get()), static_cast<Root*>(target.get()));
+    EXPECT_FALSE(target->block_combiner);
+    EXPECT_EQ(old->RefCount(), 1);
+}
+
+// The driver lets go of the layer packing before the combiner.
+TEST(QuadrovaImplCopy, DestructorDropsTheLayersThenTheCombiner)
+{
+    static std::vector<std::string> gone;
+    struct DyingCombiner : vehtest::FakeCombiner {
+        ~DyingCombiner() override { gone.push_back("combiner"); }
+    };
+    struct DyingLayers : ScriptedLayers {
+        ~DyingLayers() override { gone.push_back("layers"); }
+    };
+    gone.clear();
+    {
+        const Ptr<QuadrovaImpl> q(new QuadrovaImpl);
+        q->block_combiner = Ptr<IBlockCombiner>(new DyingCombiner);
+        q->pack_alg3d = Ptr<IPackAlg3d>(new DyingLayers);
+    }
+    EXPECT_EQ(gone, (std::vector<std::string>{"layers", "combiner"}));
+}
+
 // --- Manager choice ---------------------------------------------------------------
 
 class DoorlessVan : public Vehicle {

@@ -120,8 +120,11 @@ TEST(StringEncoder, OpensAndClosesItsDescriptors)
 {
     {
         IconvLog log;
-        { KESL::StringEncoder same("UTF-8", "utf-8"); EXPECT_TRUE(same.WithoutDescriptors()); }
+        { KESL::StringEncoder same("UTF-8", "UTF-8"); EXPECT_TRUE(same.WithoutDescriptors()); }
         EXPECT_TRUE(gIconv.empty());
+        // Only equal names make the encoder pass texts unchanged.
+        { KESL::StringEncoder other("UTF-8", "utf-8"); EXPECT_FALSE(other.WithoutDescriptors()); }
+        EXPECT_EQ(gIconv, (std::vector<std::string>{"open:UTF-8>utf-8", "open:utf-8>UTF-8", "close:1", "close:2"}));
     }
     {
         IconvLog log;
@@ -136,6 +139,39 @@ TEST(StringEncoder, OpensAndClosesItsDescriptors)
     // The library itself: both descriptors open for a pair it knows.
     KESL::StringEncoder real("CP1251", "UTF-8");
     EXPECT_TRUE(real.ForwardOpen() && real.BackwardOpen());
+}
+
+TEST(StringEncoder, ConvertsWholeTextsAndSubstitutes)
+{
+    const std::string cyrillic = "\xC7\xE0\xEA\xE0\xE7";  // windows-1251
+    const std::string cyrillicUtf8 = "Заказ";
+    // Past the 64 KiB an older form stopped at, and a character without a
+    // windows-1251 form in the middle: the rest is kept.
+    const std::string tail(70000, 'x');
+    KESL::StringEncoder cp("CP1251", "UTF-8");
+    EXPECT_EQ(cp.Encode(cyrillic + tail), cyrillicUtf8 + tail);
+    EXPECT_EQ(cp.Decode(cyrillicUtf8 + "✓" + tail), cyrillic + "?" + tail);
+    EXPECT_EQ(cp.Decode("a\xFF" "b"), "a?b");
+    KESL::StringEncoder reverse("UTF-8", "windows-1251");
+    EXPECT_EQ(reverse.Encode(cyrillicUtf8), cyrillic);
+    EXPECT_EQ(reverse.Decode(cyrillic), cyrillicUtf8);
+    KESL::StringEncoder same("UTF-8", "UTF-8");
+    EXPECT_EQ(same.Decode("\xFF"), "\xFF");
+
+    // Other pairs go through the library, with the same substitutes.
+    KESL::StringEncoder iso("ISO-8859-5", "UTF-8");
+    ASSERT_TRUE(iso.ForwardOpen() && iso.BackwardOpen());
+    const std::string isoText = "\xB7\xD0\xDA\xD0\xD7";  // the same word in ISO-8859-5
+    EXPECT_EQ(iso.Encode(isoText + tail), cyrillicUtf8 + tail);
+    EXPECT_EQ(iso.Decode(cyrillicUtf8 + "✓!" + tail), isoText + "?!" + tail);
+    EXPECT_EQ(iso.Decode("ab\xD0"), "ab?");
+    EXPECT_EQ(iso.Decode("a\xFF\xFE" "b"), "a??b");
+
+    // A direction that could not be opened gives the text back.
+    KESL::StringEncoder none("NO-SUCH-CHARSET", "UTF-8");
+    EXPECT_FALSE(none.ForwardOpen() || none.BackwardOpen());
+    EXPECT_EQ(none.Encode("abc\xFF"), "abc\xFF");
+    EXPECT_EQ(none.Decode("abc"), "abc");
 }
 
 // SQL LIKE with an escape character, as the standard defines it.

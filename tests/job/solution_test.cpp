@@ -251,12 +251,20 @@ TEST(SolutionTest, RunPacksTheRestAndReportsItsStages)
     struct Case {
         const char* options;
         std::vector<std::string> calls;
+        // The one unit left over is recommended as unpacked.
+        Long status;
+        std::size_t records;
     };
     const Case cases[] = {
-        {"", {"P:0.0", "S:RUN:0.9", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.1", "F", "P:1.0", "P:1.0"}},
+        {"",
+         {"P:0.0", "S:RUN:0.9", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.1", "F", "P:1.0", "P:1.0"},
+         3,
+         0},
         {"-r --debug=2",
          {"P:0.0", "S:RUN:0.6", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.1", "F", "P:0.7",
-          "S:RCMD:0.3", "F", "P:1.0", "P:1.0"}},
+          "S:RCMD:0.3", "F", "P:1.0", "P:1.0"},
+         5,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -267,9 +275,11 @@ TEST(SolutionTest, RunPacksTheRestAndReportsItsStages)
         calc.alg->late_by = 7;
         s.Calculate();
 
-        EXPECT_EQ(s.status_value, 3);
+        EXPECT_EQ(s.status_value, c.status);
         EXPECT_EQ(calc.log->calls, c.calls);
-        EXPECT_TRUE(s.recommendations.empty());
+        // The earlier list is gone either way.
+        EXPECT_EQ(s.recommendations.size(), c.records);
+        for (const Solution::Recom& r : s.recommendations) EXPECT_EQ(r.quantity, -1);
         EXPECT_DOUBLE_EQ(s.GetWorkTime(), 7.0);
         ASSERT_EQ(s.Size(), 1u);
         EXPECT_EQ(s.GetElements().front()->index_value, 1u);
@@ -390,6 +400,20 @@ TEST(SolutionTest, TheCreatorsMakeTheDefaultAlgorithmAndTheSolution)
     ASSERT_TRUE(s->task);
     EXPECT_TRUE(s->task->GetItems() && s->task->GetVehicles());
     EXPECT_FALSE(s->rest);
+}
+
+TEST(SolutionTest, NameIsTheTasksUserAndHostAsStored)
+{
+    Solution sol;
+    sol.task = Ptr<ITask>();
+    EXPECT_EQ(sol.GetName(), "");
+    sol.task = Ptr<ITask>(new TaskSimple);
+    sol.task->SetName("week 12");
+    sol.user_value = "ivan";
+    sol.host_value = "depot";
+    EXPECT_EQ(sol.GetName(), "week 12");
+    EXPECT_EQ(sol.GetUser(), "ivan");
+    EXPECT_EQ(sol.GetHost(), "depot");
 }
 
 }  // namespace

@@ -33,4 +33,20 @@ TEST(ItemListCounts, BlocksAndEmptyEntriesDoNotCount)
     EXPECT_EQ(CountItems(*list), kULongMax);
 }
 
+// Both sums are over the single items: a block's parts stand in the list
+// on their own already.
+TEST(ItemListCounts, MassAndVolumeSumTheSingleItemsOnly)
+{
+    Ptr<ItemList> list(new ItemList);
+    EXPECT_EQ(GetItemsMass(*list), 0.0);
+    const Ptr<Item3dImpl> a(new Item3dImpl("a", 1000, 500, 400, 2, 0, 12.5));
+    const Ptr<Item3dImpl> b(new Item3dImpl("b", 100, 100, 100, 3, 0, 0.5));
+    list->push_back(Ptr<IItem>(new Block3dU(Ptr<IItem3d>(a.get()), 2, 1, 1)));
+    list->push_back(Ptr<IItem>(a.get()));
+    list->push_back(Ptr<IItem>());
+    list->push_back(Ptr<IItem>(b.get()));
+    EXPECT_DOUBLE_EQ(GetItemsMass(*list), 2 * 12.5 + 3 * 0.5);
+    EXPECT_DOUBLE_EQ(GetItemsVolume(*list), 2 * 2e8 + 3 * 1e6);
+}
+
 }  // namespace

@@ -14,6 +14,8 @@ class MemoryDatabase : public KESL::IDatabase {
 public:
     // "Write:<table>", "Read:<type>:<column>:<prefix>", "QuoteName:<column>"
     mutable std::vector<std::string> calls;
+    // Every selection Read was given, as given.
+    std::vector<KESL::Selection> selections;
     std::vector<Ptr<KESL::ISQL>> rows;
 
     void Write(const Ptr<KESL::ISQL>& record) override
@@ -25,6 +27,7 @@ public:
     Ptr<KESL::StorageData> Read(const std::string& typeId, const KESL::Selection& s) override
     {
         calls.push_back("Read:" + typeId + ":" + s.column + ":" + s.prefix);
+        selections.push_back(s);
         std::vector<Ptr<KESL::ISQL>> found;
         for (const Ptr<KESL::ISQL>& row : rows) {
             if (row->ClassName() != typeId) continue;

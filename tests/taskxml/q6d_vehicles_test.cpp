@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "result/pack_result_element.h"
 #include "support/comma_locale.h"
 #include "vocab_support.h"
 
@@ -271,6 +274,28 @@ TEST(Q6dVehicles, CatalogueEntryWritesItsVehicleAndItsOwnTexts)
     EXPECT_EQ(dynamic_cast<IVehicle&>(*made).GetName(), "Car 5");
     EXPECT_EQ(info.GetBrand(), "Wagonmaker");
     EXPECT_EQ(info.GetPict(), "car.png");
+}
+
+TEST(Q6dVehicles, PackedVehicleIsLeftToTheGenericForm)
+{
+    Ptr<PackResultElement> packed(new PackResultElement);
+    packed->vehicle_value = ExampleLorry();
+    packed->quantity_value = 2;
+    XMLAdapterQ6D plugin;
+    Scratch s;
+    EXPECT_FALSE(plugin.Write(Ptr<IStorage>(packed), s.root(), nullptr));
+
+    // In a document the element keeps its stored fields, its vehicle in the
+    // vocabulary.
+    std::ostringstream out;
+    {
+        XML doc(out, "solution", "1.4", "UTF-8");
+        doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
+        doc.Write(packed.get());
+    }
+    const std::string text = out.str();
+    EXPECT_NE(text.find("storage=\"PackResultElement\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<vehicle "), std::string::npos) << text;
 }
 
 TEST(Q6dVehicles, ListSharesAndDropsAndAppends)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "result/pack_result_element.h"
 #include "support/fixtures.h"
 #include "vocab_support.h"
 
@@ -66,6 +67,10 @@ TEST(Q6dVocab, DispatchPicksTheFirstClassThatMatches)
     // Objects outside the vocabulary, an empty object and foreign elements are declined.
     EXPECT_EQ(plugin.Write(fixture::Make("Other"), s.root(), &refs), nullptr);
     EXPECT_EQ(plugin.Write(Ptr<IStorage>(), s.root(), &refs), nullptr);
+    // A packed vehicle answers as its vehicle, but is no vehicle element: its load would be lost.
+    Ptr<PackResultElement> packed(new PackResultElement);
+    packed->vehicle_value = MakeVehicle(kKindContainer, nullptr);
+    EXPECT_EQ(plugin.Write(Ptr<IStorage>(packed), s.root(), &refs), nullptr);
     Fragment other("<storage type=\"X\"/>");
     EXPECT_FALSE(plugin.CreateFromNode(other.node(), &refs));
     EXPECT_FALSE(plugin.ReadNode(impl.get(), other.node(), &refs));

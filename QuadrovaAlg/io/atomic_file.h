@@ -1,0 +1,43 @@
+#pragma once
+// Replacing a file without ever leaving it half written: the new content goes
+// into a fresh file in the same folder, which is renamed over the target only
+// after it was written, synced and closed without error. Until then the old
+// file stays as it was; a failed or abandoned replacement removes its file.
+#include <string>
+
+namespace KESL {
+
+class FileReplacement {
+public:
+    // Makes the temporary file beside the target (a link is followed to the
+    // file it names). An existing target's permission bits are kept.
+    explicit FileReplacement(const std::string& target);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // Removes the temporary file unless it was committed.
+    ~FileReplacement();
+
+    bool IsOpen() const { return !temp_.empty(); }
+    // The temporary file for a writer that opens paths itself; our own
+    // descriptor is closed first, so Append no longer works.
+    const std::string& HandOverPath();
+
+    // Appends bytes to the temporary file; false on any short write.
+    bool Append(const std::string& bytes);
+    // Syncs and closes the temporary file and renames it over the target;
+    // false (the target untouched, the temporary file gone) on any failure.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Abandon();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// The whole content of a file in one replacement; false when it failed.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+}  // namespace KESL

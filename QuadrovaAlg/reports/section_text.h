@@ -1,0 +1,45 @@
+#pragma once
+// What every section needs to answer its tags: texts from files made safe
+// for HTML, tag names matched at the start of a tag, and reals from
+// documents turned into 32-bit integers without leaving the range.
+#include <cstddef>
+#include <string>
+
+#include "core/types.h"
+
+namespace KESL::Q6D {
+
+// Names, catalogue texts and ids come from files and land in HTML text and
+// in attributes quoted either way, so & < > " ' become references. Stored
+// templates and texts of the sections never pass through here.
+std::string EscapeHtml(const std::string& text);
+
+// Whether the tag begins with the name (numeric tags take a suffix).
+bool TagStartsWith(const std::string& tag, const char* name);
+
+// Truncated toward zero; beyond the 32-bit range the nearer end, NaN 0.
+Long TruncToLong(double value);
+
+// The names of a bar-separated list: name index, empty outside the list.
+std::string PickName(const std::string& names, Long index);
+
+// A listed tag and its one-line description for the template editor.
+struct TagInfo {
+    const char* name;
+    const char* description;
+};
+
+// Name and description at a position; empty out of range.
+template <std::size_t N>
+std::string NameAt(const TagInfo (&tags)[N], int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].name : std::string();
+}
+
+template <std::size_t N>
+std::string DescriptionAt(const TagInfo (&tags)[N], int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].description : std::string();
+}
+
+}  // namespace KESL::Q6D

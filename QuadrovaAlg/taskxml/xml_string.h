@@ -1,0 +1,14 @@
+#pragma once
+// An engine object as a whole engine XML document in a string, with the
+// task vocabulary installed: what a database column or an export file holds.
+#include <string>
+
+#include "core/storage.h"
+
+namespace KESL::Q6D {
+
+// Root "kesl" with the attributes "object" and "version", UTF-8.
+std::string SaveObjectToXmlString(const KESL::IStorage& object, const std::string& objectName,
+                                  const std::string& version);
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/creator.h"
+#include "genetic/creator.h"
+#include "io/container.h"
+#include "job/objective.h"
+#include "job/solution.h"
+#include "model/item_impl.h"
+#include "model/vehicle_kind.h"
+#include "taskxml/q6d_vocab.h"
+#include "support/container_encoder.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+using testsupport::ReadBytes;
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
+
+// The object as the job's documents hold it, with the task vocabulary.
+std::string Doc(const IStorage& object)
+{
+    std::ostringstream out;
+    {
+        XML doc(out, "data", "1.4", "UTF-8");
+        doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
+        doc.Write(&object);
+    }
+    return out.str();
+}
+
+class JobDocumentTest : public ::testing::Test {
+protected:
+    RootFactory::Scoped models{&CreateModelObject};
+    RootFactory::Scoped algs{&CreateAlgObject};
+    RootFactory::Scoped genetic{&KESL::GEN::CreateObject};
+    ScratchDir dir{"jobdoc"};
+
+    std::string File(const std::string& name) const { return dir.File(name); }
+
+    static Ptr<IVehicle> Vehicle(const std::string& name, ULong quantity)
+    {
+        Ptr<IVehicle> v = MakeVehicle(kKindContainer, Ptr<IVehicle>());
+        v->SetName(name);
+        v->SetQuantity(quantity);
+        return v;
+    }
+    static Ptr<IItem> Item(const std::string& name, ULong quantity)
+    {
+        return Ptr<IItem>(new Item3dImpl(name, 400, 300, 200, quantity, 0x112233, 2.5));
+    }
+    // A job with the named vehicles and items and one calculation per name.
+    static Ptr<Objective> Job(const std::vector<std::string>& vehicles, const std::vector<std::string>& items,
+                              const std::vector<std::string>& calculations = {})
+    {
+        const Ptr<Objective> job(new Objective);
+        for (const std::string& v : vehicles) job->GetVehicles()->push_back(Vehicle(v, 2));
+        for (const std::string& i : items) job->GetItems()->push_back(Item(i, 3));
+        for (const std::string& c : calculations) job->AddSolution(job->NewSolution(c.c_str()));
+        return job;
+    }
+    static std::vector<std::string> VehicleNames(const Objective& job)
+    {
+        std::vector<std::string> names;
+        for (const Ptr<IVehicle>& v : *job.GetVehicles()) names.push_back(v->GetName());
+        return names;
+    }
+    static std::vector<std::string> ItemNames(const Objective& job)
+    {
+        std::vector<std::string> names;
+        for (const Ptr<IItem>& i : *job.GetItems()) names.push_back(i->GetName());
+        return names;
+    }
+    static std::string CalcName(const Ptr<IStorage>& entry)
+    {
+        const Ptr<Solution> s = DynamicCast<Solution>(entry);
+        return s && s->task ? s->task->GetName() : "?";
+    }
+    static std::string AlgText(const Objective& job) { return Doc(*DynamicCast<IStorage>(job.GetAlg())); }
+};
+
+// What a failed read must leave alone: the very objects and their content.
+struct JobSnapshot {
+    explicit JobSnapshot(const Objective& job)
+        : alg(job.GetAlg()), task(job.GetTask()), vehicles(job.GetVehicles()), items(job.GetItems()),
+          entries(job.GetEntries().begin(), job.GetEntries().end()), text(Doc(job)),
+          algText(Doc(*DynamicCast<IStorage>(job.GetAlg())))
+    {
+    }
+    void ExpectSame(const Objective& job) const
+    {
+        EXPECT_EQ(job.GetAlg(), alg);
+        EXPECT_EQ(job.GetTask(), task);
+        EXPECT_EQ(job.GetVehicles(), vehicles);
+        EXPECT_EQ(job.GetItems(), items);
+        EXPECT_EQ(std::vector<Ptr<IStorage>>(job.GetEntries().begin(), job.GetEntries().end()), entries);
+        EXPECT_EQ(Doc(job), text);
+        EXPECT_EQ(Doc(*DynamicCast<IStorage>(job.GetAlg())), algText);
+    }
+    Ptr<IQuadrova> alg;
+    Ptr<ITask> task;
+    Ptr<VehicleList> vehicles;
+    Ptr<ItemList> items;
+    std::vector<Ptr<IStorage>> entries;
+    std::string text, algText;
+};
+
+TEST_F(JobDocumentTest, OpeningChoosesTheReaderAndAnswersByTheFile)
+{
+    WriteBytes(File("short.q6d"), "<?x");
+    WriteBytes(File("zip.q6d"), "PK\x03\x04 something");
+    WriteBytes(File("plan.xml"), "<?xml version=\"1.0\"?>\n<q6d version=\"2.0\"><result/></q6d>\n");
+    WriteBytes(File("other.xml"), "<?xml version=\"1.0\"?>\n<other/>\n");
+    WriteBytes(File("mixed.xml"), "<?xml version=\"1.0\"?>\n<kesl object=\"nothing\"><q6d/></kesl>\n");
+    WriteBytes(File("vehicles.txt"), "#q6d-vehicle format version: 1.4\n");
+    const struct {
+        const char* file;
+        StreamResult answer;
+    } cases[] = {
+        {"short.q6d", kStreamBadFormat},     {"missing.q6d", kStreamCannotOpen}, {"zip.q6d", kStreamBadFormat},
+        {"plan.xml", kStreamWrongKind},      // the plan reader reads nothing
+        {"other.xml", kStreamIoError},       // engine XML whose root is no document's
+        {"mixed.xml", kStreamBadFormat},     // engine XML naming no part
+        {"vehicles.txt", kStreamBadFormat},  // only items come as text
+    };
+    for (const auto& c : cases) {
+        const Ptr<Objective> job = Job({"V"}, {"I"});
+        const JobSnapshot before(*job);
+        EXPECT_EQ(job->Load(File(c.file).c_str(), kPartData), c.answer) << c.file;
+        before.ExpectSame(*job);
+    }
+}
+
+TEST_F(JobDocumentTest, PartsReplaceOrAppendAsTheDocumentAndTheKindSay)
+{
+    ASSERT_EQ(Job({"A", "B"}, {})->Save(File("veh.q6v").c_str(), kPartVehicles, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(Job({"W1", "W2"}, {"I1"})->Save(File("whole.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+
+    // A vehicle document replaces the vehicles, in the same list object.
+    Ptr<Objective> job = Job({"X"}, {"I"});
+    const Ptr<VehicleList> list = job->GetVehicles();
+    EXPECT_EQ(job->Load(File("veh.q6v").c_str(), kPartData), -kPartVehicles);
+    EXPECT_EQ(job->GetVehicles(), list);
+    EXPECT_EQ(VehicleNames(*job), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ItemNames(*job), std::vector<std::string>{"I"});
+
+    // Asked for items it holds none.
+    job = Job({"X"}, {"I"});
+    EXPECT_EQ(job->Load(File("veh.q6v").c_str(), kPartItems), kStreamWrongKind);
+    EXPECT_EQ(VehicleNames(*job), std::vector<std::string>{"X"});
+
+    // Vehicles asked of a whole job are appended; the rest stays.
+    job = Job({"X"}, {"I"});
+    EXPECT_EQ(job->Load(File("whole.q6d").c_str(), kPartVehicles), -kPartVehicles);
+    EXPECT_EQ(VehicleNames(*job), (std::vector<std::string>{"X", "W1", "W2"}));
+    EXPECT_EQ(ItemNames(*job), std::vector<std::string>{"I"});
+}
+
+TEST_F(JobDocumentTest, CalculationsFromSolutionAndWholeJobDocuments)
+{
+    const Ptr<Objective> source = Job({"V"}, {"I"}, {"first", "last"});
+    ASSERT_EQ(source->Save(File("calc.q6s").c_str(), kPartSolution,
+                           DynamicCast<Solution>(source->GetEntries().front()), 1),
+              kStreamOk);
+    ASSERT_EQ(source->Save(File("whole.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(Job({"V"}, {"I"})->Save(File("empty.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+
+    // A solution document is the job's only calculation afterwards.
+    Ptr<Objective> job = Job({"V"}, {"I"}, {"a", "b"});
+    EXPECT_EQ(job->Load(File("calc.q6s").c_str(), kPartData), -kPartSolution);
+    ASSERT_EQ(job->GetEntries().size(), 1u);
+    EXPECT_EQ(CalcName(job->GetEntries().front()), "first");
+    EXPECT_EQ(Doc(*job->GetEntries().front()), Doc(*source->GetEntries().front()));
+
+    // Asked of a whole job, the calculation taken is its last one; a job
+    // without any, or a report, gives nothing.
+    job = Job({"V"}, {"I"}, {"a"});
+    EXPECT_EQ(job->Load(File("whole.q6d").c_str(), kPartSolution), -kPartSolution);
+    ASSERT_EQ(job->GetEntries().size(), 1u);
+    EXPECT_EQ(CalcName(job->GetEntries().front()), "last");
+    const JobSnapshot before(*job);
+    EXPECT_EQ(job->Load(File("empty.q6d").c_str(), kPartSolution), kStreamWrongKind);
+    EXPECT_EQ(job->Load(File("whole.q6d").c_str(), kPartReport), kStreamWrongKind);
+    before.ExpectSame(*job);
+}
+
+TEST_F(JobDocumentTest, ItemTextDocuments)
+{
+    const Ptr<Objective> source = Job({}, {"T1", "T2"});
+    ASSERT_EQ(source->Save(File("items.txt").c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    const std::string text = ReadBytes(File("items.txt"));
+    EXPECT_EQ(text.substr(0, text.find('\n')), "#q6d-item format version: 1.4");
+    EXPECT_EQ(source->Save(File("veh.txt").c_str(), kPartVehicles, Ptr<Solution>(), 1), kStreamUnsupported);
+
+    for (PartKind kind : {kPartData, kPartVehicles, kPartSolution}) {
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        const Ptr<ItemList> list = job->GetItems();
+        EXPECT_EQ(job->Load(File("items.txt").c_str(), kind), kStreamOk) << int(kind);
+        EXPECT_EQ(job->GetItems(), list);
+        EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"T1", "T2"}));
+        EXPECT_EQ(Doc(*job->GetItems()), Doc(*source->GetItems()));
+    }
+}
+
+TEST_F(JobDocumentTest, ContainersOpenOnlyWithTheirDecoder)
+{
+    const Ptr<Objective> source = Job({"C1"}, {"CI"}, {"calc"});
+    ASSERT_EQ(source->Save(File("plain.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    const std::string xml = ReadBytes(File("plain.q6d"));
+    const std::string key(CipherContainerDecoder::kKeySize, 'q');
+    const std::string payload = testsupport::ContainerPayload(key, "\x10\x32\x54\x76\x98\xBA\xDC\xFE", xml);
+    const std::string file = testsupport::ContainerFile(9, static_cast<std::uint32_t>(xml.size()), payload);
+    WriteBytes(File("task.q6d"), file);
+    std::string announcing = file;
+    announcing.replace(12, 4, testsupport::Le32(static_cast<std::uint32_t>(payload.size() + 1)));
+    WriteBytes(File("long.q6d"), announcing);
+    const Ptr<ContainerDecoder> decoder(new CipherContainerDecoder(9, key));
+
+    Ptr<Objective> job = Job({"X"}, {});
+    job->SetContainerDecoder(decoder);
+    EXPECT_EQ(job->Load(File("task.q6d").c_str(), kPartData), kStreamOk);
+    EXPECT_EQ(Doc(*job), Doc(*source));
+
+    job = Job({"X"}, {});
+    job->SetContainerDecoder(decoder);
+    EXPECT_EQ(job->Load(File("task.q6d").c_str(), kPartVehicles), -kPartVehicles);
+    EXPECT_EQ(VehicleNames(*job), (std::vector<std::string>{"X", "C1"}));
+
+    job = Job({"X"}, {});
+    const JobSnapshot before(*job);
+    EXPECT_EQ(job->Load(File("task.q6d").c_str(), kPartData), kStreamBadFormat);
+    job->SetContainerDecoder(decoder);
+    EXPECT_EQ(job->Load(File("long.q6d").c_str(), kPartData), kStreamBadFormat);
+    before.ExpectSame(*job);
+
+    // A container declaring a part is read as a document of that part.
+    ASSERT_EQ(source->Save(File("veh.q6v").c_str(), kPartVehicles, Ptr<Solution>(), 1), kStreamOk);
+    const std::string vxml = ReadBytes(File("veh.q6v"));
+    WriteBytes(File("veh.q6d"),
+               testsupport::ContainerFile(9, static_cast<std::uint32_t>(vxml.size()),
+                                          testsupport::ContainerPayload(key, "\x01\x01\x01\x01\x01\x01\x01\x01", vxml)));
+    EXPECT_EQ(job->Load(File("veh.q6d").c_str(), kPartData), -kPartVehicles);
+    EXPECT_EQ(VehicleNames(*job), std::vector<std::string>{"C1"});
+}
+
+TEST_F(JobDocumentTest, SavingChoosesTheWriterByTheExtensionAndTheMode)
+{
+    const Ptr<Objective> job = Job({"V1", "V2"}, {"I1"}, {"calc"});
+    const Ptr<Solution> calc = DynamicCast<Solution>(job->GetEntries().front());
+    const struct {
+        const char* name;
+        PartKind kind;
+        Long mode;
+        StreamResult answer;
+    } cases[] = {
+        {"a.q6x", kPartData, 1, kStreamOk},         {"a.XML", kPartData, 1, kStreamUnsupported},
+        {"a.xml", kPartData, 1, kStreamOk},         {"a.xml", kPartAlg, 2, kStreamWrongKind},
+        {"a.q6r", kPartResults, 1, kStreamUnsupported}, {"a.q6d", kPartReport, 1, kStreamWrongKind},
+        {"a.q6d", 3, 1, kStreamWrongKind},          {"a.doc", kPartData, 1, kStreamUnsupported},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(job->Save(File(c.name).c_str(), c.kind, Ptr<Solution>(), c.mode), c.answer) << c.name;
+    EXPECT_EQ(job->Save(".q6d", kPartData, Ptr<Solution>(), 1), kStreamBadName);
+    EXPECT_EQ(job->Save(File("aq6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamBadName);
+    EXPECT_EQ(job->Save(File("missing/a.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamCannotOpen);
+
+    // Engine XML names its part and version; every part opens again as it was.
+    const std::string head = ReadBytes(File("a.q6x")).substr(0, 120);
+    EXPECT_NE(head.find("<kesl object=\"data\" version=\"1.4\""), std::string::npos) << head;
+    EXPECT_EQ(head.find("encoding="), std::string::npos) << "UTF-8 is declared by no name";
+    const Ptr<Objective> back(new Objective);
+    EXPECT_EQ(back->Load(File("a.q6x").c_str(), kPartData), kStreamOk);
+    EXPECT_EQ(Doc(*back), Doc(*job));
+    for (PartKind kind : {kPartAlg, kPartVehicles, kPartItems}) {
+        const std::string path = File("part" + std::to_string(kind) + ".q6p");
+        ASSERT_EQ(job->Save(path.c_str(), kind, Ptr<Solution>(), 1), kStreamOk);
+        const Ptr<Objective> part(new Objective);
+        part->GetAlg()->SetSpeed(0);
+        EXPECT_EQ(part->Load(path.c_str(), kPartData), -kind);
+        const std::string expected = kind == kPartAlg        ? AlgText(*job)
+                                     : kind == kPartVehicles ? Doc(*job->GetVehicles())
+                                                             : Doc(*job->GetItems());
+        const std::string got = kind == kPartAlg        ? AlgText(*part)
+                                : kind == kPartVehicles ? Doc(*part->GetVehicles())
+                                                        : Doc(*part->GetItems());
+        EXPECT_EQ(got, expected) << int(kind);
+    }
+
+    // The plan of a calculation, through the result writer.
+    EXPECT_EQ(job->Save(File("plan.xml").c_str(), kPartPlan, calc, 2), kStreamOk);
+    EXPECT_NE(ReadBytes(File("plan.xml")).find("<q6d"), std::string::npos);
+    EXPECT_EQ(job->Load(File("plan.xml").c_str(), kPartData), kStreamWrongKind);
+
+    // Without a calculation, kind 6 writes a new one of the current task.
+    ASSERT_EQ(job->Save(File("new.q6s").c_str(), kPartSolution, Ptr<Solution>(), 1), kStreamOk);
+    const Ptr<Objective> read(new Objective);
+    EXPECT_EQ(read->Load(File("new.q6s").c_str(), kPartData), -kPartSolution);
+    ASSERT_EQ(read->GetEntries().size(), 1u);
+    const Ptr<Solution> made = DynamicCast<Solution>(read->GetEntries().front());
+    ASSERT_TRUE(made && made->task && made->alg);
+    EXPECT_EQ(made->task->GetName(), "Solution");
+    EXPECT_EQ(Doc(*made->task->GetVehicles()), Doc(*job->GetVehicles()));
+    EXPECT_EQ(Doc(*DynamicCast<IStorage>(made->alg)), AlgText(*job));
+}
+
+TEST_F(JobDocumentTest, AFailedReadChangesNothing)
+{
+    const Ptr<Objective> source = Job({"V"}, {"I"}, {"calc"});
+    ASSERT_EQ(source->Save(File("whole.q6d").c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(source->Save(File("calc.q6s").c_str(), kPartSolution, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(source->Save(File("items.txt").c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(source->Save(File("alg.q6a").c_str(), kPartAlg, Ptr<Solution>(), 1), kStreamOk);
+    const std::string whole = ReadBytes(File("whole.q6d"));
+    const std::string calc = ReadBytes(File("calc.q6s"));
+    const std::string items = ReadBytes(File("items.txt"));
+    const std::string alg = ReadBytes(File("alg.q6a"));
+
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string algType = DynamicCast<IStorage>(source->GetAlg())->ClassName();
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* name;
+    } cases[] = {
+        {"cut inside an element", whole.substr(0, whole.size() * 2 / 3), "cut.q6d"},
+        {"a wrong root", replaced(whole, "<kesl ", "<kesx "), "root.q6d"},
+        {"the task field holding an algorithm", replaced(whole, "\"TaskSimple\"", "\"" + algType + "\""),
+         "tsk.q6d"},
+        {"a broken solution document", calc.substr(0, calc.size() / 2), "calc.q6s"},
+        {"a broken algorithm document", alg.substr(0, alg.size() / 2), "alg.q6a"},
+        {"a broken item text", replaced(items, "Item3dImpl[", "NoSuchItem["), "items.txt"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(File(c.name), c.bytes);
+        const Ptr<Objective> job = Job({"mine"}, {"my item"}, {"my calc"});
+        job->GetAlg()->SetSpeed(0);
+        const JobSnapshot before(*job);
+        const StreamResult answer = job->Load(File(c.name).c_str(), kPartData);
+        EXPECT_GT(answer, 0) << c.what;
+        before.ExpectSame(*job);
+    }
+}
+
+TEST_F(JobDocumentTest, ASaveThatCannotCompleteKeepsTheOldFile)
+{
+    const Ptr<Objective> job = Job({"V1", "V2", "V3"}, {"I1", "I2"});
+    const std::string path = File("task.q6d");
+    WriteBytes(path, "the user's document");
+    struct rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 256;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const StreamResult xml = job->Save(path.c_str(), kPartData, Ptr<Solution>(), 1);
+    const StreamResult text = job->Save(File("task.txt").c_str(), kPartItems, Ptr<Solution>(), 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(xml, kStreamCannotOpen);
+    EXPECT_EQ(text, kStreamCannotOpen);
+    EXPECT_EQ(ReadBytes(path), "the user's document");
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"task.q6d"});
+}
+
+TEST_F(JobDocumentTest, DefaultPartsFromAndToTheirFolder)
+{
+    const Ptr<Objective> fresh(new Objective);
+    fresh->LoadDefaults(dir.Path().c_str(), kPartData);
+    EXPECT_FALSE(fresh->GetDefAlg() || fresh->GetDefVehicles() || fresh->GetDefItems());
+    fresh->New();
+    EXPECT_TRUE(fresh->GetVehicles()->empty() && fresh->GetItems()->empty());
+    const Ptr<Objective> plain(new Objective);
+    EXPECT_EQ(AlgText(*fresh), AlgText(*plain));
+
+    const Ptr<Objective> job = Job({"D1", "D2"}, {"DI"});
+    job->GetAlg()->SetSpeed(0);
+    job->SaveDefaults(dir.Path().c_str(), kPartData);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"def_alg.xml", "def_itm.xml", "def_veh.xml"}));
+
+    const Ptr<Objective> next(new Objective);
+    next->LoadDefaults(dir.Path().c_str(), kPartData);
+    next->New();
+    EXPECT_EQ(AlgText(*next), AlgText(*job));
+    EXPECT_NE(next->GetAlg(), job->GetAlg());
+    EXPECT_EQ(Doc(*next->GetVehicles()), Doc(*job->GetVehicles()));
+    EXPECT_EQ(ItemNames(*next), std::vector<std::string>{"DI"});
+    EXPECT_NE(next->GetVehicles()->front(), job->GetVehicles()->front());
+}
+
+}  // namespace
