@@ -10,16 +10,12 @@
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
 #include "placement/plane_if.h"
+#include "reports/section_text.h"
 #include "reports/template.h"
 
 namespace KESL::Q6D {
 
 namespace {
-
-struct TagInfo {
-    const char* name;
-    const char* description;
-};
 
 const TagInfo kTags[] = {
     {"step", "Step of packing od current vehicle."},
@@ -55,11 +51,6 @@ const TagInfo kTags[] = {
     {"r_quality", "Quality of packing current element of result by volume without roof of vehicle."},
 };
 
-bool StartsWith(const std::string& tag, const char* name) { return tag.rfind(name, 0) == 0; }
-
-// Texts from files go into HTML; the shared escaping takes them here.
-std::string Html(const std::string& text) { return text; }
-
 // Integers print as 32-bit signed numbers, as the stored templates expect.
 std::string Decimal(Long value) { return std::to_string(value); }
 std::string Decimal(ULong value) { return Decimal(static_cast<Long>(value)); }
@@ -90,7 +81,7 @@ std::string Braced(const ItemCountList& list, bool staff)
     for (const ItemCountList::Entry& e : list) {
         if (!first) text += ", ";
         first = false;
-        const std::string name = e.first ? Html(e.first->GetName()) : std::string();
+        const std::string name = e.first ? EscapeHtml(e.first->GetName()) : std::string();
         const std::string count = Decimal(e.second);
         const ULong color = e.first ? e.first->GetColor() : kWhite;
         if (!staff)
@@ -226,11 +217,11 @@ std::string ReportResStep::VehicleValue(const std::string& tag, bool& taken)
     if (tag == "c_descr" && !describing && kind == kKindContainer) return Describe(c_descr);
     if (tag == "f_descr" && !describing && kind == kKindFreightCar) return Describe(f_descr);
     if (tag == "l_descr" && !describing && kind == kKindLorry) return Describe(l_descr);
-    if (tag == "veh_name") return Html(vehicle->GetName());
+    if (tag == "veh_name") return EscapeHtml(vehicle->GetName());
     if (const UShort axis = AxisOf(tag, "veh_size_"); axis != kNoAxis) return Decimal(vehicle->Size(axis));
     if (tag == "v_quality") return FillText(element->GetVolumeFill());
     if (tag == "m_quality") return FillText(element->GetMassFill());
-    if (StartsWith(tag, "rmeter")) return FormatInt(tag, "rmeter", element->GetLoadLength());
+    if (TagStartsWith(tag, "rmeter")) return FormatInt(tag, "rmeter", element->GetLoadLength());
     taken = false;
     return std::string();
 }
@@ -271,8 +262,8 @@ std::string ReportResStep::PlaneValue(const std::string& tag, bool& taken)
 
 std::string ReportResStep::GetValue(const std::string& tag)
 {
-    if (StartsWith(tag, "step")) return FormatInt(tag, "step", step);
-    if (StartsWith(tag, "pack_element")) return FormatInt(tag, "pack_element", element_index);
+    if (TagStartsWith(tag, "step")) return FormatInt(tag, "step", step);
+    if (TagStartsWith(tag, "pack_element")) return FormatInt(tag, "pack_element", element_index);
     if (!element) return std::string();
     bool taken = false;
     if (element->GetVehicle()) {
@@ -284,7 +275,7 @@ std::string ReportResStep::GetValue(const std::string& tag)
         if (items.size() > 1) return Braced(items, false);
         if (box) {
             const Ptr<IItem> item = box->GetItem();
-            return item ? Html(item->GetName()) : std::string();
+            return item ? EscapeHtml(item->GetName()) : std::string();
         }
         if (plane) {
             ItemCountList counts;
@@ -306,15 +297,8 @@ std::string ReportResStep::GetValue(const std::string& tag)
 
 int ReportResStep::TagCount() const { return static_cast<int>(std::size(kTags)); }
 
-std::string ReportResStep::TagName(int index) const
-{
-    return index >= 0 && index < TagCount() ? kTags[index].name : std::string();
-}
-
-std::string ReportResStep::TagDescription(int index) const
-{
-    return index >= 0 && index < TagCount() ? kTags[index].description : std::string();
-}
+std::string ReportResStep::TagName(int index) const { return NameAt(kTags, index); }
+std::string ReportResStep::TagDescription(int index) const { return DescriptionAt(kTags, index); }
 
 std::string ReportResStep::DescribeField(const std::string& field) const
 {

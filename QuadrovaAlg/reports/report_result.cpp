@@ -1,35 +1,13 @@
 #include "reports/report_result.h"
 
-#include <cstddef>
 #include <iterator>
 
+#include "reports/section_text.h"
 #include "reports/template.h"
 
 namespace KESL::Q6D {
 
 namespace {
-
-struct TagInfo {
-    const char* name;
-    const char* description;
-};
-
-template <std::size_t N>
-std::string NameAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].name : std::string();
-}
-
-template <std::size_t N>
-std::string DescriptionAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].description : std::string();
-}
-
-bool TagStartsWith(const std::string& tag, const char* name) { return tag.rfind(name, 0) == 0; }
-
-// Texts from files go into HTML; the shared escaping takes them here.
-std::string EscapeHtml(const std::string& text) { return text; }
 
 const TagInfo kElementTags[] = {
     {"steps", "List of increasing steps of packing."},
@@ -82,7 +60,7 @@ Long Signed(ULong value) { return static_cast<Long>(value); }
 
 // --- ReportResElem ------------------------------------------------------------
 
-ReportResElem::ReportResElem() : step(new ReportResStep)
+ReportResElem::ReportResElem() : step(new ReportResStep), item(new ReportTskItm)
 {
     report = "<%steps_inc%>\n<hr/>\n";
 }
@@ -107,6 +85,20 @@ std::string ReportResElem::Steps(bool increasing)
     return text + step->footer;
 }
 
+std::string ReportResElem::ItemsTable()
+{
+    std::string text = item->header;
+    Long row = 0;
+    for (const ItemCountList::Entry& e : element->GetItemParts()) {
+        item->index = row++;
+        item->item = DynamicCast<IItem3d>(e.first);
+        item->rest = nullptr;
+        item->quantity = Signed(e.second);
+        text += item->Render();
+    }
+    return text + item->footer;
+}
+
 std::string ReportResElem::GetValue(const std::string& tag)
 {
     if (!element) {
@@ -125,6 +117,7 @@ std::string ReportResElem::GetValue(const std::string& tag)
     for (const char* name : {"pack_element", "index"})
         if (TagStartsWith(tag, name)) return FormatInt(tag, name, element_index);
     if (TagStartsWith(tag, "rmeter")) return FormatInt(tag, "rmeter", element->GetLoadLength());
+    if (item && tag == "items") return ItemsTable();
     if (TagStartsWith(tag, "scheme_quantity"))
         return FormatInt(tag, "scheme_quantity", Signed(element->GetQuantity()));
     if (TagStartsWith(tag, "items_quantity")) return FormatInt(tag, "items_quantity", Signed(element->GetItemCount()));

@@ -1,10 +1,12 @@
 #pragma once
 // The result part of a report: the packed vehicles of a result with the
-// result's totals, and for each vehicle its loading steps and its figures.
+// result's totals, and for each vehicle its loading steps, its items table
+// and its figures.
 #include <string>
 
 #include "reports/report_base.h"
 #include "reports/report_res_step.h"
+#include "reports/report_tsk.h"
 #include "result/pack_result.h"
 
 namespace KESL::Q6D {
@@ -24,6 +26,7 @@ public:
     ReportResElem* Self() override { return this; }
 
     Ptr<ReportResStep> step;
+    Ptr<ReportTskItm> item;
 
     // Set by the owner before each rendering; never stored.
     Ptr<PackResult> result;
@@ -33,6 +36,7 @@ public:
 
     KESL_STORAGE_BEGIN(ReportResElem, ReportBase)
     KESL_FIELD_REF(step)
+    KESL_FIELD_REF(item)
     KESL_STORAGE_END()
 
 private:
@@ -40,6 +44,7 @@ private:
     // the entries of the style's step list.
     ULong StepCount() const;
     std::string Steps(bool increasing);
+    std::string ItemsTable();
 };
 
 // The packed vehicles of a result and its totals. Without a result every

@@ -208,6 +208,18 @@ TEST(ReportResStepTest, ItemListsOfStepsAndPlanes)
     EXPECT_EQ(f.At(9, "staff", planes), "{}");
 }
 
+// Names come from files: escaped, also inside the markup of staff.
+TEST(ReportResStepTest, NamesAreEscaped)
+{
+    const Ptr<Item3dImpl> a = Named("<A&'>"), b = Named("\"B\"", 0xFF0000);
+    StepFixture f(OfKind(kKindLorry, "L<1>", 13600, 2400, 2600), {SetOf({At(a, 0), At(b, 100)})});
+    EXPECT_EQ(f.At(0, "name", StepStyle(-1, 0)), "{&lt;A&amp;&#39;&gt;-1, &quot;B&quot;-1}");
+    EXPECT_EQ(f.s.GetValue("staff"),
+              "{<i>&lt;A&amp;&#39;&gt;</i>-<b>1</b>, <font color='#FF0000'><i>&quot;B&quot;</i></font>-<b>1</b>}");
+    EXPECT_EQ(f.s.GetValue("veh_name"), "L&lt;1&gt;");
+    EXPECT_EQ(f.At(0, "name"), "&lt;A&amp;&#39;&gt;");
+}
+
 TEST(ReportResStepTest, PlaneStepsTellTheirBounds)
 {
     const Ptr<Item3dImpl> a = Named("A");

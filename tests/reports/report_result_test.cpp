@@ -41,6 +41,9 @@ std::string ElementValue(const Ptr<PackResultElement>& e, const std::string& tag
     s.step->header = "[";
     s.step->footer = "]";
     s.step->report = "<%step%>,";
+    s.item->header = "<";
+    s.item->footer = ">";
+    s.item->report = "<%quantity%>;";
     return s.GetValue(tag);
 }
 
@@ -136,6 +139,9 @@ TEST(ReportResultTest, ElementFigures)
     };
     for (const Case& c : cases) EXPECT_EQ(ElementValue(e, c.tag), c.value) << c.tag;
 
+    const Ptr<PackResultElement> named = Packed(Ptr<IVehicle>(new Vehicle("<L&>", 10, 10, 10, 1, -1.0)), Holding({}));
+    EXPECT_EQ(ElementValue(named, "veh_name"), "&lt;L&amp;&gt;");
+
     const Ptr<PackResultElement> unlimited = Packed(Lorry(0xFFFFFFFF, -1.0), Holding({}));
     EXPECT_EQ(ElementValue(unlimited, "veh_quantity"), "-1");
     EXPECT_EQ(ElementValue(unlimited, "veh_quantity+1"), "0");
@@ -143,15 +149,23 @@ TEST(ReportResultTest, ElementFigures)
     EXPECT_EQ(ElementValue(unlimited, "volume_quality"), "0.00%");
 }
 
-TEST(ReportResultTest, TypesCountItemsNotBoxes)
+TEST(ReportResultTest, ItemsTableHasARowPerItem)
 {
     const Ptr<Item3dImpl> a = Box(10, 10, 10), b = Box(20, 20, 20);
     const Ptr<IPackedSet> set = SetOf({At(a, 0), At(a, 10), At(a, 20), At(a, 30), At(a, 40), At(a, 50), At(a, 60),
                                        At(a, 70), At(a, 80), At(a, 90), At(a, 100), At(a, 110), At(b, 200),
                                        At(b, 220), At(b, 240), At(b, 260)});
     const Ptr<PackResultElement> e = Packed(Lorry(), Holding({set}));
+    EXPECT_EQ(ElementValue(e, "items"), "<12;4;>");
     EXPECT_EQ(ElementValue(e, "types_quantity"), "2");
-    EXPECT_EQ(ElementValue(e, "items_quantity"), "16");
+
+    ReportResElem s;
+    s.element = e;
+    s.item->report = "<%index%>;";
+    s.item->header = s.item->footer = "";
+    EXPECT_EQ(s.GetValue("items"), "0;1;");
+    s.item = nullptr;
+    EXPECT_EQ(s.GetValue("items"), "");
 }
 
 TEST(ReportResultTest, TagLists)
