@@ -7,12 +7,13 @@
 
 #include "core/fields.h"
 #include "core/method.h"
+#include "genetic/tester.h"
 #include "model/item_list.h"
 #include "model/vehicle_if.h"
 
 namespace KESL::Q6D {
 
-class QuadrovaTest : public virtual KESL::IStorage {
+class QuadrovaTest : public KESL::GEN::IGenTest, public virtual KESL::IStorage {
 public:
     QuadrovaTest() = default;
 
@@ -30,9 +31,26 @@ public:
     KESL_STORAGE_END()
 };
 
-class QuadrovaTester : public virtual KESL::IMethod, public virtual KESL::IStorage {
+// The score of a finished packing: fill counts far more than time; a
+// negative time scores 0.
+long double PackingScore(double fill, double seconds);
+
+// Scores packing algorithms on random one-vehicle tasks whose items hold at
+// least the vehicle's volume.
+class QuadrovaTester : public KESL::GEN::IGenTester, public virtual KESL::IStorage {
 public:
     QuadrovaTester() = default;
+
+    // A random vehicle, then random items until they hold its volume.
+    KESL::GEN::GenTestPtr CreateTest() override;
+    // Packs the test's items with the algorithm and scores the fill against
+    // the time; a deadline scores 0. The test's quantities are put back.
+    // A test or object of another class, or a test without item volume,
+    // scores 0 without packing.
+    long double RunTest(const KESL::GEN::GenTestPtr& test, const Ptr<KESL::GEN::IGenomable>& genomable,
+                        const char* resultFile) override;
+    Ptr<KESL::GEN::IGenomable> Genomable() const override { return Ptr<KESL::GEN::IGenomable>(); }
+    std::string Description() const override { return ""; }
 
     static std::string TypeId() { return "QuadrovaTester"; }
     std::string ClassName() const override { return TypeId(); }
