@@ -9,6 +9,7 @@
 
 #include "job/solution.h"
 #include "job/task.h"
+#include "reports/report_tsk_alg.h"
 
 namespace {
 
@@ -220,6 +221,26 @@ TEST(ReportDocument, ChainAndDefaults)
         EXPECT_EQ(r->steps_level, v);
         EXPECT_EQ(r->steps_dir, v);
     }
+}
+
+TEST(ReportDocument, SectionReferencesCheckTheirClass)
+{
+    Ptr<ReportTsk> t(new ReportTsk);
+    const Ptr<ReportTskVeh> kept = t->veh;
+    EXPECT_FALSE(t->GetField("veh")->SetRootRef(Ptr<Root>(new ReportTskItm)));
+    EXPECT_EQ(t->veh, kept);
+    const Ptr<ReportVehInf> cards(new ReportVehInf);
+    EXPECT_TRUE(t->GetField("veh")->SetRootRef(Ptr<Root>(cards)));
+    EXPECT_EQ(t->veh.get(), cards.get());
+
+    std::vector<std::string> names;
+    for (Ptr<const StorageData> d = cards->GetStorageDataConst(); d; d = d->NextConst()) names.push_back(d->Name());
+    EXPECT_EQ(cards->ClassName(), "ReportVehInf");
+    EXPECT_EQ(names.size(), 9u);
+    names.clear();
+    ReportTskAlg alg;
+    for (Ptr<const StorageData> d = alg.GetStorageDataConst(); d; d = d->NextConst()) names.push_back(d->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"show", "report"}));
 }
 
 }  // namespace
