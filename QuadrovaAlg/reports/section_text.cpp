@@ -31,14 +31,6 @@ bool TagStartsWith(const std::string& tag, const char* name)
     return tag.compare(0, std::strlen(name), name) == 0;
 }
 
-Long TruncToLong(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(std::numeric_limits<Long>::min())) return std::numeric_limits<Long>::min();
-    if (value >= static_cast<double>(std::numeric_limits<Long>::max())) return std::numeric_limits<Long>::max();
-    return static_cast<Long>(value);
-}
-
 std::string PickName(const std::string& names, Long index)
 {
     const std::vector<std::string> list = SplitString(names, "|");

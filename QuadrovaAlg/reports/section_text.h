@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "geometry/point.h"
 
 namespace KESL::Q6D {
 
@@ -17,8 +18,9 @@ std::string EscapeHtml(const std::string& text);
 // Whether the tag begins with the name (numeric tags take a suffix).
 bool TagStartsWith(const std::string& tag, const char* name);
 
-// Truncated toward zero; beyond the 32-bit range the nearer end, NaN 0.
-Long TruncToLong(double value);
+// Toward zero into 32 bits, NaN 0, held at the range ends: the one rule
+// the geometry uses for reals from documents.
+using detail::TruncToLong;
 
 // The names of a bar-separated list: name index, empty outside the list.
 std::string PickName(const std::string& names, Long index);
