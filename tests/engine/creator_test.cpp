@@ -337,7 +337,15 @@ TEST(ModelCreatorTest, GoldenTable)
         // An alias makes exactly the class of the id it reports, and a key
         // that begins another key makes its own class.
         const Ptr<Root> own = CreateModelObject(reported);
-        EXPECT_EQ(typeid(*one), typeid(*own));
+        ASSERT_TRUE(own);
+        const Root& madeObject = *one;
+        const Root& ownObject = *own;
+        EXPECT_EQ(typeid(madeObject), typeid(ownObject));
+        // Through the factory, as the document readers ask.
+        const Ptr<Root> read = RootFactory::Create(id);
+        ASSERT_TRUE(read);
+        const Root& readObject = *read;
+        EXPECT_EQ(typeid(readObject), typeid(ownObject));
         EXPECT_FALSE(KESL::GEN::CreateObject(id));
         EXPECT_FALSE(CreateAlgObject(id));
         EXPECT_FALSE(CreateNumericObject(id));
