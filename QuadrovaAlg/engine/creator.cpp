@@ -55,22 +55,22 @@ using KESL::Alias;
 using KESL::Registration;
 using KESL::TypeRegistration;
 
-// Asked in this order; the first equal id decides.
+// Asked in this order; the first equal id decides. The aliases are the
+// older ids of stored documents: they make their class, which then reports
+// (and is written back under) its own id.
 const std::vector<TypeRegistration>& Classes()
 {
-    // Classes still to come (pack managers, planes, results, the job,
-    // report sections) take their places in this order as they land.
     static const std::vector<TypeRegistration> rows = {
         Registration<Item3dImpl>(),
         Registration<Block3dUni>(),
         Registration<Block3dU>(),
         Registration<Block3dMulti>(),
         Registration<Block3dM>(),
+        Registration<PackManagerStub>(),
         Registration<PackManagerLorry>(),
         Registration<PackManagerLorryMinZ>(),
         Registration<PackManagerLorryMaxSq>(),
         Registration<PackManagerWagon>(),
-        Registration<PackManagerStub>(),
         Registration<PlaneImpl>(),
         Registration<PackResultElement>(),
         Registration<PackResult>(),
@@ -83,6 +83,7 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Solution>(),
         Registration<PackedSetList>(),
         Registration<OneBoxPackedSet>(),
+        Alias<PackedSetList>("PlaneList"),
         Registration<Objective>(),
         Registration<ReportTskAlg>(),
         Registration<ReportTskVeh>(),
@@ -96,8 +97,13 @@ const std::vector<TypeRegistration>& Classes()
         Registration<ReportResElem>(),
         Registration<Report>(),
         Registration<VehContainer>(),
+        Alias<VehContainer>("Vehicle"),
         Registration<VehLorry>(),
+        Alias<VehLorry>("VehicleA"),
+        Alias<VehLorry>("VehicleWithAxles"),
         Registration<VehFreightCar>(),
+        Alias<VehFreightCar>("FreightCar"),
+        Alias<VehFreightCar>("FreightCarWithRoof"),
         Registration<VehicleInfo>(),
         Registration<VehicleCategory>(),
         Registration<VehicleList>(),
@@ -105,20 +111,6 @@ const std::vector<TypeRegistration>& Classes()
         Registration<Item3dElem>(),
         Registration<Item3dUniv>(),
         Registration<ItemTypeList>(),
-    };
-    return rows;
-}
-
-// Older ids of stored documents, asked after the classes' own ids.
-const std::vector<TypeRegistration>& Aliases()
-{
-    static const std::vector<TypeRegistration> rows = {
-        Alias<PackedSetList>("PlaneList"),
-        Alias<VehContainer>("Vehicle"),
-        Alias<VehLorry>("VehicleA"),
-        Alias<VehLorry>("VehicleWithAxles"),
-        Alias<VehFreightCar>("FreightCar"),
-        Alias<VehFreightCar>("FreightCarWithRoof"),
     };
     return rows;
 }
@@ -163,8 +155,7 @@ const std::vector<TypeRegistration>& AlgClasses()
 
 Ptr<Root> CreateModelObject(const std::string& typeId)
 {
-    if (Ptr<Root> made = MakeFrom(Classes(), typeId)) return made;
-    return MakeFrom(Aliases(), typeId);
+    return MakeFrom(Classes(), typeId);
 }
 
 Ptr<Root> CreateAlgObject(const std::string& typeId) { return MakeFrom(AlgClasses(), typeId); }

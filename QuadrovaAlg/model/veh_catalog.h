@@ -65,6 +65,7 @@ public:
 
     std::string name_value;
     std::string descr_value;
+    // Kind 0 for a document that names none.
     UShort kind_value = 0;
 
     KESL_STORAGE_BEGIN(VehicleCategory, KESL::IStorage)

@@ -111,6 +111,7 @@ public:
 
 private:
     Elements elements_;
+    // No time spent until a calculation sets it or a document holds it.
     double work_time_ = 0.0;
 
 public:

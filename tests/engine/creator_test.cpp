@@ -1,17 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "algorithm/alg_param.h"
 #include "algorithm/quadrova_impl.h"
+#include "core/numeric.h"
 #include "core/storage.h"
 #include "engine/creator.h"
 #include "engine/init.h"
+#include "genetic/creator.h"
 #include "job/calc_request.h"
+#include "job/solution.h"
 #include "managers/block_combiner_u.h"
+#include "managers/pack_manager_stub.h"
+#include "model/axles.h"
 #include "model/block_combiner_if.h"
+#include "model/item_elem.h"
+#include "model/vehicle_list.h"
+#include "pack3d/plane.h"
+#include "placement/block_multi.h"
+#include "placement/box_pos.h"
+#include "reports/report.h"
+#include "reports/report_info.h"
+#include "reports/report_result.h"
+#include "reports/report_tsk.h"
+#include "reports/report_tsk_alg.h"
+#include "result/pack_result.h"
+#include "result/pack_result_element.h"
+#include "result/packed_set_list.h"
+#include "support/model_xml.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -238,6 +260,206 @@ TEST(AlgCreatorTest, DefaultsOfTheObjectsMade)
     EXPECT_EQ(request->solution->success_max_value, 0);
     EXPECT_EQ(request->phase, 0);
     EXPECT_EQ(request->status, -2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every key of the model's table in its order, with the id that the object
+// made for it reports; the aliases report their class's own id.
+const std::pair<const char*, const char*> kModelTable[] = {
+    {"Item3dImpl", "Item3dImpl"},
+    {"Block3dUni", "Block3dUni"},
+    {"Block3dU", "Block3dU"},
+    {"Block3dMulti", "Block3dMulti"},
+    {"Block3dM", "Block3dM"},
+    {"PackManagerStub", "PackManagerStub"},
+    {"PackManagerLorry", "PackManagerLorry"},
+    {"PackManagerLorryMinZ", "PackManagerLorryMinZ"},
+    {"PackManagerLorryMaxSq", "PackManagerLorryMaxSq"},
+    {"PackManagerWagon", "PackManagerWagon"},
+    {"PlaneImpl", "PlaneImpl"},
+    {"PackResultElement", "PackResultElement"},
+    {"PackResult", "PackResult"},
+    {"BoxImpl2d", "BoxImpl2d"},
+    {"BoxImpl3d", "BoxImpl3d"},
+    {"BoxPos2dImpl", "BoxPos2dImpl"},
+    {"BoxPos3dImpl", "BoxPos3dImpl"},
+    {"ItemList", "ItemList"},
+    {"TaskSimple", "TaskSimple"},
+    {"Solution", "Solution"},
+    {"PackedSetList", "PackedSetList"},
+    {"OneBoxPackedSet", "OneBoxPackedSet"},
+    {"PlaneList", "PackedSetList"},
+    {"Objective", "Objective"},
+    {"ReportTskAlg", "ReportTskAlg"},
+    {"ReportTskVeh", "ReportTskVeh"},
+    {"ReportTskItm", "ReportTskItm"},
+    {"ReportVehInf", "ReportVehInf"},
+    {"ReportResult", "ReportResult"},
+    {"ReportInfo", "ReportInfo"},
+    {"ReportRecommend", "ReportRecommend"},
+    {"ReportTsk", "ReportTsk"},
+    {"ReportResStep", "ReportResStep"},
+    {"ReportResElem", "ReportResElem"},
+    {"Report", "Report"},
+    {"VehicleWithInfo", "VehicleWithInfo"},
+    {"Vehicle", "VehicleWithInfo"},
+    {"VehicleWithInfoWithAxles", "VehicleWithInfoWithAxles"},
+    {"VehicleA", "VehicleWithInfoWithAxles"},
+    {"VehicleWithAxles", "VehicleWithInfoWithAxles"},
+    {"FreightCarWithInfo", "FreightCarWithInfo"},
+    {"FreightCar", "FreightCarWithInfo"},
+    {"FreightCarWithRoof", "FreightCarWithInfo"},
+    {"VehicleInfo", "VehicleInfo"},
+    {"VehicleCategory", "VehicleCategory"},
+    {"VehicleList", "VehicleList"},
+    {"ItemType", "ItemType"},
+    {"Item3dElem", "Item3dElem"},
+    {"Item3dUniv", "Item3dUniv"},
+    {"ItemTypeList", "ItemTypeList"},
+};
+static_assert(std::size(kModelTable) == 50);
+
+TEST(ModelCreatorTest, GoldenTable)
+{
+    // Solution asks the factory for its algorithm.
+    initKESL();
+    for (const auto& [id, reported] : kModelTable) {
+        SCOPED_TRACE(id);
+        const Ptr<Root> one = CreateModelObject(id), two = CreateModelObject(id);
+        ASSERT_TRUE(one && two);
+        EXPECT_NE(one.get(), two.get());
+        EXPECT_EQ(one->RefCount(), 1);
+        EXPECT_EQ(two->RefCount(), 1);
+        EXPECT_EQ(one->ClassName(), reported);
+        // An alias makes exactly the class of the id it reports, and a key
+        // that begins another key makes its own class.
+        const Ptr<Root> own = CreateModelObject(reported);
+        ASSERT_TRUE(own);
+        const Root& madeObject = *one;
+        const Root& ownObject = *own;
+        EXPECT_EQ(typeid(madeObject), typeid(ownObject));
+        // Through the factory, as the document readers ask.
+        const Ptr<Root> read = RootFactory::Create(id);
+        ASSERT_TRUE(read);
+        const Root& readObject = *read;
+        EXPECT_EQ(typeid(readObject), typeid(ownObject));
+        EXPECT_FALSE(KESL::GEN::CreateObject(id));
+        EXPECT_FALSE(CreateAlgObject(id));
+        EXPECT_FALSE(CreateNumericObject(id));
+    }
+    for (const char* none : {"vehicle", " Vehicle", "Vehicle ", "", "TypedItem", "ReportBase", "PackManagerImpl",
+                             "PackManagerCriteriaImpl", "VehTrailer", "VehSemiTrailer", "Item2dImpl"})
+        EXPECT_FALSE(CreateModelObject(none)) << '"' << none << '"';
+}
+
+template <class T>
+Ptr<T> Made(const char* id)
+{
+    const Ptr<T> made = DynamicCast<T>(CreateModelObject(id));
+    EXPECT_TRUE(made) << id;
+    return made;
+}
+
+TEST(ModelCreatorTest, DefaultStatesOfTheObjectsMade)
+{
+    initKESL();
+    if (const auto e = Made<PackResultElement>("PackResultElement")) {
+        EXPECT_EQ(e->GetQuantity(), 0u);
+        EXPECT_EQ(e->index_value, 0u);
+        EXPECT_TRUE(e->addpack_value);
+        EXPECT_EQ(e->axle_load1, -1.0);
+        EXPECT_EQ(e->axle_load2, -1.0);
+        EXPECT_FALSE(e->vehicle_value || e->pset_value || e->planes_value);
+    }
+    if (const auto r = Made<PackResult>("PackResult")) {
+        EXPECT_EQ(r->Size(), 0u);
+        EXPECT_EQ(r->GetWorkTime(), 0.0);
+    }
+    for (const char* id : {"PackedSetList", "PlaneList"})
+        if (const auto l = Made<PackedSetList>(id)) {
+            EXPECT_EQ(l->Size(), 0u) << id;
+        }
+    if (const auto m = Made<PackManagerStub>("PackManagerStub")) {
+        EXPECT_TRUE(m->empty());
+        EXPECT_FALSE(m->GetVehicle());
+    }
+    if (const auto p = Made<PlaneImpl>("PlaneImpl")) {
+        EXPECT_EQ(p->GetMassLimit(), -1.0);
+        EXPECT_FALSE(p->bottom_plane || p->border_plane || p->vehicle);
+        EXPECT_EQ(p->max_chink, 0u);
+        EXPECT_EQ(p->max_break, 0u);
+    }
+    if (const auto b = Made<Block3dMulti>("Block3dMulti")) {
+        EXPECT_EQ(b->GetCrank1(), 24u);
+        EXPECT_EQ(b->GetCrank2(), 24u);
+    }
+    if (const auto b = Made<BoxPos3dImpl>("BoxPos3dImpl")) {
+        EXPECT_EQ(b->GetCrank(), 0u);
+    }
+    if (const auto i = Made<Item3dElem>("Item3dElem")) {
+        EXPECT_EQ(i->GetQuantity(), 1u);
+        EXPECT_EQ(i->initial_quantity, 1u);
+        EXPECT_EQ(i->mass_value, 0.0);
+        EXPECT_EQ(i->GetColor(), 0xFFFFFFu);
+    }
+    if (const auto i = Made<Item3dUniv>("Item3dUniv")) {
+        EXPECT_EQ(i->GetQuantity(), 0u);
+    }
+    for (const char* id : {"VehicleWithInfoWithAxles", "VehicleA", "VehicleWithAxles"})
+        if (const auto v = Made<VehLorry>(id)) {
+            EXPECT_EQ(v->GetFrontAxleTon(), -1.0) << id;
+            EXPECT_EQ(v->GetBackAxleTon(), -1.0) << id;
+            EXPECT_EQ(v->GetFrontAxlePos(), 0) << id;
+            EXPECT_EQ(v->GetBackAxlePos(), 0) << id;
+        }
+    if (const auto s = Made<ReportTskAlg>("ReportTskAlg")) {
+        EXPECT_TRUE(s->show);
+        EXPECT_EQ(s->report, "");
+    }
+    if (const auto r = Made<Report>("Report")) {
+        ASSERT_TRUE(r->tsk && r->inf && r->tab && r->stp && r->rst);
+        EXPECT_TRUE(r->tsk->veh && r->tab->veh && r->tab->veh->step && r->inf->recommend);
+    }
+    if (const auto s = Made<Solution>("Solution")) {
+        ASSERT_TRUE(s->GetAlg() && s->GetTask());
+        EXPECT_EQ(s->GetAlg()->ClassName(), "AlgParam");
+        EXPECT_EQ(s->GetTask()->ClassName(), "TaskSimple");
+    }
+}
+
+// A document written under an old id is read into the class of that id and
+// written back under the class's own id.
+TEST(ModelCreatorTest, AliasDocumentsWriteBackTheClassIds)
+{
+    const std::pair<const char*, Ptr<IVehicle>> cases[] = {
+        {"Vehicle", Ptr<IVehicle>(new VehContainer)},
+        {"VehicleA", Ptr<IVehicle>(new VehLorry)},
+        {"VehicleWithAxles", Ptr<IVehicle>(new VehLorry)},
+        {"FreightCar", Ptr<IVehicle>(new VehFreightCar)},
+        {"FreightCarWithRoof", Ptr<IVehicle>(new VehFreightCar)},
+    };
+    for (const auto& [alias, vehicle] : cases) {
+        SCOPED_TRACE(alias);
+        vehicle->SetQuantity(3);
+        Ptr<VehicleList> list(new VehicleList);
+        list->push_back(vehicle);
+        const std::string text = testsupport::Written(*list);
+        const std::string own = "storage=\"" + vehicle->ClassName() + "\"";
+        std::string old = text;
+        const std::size_t at = old.find(own);
+        ASSERT_NE(at, std::string::npos) << text;
+        old.replace(at, own.size(), "storage=\"" + std::string(alias) + "\"");
+
+        Ptr<VehicleList> back(new VehicleList);
+        const Ptr<RecordingLogger> log = testsupport::ReadInto(old, *back);
+        EXPECT_TRUE(log->calls.empty()) << ::testing::PrintToString(log->calls);
+        ASSERT_EQ(back->size(), 1u);
+        EXPECT_EQ(back->front()->GetQuantity(), 3u);
+        EXPECT_EQ(testsupport::Written(*back), text);
+    }
 }
 
 }  // namespace
