@@ -15,6 +15,8 @@
 #include "genetic/gen_alg.h"
 #include "genetic/genom.h"
 #include "genetic/population.h"
+#include "io/xml.h"
+#include "job/job_io.h"
 #include "job/objective.h"
 #include "job/solution.h"
 #include "tuning/ideal_tester.h"
@@ -139,6 +141,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::ostream& err)
     return true;
 }
 
+bool IsSettingsDocument(const std::string& path)
+{
+    KESL::Q6D::DocumentForm form = KESL::Q6D::DocumentForm::Unknown;
+    if (KESL::Q6D::SniffDocument(path, form) != KESL::Q6D::kStreamOk || form != KESL::Q6D::DocumentForm::EngineXml)
+        return false;
+    KESL::XML doc(path, KESL::IOF::kIn, "", "", "windows-1251");
+    return doc.IsOpen() && KESL::Q6D::KindOfObjectName(doc.GetObjectName()) == KESL::Q6D::kPartAlg;
+}
+
 // The population of a state file, past its line of counters.
 Ptr<KESL::GEN::Population> ReadState(const std::string& path)
 {
@@ -181,6 +192,12 @@ double StartQuality(KESL::GEN::GetAlgImpl& ga, const KESL::GEN::Population& last
 int Tune(const Options& o, std::ostream& out, std::ostream& err)
 {
     initKESL();
+    // The file is written back as settings alone, so a whole job would lose
+    // everything else; only a settings document is taken.
+    if (!IsSettingsDocument(o.settings)) {
+        err << o.settings << ": not an algorithm-settings document\n";
+        return 1;
+    }
     const Ptr<KESL::Q6D::Objective> job(new KESL::Q6D::Objective);
     const KESL::Q6D::StreamResult read = job->Load(o.settings.c_str(), KESL::Q6D::kPartAlg);
     if (!KESL::Q6D::StreamSucceeded(read)) {

@@ -132,6 +132,9 @@ TEST(TuneProgram, RefusesWhatItCannotUse)
     initKESL();
     testsupport::ScratchDir dir("tune-bad");
     const std::string missing = dir.File("none.q6a");
+    const std::string whole = dir.File("job.q6d");
+    ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(whole.c_str(), kPartData, Ptr<Solution>()), kStreamOk);
+    const std::string jobText = testsupport::ReadBytes(whole);
     struct Case {
         std::vector<std::string> args;
         int rc;
@@ -142,9 +145,12 @@ TEST(TuneProgram, RefusesWhatItCannotUse)
         {{"--items", "8", missing}, 2},
         {{"--tests", missing}, 2},
         {{missing}, 1},
+        // A whole job is not overwritten with its settings alone.
+        {{whole}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(RunTune(c.args), c.rc) << (c.args.empty() ? "" : c.args.front());
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"job.q6d"});
+    EXPECT_EQ(testsupport::ReadBytes(whole), jobText);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/vehicle_list.h"
 #include "support/scratch_dir.h"
 #include "support/stored_chain.h"
+#include "tuning/quadrova_tester.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ TEST(IdealTester, OneBoxScoresPerfectAndTheSolutionIsSavedOnlyWhenNamed)
     EXPECT_EQ(dir.Names().size(), 1u);
     // The test itself is untouched: its box is still there to pack.
     EXPECT_EQ(BoxCount(*DynamicCast<ITask>(test)), 1u);
+    // Without an algorithm or a task the solution packs nothing.
+    EXPECT_EQ(tester->RunTest(test, Ptr<GEN::IGenomable>(), ""), 0.0L);
+    EXPECT_EQ(tester->RunTest(GEN::GenTestPtr(new QuadrovaTest), tester->Genomable(), ""), 0.0L);
 }
 
 }  // namespace
