@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -168,7 +167,8 @@ Ptr<KESL::GEN::Population> ReadState(const std::string& path)
 double StartQuality(KESL::GEN::GetAlgImpl& ga, const KESL::GEN::Population& last, const GenomPtr& start,
                     KESL::Q6D::IdealTester& tester, const Ptr<KESL::GEN::IGenomable>& genomable)
 {
-    for (const KESL::GEN::Population* p : std::initializer_list<const KESL::GEN::Population*>{&last, ga.history.get()}) {
+    const KESL::GEN::Population* const seen[] = {&last, ga.history.get()};
+    for (const KESL::GEN::Population* p : seen) {
         if (!p) continue;
         for (const GenomPtr& g : *p)
             if (g && g->HasQuality() && g->Equals(start)) return g->GetQuality();
