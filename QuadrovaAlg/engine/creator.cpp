@@ -46,6 +46,7 @@
 #include "result/pack_result.h"
 #include "result/pack_result_element.h"
 #include "result/packed_set_list.h"
+#include "tuning/ideal_tester.h"
 #include "tuning/quadrova_tester.h"
 
 namespace KESL::Q6D {
@@ -127,9 +128,7 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
 // only as parts of the post-processing or the user parameter layer.
 const std::vector<TypeRegistration>& AlgClasses()
 {
-    // One row waits for its class: "IdealTester" (the ideal-task tester)
-    // goes between "AlgParam" and "CalcIdKey". "CalcRequest" is made with the
-    // score bounds 0 and 0.
+    // "CalcRequest" is made with the score bounds 0 and 0.
     static const std::vector<TypeRegistration> rows = {
         Registration<QuadrovaTest>(),
         Registration<QuadrovaTester>(),
@@ -146,6 +145,7 @@ const std::vector<TypeRegistration>& AlgClasses()
         Registration<PackVol2dQualificator>(),
         Registration<PlaneQualificator>(),
         Registration<AlgParam>(),
+        Registration<IdealTester>(),
         Registration<CalcIdKey>(),
         Registration<CalcRequest>(),
     };

@@ -194,7 +194,7 @@ TEST(AlgCreatorTest, EveryAlgorithmIdThroughTheFactory)
     for (const char* id : {"QuadrovaTest", "QuadrovaTester", "BlockCombinerU", "BlockCombinerM", "BlockCombinerUM",
                            "QuadrovaImpl", "PackAlg2d", "PackAlg3d", "QuadrovaAdv", "Quadrova",
                            "PlaneSet3dQualificator", "Item2dQualificator", "PackVol2dQualificator",
-                           "PlaneQualificator", "AlgParam", "CalcIdKey", "CalcRequest"}) {
+                           "PlaneQualificator", "AlgParam", "IdealTester", "CalcIdKey", "CalcRequest"}) {
         const Ptr<Root> made = RootFactory::Create(id);
         ASSERT_TRUE(made) << id;
         EXPECT_EQ(made->RefCount(), 1) << id;

@@ -1,0 +1,156 @@
+#include "tune.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/init.h"
+#include "genetic/genomable.h"
+#include "genetic/population.h"
+#include "job/objective.h"
+#include "job/solution.h"
+#include "support/scratch_dir.h"
+#include "tuning/ideal_tester.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+int RunTune(std::vector<std::string> args, std::string* out = nullptr)
+{
+    args.insert(args.begin(), "quadrova-tune");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int rc = quadrova_tune::TuneMain(static_cast<int>(argv.size()), argv.data(), o, e);
+    if (out) *out = o.str();
+    return rc;
+}
+
+double Reported(const std::string& out, const std::string& label)
+{
+    const std::size_t at = out.find(label + ": ");
+    return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + label.size() + 2));
+}
+
+// The first genome of a state file's population; null when it does not read.
+GEN::GenomPtr StateBest(const std::string& path, unsigned long* iteration)
+{
+    std::ifstream in(path);
+    std::string word;
+    unsigned long zero = 0;
+    in >> word >> *iteration >> word >> zero >> word;
+    const Ptr<GEN::Population> population(new GEN::Population);
+    if (!population->Read(in) || population->empty()) return GEN::GenomPtr();
+    return population->front();
+}
+
+GEN::GenomPtr StoredGenome(const std::string& settings)
+{
+    const Ptr<Objective> back(new Objective);
+    if (!StreamSucceeded(back->Load(settings.c_str(), kPartAlg))) return GEN::GenomPtr();
+    const Ptr<GEN::IGenomable> alg = DynamicCast<GEN::IGenomable>(back->GetAlg());
+    return alg ? alg->GetGenom() : GEN::GenomPtr();
+}
+
+void ExpectSameGenes(const GEN::GenomPtr& stored, const GEN::GenomPtr& best)
+{
+    ASSERT_TRUE(stored && best);
+    ASSERT_EQ(stored->Size(), best->Size());
+    for (ULong i = 0; i < best->Size(); ++i)
+        EXPECT_NEAR(stored->GetAt(i), best->GetAt(i), 1e-6 * std::max(1.0, std::fabs(best->GetAt(i)))) << i;
+}
+
+const std::vector<std::string> kTiny = {"--items", "4-8", "--kinds", "1-2", "--population", "4", "--grow", "2",
+                                        "--tests", "2", "--deadline", "3"};
+
+std::vector<std::string> Args(std::vector<std::string> more)
+{
+    std::vector<std::string> args = kTiny;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(TuneProgram, TunedGenomeIsStoredInTheSettingsFile)
+{
+    initKESL();
+    testsupport::ScratchDir dir("tune");
+    const std::string settings = dir.File("alg.q6a");
+    const std::string state = dir.File("run.state");
+    const std::string stats = dir.File("run.stats");
+    ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(settings.c_str(), kPartAlg, Ptr<Solution>()), kStreamOk);
+
+    std::string out;
+    ASSERT_EQ(RunTune(Args({"--stop", "2", "--state", state, "--stats", stats, settings}), &out), 0) << out;
+    EXPECT_GE(Reported(out, "best quality"), Reported(out, "start quality")) << out;
+    unsigned long iteration = 0;
+    const GEN::GenomPtr best = StateBest(state, &iteration);
+    EXPECT_EQ(iteration, 2u);
+    ExpectSameGenes(StoredGenome(settings), best);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"alg.q6a", "run.state", "run.stats"}));
+}
+
+// A state whose first genome is not the file's own: the file must take it.
+TEST(TuneProgram, ResumedRunStoresTheFirstGenomeOfItsState)
+{
+    initKESL();
+    testsupport::ScratchDir dir("tune-resume");
+    const std::string settings = dir.File("alg.q6a");
+    const Ptr<Objective> job(new Objective);
+    ASSERT_EQ(job->WriteXml(settings.c_str(), kPartAlg, Ptr<Solution>()), kStreamOk);
+    const Ptr<GEN::IGenomable> alg = DynamicCast<GEN::IGenomable>(job->GetAlg());
+    const GEN::GenomPtr own = alg->GetGenom();
+    const Ptr<GEN::Population> walk = Ptr<IdealTester>(new IdealTester)->CreatePopulation(alg, 4, 3);
+    walk->push_back(walk->front());
+    walk->pop_front();
+    std::ostringstream text;
+    text << "Iteration: 0\tZero: 0\nPopulation: ";
+    ASSERT_TRUE(walk->Write(text));
+    testsupport::WriteBytes(settings + ".state", text.str());
+
+    std::string out;
+    ASSERT_EQ(RunTune(Args({"--stop", "1", settings}), &out), 0) << out;
+    EXPECT_GE(Reported(out, "best quality"), Reported(out, "start quality")) << out;
+    unsigned long iteration = 0;
+    const GEN::GenomPtr best = StateBest(settings + ".state", &iteration);
+    EXPECT_EQ(iteration, 1u);
+    const GEN::GenomPtr stored = StoredGenome(settings);
+    ExpectSameGenes(stored, best);
+    EXPECT_FALSE(stored->Equals(own));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"alg.q6a", "alg.q6a.state"}));
+}
+
+TEST(TuneProgram, RefusesWhatItCannotUse)
+{
+    initKESL();
+    testsupport::ScratchDir dir("tune-bad");
+    const std::string missing = dir.File("none.q6a");
+    const std::string whole = dir.File("job.q6d");
+    ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(whole.c_str(), kPartData, Ptr<Solution>()), kStreamOk);
+    const std::string jobText = testsupport::ReadBytes(whole);
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"--stop", "0", missing}, 2},
+        {{"--items", "8", missing}, 2},
+        {{"--tests", missing}, 2},
+        {{missing}, 1},
+        // A whole job is not overwritten with its settings alone.
+        {{whole}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunTune(c.args), c.rc) << (c.args.empty() ? "" : c.args.front());
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"job.q6d"});
+    EXPECT_EQ(testsupport::ReadBytes(whole), jobText);
+}
+
+}  // namespace
