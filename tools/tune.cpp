@@ -1,7 +1,5 @@
 #include "tune.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "core/format.h"
+#include "core/numtext.h"
 #include "core/types.h"
 #include "engine/init.h"
 #include "genetic/gen_alg.h"
@@ -57,31 +56,12 @@ struct Options {
     std::string stats;
 };
 
-// Whole decimal numbers only; integers do not depend on the locale.
-bool ParseLong(const char* text, long long lo, long long hi, long long& value)
-{
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
-bool ParseCount(const char* text, ULong& value)
-{
-    long long v = 0;
-    if (!ParseLong(text, 0, 4294967295LL, v)) return false;
-    value = static_cast<ULong>(v);
-    return true;
-}
-
+// Whole decimal words only, as the engine reads numbers from files.
 bool ParseRange(const std::string& text, ULong& lo, ULong& hi)
 {
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
-    return ParseCount(text.substr(0, dash).c_str(), lo) && ParseCount(text.substr(dash + 1).c_str(), hi);
+    return KESL::ParseULongWord(text.substr(0, dash), lo) && KESL::ParseULongWord(text.substr(dash + 1), hi);
 }
 
 // False with a message for anything that cannot be used.
@@ -102,23 +82,22 @@ bool ParseOptions(int argc, char** argv, Options& o, std::ostream& err)
             return false;
         }
         const char* value = argv[++i];
-        long long v = 0;
         bool ok = true;
         if (arg == "--items")
             ok = ParseRange(value, o.minItems, o.maxItems) && o.minItems > 0 && o.maxItems > 0;
         else if (arg == "--kinds")
             ok = ParseRange(value, o.minKinds, o.maxKinds) && o.minKinds > 0 && o.maxKinds > 0;
         else if (arg == "--population")
-            ok = ParseCount(value, o.population) && o.population > 0;
+            ok = KESL::ParseULongWord(value, o.population) && o.population > 0;
         else if (arg == "--grow")
-            ok = ParseLong(value, -1000, 1000000, v) && (o.grow = static_cast<Long>(v), true);
+            ok = KESL::ParseLongWord(value, o.grow) && o.grow >= -1000 && o.grow <= 1000000;
         else if (arg == "--tests")
-            ok = ParseCount(value, o.tests) && o.tests > 0;
+            ok = KESL::ParseULongWord(value, o.tests) && o.tests > 0;
         else if (arg == "--deadline")
-            ok = ParseCount(value, o.deadline);
+            ok = KESL::ParseULongWord(value, o.deadline);
         else if (arg == "--stop")
             // A run without end would never write the settings back.
-            ok = ParseLong(value, -1000000, 1000000, v) && v != 0 && (o.stop = static_cast<Long>(v), true);
+            ok = KESL::ParseLongWord(value, o.stop) && o.stop != 0 && o.stop >= -1000000 && o.stop <= 1000000;
         else if (arg == "--state")
             ok = *value && (o.state = value, true);
         else if (arg == "--stats")
@@ -149,16 +128,13 @@ bool IsSettingsDocument(const std::string& path)
     return doc.IsOpen() && KESL::Q6D::KindOfObjectName(doc.GetObjectName()) == KESL::Q6D::kPartAlg;
 }
 
-// The population of a state file, past its line of counters.
+// The population a run left in its state file.
 Ptr<KESL::GEN::Population> ReadState(const std::string& path)
 {
-    std::ifstream in(path);
-    std::string word;
-    unsigned long iteration = 0, zero = 0;
-    in >> word >> iteration >> word >> zero >> word;
-    if (!in) return Ptr<KESL::GEN::Population>();
+    std::ifstream in(path, std::ios::binary);
+    ULong iteration = 0, zero = 0;
     const Ptr<KESL::GEN::Population> population(new KESL::GEN::Population);
-    if (!population->Read(in)) return Ptr<KESL::GEN::Population>();
+    if (!in.is_open() || !KESL::GEN::ReadState(in, iteration, zero, *population)) return Ptr<KESL::GEN::Population>();
     return population;
 }
 

@@ -86,16 +86,6 @@ void WriteState(const std::string& path, ULong iteration, ULong zero, const Popu
     if (!ok || error) std::filesystem::remove(temp, error);
 }
 
-// Line 1 and the population; the counts keep what was read before a failure.
-bool ReadState(std::istream& in, ULong& iteration, ULong& zero, Population& p)
-{
-    std::string word, number;
-    if (!(in >> word >> number) || !ParseULongWord(number, iteration)) return false;
-    if (!(in >> word >> number) || !ParseULongWord(number, zero)) return false;
-    if (!(in >> word)) return false;
-    return p.Read(in);
-}
-
 void Append(std::ofstream& out, const std::string& text)
 {
     if (!out.is_open()) return;
@@ -144,6 +134,15 @@ private:
 };
 
 }  // namespace
+
+bool ReadState(std::istream& in, ULong& iteration, ULong& zero, Population& p)
+{
+    std::string word, number;
+    if (!(in >> word >> number) || !ParseULongWord(number, iteration)) return false;
+    if (!(in >> word >> number) || !ParseULongWord(number, zero)) return false;
+    if (!(in >> word)) return false;
+    return p.Read(in);
+}
 
 bool QualityOrder::operator()(const GenomPtr& a, const GenomPtr& b) const
 {

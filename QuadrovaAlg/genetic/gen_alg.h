@@ -3,6 +3,7 @@
 // mutation, runs the new genomes on the tests, ranks the population best
 // first and cuts it back; a run repeats steps until its stop rule, keeping a
 // state file it can resume from and an optional statistics file.
+#include <istream>
 #include <string>
 
 #include "core/fields.h"
@@ -57,6 +58,10 @@ struct QualityOrder {
     bool highestFirst = true;
     bool operator()(const GenomPtr& a, const GenomPtr& b) const;
 };
+
+// A state file as a run keeps it: its line of counters, then the population.
+// The counts keep what was read before a failure.
+bool ReadState(std::istream& in, ULong& iteration, ULong& zero, Population& p);
 
 class GetAlgImpl : public virtual IGenAlg, public virtual KESL::IMethod {
 public:
