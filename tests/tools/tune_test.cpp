@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/init.h"
+#include "genetic/gen_alg.h"
 #include "genetic/genomable.h"
 #include "genetic/population.h"
 #include "job/objective.h"
@@ -41,14 +42,12 @@ double Reported(const std::string& out, const std::string& label)
 }
 
 // The first genome of a state file's population; null when it does not read.
-GEN::GenomPtr StateBest(const std::string& path, unsigned long* iteration)
+GEN::GenomPtr StateBest(const std::string& path, ULong* iteration)
 {
-    std::ifstream in(path);
-    std::string word;
-    unsigned long zero = 0;
-    in >> word >> *iteration >> word >> zero >> word;
+    std::ifstream in(path, std::ios::binary);
+    ULong zero = 0;
     const Ptr<GEN::Population> population(new GEN::Population);
-    if (!population->Read(in) || population->empty()) return GEN::GenomPtr();
+    if (!GEN::ReadState(in, *iteration, zero, *population) || population->empty()) return GEN::GenomPtr();
     return population->front();
 }
 
@@ -90,14 +89,15 @@ TEST(TuneProgram, TunedGenomeIsStoredInTheSettingsFile)
     std::string out;
     ASSERT_EQ(RunTune(Args({"--stop", "2", "--state", state, "--stats", stats, settings}), &out), 0) << out;
     EXPECT_GE(Reported(out, "best quality"), Reported(out, "start quality")) << out;
-    unsigned long iteration = 0;
+    ULong iteration = 0;
     const GEN::GenomPtr best = StateBest(state, &iteration);
     EXPECT_EQ(iteration, 2u);
     ExpectSameGenes(StoredGenome(settings), best);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"alg.q6a", "run.state", "run.stats"}));
 }
 
-// A state whose first genome is not the file's own: the file must take it.
+// A state that does not hold the file's own genome, which could otherwise
+// win the run again: the file must take the state's first genome.
 TEST(TuneProgram, ResumedRunStoresTheFirstGenomeOfItsState)
 {
     initKESL();
@@ -107,8 +107,7 @@ TEST(TuneProgram, ResumedRunStoresTheFirstGenomeOfItsState)
     ASSERT_EQ(job->WriteXml(settings.c_str(), kPartAlg, Ptr<Solution>()), kStreamOk);
     const Ptr<GEN::IGenomable> alg = DynamicCast<GEN::IGenomable>(job->GetAlg());
     const GEN::GenomPtr own = alg->GetGenom();
-    const Ptr<GEN::Population> walk = Ptr<IdealTester>(new IdealTester)->CreatePopulation(alg, 4, 3);
-    walk->push_back(walk->front());
+    const Ptr<GEN::Population> walk = Ptr<IdealTester>(new IdealTester)->CreatePopulation(alg, 5, 3);
     walk->pop_front();
     std::ostringstream text;
     text << "Iteration: 0\tZero: 0\nPopulation: ";
@@ -117,10 +116,14 @@ TEST(TuneProgram, ResumedRunStoresTheFirstGenomeOfItsState)
 
     std::string out;
     ASSERT_EQ(RunTune(Args({"--stop", "1", settings}), &out), 0) << out;
-    EXPECT_GE(Reported(out, "best quality"), Reported(out, "start quality")) << out;
-    unsigned long iteration = 0;
+    ULong iteration = 0;
     const GEN::GenomPtr best = StateBest(settings + ".state", &iteration);
     EXPECT_EQ(iteration, 1u);
+    // The own genome, run again on the same tests, may beat the whole state;
+    // the best reported is the state's first.
+    ASSERT_TRUE(best && best->HasQuality());
+    EXPECT_NEAR(Reported(out, "best quality"), best->GetQuality(), 1e-6) << out;
+    EXPECT_GE(Reported(out, "start quality"), 0.0) << out;
     const GEN::GenomPtr stored = StoredGenome(settings);
     ExpectSameGenes(stored, best);
     EXPECT_FALSE(stored->Equals(own));
