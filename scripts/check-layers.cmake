@@ -1,20 +1,85 @@
-# Fails when an engine source includes a folder that stands later in the layer
-# order than its own. Run as: cmake -DROOT=<engine folder> -P check-layers.cmake
-# A folder may include itself and the folders before it; unknown folders fail
-# too, so a new folder is placed in the order before it is used. The engine has
-# no GUI: an include of the application (app/, or a header that only app/
-# holds, given as -DAPP=<app folder>) or of Qt fails as well.
+# Fails when a source includes a folder that stands later in the layer order
+# than its own. A folder may include itself and the folders before it; unknown
+# folders fail too, so a new folder is placed in the order before it is used.
+#
+# The engine: cmake -DROOT=<engine folder> [-DAPP=<app folder>] -P check-layers.cmake
+# The engine has no GUI: an include of the application (app/, or a header that
+# only app/ holds) or of Qt fails as well.
+#
+# The application: cmake -DKIND=app -DROOT=<app folder> -P check-layers.cmake
+# Each app folder includes itself, the app folders before it and the engine;
+# app headers are written "app/<folder>/<file>.h", so an app folder is never
+# taken for an engine one. main.cpp alone stands at the top, above every folder.
 set(LAYERS core io genetic geometry model placement pack2d pack3d result managers
            algorithm taskxml job reports render tuning engine)
+set(APP_LAYERS platform lang translation alerts undo document grids calc view3d solution report_pages help shell)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT (the engine folder) is not set")
+endif()
+
+if(KIND STREQUAL "app")
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+  list(LENGTH APP_LAYERS top)
+  set(bad 0)
+  foreach(src IN LISTS sources)
+    if(src STREQUAL "main.cpp")
+      set(own_rank ${top})
+      set(own "the program")
+    else()
+      string(REGEX MATCH "^[^/]+" own "${src}")
+      list(FIND APP_LAYERS "${own}" own_rank)
+      if(own_rank EQUAL -1 OR NOT src MATCHES "/")
+        message(SEND_ERROR "${src}: not in a folder of the application's layer order")
+        set(bad 1)
+        continue()
+      endif()
+    endif()
+    file(STRINGS "${ROOT}/${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
+      if(inc MATCHES "^app/([^/]+)/")
+        set(dir "${CMAKE_MATCH_1}")
+        list(FIND APP_LAYERS "${dir}" rank)
+        if(rank EQUAL -1)
+          message(SEND_ERROR "${src}: includes \"${inc}\" from a folder outside the application's layer order")
+          set(bad 1)
+        elseif(rank GREATER own_rank)
+          message(SEND_ERROR "${src}: includes \"${inc}\", a layer above ${own}")
+          set(bad 1)
+        endif()
+        continue()
+      endif()
+      string(REGEX MATCH "^[^/]+" first "${inc}")
+      list(FIND LAYERS "${first}" engine_rank)
+      if(inc MATCHES "/" AND NOT engine_rank EQUAL -1)
+        continue()  # the engine, below every app folder
+      endif()
+      if(inc MATCHES "\\.moc$" OR inc MATCHES "^moc_[^/]*\\.cpp$")
+        continue()  # the meta-object code of the source itself
+      endif()
+      message(SEND_ERROR "${src}: includes \"${inc}\": app headers are written \"app/<folder>/<file>.h\"")
+      set(bad 1)
+    endforeach()
+  endforeach()
+  list(LENGTH sources count)
+  if(bad)
+    message(FATAL_ERROR "layer order broken")
+  endif()
+  message(STATUS "${count} application sources include only downward")
+  return()
 endif()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
 set(app_headers)
 if(APP)
   file(GLOB_RECURSE app_headers RELATIVE "${APP}" "${APP}/*.h")
+  # Also by the bare file name, as a source beside it would include it.
+  set(app_paths ${app_headers})
+  foreach(header IN LISTS app_paths)
+    get_filename_component(name "${header}" NAME)
+    list(APPEND app_headers "${name}")
+  endforeach()
 endif()
 set(bad 0)
 foreach(src IN LISTS sources)

@@ -26,6 +26,8 @@ PACKAGES=(
   libgl1-mesa-dri
   libfreetype-dev
   qt6-base-dev
+  libqt6opengl6-dev
+  poppler-utils
   fonts-liberation
   fonts-dejavu-core
   xvfb

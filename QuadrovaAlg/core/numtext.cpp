@@ -17,37 +17,15 @@ std::string Format(T value)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The longest prefix after leading white space that forms a plain decimal
-// number: sign, digits with an optional point, an optional exponent. No
-// "inf", "nan" or hexadecimal forms: a file must not bring them in.
-std::string_view NumberPrefix(std::string_view text)
-{
-    std::size_t i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    std::size_t start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return std::string_view();
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t e = i + 1;
-        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
-        if (e < n && text[e] >= '0' && text[e] <= '9') {
-            while (e < n && text[e] >= '0' && text[e] <= '9') ++e;
-            i = e;
-        }
-    }
-    return text.substr(start, i - start);
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <class T>
 T Parse(std::string_view text)
 {
-    std::string_view number = NumberPrefix(text);
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    text.remove_prefix(i);
+    std::string_view number = text.substr(0, ScanDecimal(text));
     // from_chars takes a minus but no plus.
     if (!number.empty() && number.front() == '+') number.remove_prefix(1);
     T value = 0;
@@ -63,16 +41,47 @@ std::string FormatLReal(LReal value) { return Format(value); }
 Real ParseReal(std::string_view text) { return Parse<Real>(text); }
 LReal ParseLReal(std::string_view text) { return Parse<LReal>(text); }
 
-bool ParseRealWord(std::string_view word, Real& out)
+std::size_t ScanDecimal(std::string_view text, bool* growing)
 {
-    if (word.empty() || IsBlank(word.front()) || NumberPrefix(word).size() != word.size()) return false;
-    if (word.front() == '+') word.remove_prefix(1);
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(text[i])) ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) {
+        if (growing) *growing = i == n;
+        return 0;
+    }
+    std::size_t end = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        std::size_t exponent = 0;
+        while (e < n && IsDigit(text[e])) ++e, ++exponent;
+        if (exponent > 0) end = e;
+        i = e;
+    }
+    if (growing) *growing = i == n;
+    return end;
+}
+
+bool ParseDecimal(std::string_view text, Real& out)
+{
+    if (text.empty() || ScanDecimal(text) != text.size()) return false;
+    // from_chars takes a minus but no plus.
+    if (text.front() == '+') text.remove_prefix(1);
     Real value = 0;
-    auto r = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != word.data() + word.size()) return false;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
     out = value;
     return true;
 }
+
+bool ParseRealWord(std::string_view word, Real& out) { return ParseDecimal(word, out); }
 
 namespace {
 template <class T>

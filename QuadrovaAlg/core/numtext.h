@@ -1,6 +1,7 @@
 #pragma once
 // Numbers in files and setting texts: always the C form, whatever locale the
 // process runs under (the desktop program's toolkit sets it from the user's).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,21 @@ namespace KESL {
 // exponent below 1e-4 and from 1e6 on; no trailing zeros.
 std::string FormatReal(Real value);
 std::string FormatLReal(LReal value);
+
+// The one scanner of plain decimal numbers, for files, settings, grid cells
+// and keys typed into a cell alike: an optional sign ('+' or '-'), digits
+// with an optional point (at least one digit in all), and an optional
+// exponent with its own sign and at least one digit. No blanks are skipped,
+// and no "inf", "nan" or hexadecimal form is taken: a file must not bring them
+// in. Answers the length of the longest such number at the start of the text
+// (0 when there is none); an exponent without digits is not part of it.
+// When growing is given it tells whether the whole text is such a number or
+// the beginning of one ("", "-", ".", "1.", "1e", "1e-"), as it grows under
+// the keys.
+std::size_t ScanDecimal(std::string_view text, bool* growing = nullptr);
+// The whole text as one decimal number of that form, read in the C form and
+// within range; otherwise false and out untouched.
+bool ParseDecimal(std::string_view text, Real& out);
 
 // White space, an optional sign, then a decimal number with optional
 // fraction and exponent, read as far as it goes; 0 when nothing can be read

@@ -52,7 +52,7 @@ Char KindOfObjectName(const std::string& name)
     static const char* const kNames[] = {"data", "alg", "vehicle", "", "item", "result", "solution", "report"};
     for (Char k = 0; k < 8; ++k)
         if (k != 3 && name == kNames[k]) return k;
-    return 9;
+    return kUnknownObjectName;
 }
 
 StreamResult ReadContainerFile(const std::string& path, const ContainerDecoder& decoder, std::string& xml)

@@ -34,7 +34,8 @@ StreamResult SniffDocument(const std::string& path, DocumentForm& form);
 DocumentForm DocumentFormOf(const std::string& head);
 
 // "data" 0, "alg" 1, "vehicle" 2, "item" 4, "result" 5, "solution" 6,
-// "report" 7 (exact); 9 for anything else.
+// "report" 7 (exact); kUnknownObjectName (9) for anything else.
+constexpr Char kUnknownObjectName = 9;
 Char KindOfObjectName(const std::string& name);
 
 // The engine XML document inside a container file: 2 when the file cannot be

@@ -105,7 +105,7 @@ StreamResult Objective::ReadXml(const char* path, const PartKind& kind)
             InstallPlugin(doc, log);
             ThrowOnErrors(log->errors);
             const PartKind found = KindOfObjectName(doc.GetObjectName());
-            if (found == 9) return kStreamBadFormat;
+            if (found == kUnknownObjectName) return kStreamBadFormat;
             if (kind != kPartData && found != kPartData && found != kind) return kStreamWrongKind;
             if (kind == kPartData || found != kPartData) return ReadOpened(doc, log->errors, found);
         }
@@ -202,9 +202,9 @@ StreamResult Objective::LoadBinary(const char* path, const PartKind& kind)
         ThrowOnErrors(log->errors);
         const PartKind found = KindOfObjectName(doc.GetObjectName());
         // Left open: a container declaring a part is read as a document of
-        // that part is; any other object reads nothing and answers -9, which
+        // that part is; any other object reads nothing and answers -kUnknownObjectName, which
         // callers take as a failure.
-        if (found == 9) return StreamReadKind(found);
+        if (found == kUnknownObjectName) return StreamReadKind(found);
         return ReadOpened(doc, log->errors, found);
     } catch (StreamResult r) {
         return r;

@@ -1,6 +1,6 @@
-#include "platform/action.h"
+#include "app/platform/action.h"
 
-#include "platform/image_list.h"
+#include "app/platform/image_list.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "platform/caption_panel.h"
+#include "app/platform/caption_panel.h"
 
-#include "platform/html_label.h"
+#include "app/platform/html_label.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "app/platform/file_dialog.h"
 
 bool TFileDialog::Execute(QWidget* parent)
 {

@@ -3,7 +3,7 @@
 // in the window library's form ("Text|*.ext|Text|*.ext"), a default
 // extension and the file name. They run through the modal seam and never
 // ask about overwriting a file: the program does that itself.
-#include "platform/modal.h"
+#include "app/platform/modal.h"
 
 class TFileDialog {
 public:

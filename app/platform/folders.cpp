@@ -1,4 +1,4 @@
-#include "platform/folders.h"
+#include "app/platform/folders.h"
 
 #include <QStandardPaths>
 #include <filesystem>

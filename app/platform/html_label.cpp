@@ -1,6 +1,6 @@
-#include "platform/html_label.h"
+#include "app/platform/html_label.h"
 
-#include "platform/image_list.h"
+#include "app/platform/image_list.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>

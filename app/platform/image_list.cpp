@@ -1,4 +1,4 @@
-#include "platform/image_list.h"
+#include "app/platform/image_list.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "platform/menu.h"
+#include "app/platform/menu.h"
 
-#include "platform/action.h"
-#include "platform/image_list.h"
+#include "app/platform/action.h"
+#include "app/platform/image_list.h"
 
 #include <QMainWindow>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "platform/modal.h"
+#include "app/platform/modal.h"
 
 #include <QDialog>
 #include <QFileDialog>

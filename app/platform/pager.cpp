@@ -1,6 +1,6 @@
-#include "platform/pager.h"
+#include "app/platform/pager.h"
 
-#include "platform/image_list.h"
+#include "app/platform/image_list.h"
 
 TPagerPage::TPagerPage(QObject* owner, TPager* pager, const QString& name) : QWidget(pager), pager_(pager)
 {

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "app/platform/registry.h"
 
 #include <QSettings>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/timer.h"
+#include "app/platform/timer.h"
 
 TTimer::TTimer(QObject* owner, const QString& name, int interval, bool enabled) : QObject(owner)
 {

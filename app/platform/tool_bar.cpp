@@ -1,7 +1,7 @@
-#include "platform/tool_bar.h"
+#include "app/platform/tool_bar.h"
 
-#include "platform/action.h"
-#include "platform/menu.h"
+#include "app/platform/action.h"
+#include "app/platform/menu.h"
 
 #include <QMenu>
 #include <QToolButton>

@@ -50,7 +50,7 @@ TEST(JobDocumentForm, ObjectNamesAreExact)
     const char* names[] = {"data", "alg", "vehicle", "item", "result", "solution", "report"};
     const KESL::Char kinds[] = {0, 1, 2, 4, 5, 6, 7};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(KindOfObjectName(names[i]), kinds[i]) << names[i];
-    for (const char* other : {"", "Data", "items", "pallet"}) EXPECT_EQ(KindOfObjectName(other), 9) << other;
+    for (const char* other : {"", "Data", "items", "pallet"}) EXPECT_EQ(KindOfObjectName(other), kUnknownObjectName) << other;
 }
 
 TEST(JobContainerFile, PayloadSizeIsCheckedBeforeReading)

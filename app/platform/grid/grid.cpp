@@ -1,4 +1,4 @@
-#include "platform/grid/grid.h"
+#include "app/platform/grid/grid.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/format.h"
+#include "core/numtext.h"
 
 namespace {
 
@@ -56,36 +57,7 @@ bool ParseGridInt(std::string_view text, std::int32_t& value)
     return true;
 }
 
-bool ParseGridFloat(std::string_view text, double& value)
-{
-    text = Trimmed(text);
-    std::string_view number = text;
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-    // The form is checked here, so that from_chars never takes "inf", "nan"
-    // or a second sign.
-    std::size_t i = 0;
-    if (i < number.size() && number[i] == '-') ++i;
-    std::size_t digits = 0;
-    while (i < number.size() && IsDigit(number[i])) ++i, ++digits;
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        while (i < number.size() && IsDigit(number[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        std::size_t exponent = 0;
-        while (i < number.size() && IsDigit(number[i])) ++i, ++exponent;
-        if (exponent == 0) return false;
-    }
-    if (i != number.size()) return false;
-    double parsed = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return false;
-    value = parsed;
-    return true;
-}
+bool ParseGridFloat(std::string_view text, double& value) { return KESL::ParseDecimal(Trimmed(text), value); }
 
 TGrid::TGrid() : model_(1, 1, 64), events_(&NoEvents()) {}
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/grid/grid_events.h"
-#include "platform/grid/grid_model.h"
+#include "app/platform/grid/grid_events.h"
+#include "app/platform/grid/grid_model.h"
 
 class TGrid {
 public:

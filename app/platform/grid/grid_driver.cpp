@@ -1,31 +1,13 @@
-#include "platform/grid/grid_driver.h"
+#include "app/platform/grid/grid_driver.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "core/numtext.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal as it grows under the keys: sign, digits, one point, and an
-// exponent with its own sign.
-bool FloatPrefix(std::string_view text)
-{
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-    }
-    if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i;
-    }
-    return i == text.size();
-}
 
 }  // namespace
 
@@ -34,8 +16,12 @@ bool TGridDriver::EditorAccepts(TEditorType type, std::string_view text)
     switch (type) {
     case edPositiveNumeric:
         return std::all_of(text.begin(), text.end(), IsDigit);
-    case edFloat:
-        return FloatPrefix(text);
+    case edFloat: {
+        // A decimal as it grows under the keys.
+        bool growing = false;
+        KESL::ScanDecimal(text, &growing);
+        return growing;
+    }
     default:
         return true;
     }

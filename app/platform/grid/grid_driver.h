@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/grid/grid.h"
+#include "app/platform/grid/grid.h"
 
 class TGridDriver {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/grid/grid_types.h"
+#include "app/platform/grid/grid_types.h"
 
 class TGrid;
 

@@ -1,4 +1,4 @@
-#include "platform/grid/grid_model.h"
+#include "app/platform/grid/grid_model.h"
 
 #include <algorithm>
 #include <iterator>

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/grid/grid_types.h"
+#include "app/platform/grid/grid_types.h"
 
 enum class TCellControl : std::uint8_t { None, CheckBox, Radio };
 

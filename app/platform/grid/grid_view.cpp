@@ -1,4 +1,4 @@
-#include "platform/grid/grid_view.h"
+#include "app/platform/grid/grid_view.h"
 
 #include <QAbstractTableModel>
 #include <QAbstractTextDocumentLayout>
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "io/cp1251.h"
-#include "platform/image_list.h"
-#include "platform/links.h"
-#include "platform/modal.h"
+#include "app/platform/image_list.h"
+#include "app/platform/links.h"
+#include "app/platform/modal.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ public:
 
     void Changed(int col, int row)
     {
-        if (row < rows_ && col < cols_) emit dataChanged(index(row, col), index(row, col));
+        if (row < rows_ && col < cols_) Q_EMIT dataChanged(index(row, col), index(row, col));
     }
 
 private:
@@ -411,8 +411,8 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
         // A choice ends the edit, as the drop-down's change event wants.
         connect(combo, &QComboBox::activated, this, [this, combo](int index) {
             chosen_ = index;
-            emit delegate_->commitData(combo);
-            emit delegate_->closeEditor(combo);
+            Q_EMIT delegate_->commitData(combo);
+            Q_EMIT delegate_->closeEditor(combo);
         });
         QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
         return combo;

@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/grid/grid.h"
-#include "platform/grid/grid_driver.h"
+#include "app/platform/grid/grid.h"
+#include "app/platform/grid/grid_driver.h"
 
 class TGridDelegate;
 class TGridItemModel;

@@ -1,7 +1,8 @@
 // The GUI tests run without a display and away from the user's settings:
 // the offscreen platform unless another is asked for, and fresh config,
 // data and runtime folders, all set before the application object exists.
-#include "application.h"
+#include "app/platform/application.h"
+#include "engine/init.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("runtime")));
 
+    // As the program does: the engine first, so a window that makes a job
+    // gets the default algorithm.
+    initKESL();
     qtHandler = qInstallMessageHandler(QuietOffscreen);
     QApplication app(argc, argv);
     PrepareApplication(app);

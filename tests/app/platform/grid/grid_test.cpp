@@ -1,7 +1,7 @@
 // The grid facade without a display: nodes and the displayed-row mapping,
 // rows that carry everything with them, number texts, comments and the
 // suspended painting.
-#include "platform/grid/grid.h"
+#include "app/platform/grid/grid.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // keyed by.
 #include <QMainWindow>
 
-#include "platform/action.h"
-#include "platform/image_list.h"
-#include "platform/menu.h"
-#include "platform/pager.h"
-#include "platform/tool_bar.h"
+#include "app/platform/action.h"
+#include "app/platform/image_list.h"
+#include "app/platform/menu.h"
+#include "app/platform/pager.h"
+#include "app/platform/tool_bar.h"
 
 class TMainForm : public QMainWindow {
 public:

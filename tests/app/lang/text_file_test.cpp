@@ -1,4 +1,4 @@
-#include "lang_text.h"
+#include "app/lang/lang_text.h"
 
 #include <sys/resource.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "lang_files.h"
+#include "support/lang_files.h"
 #include "support/xmllint.h"
 
 using namespace langtest;

@@ -11,8 +11,8 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "platform/folders.h"
-#include "platform/registry.h"
+#include "app/platform/folders.h"
+#include "app/platform/registry.h"
 
 namespace langtest {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lang_text.h"
+#include "app/lang/lang_text.h"
 
 class LangMulti : public std::vector<LangText> {
 public:

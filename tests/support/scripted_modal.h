@@ -1,7 +1,7 @@
 #pragma once
 // A modal runner for tests: records every question and answers from a
 // script, so no dialog ever waits for a user. Installed for its lifetime.
-#include "platform/modal.h"
+#include "app/platform/modal.h"
 
 #include <QDialog>
 #include <deque>

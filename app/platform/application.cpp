@@ -1,6 +1,6 @@
-#include "application.h"
+#include "app/platform/application.h"
 
-#include "platform/registry.h"
+#include "app/platform/registry.h"
 
 #include <QApplication>
 #include <clocale>

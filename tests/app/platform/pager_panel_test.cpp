@@ -1,7 +1,7 @@
-#include "platform/caption_panel.h"
-#include "platform/html_label.h"
-#include "platform/image_list.h"
-#include "platform/pager.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/html_label.h"
+#include "app/platform/image_list.h"
+#include "app/platform/pager.h"
 
 #include <QAbstractButton>
 #include <QTabBar>

@@ -1,7 +1,7 @@
 // The user's steps through the driver, seen by a recording sink: which
 // events come, in which order, with which values, and what the grid does
 // with the answers.
-#include "platform/grid/grid_driver.h"
+#include "app/platform/grid/grid_driver.h"
 
 #include <gtest/gtest.h>
 

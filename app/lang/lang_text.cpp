@@ -1,4 +1,4 @@
-#include "lang_text.h"
+#include "app/lang/lang_text.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,10 +2,10 @@
 // rows of the grid, lays out HTML cells with the image list's pictures,
 // turns clicks, edits and hovers into the grid's events, and shows and
 // takes back windows-1251 texts.
-#include "platform/grid/grid_view.h"
+#include "app/platform/grid/grid_view.h"
 
-#include "platform/image_list.h"
-#include "scripted_modal.h"
+#include "app/platform/image_list.h"
+#include "support/scripted_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -263,7 +263,7 @@ TEST_F(GridViewTest, DropDownChoiceEndsTheEditWithTheEntrysBytes)
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(combo->itemText(0), QString::fromUtf8("Контейнер"));
     combo->setCurrentIndex(0);
-    emit combo->activated(0);
+    Q_EMIT combo->activated(0);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sink.log, (std::vector<std::string>{"editor 3 2", "change 0", "done 3 2"}));

@@ -1,4 +1,4 @@
-#include "platform/links.h"
+#include "app/platform/links.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "platform/folders.h"
-#include "platform/image_list.h"
-#include "platform/timer.h"
+#include "app/platform/folders.h"
+#include "app/platform/image_list.h"
+#include "app/platform/timer.h"
 
 #include <QCoreApplication>
 #include <QDir>

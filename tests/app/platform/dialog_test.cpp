@@ -1,6 +1,6 @@
-#include "platform/file_dialog.h"
-#include "platform/modal.h"
-#include "scripted_modal.h"
+#include "app/platform/file_dialog.h"
+#include "app/platform/modal.h"
+#include "support/scripted_modal.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "app/shell/main_form.h"
 
 TMainForm* MainForm = nullptr;
 

@@ -1,11 +1,11 @@
-#include "lang.h"
+#include "app/lang/lang.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
-#include "lang_files.h"
+#include "support/lang_files.h"
 #include "support/xmllint.h"
 
 using namespace langtest;

@@ -1,7 +1,7 @@
-#include "platform/action.h"
-#include "platform/image_list.h"
-#include "platform/menu.h"
-#include "platform/tool_bar.h"
+#include "app/platform/action.h"
+#include "app/platform/image_list.h"
+#include "app/platform/menu.h"
+#include "app/platform/tool_bar.h"
 
 #include <QEventLoop>
 #include <QMainWindow>

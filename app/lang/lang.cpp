@@ -1,4 +1,4 @@
-#include "lang.h"
+#include "app/lang/lang.h"
 
 #include <QFile>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "io/cp1251.h"
-#include "platform/folders.h"
-#include "platform/registry.h"
+#include "app/platform/folders.h"
+#include "app/platform/registry.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
-#include "platform/folders.h"
-#include "platform/registry.h"
+#include "app/platform/folders.h"
+#include "app/platform/registry.h"
 
 #include <QDir>
 #include <QSettings>

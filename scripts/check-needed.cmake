@@ -1,0 +1,31 @@
+# Fails when a program needs a shared library whose name starts with one of
+# the forbidden prefixes (e.g. Qt6: the headless grid's tests link no Qt).
+# Run as: cmake -DBINARIES=<programs> -DFORBIDDEN=<prefixes> [-DREADELF=<tool>] -P check-needed.cmake
+if(NOT BINARIES OR NOT FORBIDDEN)
+  message(FATAL_ERROR "BINARIES and FORBIDDEN must be set")
+endif()
+if(NOT READELF)
+  set(READELF readelf)
+endif()
+
+set(bad 0)
+foreach(bin IN LISTS BINARIES)
+  execute_process(COMMAND "${READELF}" -d "${bin}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${bin}: ${READELF} failed")
+    set(bad 1)
+    continue()
+  endif()
+  foreach(prefix IN LISTS FORBIDDEN)
+    string(REGEX MATCHALL "\\[lib${prefix}[A-Za-z0-9_.+-]*\\]" needed "${dynamic}")
+    foreach(lib IN LISTS needed)
+      message(SEND_ERROR "${bin} needs ${lib}")
+      set(bad 1)
+    endforeach()
+  endforeach()
+endforeach()
+
+if(bad)
+  message(FATAL_ERROR "a forbidden library is linked")
+endif()
+message(STATUS "no program needs ${FORBIDDEN}")
