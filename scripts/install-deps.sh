@@ -8,6 +8,7 @@ PACKAGES=(
   clang
   cmake
   ninja-build
+  lld
   pkg-config
   libgtest-dev
   libgmock-dev

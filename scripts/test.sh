@@ -3,6 +3,7 @@
 #   scripts/test.sh                          Debug with AddressSanitizer and UBSan, in build-test/
 #   BUILD_TYPE=Release scripts/test.sh       the optimised build, in build/
 #   COMPILER=clang++ BUILD_TYPE=Release BUILD_DIR=build-clang scripts/test.sh
+#   BUILD_ONLY=1 ...                         builds every target and runs no test
 # Tests labelled gl-display need a display for GL and run under xvfb-run.
 # Warnings fail the build here, so the tree stays warning-free.
 set -euo pipefail
@@ -21,8 +22,17 @@ if [ -n "${COMPILER:-}" ]; then args+=(-DCMAKE_CXX_COMPILER="$COMPILER"); fi
 
 cmake -S "$root" -B "$build" "${args[@]}"
 cmake --build "$build" -j "$jobs"
+if [ -n "${BUILD_ONLY:-}" ]; then exit 0; fi
 cd "$build"
+# Each test program writes its cases' results here; counted below.
+rm -rf tests/results
 ctest --output-on-failure -j "$jobs" -LE '^gl-display$' "$@"
 if ctest -N -L '^gl-display$' "$@" | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a ctest --output-on-failure -j "$jobs" -L '^gl-display$' "$@"
+fi
+if [ -d tests/results ]; then
+  # The first element of each file is <testsuites tests=... failures=... disabled=...>.
+  cat tests/results/*.xml 2>/dev/null | grep -o '<testsuites [^>]*' |
+    sed -E 's/.* tests="([0-9]+)" failures="([0-9]+)" disabled="([0-9]+)".*/\1 \2 \3/' |
+    awk '{t += $1; f += $2; d += $3; n++} END {printf "%d test cases in %d test runs, %d failed, %d disabled\n", t, n, f, d}'
 fi
