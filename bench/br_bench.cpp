@@ -3,20 +3,22 @@
 // defaults, then a speed level), checked (inside, no overlaps, flags,
 // quantities) and measured (volume fill, time, how well the upper boxes rest
 // on the lower ones). Each problem is packed once per speed level and the
-// levels are shown side by side; the support measures are those of the last
-// level.
+// levels are shown side by side, each with its own support measures. The
+// fill counts only the boxes that broke no rule; the time of a problem is
+// given as the CPU seconds of the process beside the wall seconds.
 //
 //   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] [DIR]
 //
-// --speed names one level or a range of them (0 to 3; default 0-2). Levels 2
-// and 3 run under the time cap (default 60 s a problem; 0 for none), the
-// others without one. DIR holds BR0.txt ... BR15.txt (default
-// ../shared/bench/br). Any violation makes the exit code 1.
+// --speed names one level or a range of them (0 to 3; default 0-2). With
+// --time-cap levels 2 and 3 stop after that many seconds a problem (0 for
+// none, the default); the others never do. DIR holds BR0.txt ... BR15.txt
+// (default ../shared/bench/br). Any violation makes the exit code 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ struct Options {
     int first_class = 1;
     int last_class = 15;
     long problems = -1;  // all in the file
-    long time_cap = 60;  // seconds a problem at levels 2 and 3, 0 for none
+    long time_cap = 0;  // seconds a problem at levels 2 and 3, 0 for none
     int first_speed = 0;
     int last_speed = 2;
     std::string csv;
@@ -56,6 +58,7 @@ struct Options {
 struct Outcome {
     std::vector<Placement> placements;
     double seconds = 0.0;
+    double cpu_seconds = 0.0;
     double combine_seconds = 0.0;
     long blocks = 0;
     bool capped = false;
@@ -149,6 +152,14 @@ void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& ou
     }
 }
 
+// CPU seconds of the whole process, every thread of it.
+double CpuSeconds()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Adds up the time spent inside the combining stage; writes nothing.
 class StageClock : public ILogger {
 public:
@@ -212,6 +223,7 @@ Outcome Pack(const Problem& p, const Options& o, int speed)
         alg->SetDeadline(CurrentTime() + o.time_cap);
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = CpuSeconds();
     Ptr<Root> record;
     try {
         record = alg->PackTask(result, items, Ptr<IListVehicle>(vehicles.get()), Ptr<Root>());
@@ -219,6 +231,7 @@ Outcome Pack(const Problem& p, const Options& o, int speed)
         // What stands when the cap struck is the result.
         r.capped = true;
     }
+    r.cpu_seconds = CpuSeconds() - cpu_start;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.combine_seconds = clock->seconds;
     if (const auto* pre = dynamic_cast<const QuadrovaImpl::PreprocImpl*>(record.get()); pre && pre->items)
@@ -238,11 +251,19 @@ Outcome Pack(const Problem& p, const Options& o, int speed)
 struct LevelSums {
     double fill = 0.0, fill_min = 1e9, fill_max = 0.0;
     double seconds = 0.0, seconds_max = 0.0, combine = 0.0;
+    double cpu = 0.0, cpu_max = 0.0;
     long blocks = 0;
     long capped = 0;
+    long above = 0, carried = 0;
+    double share = 0.0;
 
-    void Add(double f, const Outcome& r)
+    void Add(double f, const Outcome& r, const brbench::CheckResult& check)
     {
+        above += check.above_floor;
+        carried += check.fully_supported;
+        share += check.supported_share * static_cast<double>(check.above_floor);
+        cpu += r.cpu_seconds;
+        cpu_max = std::max(cpu_max, r.cpu_seconds);
         fill += f;
         fill_min = std::min(fill_min, f);
         fill_max = std::max(fill_max, f);
@@ -257,8 +278,6 @@ struct LevelSums {
 struct ClassSums {
     long problems = 0;
     LevelSums levels[4];
-    long above = 0, carried = 0;
-    double share = 0.0;
     long violations = 0;
 };
 
@@ -281,7 +300,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", o.csv.c_str());
             return 2;
         }
-        std::fprintf(csv, "class,problem,speed,fill,seconds,combine_seconds,blocks,boxes,capped,violations\n");
+        std::fprintf(csv, "class,problem,speed,fill,seconds,cpu_seconds,combine_seconds,blocks,boxes,failed_boxes,"
+                          "capped,violations\n");
     }
 
     ClassSums all;
@@ -308,17 +328,12 @@ int main(int argc, char** argv)
                 for (const std::string& v : check.violations)
                     std::fprintf(stderr, "BR%d problem %d (speed %d): %s\n", c, p.number, level, v.c_str());
                 const double fill = check.volume / volume;
-                s.levels[level].Add(fill, r);
+                s.levels[level].Add(fill, r, check);
                 s.violations += static_cast<long>(check.violations.size());
-                if (level == o.last_speed) {
-                    s.above += check.above_floor;
-                    s.carried += check.fully_supported;
-                    s.share += check.supported_share * static_cast<double>(check.above_floor);
-                }
                 if (csv)
-                    std::fprintf(csv, "%d,%d,%d,%.4f,%.3f,%.3f,%ld,%zu,%d,%zu\n", c, p.number, level, fill,
-                                 r.seconds, r.combine_seconds, r.blocks, r.placements.size(), r.capped ? 1 : 0,
-                                 check.violations.size());
+                    std::fprintf(csv, "%d,%d,%d,%.4f,%.3f,%.3f,%.3f,%ld,%zu,%ld,%d,%zu\n", c, p.number, level, fill,
+                                 r.seconds, r.cpu_seconds, r.combine_seconds, r.blocks, r.placements.size(),
+                                 check.failed, r.capped ? 1 : 0, check.violations.size());
             }
         }
         if (s.problems == 0) continue;
@@ -326,18 +341,24 @@ int main(int argc, char** argv)
         std::printf("BR%-2d %3ld problems:", c, s.problems);
         for (int level = o.first_speed; level <= o.last_speed; ++level) {
             const LevelSums& l = s.levels[level];
-            std::printf("%s speed %d: fill %.2f %% (min %.2f, max %.2f), time %.3f s (max %.3f, combining %.0f %%, "
-                        "capped %ld), blocks %ld",
+            std::printf("%s speed %d: fill %.2f %% (min %.2f, max %.2f), cpu %.3f s (max %.3f), wall %.3f s "
+                        "(max %.3f, combining %.0f %%, capped %ld), blocks %ld, above floor fully carried %.1f %%, "
+                        "carried share %.1f %%",
                         level == o.first_speed ? "" : " |", level, 100.0 * l.fill / n, 100.0 * l.fill_min,
-                        100.0 * l.fill_max, l.seconds / n, l.seconds_max,
-                        l.seconds > 0.0 ? 100.0 * l.combine / l.seconds : 0.0, l.capped, l.blocks);
-            all.levels[level].fill += l.fill;
-            all.levels[level].seconds += l.seconds;
-            all.levels[level].capped += l.capped;
+                        100.0 * l.fill_max, l.cpu / n, l.cpu_max, l.seconds / n, l.seconds_max,
+                        l.seconds > 0.0 ? 100.0 * l.combine / l.seconds : 0.0, l.capped, l.blocks,
+                        l.above ? 100.0 * static_cast<double>(l.carried) / static_cast<double>(l.above) : 100.0,
+                        l.above ? 100.0 * l.share / static_cast<double>(l.above) : 100.0);
+            LevelSums& t = all.levels[level];
+            t.fill += l.fill;
+            t.seconds += l.seconds;
+            t.cpu += l.cpu;
+            t.capped += l.capped;
+            t.above += l.above;
+            t.carried += l.carried;
+            t.share += l.share;
         }
-        std::printf(" | above floor fully carried %.1f %%, carried share %.1f %%\n",
-                    s.above ? 100.0 * static_cast<double>(s.carried) / static_cast<double>(s.above) : 100.0,
-                    s.above ? 100.0 * s.share / static_cast<double>(s.above) : 100.0);
+        std::printf("\n");
         std::fflush(stdout);
         all.problems += s.problems;
         all.violations += s.violations;
@@ -345,9 +366,14 @@ int main(int argc, char** argv)
     if (csv) std::fclose(csv);
     const double n = all.problems > 0 ? static_cast<double>(all.problems) : 1.0;
     std::printf("over %ld problems:", all.problems);
-    for (int level = o.first_speed; level <= o.last_speed; ++level)
-        std::printf("%s speed %d: mean fill %.2f %%, mean time %.3f s, capped %ld", level == o.first_speed ? "" : " |",
-                    level, 100.0 * all.levels[level].fill / n, all.levels[level].seconds / n, all.levels[level].capped);
+    for (int level = o.first_speed; level <= o.last_speed; ++level) {
+        const LevelSums& t = all.levels[level];
+        std::printf("%s speed %d: mean fill %.2f %%, mean cpu %.3f s, mean wall %.3f s, capped %ld, above floor "
+                    "fully carried %.1f %%, carried share %.1f %%",
+                    level == o.first_speed ? "" : " |", level, 100.0 * t.fill / n, t.cpu / n, t.seconds / n, t.capped,
+                    t.above ? 100.0 * static_cast<double>(t.carried) / static_cast<double>(t.above) : 100.0,
+                    t.above ? 100.0 * t.share / static_cast<double>(t.above) : 100.0);
+    }
     std::printf(" | violations %ld\n", all.violations);
     return all.violations > 0 ? 1 : 0;
 }

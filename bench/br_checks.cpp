@@ -20,25 +20,37 @@ CheckResult Check(const Problem& problem, const std::vector<Placement>& placemen
 {
     CheckResult r;
     std::vector<long> used(problem.types.size(), 0);
-    for (const Placement& p : placements) {
+    // A box that breaks any rule adds nothing to the fill.
+    std::vector<bool> ok(placements.size(), true);
+    std::vector<double> volumes(placements.size(), 0.0);
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
         if (p.type < 0 || p.type >= static_cast<int>(problem.types.size())) {
             r.violations.push_back("box of no given type");
+            ok[i] = false;
             continue;
         }
         const BoxType& t = problem.types[static_cast<size_t>(p.type)];
-        ++used[static_cast<size_t>(p.type)];
+        // Boxes of a type beyond its quantity are the excess.
+        if (++used[static_cast<size_t>(p.type)] > t.quantity) ok[i] = false;
         double v = 1.0;
         for (int a = 0; a < 3; ++a) {
-            if (p.low[a] < 0 || p.high[a] > problem.container[a])
+            if (p.low[a] < 0 || p.high[a] > problem.container[a]) {
                 r.violations.push_back(Where(p) + " outside the container");
+                ok[i] = false;
+            }
             const int d = p.along[a];
-            if (d < 0 || d > 2 || p.high[a] - p.low[a] != t.size[d])
+            if (d < 0 || d > 2 || p.high[a] - p.low[a] != t.size[d]) {
                 r.violations.push_back(Where(p) + " has not the type's sizes");
+                ok[i] = false;
+            }
             v *= static_cast<double>(p.high[a] - p.low[a]);
         }
-        if (p.upright < 0 || p.upright > 2 || !t.vertical[p.upright])
+        if (p.upright < 0 || p.upright > 2 || !t.vertical[p.upright]) {
             r.violations.push_back(Where(p) + " stands on a face its flags forbid");
-        r.volume += v;
+            ok[i] = false;
+        }
+        volumes[i] = v;
     }
     for (size_t i = 0; i < used.size(); ++i)
         if (used[i] > problem.types[i].quantity)
@@ -51,9 +63,17 @@ CheckResult Check(const Problem& problem, const std::vector<Placement>& placemen
             const Placement& b = placements[j];
             if (Overlap(a.low[0], a.high[0], b.low[0], b.high[0]) > 0 &&
                 Overlap(a.low[1], a.high[1], b.low[1], b.high[1]) > 0 &&
-                Overlap(a.low[2], a.high[2], b.low[2], b.high[2]) > 0)
+                Overlap(a.low[2], a.high[2], b.low[2], b.high[2]) > 0) {
                 r.violations.push_back(Where(a) + " overlaps " + Where(b));
+                ok[i] = ok[j] = false;
+            }
         }
+    }
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (ok[i])
+            r.volume += volumes[i];
+        else
+            ++r.failed;
     }
 
     // Without overlaps the top faces at one level under a bottom face are

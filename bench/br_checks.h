@@ -20,7 +20,8 @@ struct Placement {
 
 struct CheckResult {
     std::vector<std::string> violations;
-    double volume = 0.0;         // of the placed boxes
+    double volume = 0.0;         // of the placed boxes that broke no rule
+    long failed = 0;             // placed boxes that broke one
     long above_floor = 0;        // boxes not standing on the floor
     long fully_supported = 0;    // of those, whose whole bottom rests on boxes
     double supported_share = 0.0; // mean supported share of their bottom faces
