@@ -179,6 +179,21 @@ TEST(WorkbookRead, EntryDeclaringFourGibibytesIsRefusedBeforeItInflates)
     EXPECT_EQ(read.error, TWorkbookError::PartTooLarge) << WorkbookErrorText(read.error);
 }
 
+TEST(WorkbookRead, EntryHoldingMoreThanItDeclaresIsStoppedWhileItInflates)
+{
+    testsupport::ScratchDir dir("sheet-lying");
+    std::string rows;
+    for (int row = 1; row <= 200; ++row)
+        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>1</v></c></row>";
+    const Entries parts = MinimalXlsx({SheetXml(rows)});
+    ASSERT_GT(parts[0].second.size(), 4000u);
+    WriteBytes(dir.File("lying.xlsx"), HandMadeZip(parts, "xl/worksheets/sheet1.xml", 100));
+    TWorkbookLimits limits;
+    limits.partBytes = 1000;
+    const TWorkbookCells read = ReadWorkbook(dir.File("lying.xlsx"), limits);
+    EXPECT_EQ(read.error, TWorkbookError::PartTooLarge) << WorkbookErrorText(read.error);
+}
+
 TEST(WorkbookRead, EntityDeclarationsAreNotExpanded)
 {
     testsupport::ScratchDir dir("sheet-entity");
