@@ -66,7 +66,8 @@ std::string Unescape(const std::string& text)
                 code = code * 16 + d;
             }
             if (hex && code < 0x80) {
-                out += static_cast<char>(code);
+                // A NUL would cut the engine's text short.
+                if (code != 0) out += static_cast<char>(code);
                 i += 6;
                 continue;
             }

@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include <clocale>
+#include <cmath>
 #include <locale.h>
 #include <memory>
 
@@ -53,7 +54,9 @@ bool TWorkbookSheet::SetText(int row, int col, std::string_view text, TCellForma
 
 bool TWorkbookSheet::SetNumber(int row, int col, double value, TCellFormat format)
 {
-    if (!InSheet(row, col)) return false;
+    // The format has no infinite or undefined numbers; written, they would
+    // spoil the file.
+    if (!InSheet(row, col) || !std::isfinite(value)) return false;
     cells_[{row, col}] = Cell{value, format};
     return true;
 }

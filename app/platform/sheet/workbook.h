@@ -30,7 +30,8 @@ public:
     const std::string& Name() const { return name_; }
 
     // Each setter answers false, and keeps nothing, for a cell outside the
-    // sheet. A later value of a cell replaces an earlier one.
+    // sheet (and for a number that is not finite). A later value of a cell
+    // replaces an earlier one.
     bool SetText(int row, int col, std::string_view text, TCellFormat format = {});
     bool SetNumber(int row, int col, double value, TCellFormat format = {});
     // The text stands in the range's first cell, the others stay blank. A

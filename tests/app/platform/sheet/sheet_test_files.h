@@ -74,7 +74,9 @@ inline std::string HandMadeZip(const Entries& entries, const std::string& lyingE
     auto put = [](std::string& s, std::uint64_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) s += static_cast<char>((value >> (8 * i)) & 0xFF);
     };
-    for (const auto& [name, data] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& data = entry.second;
         const bool lie = name == lyingEntry;
         const std::uint32_t crc =
             static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 using namespace sheettest;
@@ -248,12 +249,14 @@ TEST(WorkbookWrite, FolderThatCannotBeWrittenFailsAndLeavesNothing)
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"table.xlsx"}));
 }
 
-TEST(WorkbookWrite, CellsOutsideTheSheetAndOverlappingMergesAreRefused)
+TEST(WorkbookWrite, CellsOutsideTheSheetNonFiniteNumbersAndOverlappingMergesAreRefused)
 {
     TWorkbookSheet sheet("S");
     EXPECT_FALSE(sheet.SetText(0, 1, "x"));
     EXPECT_FALSE(sheet.SetNumber(1, kSheetMaxColumns + 1, 1));
     EXPECT_FALSE(sheet.SetComment(kSheetMaxRows + 1, 1, "x"));
+    EXPECT_FALSE(sheet.SetNumber(1, 1, std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(sheet.SetNumber(1, 1, std::numeric_limits<double>::quiet_NaN()));
     EXPECT_TRUE(sheet.Merge(1, 1, 2, 3, "a"));
     EXPECT_FALSE(sheet.Merge(2, 3, 4, 4, "b"));
     EXPECT_TRUE(sheet.Merge(3, 1, 3, 1, "one cell"));
