@@ -16,6 +16,10 @@ PACKAGES=(
   locales-all
   libxml2-dev
   libxml2-utils
+  libxlsxwriter-dev
+  libzip-dev
+  libfreexl-dev
+  libreoffice-calc-nogui
   libssl-dev
   zlib1g-dev
   libjpeg62-turbo-dev
