@@ -336,18 +336,18 @@ StreamResult Objective::WriteText(const char* path, const PartKind& kind, const 
 StreamResult Objective::WriteQ6dXml(const char* path, const PartKind& kind, const Ptr<Solution>& solution)
 {
     try {
-        FileReplacement file(path ? path : "");
-        if (!file.IsOpen()) return kStreamCannotOpen;
+        // Made whole in memory, so every byte of the file goes through the
+        // checked writes of the replacement.
+        std::ostringstream out;
         Byte answer = kStreamOk;
         {
-            X3D doc(file.HandOverPath(), IOF::kOut, "2.0", "UTF-8");
-            if (!doc.IsOpen()) return kStreamCannotOpen;
+            X3D doc(out, "2.0", "UTF-8");
             CallHold hold(this);
             answer = doc.Write(kind, Ptr<Root>(this), Ptr<IStorage>(solution));
             doc.Close();
         }
         if (answer != kStreamOk) return static_cast<StreamResult>(answer);
-        if (!file.Commit()) return kStreamCannotOpen;
+        if (!ReplaceFile(path ? path : "", out.str())) return kStreamCannotOpen;
         return kStreamOk;
     } catch (...) {
         return kStreamIoError;
