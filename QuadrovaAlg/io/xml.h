@@ -32,6 +32,12 @@ public:
     ULong IdOf(Root* object) const;
     // One more than the highest id, 1 for an empty table.
     ULong NextId() const { return empty() ? 1u : rbegin()->first + 1u; }
+    void clear()
+    {
+        std::map<ULong, Ptr<Root>>::clear();
+        ids_.clear();
+        indexed_ = 0;
+    }
 
 private:
     void Reindex() const;
