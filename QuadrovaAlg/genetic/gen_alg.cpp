@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "core/format.h"
 #include "core/mergesort.h"
 #include "core/numtext.h"
+#include "io/atomic_file.h"
 
 namespace KESL::GEN {
 
@@ -65,25 +65,15 @@ double QualityOf(const Population& p, bool first)
     return g ? g->GetQuality() : 0.0;
 }
 
-// Written beside the target and renamed over it, so an interruption never
-// leaves a cut state file; on any failure the old file stays.
+// Written beside the target and renamed over it once complete and synced, so
+// an interruption or a full disk never leaves a cut state file; on any
+// failure the old file stays.
 void WriteState(const std::string& path, ULong iteration, ULong zero, const Population& p)
 {
-    const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out.is_open()) {
-            out << "Iteration: " << std::to_string(iteration) << "\tZero: " << std::to_string(zero) << "\n"
-                << "Population: ";
-            ok = p.Write(out);
-            out.close();
-            ok = ok && !out.fail();
-        }
-    }
-    std::error_code error;
-    if (ok) std::filesystem::rename(temp, path, error);
-    if (!ok || error) std::filesystem::remove(temp, error);
+    std::ostringstream out;
+    out << "Iteration: " << std::to_string(iteration) << "\tZero: " << std::to_string(zero) << "\n"
+        << "Population: ";
+    if (p.Write(out) && out) ReplaceFile(path, out.str());
 }
 
 void Append(std::ofstream& out, const std::string& text)

@@ -27,6 +27,41 @@ std::atomic<unsigned> g_serial{0};
 
 }  // namespace
 
+// Collects small writes into blocks, so each system call carries many.
+class FileReplacement::Buffer : public std::streambuf {
+public:
+    explicit Buffer(FileReplacement& file) : file_(file) { setp(block_, block_ + sizeof block_); }
+    bool Drain()
+    {
+        const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+        setp(block_, block_ + sizeof block_);
+        return n == 0 || file_.Append(block_, n);
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (n >= static_cast<std::streamsize>(sizeof block_)) {
+            if (!Drain() || !file_.Append(s, static_cast<std::size_t>(n))) return 0;
+            return n;
+        }
+        return std::streambuf::xsputn(s, n);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    FileReplacement& file_;
+    char block_[1 << 16];
+};
+
 FileReplacement::FileReplacement(const std::string& target) : target_(ResolveTarget(target))
 {
     if (target_.empty() || target_.back() == '/') return;
@@ -55,11 +90,22 @@ const std::string& FileReplacement::HandOverPath()
     return temp_;
 }
 
-bool FileReplacement::Append(const std::string& bytes)
+std::ostream& FileReplacement::Stream()
+{
+    if (!stream_) {
+        buffer_ = std::make_unique<Buffer>(*this);
+        stream_ = std::make_unique<std::ostream>(buffer_.get());
+    }
+    return *stream_;
+}
+
+bool FileReplacement::Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
+
+bool FileReplacement::Append(const char* bytes, std::size_t size)
 {
     if (fd_ < 0 || failed_) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
+    const char* p = bytes;
+    std::size_t left = size;
     while (left > 0) {
         const ssize_t n = write(fd_, p, left < SSIZE_MAX ? left : SSIZE_MAX);
         if (n < 0 && errno == EINTR) continue;
@@ -75,6 +121,7 @@ bool FileReplacement::Append(const std::string& bytes)
 
 bool FileReplacement::Commit()
 {
+    if (buffer_ && (!buffer_->Drain() || !*stream_)) failed_ = true;
     if (temp_.empty() || failed_) {
         Abandon();
         return false;

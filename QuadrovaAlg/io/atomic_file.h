@@ -3,6 +3,8 @@
 // into a fresh file in the same folder, which is renamed over the target only
 // after it was written, synced and closed without error. Until then the old
 // file stays as it was; a failed or abandoned replacement removes its file.
+#include <memory>
+#include <ostream>
 #include <string>
 
 namespace KESL {
@@ -24,6 +26,10 @@ public:
 
     // Appends bytes to the temporary file; false on any short write.
     bool Append(const std::string& bytes);
+    bool Append(const char* bytes, std::size_t size);
+    // A buffered stream onto the temporary file, for writers that stream: a
+    // failed write fails the stream and the replacement; Commit flushes it.
+    std::ostream& Stream();
     // Syncs and closes the temporary file and renames it over the target;
     // false (the target untouched, the temporary file gone) on any failure.
     bool Commit();
@@ -31,7 +37,10 @@ public:
     void Abandon();
 
 private:
+    class Buffer;
     std::string target_;
+    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<std::ostream> stream_;
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;

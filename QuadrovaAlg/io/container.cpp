@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -45,21 +46,49 @@ bool Decipher(const std::string& key, const std::string& payload, std::string& p
     return true;
 }
 
-// Exactly size bytes and the end of the stream, or nothing.
+// Exactly size bytes and the end of the stream, or nothing. The announced
+// size only bounds the output: room is made as the stream delivers bytes, so
+// a short file claiming a large content costs no more than it holds.
 bool Inflate(const std::string& packed, ULong size, std::string& out)
 {
+    constexpr std::size_t kFirstRoom = 64u << 10;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
-    out.assign(size, '\0');
+    out.clear();
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(size);
-    int rc = inflate(&z, Z_FINISH);
+    std::size_t done = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (done == out.size()) {
+            if (done == size) {
+                // Full: only the end of the stream may follow.
+                char probe = 0;
+                z.next_out = reinterpret_cast<Bytef*>(&probe);
+                z.avail_out = 1;
+                rc = inflate(&z, Z_FINISH);
+                if (z.avail_out == 0) rc = Z_DATA_ERROR;
+                break;
+            }
+            const std::size_t room = std::min<std::size_t>(size, std::max(kFirstRoom, 2 * out.size()));
+            out.resize(room);
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+        z.avail_out = static_cast<uInt>(out.size() - done);
+        rc = inflate(&z, Z_NO_FLUSH);
+        done = out.size() - z.avail_out;
+        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream ended early
+        if (rc == Z_BUF_ERROR) rc = Z_OK;
+    }
     // A stream that ends exactly at the announced size, with no input left.
-    const bool ok = rc == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
+    const bool ok = rc == Z_STREAM_END && done == size && z.avail_in == 0;
     inflateEnd(&z);
-    if (!ok) out.clear();
+    if (!ok) {
+        out.clear();
+        out.shrink_to_fit();
+    } else {
+        out.resize(done);
+    }
     return ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/method.h"
 #include "core/numtext.h"
+#include "io/xml.h"
 
 namespace KESL {
 
@@ -124,6 +125,7 @@ void TXT::Close()
     IOF::Close();
     lastId_ = 0;
     refs_.clear();
+    ids_.clear();
 }
 
 void TXT::EndLine()
@@ -162,9 +164,29 @@ std::string TXT::FieldLabel(const std::string& name)
 ULong TXT::FindId(const Ptr<Root>& object) const
 {
     if (!object) return 0;
-    for (const auto& [id, held] : refs_)
-        if (held.get() == object.get()) return id;
-    return 0;
+    auto it = ids_.find(object.get());
+    return it == ids_.end() ? 0 : it->second;
+}
+
+void TXT::Remember(ULong id, const Ptr<Root>& object)
+{
+    Ptr<Root>& entry = refs_[id];
+    if (entry && entry.get() != object.get()) {
+        // The id named another object: that one keeps its next lowest id.
+        auto old = ids_.find(entry.get());
+        if (old != ids_.end() && old->second == id) {
+            ids_.erase(old);
+            for (const auto& [other, held] : refs_)
+                if (other != id && held.get() == entry.get()) {
+                    ids_.emplace(held.get(), other);
+                    break;
+                }
+        }
+    }
+    entry = object;
+    if (!object) return;
+    auto [it, fresh] = ids_.emplace(object.get(), id);
+    if (!fresh && id < it->second) it->second = id;
 }
 
 Ptr<Root> TXT::FindObject(ULong id) const
@@ -226,7 +248,7 @@ void TXT::WriteObject(const Ptr<IStorage>& object)
     for (const Ptr<IStorage>& row : rows) {
         // In the map before its cells, so a reference to itself finds its id.
         const ULong id = ++lastId_;
-        refs_[id] = Ptr<Root>(row);
+        Remember(id, Ptr<Root>(row));
         *this << Decimal(id);
         WriteCells(*row, &widths);
         EndLine();
@@ -371,20 +393,28 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
             return;
         }
     }
-    if (!list.SetULongValue(static_cast<ULong>(count))) return;
-    for (Ptr<StorageData> e = list.FirstElement(); e; e = e->Next()) {
+    // Rows are made as they are read: the count only bounds them, so a
+    // header that claims more rows than follow costs no more than the rows.
+    std::vector<Ptr<IStorage>> rows;
+    std::string row;
+    while (rows.size() < static_cast<std::size_t>(count) && NextContentLine(row)) {
         if (!next) {
             Ptr<Root> made = list.CreateObject(rowClass);
             next = dynamic_cast<IStorage*>(made.get());
             if (!next) return;
         }
-        // Past the end of the input the object keeps its constructed values.
-        std::string row;
-        if (NextContentLine(row)) ReadRow(*next, row, labels);
+        ReadRow(*next, row, labels);
         next->AfterRead();
-        e->SetRootRefValue(Ptr<Root>(next));
+        rows.push_back(next);
         next = nullptr;
     }
+    if (rows.size() < static_cast<std::size_t>(count) && GetLogger())
+        GetLogger()->WarningF("TXT_rows_missing", "Table \"%s\" announces %lld rows, %zu follow.", rowClass.c_str(),
+                              count, rows.size());
+    if (!list.SetULongValue(static_cast<ULong>(rows.size()))) return;
+    std::size_t k = 0;
+    for (Ptr<StorageData> e = list.FirstElement(); e && k < rows.size(); e = e->Next())
+        e->SetRootRefValue(Ptr<Root>(rows[k++]));
 }
 
 void TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels)
@@ -395,7 +425,7 @@ void TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<s
         // Only the first cell is the row's id: a field labelled "id" further
         // on is an ordinary field.
         if (k == 0) {
-            if (const ULong id = IdOf(cells[0])) refs_[id] = Ptr<Root>(&object);
+            if (const ULong id = IdOf(cells[0])) Remember(id, Ptr<Root>(&object));
             continue;
         }
         for (Ptr<StorageData> f = object.GetStorageData(); f; f = f->Next())
@@ -422,10 +452,25 @@ bool TXT::ReadValue(const Ptr<StorageData>& field, const std::string& cell, cons
     case stBool: field->SetBoolValue(Extract<bool>(cell)); break;
     case stByte: field->SetByteValue(static_cast<Byte>(FirstNonBlank(cell))); break;
     case stChar: field->SetCharValue(static_cast<Char>(FirstNonBlank(cell))); break;
-    case stShort: field->SetShortValue(Extract<Short>(cell)); break;
-    case stUShort: field->SetUShortValue(Extract<UShort>(cell)); break;
-    case stLong: field->SetLongValue(Extract<Long>(cell)); break;
-    case stULong: field->SetULongValue(Extract<ULong>(cell)); break;
+    case stShort:
+    case stUShort:
+    case stLong:
+    case stULong: {
+        // Held to the type, never wrapped: what does not fit is clamped.
+        ULong value = 0;
+        if (!IntegerOfType(LeadingInteger(cell), type, value) && GetLogger())
+            GetLogger()->WarningF("TXT_NumberOutOfRange", "Number \"%s\" does not fit the field \"%s\".",
+                                  cell.c_str(), field->Name().c_str());
+        if (type == stShort)
+            field->SetShortValue(static_cast<Short>(static_cast<UShort>(value)));
+        else if (type == stUShort)
+            field->SetUShortValue(static_cast<UShort>(value));
+        else if (type == stLong)
+            field->SetLongValue(static_cast<Long>(value));
+        else
+            field->SetULongValue(value);
+        break;
+    }
     case stReal: field->SetRealValue(Extract<Real>(cell)); break;
     case stLReal: field->SetLRealValue(Extract<LReal>(cell)); break;
     case stString: field->SetStringValue(cell == "nil" ? std::string() : cell); break;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/storage.h"
@@ -70,8 +71,13 @@ private:
     // The next line that is neither blank nor a "#" comment; false at the end.
     bool NextContentLine(std::string& line);
 
+    // The object under the id, and the id in the index if it is the object's lowest.
+    void Remember(ULong id, const Ptr<Root>& object);
+
     ULong lastId_ = 0;
     std::map<ULong, Ptr<Root>> refs_;
+    // Object -> its lowest id, so a writer finds ids in constant time.
+    std::unordered_map<const Root*, ULong> ids_;
 };
 
 }  // namespace KESL

@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "core/count.h"
 #include "core/format.h"
 #include "core/numtext.h"
 #include "io/cp1251.h"
@@ -156,6 +157,36 @@ bool GetAttribute(xmlNodePtr node, const char* name, std::string& value)
     return true;
 }
 
+long long DecimalWhole(const char* text)
+{
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (value < (1LL << 40)) value = value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+bool IntegerOfType(long long number, StorageType type, ULong& value)
+{
+    // The range read as written, and where a number beyond it ends up.
+    long long low = -(1LL << 31), high = 0xFFFFFFFFLL, below = 0, above = kCountMax;
+    switch (type) {
+    case stByte: low = -(1LL << 7), high = 0xFF, above = 0xFF; break;
+    case stShort: low = below = -(1LL << 15), high = above = (1LL << 15) - 1; break;
+    case stUShort: low = -(1LL << 15), high = above = 0xFFFF; break;
+    case stLong: low = below = -(1LL << 31), high = above = (1LL << 31) - 1; break;
+    default: break;
+    }
+    const bool fits = number >= low && number <= high;
+    const long long held = fits ? number : number < low ? below : above;
+    value = static_cast<ULong>(static_cast<unsigned long long>(held) & 0xFFFFFFFFull);
+    return fits;
+}
+
 ULong DecimalInteger(const char* text)
 {
     if (!text) return 0;
@@ -172,7 +203,8 @@ ULong DecimalInteger(const char* text)
 // character reference, which no person can read.
 void SaveUtf8Document(xmlDocPtr doc, xmlOutputWriteCallback write, void* context)
 {
-    static const char declaration[] = "<?xml version=\"1.0\"?>\n";
+    // Named, for a declaration without one means windows-1251 to our readers.
+    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     write(context, declaration, static_cast<int>(sizeof declaration - 1));
     if (xmlSaveCtxtPtr save = xmlSaveToIO(write, &XML::CloseCallback, context, "UTF-8",
                                           XML_SAVE_FORMAT | XML_SAVE_NO_DECL)) {
@@ -224,7 +256,7 @@ XML::XML(const std::string& path, int mode, const std::string& objectName, const
     : IOF(path, mode, objectName, version)
 {
     SetLogger(logger);
-    encoding_ = mode == kRead ? DetectEncoding(path, encoding) : encoding;
+    encoding_ = mode == kRead ? ReadEncoding(path, encoding) : encoding;
     Open();
 }
 
@@ -279,6 +311,62 @@ std::string XML::DetectEncoding(const std::string& path, const std::string& fall
     const std::size_t end = text.find_first_of(std::string("\"' \t\n/?>"), start);
     if (end == std::string::npos) return fallback;
     return text.substr(start, end - start);
+}
+
+std::string XML::ReadEncoding(const std::string& path, const std::string& fallback)
+{
+    const std::string declared = DetectEncoding(path, std::string());
+    if (!declared.empty()) return declared;
+    // Earlier versions saved UTF-8 under a declaration without a name. Such
+    // text is told from windows-1251 by its bytes: Cyrillic windows-1251 text
+    // is practically never well-formed UTF-8.
+    if (!IsUtf8Name(fallback) && IsUtf8File(path)) return "UTF-8";
+    return fallback;
+}
+
+bool XML::IsUtf8File(const std::string& path)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return false;
+    bool multibyte = false;
+    int pending = 0;       // continuation bytes still expected
+    unsigned char lead = 0;  // the lead byte of the sequence, for its second byte
+    int seen = 0;            // continuation bytes of the sequence seen so far
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        const std::streamsize got = file.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            const auto b = static_cast<unsigned char>(chunk[i]);
+            if (pending > 0) {
+                unsigned char lo = 0x80, hi = 0xBF;
+                // Overlong forms, surrogates and code points past U+10FFFF.
+                if (seen == 0) {
+                    if (lead == 0xE0) lo = 0xA0;
+                    if (lead == 0xED) hi = 0x9F;
+                    if (lead == 0xF0) lo = 0x90;
+                    if (lead == 0xF4) hi = 0x8F;
+                }
+                if (b < lo || b > hi) return false;
+                --pending;
+                ++seen;
+                continue;
+            }
+            if (b < 0x80) continue;
+            if (b >= 0xC2 && b <= 0xDF)
+                pending = 1;
+            else if (b >= 0xE0 && b <= 0xEF)
+                pending = 2;
+            else if (b >= 0xF0 && b <= 0xF4)
+                pending = 3;
+            else
+                return false;
+            lead = b;
+            seen = 0;
+            multibyte = true;
+        }
+        if (got < static_cast<std::streamsize>(sizeof chunk)) break;
+    }
+    return multibyte && pending == 0;
 }
 
 void XML::Open()

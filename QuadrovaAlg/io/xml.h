@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
@@ -18,8 +19,32 @@
 namespace KESL {
 
 // Id -> object written (or read) once and referred to elsewhere in the same
-// document; ids count from 1 in the order of first writing.
-using RefTable = std::map<ULong, Ptr<Root>>;
+// document; ids count from 1 in the order of first writing. Beside the table
+// an index from object to id, so a writer finds an object's id in constant
+// time; entries made through Enter keep it current, and it is rebuilt when
+// the table was changed past it.
+class RefTable : public std::map<ULong, Ptr<Root>> {
+public:
+    using std::map<ULong, Ptr<Root>>::map;
+    // The object under the id (replacing what was there) and in the index.
+    void Enter(ULong id, const Ptr<Root>& object);
+    // The lowest id under which the table holds this very object, or 0.
+    ULong IdOf(Root* object) const;
+    // One more than the highest id, 1 for an empty table.
+    ULong NextId() const { return empty() ? 1u : rbegin()->first + 1u; }
+    void clear()
+    {
+        std::map<ULong, Ptr<Root>>::clear();
+        ids_.clear();
+        indexed_ = 0;
+    }
+
+private:
+    void Reindex() const;
+    mutable std::unordered_map<const Root*, ULong> ids_;
+    // The table's size when the index was last complete.
+    mutable std::size_t indexed_ = 0;
+};
 
 class ExceptionXML : public std::exception {
 public:
@@ -104,6 +129,11 @@ public:
 
     // The encoding that the first 255 bytes of the file declare, else fallback.
     static std::string DetectEncoding(const std::string& path, const std::string& fallback);
+    // The declared encoding; without one, "UTF-8" for a file whose bytes are
+    // well-formed UTF-8 beyond ASCII, else the fallback.
+    static std::string ReadEncoding(const std::string& path, const std::string& fallback);
+    // Well-formed UTF-8 with at least one character beyond ASCII.
+    static bool IsUtf8File(const std::string& path);
     // Empty, "UTF-8", "UTF8", "utf-8" or "utf8": no encoder is used.
     static bool IsUtf8Name(const std::string& encoding);
 
@@ -136,6 +166,9 @@ protected:
     void ReadValue(StorageData& field);
     void ReadBlock(StorageData& field);
     void ReadRef(StorageData& field);
+    // An integer text for the field's type, clamped with a warning when it
+    // does not fit.
+    ULong Whole(const char* text, const StorageData& field);
 
     RefTable refs_;
     xmlDocPtr doc_ = nullptr;
@@ -166,11 +199,22 @@ bool GetAttribute(xmlNodePtr node, const char* name, std::string& value);
 // Removes the entity references of a parsed tree and the document type that
 // declares them, so no reader expands an entity of the document's own.
 void DropDocumentType(xmlDocPtr doc);
-// Saves a tree as UTF-8 under the declaration without an encoding name.
+// Saves a tree as UTF-8 under a declaration that names it.
 void SaveUtf8Document(xmlDocPtr doc, xmlOutputWriteCallback write, void* context);
 // Leading white space, an optional sign, decimal digits; modulo 2^32; 0 when
 // there are no digits.
 ULong DecimalInteger(const char* text);
+// The same number whole, with its sign (0 when there are no digits); far
+// beyond every 32-bit value it saturates instead of wrapping.
+long long DecimalWhole(const char* text);
+// A number of the text held to a field of the given integer type (Byte,
+// Short, UShort, Long, ULong, DateTime). A signed type takes its own range;
+// an unsigned one also the signed form of its width, so "-1" is the
+// all-bits-set value that writers of unsigned values as signed ones make.
+// Beyond that the number is clamped, never wrapped: to the type's least or
+// greatest value, for ULong and DateTime to the largest finite count (one
+// below all bits set, the Counts rule). False when it was clamped.
+bool IntegerOfType(long long number, StorageType type, ULong& value);
 // Leading white space, then the longest prefix made of an optional sign,
 // digits with an optional decimal point and an optional exponent; 0 when
 // there is none. Never depends on the process locale.

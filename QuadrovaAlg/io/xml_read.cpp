@@ -194,8 +194,15 @@ void XML::ReadValue(StorageData& field)
     }
     xmlChar* content = xmlNodeGetContent(current_);
     if (!content) return;
-    const std::string utf8 = Trimmed(reinterpret_cast<const char*>(content));
+    // A text comes back as it was written, its outer blanks and line feeds
+    // included; every other value is read from its trimmed text.
+    const std::string raw = reinterpret_cast<const char*>(content);
     xmlFree(content);
+    if (type == stString) {
+        field.SetStringValue(Utf8ToCp1251(raw));
+        return;
+    }
+    const std::string utf8 = Trimmed(raw);
     const char* text = utf8.c_str();
 
     switch (type) {
@@ -207,12 +214,11 @@ void XML::ReadValue(StorageData& field)
         field.SetCharValue(static_cast<Char>(cp.empty() ? 0 : cp[0]));
         break;
     }
-    case stShort: field.SetShortValue(static_cast<Short>(static_cast<UShort>(DecimalInteger(text)))); break;
-    case stLong: field.SetLongValue(static_cast<Long>(DecimalInteger(text))); break;
-    case stDateTime: field.SetDateTimeValue(DateTime(DecimalInteger(text))); break;
+    case stShort: field.SetShortValue(static_cast<Short>(static_cast<UShort>(Whole(text, field)))); break;
+    case stLong: field.SetLongValue(static_cast<Long>(Whole(text, field))); break;
+    case stDateTime: field.SetDateTimeValue(DateTime(Whole(text, field))); break;
     case stReal: field.SetRealValue(DecimalReal(text)); break;
     case stLReal: field.SetLRealValue(DecimalLReal(text)); break;
-    case stString: field.SetStringValue(Utf8ToCp1251(utf8)); break;
     case stByte:
     case stUShort:
     case stULong: {
@@ -227,7 +233,7 @@ void XML::ReadValue(StorageData& field)
                       Utf8ToCp1251(utf8).c_str(), field.Name().c_str());
             }
         } else {
-            value = DecimalInteger(text);
+            value = Whole(text, field);
         }
         if (type == stByte)
             field.SetByteValue(static_cast<Byte>(value));
@@ -239,6 +245,20 @@ void XML::ReadValue(StorageData& field)
     }
     default: Error("XML_UnforeseenType", "Unforeseen type of data for field \"%s\".", field.Name().c_str()); break;
     }
+}
+
+ULong XML::Whole(const char* text, const StorageData& field)
+{
+    ULong value = 0;
+    const StorageType type = field.Type();
+    if (!IntegerOfType(DecimalWhole(text), type, value)) {
+        const long long shown = type == stLong    ? static_cast<long long>(static_cast<Long>(value))
+                                : type == stShort ? static_cast<long long>(static_cast<Short>(value))
+                                                  : static_cast<long long>(value);
+        Warning("XML_NumberOutOfRange", "Number \"%s\" does not fit the field \"%s\", read as %lld.",
+                Utf8ToCp1251(text).c_str(), field.Name().c_str(), shown);
+    }
+    return value;
 }
 
 void XML::ReadBlock(StorageData& field)

@@ -27,16 +27,6 @@ std::string Number(const T& value)
 
 std::string Id(ULong id) { return Number(id); }
 
-ULong NextId(const RefTable& refs) { return refs.empty() ? 1u : refs.rbegin()->first + 1u; }
-
-// The id under which the table holds this very object, or 0.
-ULong FindId(const RefTable& refs, Root* object)
-{
-    Root* self = object->Self();
-    for (const auto& [id, held] : refs)
-        if (held && held->Self() == self) return id;
-    return 0;
-}
 
 Ptr<IStorage> AsStorage(const Ptr<Root>& object) { return DynamicCast<IStorage>(object); }
 
@@ -79,6 +69,50 @@ struct DocFree {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The reference table
+
+void RefTable::Enter(ULong id, const Ptr<Root>& object)
+{
+    if (indexed_ != size()) Reindex();
+    auto it = find(id);
+    if (it != end() && it->second) {
+        auto old = ids_.find(it->second->Self());
+        if (old != ids_.end() && old->second == id) ids_.erase(old);
+    }
+    (*this)[id] = object;
+    if (object) {
+        auto [entry, fresh] = ids_.emplace(object->Self(), id);
+        if (!fresh && id < entry->second) entry->second = id;
+    }
+    indexed_ = size();
+}
+
+void RefTable::Reindex() const
+{
+    ids_.clear();
+    ids_.reserve(size());
+    // Ascending ids: the first one seen for an object is its lowest.
+    for (const auto& [id, held] : *this)
+        if (held) ids_.emplace(held->Self(), id);
+    indexed_ = size();
+}
+
+ULong RefTable::IdOf(Root* object) const
+{
+    if (!object) return 0;
+    if (indexed_ != size()) Reindex();
+    Root* self = object->Self();
+    auto it = ids_.find(self);
+    if (it == ids_.end()) return 0;
+    // An entry replaced behind the index's back: look again from scratch.
+    auto held = find(it->second);
+    if (held != end() && held->second && held->second->Self() == self) return it->second;
+    Reindex();
+    it = ids_.find(self);
+    return it == ids_.end() ? 0 : it->second;
+}
 
 // ---------------------------------------------------------------------------
 // Document writers
@@ -189,14 +223,14 @@ void XML::WriteRef(const StorageData& field)
         SetAttribute(e, "null", "true");
         return;
     }
-    if (ULong id = FindId(refs_, object.get())) {
+    if (ULong id = refs_.IdOf(object.get())) {
         SetAttribute(e, "ref", Id(id));
         return;
     }
     // Registered before its fields are written, so a cycle back to it
     // becomes a reference.
-    const ULong id = NextId(refs_);
-    refs_[id] = object;
+    const ULong id = refs_.NextId();
+    refs_.Enter(id, object);
     SetAttribute(e, "val", Id(id));
     if (Ptr<IStorage> storage = AsStorage(object)) WriteObject(*storage);
 }
@@ -207,13 +241,13 @@ void XML::WriteRef(const StorageData& field)
 bool IXMLAdapter::RegisterShared(const Ptr<IStorage>& object, xmlNodePtr node, RefTable* refs)
 {
     if (!refs || !object) return false;
-    if (ULong id = FindId(*refs, object.get())) {
+    if (ULong id = refs->IdOf(object.get())) {
         SetAttribute(node, "ref", Id(id));
         return true;
     }
     if (object->RefCount() > 1) {
-        const ULong id = NextId(*refs);
-        (*refs)[id] = Ptr<Root>(object);
+        const ULong id = refs->NextId();
+        refs->Enter(id, Ptr<Root>(object));
         SetAttribute(node, "val", Id(id));
     }
     return false;

@@ -291,16 +291,18 @@ StreamResult Objective::WriteXml(const char* path, const PartKind& kind, const P
         }
         if (!object) return kStreamWrongKind;
         const Ptr<DocumentLog> log = NewLog(*this);
-        std::ostringstream out;
+        // The document the user had stays until the new one is complete;
+        // one that fails on the way is dropped with its partial file.
+        FileReplacement file(path ? path : "");
+        if (!file.IsOpen()) return kStreamCannotOpen;
         {
-            XML doc(out, ObjectKindName(static_cast<Byte>(kind)), "1.4", "UTF-8", Ptr<ILogger>(log));
+            XML doc(file.Stream(), ObjectKindName(static_cast<Byte>(kind)), "1.4", "UTF-8", Ptr<ILogger>(log));
             InstallPlugin(doc, log);
             doc.Write(object.get());
             doc.Close();
         }
         ThrowOnErrors(log->errors);
-        // The document the user had stays until the new one is complete.
-        if (!ReplaceFile(path ? path : "", out.str())) return kStreamCannotOpen;
+        if (!file.Commit()) return kStreamCannotOpen;
         return kStreamOk;
     } catch (StreamResult r) {
         return r;
@@ -316,15 +318,16 @@ StreamResult Objective::WriteText(const char* path, const PartKind& kind, const 
         const Ptr<ItemList> items = GetItems();
         if (!items) return kStreamWrongKind;
         const Ptr<DocumentLog> log = NewLog(*this);
-        std::ostringstream out;
+        FileReplacement file(path ? path : "");
+        if (!file.IsOpen()) return kStreamCannotOpen;
         {
-            TXT doc(out, ObjectKindName(static_cast<Byte>(kPartItems)), "1.4");
+            TXT doc(file.Stream(), ObjectKindName(static_cast<Byte>(kPartItems)), "1.4");
             doc.SetLogger(Ptr<ILogger>(log));
             doc.Write(items.get());
             doc.Close();
         }
         ThrowOnErrors(log->errors);
-        if (!ReplaceFile(path ? path : "", out.str())) return kStreamCannotOpen;
+        if (!file.Commit()) return kStreamCannotOpen;
         return kStreamOk;
     } catch (StreamResult r) {
         return r;
@@ -336,12 +339,13 @@ StreamResult Objective::WriteText(const char* path, const PartKind& kind, const 
 StreamResult Objective::WriteQ6dXml(const char* path, const PartKind& kind, const Ptr<Solution>& solution)
 {
     try {
+        // Every byte of the file goes through the checked writes of the
+        // replacement.
         FileReplacement file(path ? path : "");
         if (!file.IsOpen()) return kStreamCannotOpen;
         Byte answer = kStreamOk;
         {
-            X3D doc(file.HandOverPath(), IOF::kOut, "2.0", "UTF-8");
-            if (!doc.IsOpen()) return kStreamCannotOpen;
+            X3D doc(file.Stream(), "2.0", "UTF-8");
             CallHold hold(this);
             answer = doc.Write(kind, Ptr<Root>(this), Ptr<IStorage>(solution));
             doc.Close();

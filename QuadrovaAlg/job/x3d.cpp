@@ -57,6 +57,15 @@ X3D::X3D(const std::string& path, int mode, const std::string& version, const st
     adapter = plugin_;
 }
 
+X3D::X3D(std::ostream& out, const std::string& version, const std::string& encoding)
+    : XML(out, std::string(), version, encoding)
+{
+    if (doc_)
+        if (xmlNodePtr root = xmlDocGetRootElement(doc_)) xmlNodeSetName(root, BAD_CAST "q6d");
+    plugin_ = new XMLAdapterQ6D();
+    adapter = plugin_;
+}
+
 X3D::~X3D()
 {
     plugin_.reset();

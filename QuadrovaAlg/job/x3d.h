@@ -34,6 +34,8 @@ public:
     // An engine XML document whose root (in write mode) is "q6d", without an
     // object name, with the task vocabulary installed.
     X3D(const std::string& path, int mode, const std::string& version, const std::string& encoding);
+    // Writing into a caller's stream, which must outlive the document.
+    X3D(std::ostream& out, const std::string& version, const std::string& encoding);
     ~X3D() override;
 
     // Kind 8 and a calculation (Solution): appends its "result" element; 0.

@@ -82,7 +82,7 @@ bool XMLAdapterQ6D::ReadItemTypeFields(ItemType& type, xmlNodePtr e)
         if (IsElement(c, "name")) {
             type.name_value = GetText(c);
         } else if (const int a = AxisOf(c); a >= 0) {
-            type.size_value[a] = WholeOf(Content(c));
+            type.size_value[a] = WholeOf(Content(c), this);
         } else if (IsElement(c, "mass")) {
             type.mass_value = RealOf(Content(c));
         } else if (IsElement(c, "dir")) {
@@ -146,7 +146,7 @@ struct ItemImplNode : Kind<Item3dImpl> {
     {
         for (xmlNodePtr c = node->children; c; c = c->next) {
             if (IsElement(c, "quantity"))
-                item.SetQuantity(WholeOf(Content(c)));
+                item.SetQuantity(WholeOf(Content(c), &plugin));
             else if (IsElement(c, "color"))
                 item.SetColor(XMLAdapterQ6D::GetColor(c));
         }
@@ -175,9 +175,9 @@ struct ItemElemNode : Kind<Item3dElem> {
             if (IsElement(c, "name"))
                 item.name_value = plugin.GetText(c);
             else if (IsElement(c, "quantity"))
-                item.quantity_value = WholeOf(Content(c));
+                item.quantity_value = WholeOf(Content(c), &plugin);
             else if (IsElement(c, "initial_quantity"))
-                item.initial_quantity = WholeOf(Content(c));
+                item.initial_quantity = WholeOf(Content(c), &plugin);
             else if (IsElement(c, "mass"))
                 item.mass_value = RealOf(Content(c));
             else if (IsElement(c, "color"))

@@ -26,8 +26,10 @@ std::string RealText(double value, int decimals);
 std::string Content(xmlNodePtr node);
 // Nothing but white space.
 bool IsBlank(const std::string& text);
-// The leading number of the text; 0 when it does not start with one.
-inline ULong WholeOf(const std::string& text) { return DecimalInteger(text.c_str()); }
+// The leading number of the text; 0 when it does not start with one. One
+// beyond the 32-bit forms is clamped as IntegerOfType says, never wrapped,
+// with the warning "XML_NumberOutOfRange" to the log when one is given.
+ULong WholeOf(const std::string& text, Logger* log = nullptr);
 inline Real RealOf(const std::string& text) { return DecimalReal(text.c_str()); }
 
 // An element read with "val" enters its object in the table under that id,

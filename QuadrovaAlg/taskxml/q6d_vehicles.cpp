@@ -177,20 +177,20 @@ void VehicleNode::ReadBody(XMLAdapterQ6D& plugin, IVehicle& asVehicle, IStorage&
                 v->SetName(plugin.GetText(c));
             }
         } else if (IsElement(c, "quantity")) {
-            v->SetQuantity(empty ? kULongMax : WholeOf(text));
+            v->SetQuantity(empty ? kULongMax : WholeOf(text, &plugin));
         } else if (IsElement(c, "length")) {
-            v->SetSize(0, WholeOf(text));
+            v->SetSize(0, WholeOf(text, &plugin));
         } else if (IsElement(c, "width")) {
-            v->SetSize(1, WholeOf(text));
+            v->SetSize(1, WholeOf(text, &plugin));
         } else if (IsElement(c, "height")) {
-            v->SetSize(2, WholeOf(text));
+            v->SetSize(2, WholeOf(text, &plugin));
         } else if (IsElement(c, "tonnage")) {
             v->SetTonnage(empty ? -1.0 : RealOf(text));
         } else if (IsElement(c, "door")) {
             if (v->GetDoorType() != kSideDoor) continue;
             const ULong half = length / 2u;
             for (xmlNodePtr d = c->children; d; d = d->next) {
-                const ULong value = WholeOf(Content(d));
+                const ULong value = WholeOf(Content(d), &plugin);
                 if (IsElement(d, "width"))
                     v->SetDoorWidth(value);
                 else if (IsElement(d, "height"))

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "io/cp1251.h"
 #include "model/item_if.h"
 #include "model/vehicle_if.h"
 #include "taskxml/q6d_nodes.h"
@@ -112,6 +113,15 @@ bool IsBlank(const std::string& text)
     for (char c : text)
         if (c != ' ' && !(c >= '\t' && c <= '\r')) return false;
     return true;
+}
+
+ULong WholeOf(const std::string& text, Logger* log)
+{
+    ULong value = 0;
+    if (!IntegerOfType(DecimalWhole(text.c_str()), stULong, value) && log)
+        log->WarningF("XML_NumberOutOfRange", "Number \"%s\" does not fit a 32-bit count, read as %u.",
+                      Utf8ToCp1251(text).c_str(), static_cast<unsigned>(value));
+    return value;
 }
 
 void RegisterVal(IStorage* object, xmlNodePtr node, RefTable* refs)

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "algorithm/alg_param.h"
 #include "core/format.h"
+#include "io/atomic_file.h"
 #include "io/xml.h"
 #include "job/objective.h"
 #include "job/solution.h"
@@ -96,10 +98,15 @@ long double IdealTester::RunTest(const KESL::GEN::GenTestPtr& test, const Ptr<KE
     ShareWith(solution.get());
     solution->Calculate();
     if (resultFile && *resultFile) {
-        KESL::XML doc(resultFile, KESL::IOF::kOut, ObjectKindName(kPartSolution), "1.4", "windows-1251");
-        doc.adapter = new XMLAdapterQ6D();
-        doc.Write(solution.get());
-        doc.Close();
+        std::ostringstream out;
+        {
+            KESL::XML doc(out, ObjectKindName(kPartSolution), "1.4", "windows-1251");
+            doc.adapter = new XMLAdapterQ6D();
+            doc.Write(solution.get());
+            doc.Close();
+        }
+        // A failed write leaves the previous document, not a cut one.
+        KESL::ReplaceFile(resultFile, out.str());
     }
     return solution->GetMeanVolumeFill();
 }

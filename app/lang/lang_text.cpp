@@ -1,7 +1,5 @@
 #include "app/lang/lang_text.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "io/atomic_file.h"
 #include "io/cp1251.h"
 #include "io/xml.h"
 
@@ -286,13 +285,8 @@ bool LangText::Save(const std::string& folder)
         if (error) return false;
     }
 
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Every write, the sync and the close checked before the rename.
+    return KESL::ReplaceFile(path, bytes);
 }
 
 bool LangText::Load(const std::string& folder) { return Load(folder, std::string()); }

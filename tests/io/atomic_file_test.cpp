@@ -56,6 +56,41 @@ TEST(FileReplacement, ReplacesTheContentAndKeepsThePermissions)
     EXPECT_EQ(ReadBytes(dir.File("fresh.q6d")), "x");
 }
 
+TEST(FileReplacement, AStreamedReplacementCommitsWhatWasStreamedOrNothing)
+{
+    ScratchDir dir("atomic");
+    const std::string path = dir.File("doc.q6d");
+    WriteBytes(path, "old");
+    // Small pieces and one larger than the stream's block.
+    std::string expected;
+    {
+        KESL::FileReplacement file(path);
+        for (int i = 0; i < 20000; ++i) {
+            file.Stream() << i << '\n';
+            expected += std::to_string(i) + "\n";
+        }
+        const std::string big(200000, 'b');
+        file.Stream() << big;
+        expected += big;
+        EXPECT_EQ(ReadBytes(path), "old");
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    for (const bool streamed : {false, true}) {
+        {
+            FileSizeLimit limit(1024);
+            KESL::FileReplacement file(path);
+            // Within the stream's block until the commit flushes it.
+            file.Stream() << std::string(2000, 'n');
+            if (streamed) file.Stream() << std::string(100000, 'n');
+            EXPECT_FALSE(file.Commit()) << streamed;
+        }
+        EXPECT_EQ(ReadBytes(path), expected) << streamed;
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"doc.q6d"}) << streamed;
+    }
+}
+
 TEST(FileReplacement, FailureKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     ScratchDir dir("atomic");

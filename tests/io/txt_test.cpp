@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -321,8 +322,9 @@ TEST(TextDocument, TableCounts)
     const Case cases[] = {
         {"ItemType[0]\tname\n1\tx\n", 0, nullptr, false, true},
         {"ItemType[2]\tname\n1\tone\n2\ttwo\n", 2, "one", false, true},
-        // The input ends: the remaining elements are new, unread objects.
-        {"ItemType[5]\tname\n1\tone\n", 5, "one", false, true},
+        // The input ends: only the rows that came are made, and a warning says so.
+        {"ItemType[5]\tname\n1\tone\n", 1, "one", false, true},
+        {"ItemType[1000000]\tname\n", 0, nullptr, false, true},
         {"ItemType[4000000000]\tname\n1\tx\n", 3, "kept", true, false},
         {"ItemType[-1]\tname\n", 3, "kept", true, false},
         {"NoSuchClass[2]\tname\n1\tx\n", 3, "kept", true, false},
@@ -343,6 +345,11 @@ TEST(TextDocument, TableCounts)
             EXPECT_EQ(list->at(0).name_value, c.first) << c.body;
         }
         ASSERT_EQ(log->errors.size(), c.refused ? 1u : 0u) << c.body;
+        const bool cut = c.body.find("[5]") != std::string::npos || c.body.find("[1000000]") != std::string::npos;
+        EXPECT_EQ(std::count_if(log->calls.begin(), log->calls.end(),
+                                [](const std::string& call) { return call.rfind("W:TXT_rows_missing:", 0) == 0; }),
+                  cut ? 1 : 0)
+            << c.body;
         if (c.refused) {
             EXPECT_EQ(log->errors[0].rfind("TXT_format_error: ", 0), 0u) << c.body;
         }

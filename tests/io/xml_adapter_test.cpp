@@ -76,7 +76,7 @@ TEST(XmlPlugin, IsAskedFirstForEveryObjectAndTakesWhatItKnows)
     Field items = Block("list", {Ref("", Item("Crate")), Ref("", nullptr)});
     Ptr<Object> holder = Make("Holder", {Ref("first", box), Ref("again", box), Ref("other", Make("Plain")), items});
     EXPECT_EQ(WrittenWith(plugin, {holder}),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl storage=\"Holder\">\n"
               "  <item val=\"1\" element=\"first\">Box</item>\n"
               "  <item ref=\"1\" element=\"again\"/>\n"
@@ -94,7 +94,7 @@ TEST(XmlPlugin, TopObjectsAreChildrenOfTheRootAndIdsLastAcrossWrites)
 {
     Ptr<Object> box = Item("\xCA\xEE\xF0\xEE\xE1\xEA\xE0");  // "Коробка"
     EXPECT_EQ(WrittenWith(Ptr<IXMLAdapter>(new ItemPlugin), {box, box}),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl>\n"
               "  <item val=\"1\">\xD0\x9A\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB1\xD0\xBA\xD0\xB0</item>\n"
               "  <item ref=\"1\"/>\n"
@@ -253,6 +253,34 @@ TEST(XmlOpen, EncodingDetection)
         std::remove(path.c_str());
     }
     EXPECT_EQ(XML::DetectEncoding("/nonexistent/x.xml", "fallback"), "fallback");
+}
+
+TEST(XmlOpen, WithoutAnEncodingNameTheBytesDecide)
+{
+    const std::string decl = "<?xml version=\"1.0\"?>\n<kesl>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"UTF-8 Cyrillic", decl + "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0</kesl>", "UTF-8"},
+        {"three- and four-byte characters", decl + "\xE2\x84\x96 \xF0\x9F\x93\xA6</kesl>", "UTF-8"},
+        {"windows-1251 Cyrillic", decl + "\xC8\xE3\xF0\xF3\xF8\xEA\xE8</kesl>", "fallback"},
+        {"windows-1251 capitals that pair up", decl + "\xD0\xA8\xCF</kesl>", "fallback"},
+        {"ASCII only", decl + "box</kesl>", "fallback"},
+        {"an overlong form", decl + "\xC0\x80\xD0\x98</kesl>", "fallback"},
+        {"a surrogate", decl + "\xED\xA0\x80\xD0\x98</kesl>", "fallback"},
+        {"cut at the end", decl + "\xD0\x98\xD0", "fallback"},
+        {"a declared name wins", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><kesl>\xD0\x98</kesl>",
+         "windows-1251"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile("xml_sniff.xml", c.bytes);
+        EXPECT_EQ(XML::ReadEncoding(path, "fallback"), c.expected) << c.what;
+        std::remove(path.c_str());
+    }
+    // A caller that asks for UTF-8 gets it whatever the bytes.
+    EXPECT_EQ(XML::ReadEncoding("/nonexistent/x.xml", "UTF-8"), "UTF-8");
 }
 
 TEST(XmlOpen, DeclaredWindows1251IsParsedAsSuchAndTextComesBackByteIdentical)

@@ -170,12 +170,22 @@ TEST(XmlRead, ValueTexts)
         {stULong, "ULong", "0xZZ", 0,
          "E:XML_BadHexValue:String '0xZZ' has bad format of HEX value for element \"v\"."},
         {stULong, "ULong", "-1", 4294967295.0L, ""},
-        {stULong, "ULong", "4294967297", 1, ""},
+        // Beyond the type: clamped, never wrapped, and said so.
+        {stULong, "ULong", "4294967297", 4294967294.0L,
+         "W:XML_NumberOutOfRange:Number \"4294967297\" does not fit the field \"v\", read as 4294967294."},
+        {stULong, "ULong", "4294967295", 4294967295.0L, ""},
         {stByte, "Byte", "0x1FF", 255, ""},
-        {stByte, "Byte", "300", 44, ""},
+        {stByte, "Byte", "300", 255,
+         "W:XML_NumberOutOfRange:Number \"300\" does not fit the field \"v\", read as 255."},
+        {stByte, "Byte", "-1", 255, ""},
         {stUShort, "UShort", "0x12345", 0x2345, ""},
-        {stShort, "Short", "70000", 4464, ""},
-        {stShort, "Short", "40000", -25536, ""},
+        {stShort, "Short", "70000", 32767,
+         "W:XML_NumberOutOfRange:Number \"70000\" does not fit the field \"v\", read as 32767."},
+        {stShort, "Short", "-40000", -32768,
+         "W:XML_NumberOutOfRange:Number \"-40000\" does not fit the field \"v\", read as -32768."},
+        {stLong, "Long", "-99999999999999999999", -2147483648.0L,
+         "W:XML_NumberOutOfRange:Number \"-99999999999999999999\" does not fit the field \"v\", read as "
+         "-2147483648."},
         {stLong, "Long", "  -5abc", -5, ""},
         {stLong, "Long", "abc", 0, ""},
         {stLong, "Long", "", 0, ""},
@@ -229,7 +239,9 @@ TEST(XmlRead, StringTexts)
         std::string expected;
     };
     const Case cases[] = {
-        {" \t\n a b \n\t ", "a b"},
+        // What the writer wrote comes back: outer blanks and line feeds too.
+        {" \t\n a b \n\t ", " \t\n a b \n\t "},
+        {"line one\nline two\n", "line one\nline two\n"},
         {"   ", "   "},
         {"A &amp; &lt;B&gt; &#x416;", "A & <B> \xC6"},
         {"<![CDATA[<x>]]>", "<x>"},

@@ -91,7 +91,7 @@ TEST(XmlTemplates, FrameAndSharedPoint)
     Ptr<Frame> frame(new Frame);
     frame->origin = frame->anchor = new Point;
     EXPECT_EQ(Written(frame.get()),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl object=\"data\" version=\"1.4\" storage=\"Frame\">\n"
               "  <element type=\"Long\" name=\"count\">3</element>\n"
               "  <element type=\"String\" name=\"title\">A &amp; B</element>\n"
@@ -115,7 +115,7 @@ TEST(XmlTemplates, VectorAndMatrixInBlockForm)
     vector->SetAt(1, 2.5);
     vector->SetAt(2, 3.5);
     EXPECT_EQ(Written(vector.get(), ""),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl version=\"1.4\" block=\"tVector&lt;Real&gt;\" size=\"3\" etype=\"Real\">\n"
               "  <element>1.5</element>\n"
               "  <element>2.5</element>\n"
@@ -126,7 +126,7 @@ TEST(XmlTemplates, VectorAndMatrixInBlockForm)
     for (ULong r = 0; r < 2; ++r)
         for (ULong c = 0; c < 3; ++c) matrix->SetAt(r, c, r * 3 + c + 0.25);
     EXPECT_EQ(Written(matrix.get(), ""),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl version=\"1.4\" block=\"tMatrix&lt;Real&gt;\" size=\"2\" etype=\"Block\">\n"
               "  <element size=\"3\" etype=\"Real\">\n"
               "    <element>0.25</element>\n"

@@ -41,7 +41,7 @@ Ptr<Object> FrameWithPoint()
 TEST(XmlWrite, FrameAndSharedPointExactly)
 {
     EXPECT_EQ(Written(FrameWithPoint()),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl object=\"data\" version=\"1.4\" storage=\"Frame\">\n"
               "  <element type=\"Long\" name=\"count\">3</element>\n"
               "  <element type=\"String\" name=\"title\">A &amp; B</element>\n"
@@ -108,7 +108,7 @@ TEST(XmlWrite, EveryTypeInItsTextForm)
                                   });
     const std::string text = Written(all, "", Ptr<IXMLAdapter>(), "");
     EXPECT_EQ(text,
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl version=\"1.4\" storage=\"All\">\n"
               "  <element type=\"Bool\" name=\"yes\">1</element>\n"
               "  <element type=\"Bool\" name=\"no\">0</element>\n"
@@ -139,7 +139,7 @@ TEST(XmlWrite, VectorAndMatrixInBlockForm)
 {
     Ptr<Object> vector = Make("Vec", {Block("data", Reals({1.5, 2.5, 3.5}))});
     EXPECT_EQ(Written(vector, "", Ptr<IXMLAdapter>(), ""),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl version=\"1.4\" block=\"Vec\" size=\"3\" etype=\"Real\">\n"
               "  <element>1.5</element>\n"
               "  <element>2.5</element>\n"
@@ -148,7 +148,7 @@ TEST(XmlWrite, VectorAndMatrixInBlockForm)
 
     Ptr<Object> matrix = Make("Mat", {Block("data", {Block("", Reals({1, 2, 3})), Block("", Reals({4, 5, 6}))})});
     EXPECT_EQ(Written(matrix, "", Ptr<IXMLAdapter>(), ""),
-              "<?xml version=\"1.0\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kesl version=\"1.4\" block=\"Mat\" size=\"2\" etype=\"Block\">\n"
               "  <element size=\"3\" etype=\"Real\">\n"
               "    <element>1</element>\n"
@@ -221,7 +221,7 @@ TEST(XmlWrite, EncodingChoiceOnSave)
     Ptr<Object> object = Make("E", {Str("s", "\xC0")});
     // A UTF-8 name in other letter case goes through libxml2's encoder and is declared as given.
     EXPECT_EQ(Written(object, "Utf-8").rfind("<?xml version=\"1.0\" encoding=\"Utf-8\"?>", 0), 0u);
-    EXPECT_EQ(Written(object, "utf8").rfind("<?xml version=\"1.0\"?>", 0), 0u);
+    EXPECT_EQ(Written(object, "utf8").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
 
     // An encoding libxml2 does not know: reported, and saved as plain UTF-8 rather than
     // declaring a name the bytes do not follow.
@@ -232,7 +232,7 @@ TEST(XmlWrite, EncodingChoiceOnSave)
         doc.SetLogger(log);
         doc.Write(object.get());
     }
-    EXPECT_EQ(out.str().rfind("<?xml version=\"1.0\"?>", 0), 0u) << out.str();
+    EXPECT_EQ(out.str().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("\xD0\x90"), std::string::npos);
     EXPECT_TRUE(Has(*log, "E:XMLEncodingError:"));
 }
@@ -258,7 +258,7 @@ TEST(XmlWrite, MemoryBlockTakesWhatFits)
     XML doc(block, sizeof block, IOF::kWrite, "data", "1.4");
     doc.Write(object.get());
     doc.Close();
-    EXPECT_EQ(std::string(block, sizeof block), std::string("<?xml version=\"1.0\"?>\n<kesl object=\"data"));
+    EXPECT_EQ(std::string(block, sizeof block), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<"));
 }
 
 TEST(XmlWrite, ExceptionBelowWriteIsReportedAndTheDocumentStaysUsable)

@@ -276,7 +276,7 @@ TEST_F(JobDocumentTest, SavingChoosesTheWriterByTheExtensionAndTheMode)
     // Engine XML names its part and version; every part opens again as it was.
     const std::string head = ReadBytes(File("a.q6x")).substr(0, 120);
     EXPECT_NE(head.find("<kesl object=\"data\" version=\"1.4\""), std::string::npos) << head;
-    EXPECT_EQ(head.find("encoding="), std::string::npos) << "UTF-8 is declared by no name";
+    EXPECT_EQ(head.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << "UTF-8 is declared by its name";
     const Ptr<Objective> back(new Objective);
     EXPECT_EQ(back->Load(File("a.q6x").c_str(), kPartData), kStreamOk);
     EXPECT_EQ(Doc(*back), Doc(*job));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/lang_files.h"
 #include "support/xmllint.h"
 
@@ -280,4 +281,42 @@ TEST_F(TextFileTest, FailedSaveLeavesTheEarlierFileWhole)
     // A folder that cannot be made.
     WriteBytes(Path("blocked"), "a file");
     EXPECT_FALSE(lang.Save(Path("blocked/en")));
+}
+
+TEST_F(TextFileTest, ASaveUnderAFileLimitOrIntoAFullFolderKeepsTheFile)
+{
+    LangText lang("en");
+    lang.name = "Earlier";
+    lang.others["big"].header = std::string(4000, 'x');
+    // The folder holds the user's file already.
+    auto saveFails = [&](const std::string& folder) {
+        const std::string before = ReadBytes(folder + "/text.xml");
+        std::string problems;
+        if (lang.Save(folder)) problems += "answered success; ";
+        if (ReadBytes(folder + "/text.xml") != before) problems += "the file changed; ";
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename() != "text.xml" && entry.path().filename() != "filler")
+                problems += "left " + entry.path().filename().string() + "; ";
+        return problems;
+    };
+    EXPECT_EQ(testsupport::InChild([&] {
+                  const std::string folder = Path("limited");
+                  std::filesystem::create_directories(folder);
+                  LangText mine("en");
+                  if (!mine.Save(folder)) return std::string("the first save failed");
+                  testsupport::LimitFileSize(1024);
+                  return saveFails(folder);
+              }),
+              "");
+    const std::string full = testsupport::InChild([&] {
+        const std::string folder = Path("full");
+        std::filesystem::create_directories(folder);
+        if (std::string why = testsupport::MountSmallFolder(folder, 64 << 10); !why.empty()) return why;
+        LangText mine("en");
+        if (!mine.Save(folder)) return std::string("the first save failed");
+        if (!testsupport::FillFolder(folder + "/filler")) return std::string("the folder did not fill up");
+        return saveFails(folder);
+    });
+    if (full.rfind("skip:", 0) == 0) GTEST_SKIP() << full;
+    EXPECT_EQ(full, "");
 }
