@@ -243,7 +243,7 @@ Outcome Pack(const Problem& p, const Options& o, int speed)
             for (tIter<Ptr<IPackedSet>> it = e->pset_value->Begin(); !it.AtEnd(); ++it)
                 if (const Ptr<IPackedSet>& set = *it) Collect(*set, p, r.placements);
     }
-    alg->Detach();
+    alg->Clear();
     return r;
 }
 

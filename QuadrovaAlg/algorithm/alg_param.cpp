@@ -55,8 +55,6 @@ void AlgParam::SetDefaults()
 
 Root* AlgParam::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<AlgParam> copy(*this, map, target);
     QuadrovaAdv::Clone(map, copy.get());
     return copy.Record();

@@ -13,8 +13,7 @@ class AlgParam : public QuadrovaAdv {
 public:
     AlgParam() = default;
 
-    static std::string TypeId() { return "AlgParam"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(AlgParam, "AlgParam")
 
     // Logs the parameter line, then packs as the layer below.
     Ptr<Root> PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>& items, const Ptr<IListVehicle>& vehicles,
@@ -29,7 +28,6 @@ public:
     void SetDefaults() override;
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    AlgParam* Self() override { return this; }
 
     // The genome's members are fields of the layers, which this class's own
     // chain does not hold.

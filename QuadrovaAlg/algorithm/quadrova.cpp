@@ -32,8 +32,6 @@ void Quadrova::SetDefaults()
 
 Root* Quadrova::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<Quadrova> copy(*this, map, target);
     Quadrova* c = copy.Record();
     if (c == this) return c;

@@ -18,8 +18,7 @@ public:
     // Holds a new core driver with its default members.
     Quadrova();
 
-    static std::string TypeId() { return "Quadrova"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Quadrova, "Quadrova")
 
     // Hands the logger and the deadline on first, so the algorithm reports
     // into the same procedures and stops at the same time. Without an
@@ -37,7 +36,6 @@ public:
     // Into a Quadrova target, else a new one; the algorithm through the map,
     // so roots sharing one algorithm give copies sharing one copy.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    Quadrova* Self() override { return this; }
 
     Ptr<IQuadrova> alg;
 

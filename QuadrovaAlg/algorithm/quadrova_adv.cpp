@@ -14,8 +14,6 @@ Ptr<Root> QuadrovaAdv::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLis
 
 Root* QuadrovaAdv::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<QuadrovaAdv> copy(*this, map, target);
     Axles::Clone(map, copy.get());
     return copy.Record();

@@ -15,8 +15,7 @@ public:
 
     QuadrovaAdv() = default;
 
-    static std::string TypeId() { return "QuadrovaAdv"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(QuadrovaAdv, "QuadrovaAdv")
 
     // The core's task pack, then the result's AfterRead, which an
     // exception of the pack skips.
@@ -31,7 +30,6 @@ public:
     // Into a QuadrovaAdv target, else a new one; the layers below copy
     // their own parts.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    QuadrovaAdv* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(QuadrovaAdv, Axles)
     KESL_STORAGE_END()

@@ -347,8 +347,6 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
 template <class T>
 Root* QuadrovaAxles<T>::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<QuadrovaAxles> copy(*this, map, target);
     QuadrovaAxles* c = copy.get();
     if (c != this) c->use_axles = use_axles;

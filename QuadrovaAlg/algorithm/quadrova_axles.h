@@ -40,8 +40,7 @@ class QuadrovaAxles : public T {
 public:
     QuadrovaAxles() = default;
 
-    static std::string TypeId() { return "QuadrovaAxles"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(QuadrovaAxles, "QuadrovaAxles")
 
     // Code 3, the axle switch, here; the rest below.
     bool GetParam(const Byte& code, Long* value) const override;
@@ -58,7 +57,6 @@ public:
     // Into a target of this class, else a new one; only use_axles of this
     // layer's own state is copied.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    QuadrovaAxles* Self() override { return this; }
 
     // While a part is packed: coefficient 5.0, height, and the fill measured
     // against the part.

@@ -216,8 +216,6 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
 template <class T>
 Root* QuadrovaCompact<T>::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<QuadrovaCompact> copy(*this, map, target);
     QuadrovaCompact* c = copy.get();
     if (c != this) {

@@ -15,8 +15,7 @@ class QuadrovaCompact : public T {
 public:
     QuadrovaCompact() = default;
 
-    static std::string TypeId() { return "QuadrovaCompact"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(QuadrovaCompact, "QuadrovaCompact")
 
     // Code 2, the direction; true unless compaction is off.
     bool GetParam(const Byte& code, Long* value) const override;
@@ -33,7 +32,6 @@ public:
     // Into a target of this class, else a new one; the core part as the core
     // copies it. The copy keeps its own coef_on and suspended.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    QuadrovaCompact* Self() override { return this; }
 
     // The settings the pass reads; off (1.0 and 3) while the core runs over
     // the whole vehicle.

@@ -373,8 +373,6 @@ bool QuadrovaImpl::AddPack(const Ptr<PackResult>& result, const Ptr<ItemList>& i
 
 Root* QuadrovaImpl::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<QuadrovaImpl> copy(*this, map, target);
     QuadrovaImpl* c = copy.Record();
     if (c == this) return c;
@@ -385,10 +383,10 @@ Root* QuadrovaImpl::Clone(CopyMap* map, Root* target) const
     return c;
 }
 
-void QuadrovaImpl::Detach()
+void QuadrovaImpl::Clear()
 {
-    if (block_combiner) block_combiner->Detach();
-    if (pack_alg3d) pack_alg3d->Detach();
+    if (block_combiner) block_combiner->Clear();
+    if (pack_alg3d) pack_alg3d->Clear();
     block_combiner = nullptr;
     pack_alg3d = nullptr;
 }

@@ -36,8 +36,7 @@ public:
     // With the uni-multi combiner and the layer packing.
     QuadrovaImpl();
 
-    static std::string TypeId() { return "QuadrovaImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(QuadrovaImpl, "QuadrovaImpl")
 
     // Codes 4 and 5 here, the rest to the layer packing; nothing at all
     // without it.
@@ -88,8 +87,7 @@ public:
     // layer packing through the map, so shared parts stay shared.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
     // Detaches and drops the combiner and the layer packing.
-    void Detach() override;
-    QuadrovaImpl* Self() override { return this; }
+    void Clear() override;
 
     // The pack principle word: the kind high, the layer packing's style low.
     Long GetPackPrinciple() const;

@@ -20,8 +20,7 @@ public:
     tVector(const tVector&) = default;
     tVector& operator=(const tVector&) = default;
 
-    static std::string TypeId() { return "tVector<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(tVector, "tVector<" + StorageTypeName(StorageTypeOf<T>()) + ">")
 
     ULong Size() const { return static_cast<ULong>(this->size()); }
     // Keeps the leading elements, fills new ones with zero.
@@ -77,15 +76,13 @@ public:
     {
         // Only an exact vector takes the numbers in place: a matrix target
         // would lose its shape.
-        tVector* copy = target && typeid(*target) == typeid(tVector) ? dynamic_cast<tVector*>(target) : nullptr;
-        if (copy) {
+        Root* exact = target && typeid(*target) == typeid(tVector) ? target : nullptr;
+        CloneTarget copy(*this, map, exact, *this);
+        if (copy.Reused()) {
             copy->ResizeKeeping(Size());
             for (ULong i = 0; i < Size(); ++i) copy->SetAt(i, GetAt(i));
-        } else {
-            copy = new tVector(*this);
         }
-        RecordCopy(map, this, copy);
-        return copy;
+        return copy.Record();
     }
 
     KESL_STORAGE_BEGIN(tVector, IStorage)
@@ -119,8 +116,7 @@ public:
     tMatrix(const tMatrix&) = default;
     tMatrix& operator=(const tMatrix&) = default;
 
-    static std::string TypeId() { return "tMatrix<" + StorageTypeName(StorageTypeOf<T>()) + ">"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(tMatrix, "tMatrix<" + StorageTypeName(StorageTypeOf<T>()) + ">")
 
     // The row's first element; the row's columns follow it. No bounds test.
     T* operator[](ULong row) { return &std::valarray<T>::operator[](row * cols_); }

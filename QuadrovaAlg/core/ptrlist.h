@@ -24,8 +24,8 @@
 //
 // One name per operation. Other names in use for the same operations, which
 // this code does not use:
-//   Clear        Cleanup, Reset; it is also Root's clean-up hook, so
-//                ReleaseMembers and Detach empty a list as well
+//   Clear        Cleanup, Reset; it is also Root's clean-up hook, which
+//                other parts call ReleaseMembers or Detach
 //   AsInterface  ToInterface
 //   GetListConst the const overload of GetList
 //   RemoveEmpty  RemoveNulls, RemoveNull, RemoveInvalid

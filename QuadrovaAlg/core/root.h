@@ -35,10 +35,6 @@ public:
     // object; records source -> copy in the map. Root itself copies nothing.
     virtual Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const;
 
-    // Other names under which parts of the engine call the clean-up hook.
-    virtual void ReleaseMembers() { Clear(); }
-    virtual void Detach() { Clear(); }
-
     Root* AddRef()
     {
         ++count_;
@@ -59,6 +55,13 @@ private:
     std::int32_t count_ = 0;
     std::uint64_t serial_;
 };
+
+// The head of an engine class with a fixed type id, the id written once:
+// its static TypeId, the ClassName that documents carry, and Self.
+#define KESL_CLASS_HEAD(Class, id)                               \
+    static std::string TypeId() { return id; }                   \
+    std::string ClassName() const override { return TypeId(); } \
+    Class* Self() override { return this; }
 
 // Orders objects by creation serial, never by address.
 struct RootSerialLess {
@@ -146,6 +149,13 @@ private:
     T* p_ = nullptr;
 };
 
+// A new T held at once: Ptr<T>(new T(args...)).
+template <class T, class... Args>
+Ptr<T> MakePtr(Args&&... args)
+{
+    return Ptr<T>(new T(std::forward<Args>(args)...));
+}
+
 // Run-time cast between pointers to the interfaces of one object.
 template <class T, class U>
 Ptr<T> DynamicCast(const Ptr<U>& p)
@@ -188,28 +198,57 @@ inline void RecordCopy(CopyMap* map, const Root* source, Root* copy)
     if (map && copy) (*map)[const_cast<Root*>(source)] = copy;
 }
 
-// The bookkeeping every Clone shares. The copy is the target when that is a
-// C (or derived from it), else a new C made from args; an abstract C makes
-// none, so the copy stays null. The class then runs its own copying steps
-// and calls Record, before the member copies where they may lead back to
-// the source.
+struct FillOnly {};
+inline constexpr FillOnly kFillOnly{};
+
+// The preamble every Clone shares. Without a map, map is pointed at one local
+// to this copy, so what the source shares stays shared in the copy. The copy
+// is the target when that is a C (or derived from it), else a new C made
+// from args; an abstract C makes none, so the copy stays null. The class
+// then runs its own copying steps and calls Record, before the member copies
+// where they may lead back to the source.
 template <class C>
 class CloneTarget {
 public:
     template <class... Args>
-    CloneTarget(const C& source, CopyMap* map, Root* target, Args&&... args)
-        : source_(&source), map_(map), copy_(target ? dynamic_cast<C*>(target) : nullptr), reused_(copy_ != nullptr)
+    CloneTarget(const C& source, CopyMap*& map, Root* target, Args&&... args)
+        : source_(&source), map_(map ? map : &local_),
+          copy_(target ? dynamic_cast<C*>(target) : nullptr), reused_(copy_ != nullptr)
     {
+        map = map_;
         if constexpr (!std::is_abstract_v<C>)
             if (!copy_) copy_ = new C(std::forward<Args>(args)...);
+    }
+    // Fills only a target of class C: a base level of a class that makes
+    // its own objects gets no new one.
+    CloneTarget(const C& source, CopyMap*& map, Root* target, FillOnly)
+        : source_(&source), map_(map ? map : &local_),
+          copy_(target ? dynamic_cast<C*>(target) : nullptr), reused_(copy_ != nullptr)
+    {
+        map = map_;
     }
     CloneTarget(const CloneTarget&) = delete;
     CloneTarget& operator=(const CloneTarget&) = delete;
 
+    // A new C from args when no target was taken, for a class whose
+    // constructor needs member copies made through the map first; false
+    // when the target is reused.
+    template <class... Args>
+    bool Make(Args&&... args)
+    {
+        if (copy_) return false;
+        copy_ = new C(std::forward<Args>(args)...);
+        return true;
+    }
+
     // Whether the copy is the caller's target rather than a new object.
     bool Reused() const { return reused_; }
+    // Whether there is nothing to fill: no copy, or the source cloned into itself.
+    bool Done() const { return !copy_ || copy_ == source_; }
     C* get() const { return copy_; }
     C* operator->() const { return copy_; }
+    // The map of this copy: the caller's, or the local one.
+    CopyMap* Map() const { return map_; }
     // Records source -> copy and gives the copy.
     C* Record() const
     {
@@ -218,7 +257,8 @@ public:
     }
 
 private:
-    const Root* source_;
+    CopyMap local_;
+    const C* source_;
     CopyMap* map_;
     C* copy_;
     bool reused_;
@@ -226,7 +266,7 @@ private:
 
 // Clone of a class whose state is its copy: assigned into a target of class
 // C, else copy-constructed. Members holding other objects are then
-// deep-copied by the caller through the same map.
+// deep-copied by the caller through the caller's map.
 template <class C>
 C* CloneSelf(const C& self, CopyMap* map, Root* target)
 {

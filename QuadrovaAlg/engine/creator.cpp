@@ -123,6 +123,13 @@ Ptr<Root> MakeFrom(const std::vector<TypeRegistration>& rows, const std::string&
     return Ptr<Root>();
 }
 
+std::vector<std::string> IdsOf(const std::vector<TypeRegistration>& rows)
+{
+    std::vector<std::string> ids;
+    for (const TypeRegistration& row : rows) ids.push_back(row.id);
+    return ids;
+}
+
 // The algorithm module's classes, in the order the creator compares them.
 // The two middle layers of the chain are left out on purpose: they exist
 // only as parts of the post-processing or the user parameter layer.
@@ -159,5 +166,9 @@ Ptr<Root> CreateModelObject(const std::string& typeId)
 }
 
 Ptr<Root> CreateAlgObject(const std::string& typeId) { return MakeFrom(AlgClasses(), typeId); }
+
+std::vector<std::string> ModelTypeIds() { return IdsOf(Classes()); }
+
+std::vector<std::string> AlgTypeIds() { return IdsOf(AlgClasses()); }
 
 }  // namespace KESL::Q6D

@@ -244,7 +244,7 @@ long double GetAlgImpl::Step(const Ptr<Population>& population, const Ptr<IGenTe
                           when.c_str(), AsInt(std::int64_t(iter) + 1), AsInt(std::int64_t(gi) + 1),
                           AsInt(static_cast<std::int64_t>(p.size())), AsInt(std::int64_t(ti) + 1),
                           AsInt(test_per_step), (*test)->Name().c_str(), static_cast<double>(last)));
-            tester->SetLogger(Ptr<ILogger>(new ProgLogger));
+            tester->SetLogger(MakePtr<ProgLogger>());
             if (genomable) genomable->SetGenom(genom);
             if (test_deadline > 0) {
                 const ULong now = ClockSeconds();

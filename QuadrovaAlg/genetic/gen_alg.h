@@ -16,8 +16,7 @@ namespace KESL::GEN {
 
 class IGenAlg : public virtual KESL::IStorage {
 public:
-    static std::string TypeId() { return "IGenAlg"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(IGenAlg, "IGenAlg")
 
     // Breeds, evaluates, ranks and cuts the population in place; returns how
     // far it moved (0.0 when every old genome is still in it).
@@ -26,7 +25,6 @@ public:
     // Steps until the stop rule holds; returns the iteration count.
     virtual ULong Run(const std::string& stateFile, const Ptr<IGenTester>& tester,
                       const Ptr<IGenomable>& genomable) = 0;
-    IGenAlg* Self() override { return this; }
 
     ULong test_per_step = 20;
     // Seconds for one test run; 0 = no limit.
@@ -68,8 +66,7 @@ public:
     // An empty name writes no statistics file.
     explicit GetAlgImpl(std::string statFileName = "");
 
-    static std::string TypeId() { return "GetAlgImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(GetAlgImpl, "GetAlgImpl")
 
     long double Step(const Ptr<Population>& population, const Ptr<IGenTester>& tester,
                      const Ptr<IGenomable>& genomable, ULong iteration) override;
@@ -85,7 +82,6 @@ public:
     virtual GenomPtr Mutate(const Ptr<Population>& population, const Ptr<IGenomable>& genomable);
     // Head of one random parent, tail of another, no quality; null as for Mutate.
     virtual GenomPtr Crossover(const Ptr<Population>& population);
-    GetAlgImpl* Self() override { return this; }
 
     double mutation_prob = 0.1;
     double crossover_prob = 0.3;

@@ -20,8 +20,7 @@ public:
     Genom(const Genom&) = default;
     Genom& operator=(const Genom&) = default;
 
-    static std::string TypeId() { return "Genom"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Genom, "Genom")
 
     // Genes, quality and count; a genome target keeps its identity.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

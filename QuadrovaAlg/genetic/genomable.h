@@ -112,3 +112,30 @@ inline double ScaledGeneStep(double defaultWeight) { return 0.5 * std::fabs(defa
 std::string WeightGeneName(const std::string& className, const char* const* names, ULong count, ULong i);
 
 }  // namespace KESL::GEN
+
+// The gene operations of a class whose genes are its weights; the class
+// answers GenomSize itself and defines these with KESL_WEIGHT_GENES and
+// its bounds (KESL_SCALED_GENE_BOUNDS where they scale with the defaults).
+#define KESL_GENE_OPERATIONS()                                \
+    KESL::GEN::GenomPtr GetGenom() const override;            \
+    bool SetGenom(const KESL::GEN::GenomPtr& genom) override; \
+    double GeneMin(const KESL::ULong& i) const override;      \
+    double GeneMax(const KESL::ULong& i) const override;      \
+    double GeneStep(const KESL::ULong& i) const override;     \
+    std::string GeneName(const KESL::ULong& i) const override;
+
+// The genome, its reading and the gene names from the class's tables of
+// weight members and names, in one order.
+#define KESL_WEIGHT_GENES(Class, weights, names)                                                          \
+    KESL::GEN::GenomPtr Class::GetGenom() const { return KESL::GEN::WeightsGenom(*this, weights); }       \
+    bool Class::SetGenom(const KESL::GEN::GenomPtr& g) { return KESL::GEN::SetWeights(*this, weights, g); } \
+    std::string Class::GeneName(const KESL::ULong& i) const                                               \
+    {                                                                                                     \
+        return KESL::GEN::WeightGeneName(ClassName(), names, GenomSize(), i);                             \
+    }
+
+// Bounds scaled from the default weight of gene i, defaultOf(i).
+#define KESL_SCALED_GENE_BOUNDS(Class, defaultOf)                                                                   \
+    double Class::GeneMin(const KESL::ULong& i) const { return KESL::GEN::ScaledGeneMin(defaultOf(i)); }   \
+    double Class::GeneMax(const KESL::ULong& i) const { return KESL::GEN::ScaledGeneMax(defaultOf(i)); }   \
+    double Class::GeneStep(const KESL::ULong& i) const { return KESL::GEN::ScaledGeneStep(defaultOf(i)); }

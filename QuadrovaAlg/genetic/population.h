@@ -26,8 +26,7 @@ public:
 
     Population() = default;
 
-    static std::string TypeId() { return "Population"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Population, "Population")
 
     // Every genome copied on its own (never shared with the source, never
     // entered in the map); a null entry stays null. A population target is

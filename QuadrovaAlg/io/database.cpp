@@ -34,7 +34,7 @@ private:
 Ptr<StorageData> RecordChain(const std::vector<Ptr<Root>>& records)
 {
     if (records.empty()) return Ptr<StorageData>();
-    return Ptr<StorageData>(new RecordElement(records, 0));
+    return MakePtr<RecordElement>(records, 0);
 }
 
 std::string LikePrefixPattern(const std::string& prefix)

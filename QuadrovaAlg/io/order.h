@@ -18,8 +18,7 @@ public:
     OrderInfo(const OrderInfo&) = default;
     OrderInfo& operator=(const OrderInfo&) = default;
 
-    static std::string TypeId() { return "OrderInfo"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(OrderInfo, "OrderInfo")
 
     // A plain order has no row: 0, and a set is ignored.
     virtual ULong GetId() const { return 0; }
@@ -61,8 +60,7 @@ public:
     CalcIdKey(const CalcIdKey&) = default;
     CalcIdKey& operator=(const CalcIdKey&) = default;
 
-    static std::string TypeId() { return "CalcIdKey"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(CalcIdKey, "CalcIdKey")
     ULong GetId() const override { return id; }
     void SetId(const ULong& value) override { id = value; }
     std::string TableName() const override { return "q6d_data"; }

@@ -11,8 +11,7 @@ namespace KESL {
 
 class ISettings : public virtual IStorage {
 public:
-    static std::string TypeId() { return "ISettings"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ISettings, "ISettings")
 
     KESL_STORAGE_BEGIN(ISettings, IStorage)
     KESL_STORAGE_END()
@@ -46,8 +45,6 @@ public:
     virtual std::string LRealToText(const LReal& value) const;
     virtual std::string TextToString(const std::string& text) const;
     virtual std::string StringToText(const std::string& value) const;
-
-    ISettings* Self() override { return this; }
     ~ISettings() override = default;
 };
 

@@ -299,10 +299,10 @@ std::string CalcRequest::ReplaceAll(const std::string& text, const std::string& 
 
 Root* CalcRequest::Clone(CopyMap* map, Root* target) const
 {
-    CalcRequest* copy = dynamic_cast<CalcRequest*>(target);
-    if (!copy) {
-        // A new copy leaves without a reference: the caller takes it over.
-        copy = new CalcRequest(NoSolution{});
+    // A new copy leaves without a reference: the caller takes it over.
+    KESL::CloneTarget<CalcRequest> made(*this, map, target, NoSolution{});
+    CalcRequest* copy = made.get();
+    if (!made.Reused()) {
         copy->id = id;
         copy->key = key;
         copy->priority = priority;
@@ -313,11 +313,8 @@ Root* CalcRequest::Clone(CopyMap* map, Root* target) const
     copy->mass = mass;
     copy->status = status;
     copy->duration = duration;
-    CopyMap local;
-    if (!map) map = &local;
     if (copy != this) copy->solution = KESL::CopyAs<Solution>(solution.get(), map);
-    KESL::RecordCopy(map, this, copy);
-    return copy;
+    return made.Record();
 }
 
 }  // namespace KESL::Q6D

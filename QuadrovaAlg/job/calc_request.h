@@ -41,8 +41,7 @@ public:
     CalcRequest(const CalcRequest&) = delete;
     CalcRequest& operator=(const CalcRequest&) = delete;
 
-    static std::string TypeId() { return "CalcRequest"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(CalcRequest, "CalcRequest")
     std::string TableName() const override { return kTable; }
     Columns GetColumns() const override;
 
@@ -88,7 +87,6 @@ public:
     // else into a new request with an encoder of its own. The calculation
     // is deep-copied through the map.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    CalcRequest* Self() override { return this; }
 
     KESL::StringEncoder encoder{"CP1251", "UTF-8"};
     Char phase = kPhaseNew;
@@ -107,6 +105,8 @@ private:
     // A copy's start: its calculation comes from the source.
     struct NoSolution {};
     explicit CalcRequest(NoSolution);
+    // Clone makes its copies through this one.
+    friend class KESL::CloneTarget<CalcRequest>;
 
 public:
     KESL_STORAGE_BEGIN(CalcRequest, KESL::IStorage)

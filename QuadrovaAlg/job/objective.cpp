@@ -136,7 +136,7 @@ Ptr<IItem3d> Objective::NewItem()
     const std::string name = FormatC(32, "item%02u", static_cast<unsigned>(item_counter_));
     const ULong color = DefaultItemColor(static_cast<Long>(color_counter_));
     ++color_counter_;
-    return Ptr<IItem3d>(new Item3dImpl(name, 1000, 1000, 1000, 1, color, 1.0));
+    return MakePtr<Item3dImpl>(name, 1000, 1000, 1000, 1, color, 1.0);
 }
 
 Ptr<Solution> Objective::NewSolution(const char* name)
@@ -188,8 +188,6 @@ Byte Objective::Check(const Ptr<Solution>& solution, std::string* code, std::str
 
 Root* Objective::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<Objective> copy(*this, map, target);
     Objective* c = copy.get();
     if (c == this) return copy.Record();

@@ -58,8 +58,7 @@ public:
     Objective();
     ~Objective() override;
 
-    static std::string TypeId() { return "Objective"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Objective, "Objective")
 
     // Back to the starting state: default algorithm, no entries, the task's
     // lists emptied and then filled with copies of the default parts.
@@ -137,7 +136,6 @@ public:
     // Into a job target, else into a new job: entries, algorithm and task
     // through the map, the default parts as fresh copies, and the counters.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    Objective* Self() override { return this; }
 
     const Ptr<IQuadrova>& GetAlg() const { return alg_; }
     void SetAlg(const Ptr<IQuadrova>& alg) { alg_ = alg; }
@@ -173,7 +171,7 @@ private:
     StreamResult TakePart(const PartKind& kind, const Ptr<Objective>& whole);
     void LoadDefault(const char* folder, const PartKind& kind);
     void SaveDefault(const char* folder, const PartKind& kind);
-    Ptr<ContainerDecoder> decoder_ = Ptr<ContainerDecoder>(new ContainerDecoder);
+    Ptr<ContainerDecoder> decoder_ = MakePtr<ContainerDecoder>();
 
 public:
     // "alg" takes only an algorithm and "tsk" only a task (else refused, the

@@ -219,7 +219,7 @@ Ptr<Solution> Solution::RunTrial(const Ptr<ITask>& work, const Ptr<ItemType>& ty
     const Ptr<IItemType> copied = CopyAs<IItemType>(type, &map);
     const Ptr<ItemList> items = trial->task ? trial->task->GetItems() : Ptr<ItemList>();
     if (items && copied)
-        items->push_back(Ptr<IItem>(new Item3dElem(type->GetName() + " (stub)", copied, quantity, kStubColor, 0.0)));
+        items->push_back(MakePtr<Item3dElem>(type->GetName() + " (stub)", copied, quantity, kStubColor, 0.0));
 
     trial->Reset();
     BeginSub(trial.get(), "RCMD+R", 1.0);

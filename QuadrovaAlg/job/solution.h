@@ -69,8 +69,7 @@ public:
     explicit Solution(Long successMin = 0, Long successMax = 0);
     ~Solution() override;
 
-    static std::string TypeId() { return "Solution"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Solution, "Solution")
 
     // From new to ready on the first look once the calculation can run.
     Char GetStatus();
@@ -152,8 +151,6 @@ public:
     std::string GetName() const { return task ? task->GetName() : std::string(); }
     std::string GetUser() const { return user_value; }
     std::string GetHost() const { return host_value; }
-
-    Solution* Self() override { return this; }
 
     std::string func_value;
     Long status_value = kNew;

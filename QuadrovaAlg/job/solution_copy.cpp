@@ -4,11 +4,9 @@ namespace KESL::Q6D {
 
 Root* Solution::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
-    Solution* copy = dynamic_cast<Solution*>(target);
     // A new copy leaves without a reference: the caller takes it over.
-    if (!copy) copy = new Solution(0, 0);
+    KESL::CloneTarget<Solution> made(*this, map, target, 0, 0);
+    Solution* copy = made.get();
     PackResult::Clone(map, copy);
     copy->alg = KESL::CopyAs<IQuadrova>(alg, map);
     copy->task = KESL::CopyAs<ITask>(task, map);
@@ -25,8 +23,7 @@ Root* Solution::Clone(CopyMap* map, Root* target) const
     copy->success_min_value = success_min_value;
     copy->success_max_value = success_max_value;
     copy->func_value = func_value;
-    (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return made.Record();
 }
 
 }  // namespace KESL::Q6D

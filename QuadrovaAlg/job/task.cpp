@@ -56,8 +56,6 @@ void TaskSimple::RemoveEmpty()
 
 Root* TaskSimple::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<TaskSimple> copy(*this, map, target);
     TaskSimple* c = copy.Record();
     if (c == this) return c;

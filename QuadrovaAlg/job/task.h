@@ -71,8 +71,7 @@ public:
     // second share it and every new task restarts the sequence.
     TaskSimple();
 
-    static std::string TypeId() { return "TaskSimple"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(TaskSimple, "TaskSimple")
 
     std::string GetName() const override { return m_name; }
     std::string GetTestName() const override;
@@ -108,7 +107,6 @@ public:
     // source without item-type list leaves the copy without one. The key
     // and the unstored values go along.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    TaskSimple* Self() override { return this; }
 
 private:
     std::string m_name;

@@ -22,10 +22,10 @@ bool BlockCombinerImpl::AfterRead()
     return true;
 }
 
-void BlockCombinerImpl::Detach()
+void BlockCombinerImpl::Clear()
 {
     constraint_query_.alg = nullptr;
-    IBlockCombiner::Detach();
+    IBlockCombiner::Clear();
 }
 
 BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)

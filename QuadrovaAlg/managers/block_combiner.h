@@ -21,8 +21,7 @@ public:
         ULong enumeration_count = 0;
     };
 
-    static std::string TypeId() { return "BlockCombinerImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BlockCombinerImpl, "BlockCombinerImpl")
 
     // Seconds a run may last; 0 = no limit.
     virtual ULong GetMaxTime() const { return max_time; }
@@ -48,7 +47,7 @@ public:
     // never from a document.
     bool AfterRead() override;
     void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
-    void Detach() override;
+    void Clear() override;
 
     IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
     const RunState& GetRunState() const { return run_; }

@@ -12,8 +12,7 @@ class BlockCombinerM : public virtual BlockCombinerImpl, public virtual Crank3d 
 public:
     BlockCombinerM() = default;
 
-    static std::string TypeId() { return "BlockCombinerM"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BlockCombinerM, "BlockCombinerM")
 
     // Most pairing iterations of a list.
     virtual ULong GetMaxMultiIter() const { return max_multi_iter; }

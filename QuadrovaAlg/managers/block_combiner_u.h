@@ -11,8 +11,7 @@ class BlockCombinerU : public virtual BlockCombinerImpl {
 public:
     BlockCombinerU() = default;
 
-    static std::string TypeId() { return "BlockCombinerU"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BlockCombinerU, "BlockCombinerU")
 
     // Every grid the item's quantity and the limits allow, nx, then ny, then
     // nz ascending; the range and the count are not used.

@@ -14,8 +14,7 @@ class BlockCombinerUM : public virtual BlockCombinerImpl,
 public:
     BlockCombinerUM() = default;
 
-    static std::string TypeId() { return "BlockCombinerUM"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BlockCombinerUM, "BlockCombinerUM")
 
     // Most rounds of uniform and pair combining.
     virtual ULong GetMaxIter() const { return max_iter; }

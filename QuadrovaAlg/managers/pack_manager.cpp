@@ -101,7 +101,7 @@ Ptr<IBox> PackManagerImpl::FreeArea()
 Ptr<IPackArea3d> PackManagerImpl::CreatePlane(const Ptr<IPackArea3d>& base)
 {
     const Ptr<IPlane> bottom(dynamic_cast<IPlane*>(base.get()));
-    return Ptr<IPackArea3d>(new PlaneImpl(bottom, RemainingTonnage(), Ptr<IPlane>()));
+    return MakePtr<PlaneImpl>(bottom, RemainingTonnage(), Ptr<IPlane>());
 }
 
 double PackManagerImpl::RemainingTonnage() const
@@ -134,12 +134,10 @@ void PackManagerImpl::Detach()
 
 Root* PackManagerImpl::Clone(CopyMap* map, Root* target) const
 {
-    auto* copy = target ? dynamic_cast<PackManagerImpl*>(target) : nullptr;
-    if (!copy || copy == this) return target;
-    CopyMap local;
-    if (!map) map = &local;
+    KESL::CloneTarget<PackManagerImpl> made(*this, map, target, KESL::kFillOnly);
+    if (made.Done()) return target;
     // Recorded first: a vehicle may lead back to its manager.
-    RecordCopy(map, this, copy);
+    PackManagerImpl* copy = made.Record();
     KESL::CloneList(GetListConst(), copy->GetList(), map);
     copy->vehicle = KESL::CopyAs<IVehicle>(vehicle, map);
     copy->fill = fill;

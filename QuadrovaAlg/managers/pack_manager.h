@@ -33,8 +33,7 @@ public:
 
     PackManagerImpl() = default;
 
-    static std::string TypeId() { return "PackManagerImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerImpl, "PackManagerImpl")
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }
@@ -58,9 +57,9 @@ public:
     void SetPackPrinciple(Long principle) override { pack_principle = principle; }
     // "mng: axis|fill, mod:[x:y:z], veh: [l:w:h]"; sizes 0 without a vehicle.
     std::string Describe() const override;
-    PackManagerImpl* Self() override { return this; }
-    // Drops the vehicle and the planes.
-    void Detach() override;
+    // Drops the vehicle and the planes; emptying the plane list alone is
+    // Clear, the clean-up hook of the list.
+    virtual void Detach();
     // Into a manager target only (the planes and the vehicle through the
     // map); any other target comes back unchanged.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

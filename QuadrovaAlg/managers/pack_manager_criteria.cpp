@@ -50,7 +50,7 @@ Ptr<PlaneImpl> PackManagerCriteriaImpl::CreateFloorPlane(const Ptr<IPlane>& bord
 {
     const Ptr<IBox> free = FreeArea();
     if (!free) return Ptr<PlaneImpl>();
-    return Ptr<PlaneImpl>(new PlaneImpl(free, RemainingTonnage(), border));
+    return MakePtr<PlaneImpl>(free, RemainingTonnage(), border);
 }
 
 Ptr<IPackArea3d> PackManagerCriteriaImpl::CurrentArea() { return Ptr<IPackArea3d>(current.get()); }
@@ -105,17 +105,15 @@ void PackManagerCriteriaImpl::Detach()
 
 Root* PackManagerCriteriaImpl::Clone(CopyMap* map, Root* target) const
 {
-    auto* copy = target ? dynamic_cast<PackManagerCriteriaImpl*>(target) : nullptr;
-    if (!copy || copy == this) return target;
-    CopyMap local;
-    if (!map) map = &local;
+    KESL::CloneTarget<PackManagerCriteriaImpl> made(*this, map, target, KESL::kFillOnly);
+    if (made.Done()) return target;
+    PackManagerCriteriaImpl* copy = made.get();
     PackManagerImpl::Clone(map, copy);
     copy->plane_links.clear();
     for (const auto& [base, last] : plane_links)
         copy->plane_links[KESL::CopyAs<IPlane>(base, map)] = KESL::CopyAs<IPlane>(last, map);
     copy->current = KESL::CopyAs<IPlane>(current, map);
-    RecordCopy(map, this, copy);
-    return copy;
+    return made.Record();
 }
 
 // --- the two lorry managers --------------------------------------------------------
@@ -134,8 +132,6 @@ bool PackManagerLorryMinZ::IsBetter(const Link& e, const Link& b)
 
 Root* PackManagerLorryMinZ::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackManagerLorryMinZ> copy(*this, map, target);
     PackManagerCriteriaImpl::Clone(map, copy.get());
     return copy.Record();
@@ -156,8 +152,6 @@ bool PackManagerLorryMaxSq::IsBetter(const Link& e, const Link& b)
 
 Root* PackManagerLorryMaxSq::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackManagerLorryMaxSq> copy(*this, map, target);
     PackManagerCriteriaImpl::Clone(map, copy.get());
     return copy.Record();

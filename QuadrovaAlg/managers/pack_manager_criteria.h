@@ -33,8 +33,7 @@ public:
 
     PackManagerCriteriaImpl() = default;
 
-    static std::string TypeId() { return "PackManagerCriteriaImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerCriteriaImpl, "PackManagerCriteriaImpl")
 
     // Rebuilds the links along the chain of planes that starts at the floor
     // and follows, from each plane, the last plane found on top of it.
@@ -51,7 +50,6 @@ public:
     // On the free box beside border. Without a free box no plane is made, so
     // current goes null and the packing of the vehicle ends.
     virtual Ptr<PlaneImpl> CreateFloorPlane(const Ptr<IPlane>& border);
-    PackManagerCriteriaImpl* Self() override { return this; }
     void Detach() override;
     // Into a criteria manager target only; any other comes back unchanged.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
@@ -72,8 +70,7 @@ class PackManagerLorryMinZ : public virtual PackManagerCriteriaImpl {
 public:
     PackManagerLorryMinZ() = default;
 
-    static std::string TypeId() { return "PackManagerLorryMinZ"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerLorryMinZ, "PackManagerLorryMinZ")
 
     bool Attach(const Ptr<IVehicle>& source, double fill, UShort axis) override
     {
@@ -82,7 +79,6 @@ public:
     // The floor first; then the lower top; at equal tops the larger square,
     // and on a full tie the candidate.
     bool IsBetter(const Link& candidate, const Link& best) override;
-    PackManagerLorryMinZ* Self() override { return this; }
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     KESL_STORAGE_BEGIN(PackManagerLorryMinZ, PackManagerCriteriaImpl)
@@ -93,8 +89,7 @@ class PackManagerLorryMaxSq : public virtual PackManagerCriteriaImpl {
 public:
     PackManagerLorryMaxSq() = default;
 
-    static std::string TypeId() { return "PackManagerLorryMaxSq"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerLorryMaxSq, "PackManagerLorryMaxSq")
 
     bool Attach(const Ptr<IVehicle>& source, double fill, UShort axis) override
     {
@@ -104,7 +99,6 @@ public:
     // floor); at equal squares the lower top, the floor counting as 0; on a
     // full tie the best so far stays.
     bool IsBetter(const Link& candidate, const Link& best) override;
-    PackManagerLorryMaxSq* Self() override { return this; }
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     KESL_STORAGE_BEGIN(PackManagerLorryMaxSq, PackManagerCriteriaImpl)

@@ -42,7 +42,7 @@ void PackManagerLorry::AppendFloorPlane(const Ptr<IPlane>& border)
         Close();
         return;
     }
-    push_back(Ptr<IPackedSet>(new PlaneImpl(free, RemainingTonnage(), border)));
+    push_back(MakePtr<PlaneImpl>(free, RemainingTonnage(), border));
 }
 
 void PackManagerLorry::NextPlane()
@@ -51,7 +51,7 @@ void PackManagerLorry::NextPlane()
     const Ptr<IPlane> last = AsPlane(back());
     if (!last) return;
     if (last->Size() > 0) {
-        push_back(Ptr<IPackedSet>(new PlaneImpl(last, RemainingTonnage(), Ptr<IPlane>())));
+        push_back(MakePtr<PlaneImpl>(last, RemainingTonnage(), Ptr<IPlane>()));
         return;
     }
     pop_back();
@@ -60,7 +60,7 @@ void PackManagerLorry::NextPlane()
         push_back(Ptr<IPackedSet>());
         Close();
     } else if (const Ptr<IPlane> base = below->GetBottom()) {
-        push_back(Ptr<IPackedSet>(new PlaneImpl(base, RemainingTonnage(), below)));
+        push_back(MakePtr<PlaneImpl>(base, RemainingTonnage(), below));
     } else {
         AppendFloorPlane(below);
     }
@@ -68,8 +68,6 @@ void PackManagerLorry::NextPlane()
 
 Root* PackManagerLorry::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackManagerLorry> copy(*this, map, target);
     copy.Record();
     PackManagerImpl::Clone(map, copy.get());

@@ -14,8 +14,7 @@ class PackManagerLorry : public virtual PackManagerImpl {
 public:
     PackManagerLorry() = default;
 
-    static std::string TypeId() { return "PackManagerLorry"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerLorry, "PackManagerLorry")
 
     // Goes on from a stored result (false when one of its boxes lies outside
     // the part of the vehicle given), else starts with a floor plane.
@@ -23,7 +22,6 @@ public:
     // The last entry when it is a plane.
     Ptr<IPackArea3d> CurrentArea() override;
     void NextPlane() override;
-    PackManagerLorry* Self() override { return this; }
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     KESL_STORAGE_BEGIN(PackManagerLorry, PackManagerImpl)

@@ -5,8 +5,6 @@ namespace KESL::Q6D {
 Root* PackManagerStub::Clone(CopyMap* map, Root* target) const
 {
     if (target && !dynamic_cast<PackManagerStub*>(target)) return target;
-    CopyMap local;
-    if (!map) map = &local;
     // Without a target a copy of a stored result would lose its planes.
     KESL::CloneTarget<PackManagerStub> copy(*this, map, target);
     copy.Record();

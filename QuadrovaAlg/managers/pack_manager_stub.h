@@ -21,8 +21,7 @@ public:
 
     PackManagerStub() = default;
 
-    static std::string TypeId() { return "PackManagerStub"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerStub, "PackManagerStub")
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }
@@ -47,9 +46,8 @@ public:
     void AddPackedSet(const Ptr<IPackedSet>& set) override { push_back(set); }
     Long GetPackPrinciple() const override { return 0xFFFF; }
     void SetPackPrinciple(Long) override {}
-    PackManagerStub* Self() override { return this; }
     // Empties the list; the vehicle stays.
-    void Detach() override { Clear(); }
+    void Detach() { Clear(); }
     // The planes into a stub target, or into a new stub when none is given;
     // a target of another class comes back unchanged. The vehicle is not
     // copied: the result element binds its own after copying.

@@ -224,7 +224,7 @@ void PackManagerWagon::OpenZone(UShort zone)
         CloseZoneAndGoOn(Zone(zone));
         return;
     }
-    Append(Ptr<PlaneImpl>(new PlaneImpl(box, RemainingTonnage(), Ptr<IPlane>())));
+    Append(MakePtr<PlaneImpl>(box, RemainingTonnage(), Ptr<IPlane>()));
 }
 
 void PackManagerWagon::BuildOnBox(const Ptr<IPlane>& border)
@@ -235,7 +235,7 @@ void PackManagerWagon::BuildOnBox(const Ptr<IPlane>& border)
         CloseZoneAndGoOn(Zone(closed));
         return;
     }
-    Append(Ptr<PlaneImpl>(new PlaneImpl(box, RemainingTonnage(), border)));
+    Append(MakePtr<PlaneImpl>(box, RemainingTonnage(), border));
 }
 
 bool PackManagerWagon::Attach(const Ptr<IVehicle>& source, double fraction, UShort axis)
@@ -282,7 +282,7 @@ void PackManagerWagon::NextPlane()
     // A set of another kind ends its zone: nothing can stand on it.
     if (!last) return CloseZoneAndGoOn(list);
     if (last->Size() > 0) {
-        Append(Ptr<PlaneImpl>(new PlaneImpl(last, RemainingTonnage(), Ptr<IPlane>())));
+        Append(MakePtr<PlaneImpl>(last, RemainingTonnage(), Ptr<IPlane>()));
         return;
     }
     // Given up: it leaves the zone but stays in the plane list.
@@ -290,7 +290,7 @@ void PackManagerWagon::NextPlane()
     const Ptr<IPlane> below = last->GetBottom();
     if (!below) return CloseZoneAndGoOn(list);
     if (const Ptr<IPlane> base = below->GetBottom())
-        Append(Ptr<PlaneImpl>(new PlaneImpl(base, RemainingTonnage(), below)));
+        Append(MakePtr<PlaneImpl>(base, RemainingTonnage(), below));
     else
         BuildOnBox(below);
 }
@@ -349,8 +349,6 @@ void PackManagerWagon::Detach()
 
 Root* PackManagerWagon::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackManagerWagon> copy(*this, map, target);
     if (copy.get() == this) return copy.get();
     copy->door_area = door_area;

@@ -28,8 +28,7 @@ class PackManagerWagon : public virtual PackManagerImpl {
 public:
     PackManagerWagon() = default;
 
-    static std::string TypeId() { return "PackManagerWagon"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackManagerWagon, "PackManagerWagon")
 
     // Sorts the plane list into the zones and closes the zones before the
     // last one in use; nothing without a vehicle.
@@ -53,7 +52,6 @@ public:
     UShort GetStage() const override { return closed; }
     // Gives every set its zone's box as its bounding box.
     void FitPlanesToZones();
-    PackManagerWagon* Self() override { return this; }
     void Detach() override;
     // door_area and the base part; the zones are rebuilt by the copy's next
     // Attach or AfterRead.

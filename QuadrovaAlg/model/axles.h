@@ -40,8 +40,7 @@ public:
         this->AfterRead();
     }
 
-    static std::string TypeId() { return T::TypeId() + "WithAxles"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(tVehicleWithAxles, T::TypeId() + "WithAxles")
 
     // Stored and read back without any check.
     Long GetFrontAxlePos() const override { return front_axle_pos; }

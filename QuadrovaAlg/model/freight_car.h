@@ -11,8 +11,7 @@ public:
     FreightCar(const FreightCar&) = default;
     FreightCar& operator=(const FreightCar&) = default;
 
-    static std::string TypeId() { return "FreightCar"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(FreightCar, "FreightCar")
 
     Byte GetDoorType() const override { return kSideDoor; }
     // Measured along x: 0 stands for the car's width; never above its length.

@@ -91,7 +91,7 @@ Ptr<ItemList> ItemList::ToItem3dImplList() const
 {
     Ptr<ItemList> result(new ItemList);
     for (const Ptr<IItem>& item : *this)
-        if (item) result->push_back(Ptr<IItem>(new Item3dImpl(*item)));
+        if (item) result->push_back(MakePtr<Item3dImpl>(*item));
     return result;
 }
 

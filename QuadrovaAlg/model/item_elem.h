@@ -16,8 +16,7 @@ public:
     Item3dElem(const std::string& name, const Ptr<IItemType>& type, const ULong& quantity, const ULong& color,
                const double& mass);
 
-    static std::string TypeId() { return "Item3dElem"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Item3dElem, "Item3dElem")
 
     // The own name, also when empty.
     std::string GetName() const override { return name_value; }
@@ -51,8 +50,7 @@ class Item3dUniv : public ElementaryItem, public virtual TypedItem {
 public:
     Item3dUniv() : ElementaryItem(0) {}
 
-    static std::string TypeId() { return "Item3dUniv"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Item3dUniv, "Item3dUniv")
 
     double GetFill() const override { return 1.0; }
     // Always white.

@@ -39,8 +39,7 @@ public:
     Item3dImpl(const std::string& name, ULong length, ULong width, ULong height, ULong quantity, ULong color,
                double mass);
 
-    static std::string TypeId() { return "Item3dImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Item3dImpl, "Item3dImpl")
 
     // The whole state: type fields, quantity, colour, quality, loggers.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

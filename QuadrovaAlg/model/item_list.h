@@ -23,8 +23,7 @@ public:
 
     ItemList() = default;
 
-    static std::string TypeId() { return "ItemList"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ItemList, "ItemList")
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

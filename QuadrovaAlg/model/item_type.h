@@ -73,8 +73,7 @@ public:
     ItemType(const ItemType&) = default;
     ItemType& operator=(const ItemType&) = default;
 
-    static std::string TypeId() { return "ItemType"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ItemType, "ItemType")
     // Number of axes the stored arrays expose: 3, or 2 for flat projections.
     virtual UShort GetDims() const { return 3; }
     UShort Dim() const override { return GetDims(); }

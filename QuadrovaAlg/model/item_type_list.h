@@ -18,8 +18,7 @@ public:
 
     ItemTypeList() = default;
 
-    static std::string TypeId() { return "ItemTypeList"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ItemTypeList, "ItemTypeList")
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

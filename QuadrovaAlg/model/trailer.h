@@ -11,8 +11,7 @@ public:
     // The lorry's copy of the source; a null source copies nothing.
     explicit VehTrailer(const Ptr<IVehicle>& source);
 
-    static std::string TypeId() { return "VehTrailer"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(VehTrailer, "VehTrailer")
     Ptr<IVehicle> GetVehicle() const override { return IVehicle::GetVehicle(); }
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
@@ -28,8 +27,7 @@ public:
     VehSemiTrailer();
     explicit VehSemiTrailer(const Ptr<IVehicle>& source);
 
-    static std::string TypeId() { return "VehSemiTrailer"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(VehSemiTrailer, "VehSemiTrailer")
     // The stored position, or the anchor when it is -1.
     Long GetFrontAxlePos() const override;
     Long GetAnchorPos() const { return anchor_pos; }

@@ -13,8 +13,7 @@ public:
     TypedItem() = default;
     explicit TypedItem(const Ptr<IItemType>& type) : type_value(type) {}
 
-    static std::string TypeId() { return "TypedItem"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(TypedItem, "TypedItem")
 
     // The type is shared, never copied.
     Ptr<IItemType> GetType() const { return type_value; }

@@ -58,8 +58,7 @@ public:
     VehicleCategory(const VehicleCategory&) = default;
     VehicleCategory& operator=(const VehicleCategory&) = default;
 
-    static std::string TypeId() { return "VehicleCategory"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(VehicleCategory, "VehicleCategory")
     // Fields and logger links into a category target, else into a new one.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
@@ -82,8 +81,7 @@ public:
     VehicleInfo(const VehicleInfo&) = default;
     VehicleInfo& operator=(const VehicleInfo&) = default;
 
-    static std::string TypeId() { return "VehicleInfo"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(VehicleInfo, "VehicleInfo")
 
     IVehicle* GetTarget() const override { return vehicle_value.get(); }
     // The held vehicle, null without one.

@@ -47,8 +47,7 @@ public:
         this->AfterRead();
     }
 
-    static std::string TypeId() { return T::TypeId() + "WithInfo"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(tVehicleWithInfo, T::TypeId() + "WithInfo")
 
     // The setters of the stored text fields: the text goes under the current key.
     bool SetInfoValue(const std::string& text)

@@ -18,8 +18,7 @@ public:
     Vehicle(const Vehicle&) = default;
     Vehicle& operator=(const Vehicle&) = default;
 
-    static std::string TypeId() { return "Vehicle"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Vehicle, "Vehicle")
 
     ULong Size(const UShort& axis) const override;
     void SetSize(const UShort& axis, const ULong& value) override;
@@ -50,6 +49,14 @@ public:
     void Assign(const Ptr<IVehicle>& source) { Assign(*source); }
     void Assign(const IVehicle& source);
 
+    // The stored name is the one GetName answers: a class that keeps its
+    // names elsewhere (per language) stores and reads that one name.
+    bool SetNameValue(const std::string& name)
+    {
+        SetName(name);
+        return true;
+    }
+
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
 protected:
@@ -62,7 +69,7 @@ protected:
 public:
     KESL_STORAGE_BEGIN(Vehicle, KESL::IStorage)
     KESL_FIELD(db_id)
-    KESL_FIELD(name_value)
+    KESL_FIELD_FUNC(name_value, std::string, GetName, SetNameValue)
     KESL_FIELD(tonnage_value)
     KESL_FIELD(quantity_value)
     KESL_FIELD_ARRAY(size_value)

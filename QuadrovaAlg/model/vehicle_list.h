@@ -40,8 +40,7 @@ public:
 
     VehicleList() = default;
 
-    static std::string TypeId() { return "VehicleList"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(VehicleList, "VehicleList")
 
     Entries& GetList() override { return *this; }
     const Entries& GetListConst() const override { return *this; }

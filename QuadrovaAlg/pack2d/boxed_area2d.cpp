@@ -47,7 +47,7 @@ void BoxedPackVol2dImpl::Commit(IPackArea2d& chosen)
 void BoxedPackVol2dImpl::CopyTo(Ptr<IPackArea2d>& target) const
 {
     // A missing state, or one of another class, becomes a new candidate.
-    if (!AsCandidate(target)) target = Ptr<IPackArea2d>(new BoxedPackVol2dImpl);
+    if (!AsCandidate(target)) target = MakePtr<BoxedPackVol2dImpl>();
     PackArea2dImpl::CopyTo(target);
     AsCandidate(target)->placed_box = placed_box;
 }
@@ -70,13 +70,10 @@ void BoxedPackVol2dImpl::Assign(const Ptr<IPackArea2d>& other)
 
 Root* BoxedPackVol2dImpl::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
-    BoxedPackVol2dImpl* copy = target ? dynamic_cast<BoxedPackVol2dImpl*>(target) : nullptr;
-    if (!copy) copy = new BoxedPackVol2dImpl;
-    if (copy != this) copy->placed_box = KESL::CopyAs<IBoxPos2d>(placed_box, map);
-    PackArea2dImpl::Clone(map, copy);
-    return copy;
+    KESL::CloneTarget<BoxedPackVol2dImpl> copy(*this, map, target);
+    if (!copy.Done()) copy->placed_box = KESL::CopyAs<IBoxPos2d>(placed_box, map);
+    PackArea2dImpl::Clone(map, copy.get());
+    return copy.get();
 }
 
 }  // namespace KESL::Q6D

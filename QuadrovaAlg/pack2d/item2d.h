@@ -15,8 +15,7 @@ public:
     // Height 0; the other type fields at their defaults.
     Item2dImpl(const std::string& name, ULong length, ULong width, ULong quantity, ULong color, double mass);
 
-    static std::string TypeId() { return "Item2dImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Item2dImpl, "Item2dImpl")
 
     // Type fields, quantity, colour and quality.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

@@ -80,8 +80,6 @@ void PackAlg2d::SetParam(const Byte& code, const bool& on, const Long&)
 
 Root* PackAlg2d::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackAlg2d> copy(*this, map, target);
     PackAlg2d* c = copy.Record();
     if (c == this) return c;
@@ -96,11 +94,11 @@ Root* PackAlg2d::Clone(CopyMap* map, Root* target) const
     return c;
 }
 
-void PackAlg2d::ReleaseMembers()
+void PackAlg2d::Clear()
 {
-    if (item2d_qualificator) item2d_qualificator->ReleaseMembers();
+    if (item2d_qualificator) item2d_qualificator->Clear();
     item2d_qualificator = nullptr;
-    if (bound_qualificator) bound_qualificator->ReleaseMembers();
+    if (bound_qualificator) bound_qualificator->Clear();
     bound_qualificator = nullptr;
 }
 

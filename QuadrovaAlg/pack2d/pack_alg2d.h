@@ -47,8 +47,7 @@ public:
     // With a new item qualificator and a new candidate qualificator.
     PackAlg2d();
 
-    static std::string TypeId() { return "PackAlg2d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackAlg2d, "PackAlg2d")
 
     void SetGapLimits(const Long& chink, const Long& brk) override;
     void Prepare(Items& items) override;
@@ -62,9 +61,7 @@ public:
     // Settings, gap limits and switches; the qualificators through the map,
     // so one shared by both fields stays one.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    void ReleaseMembers() override;
-    void Clear() override { ReleaseMembers(); }
-    PackAlg2d* Self() override { return this; }
+    void Clear() override;
 
     Long ChinkLimit() const { return chink_limit_; }
     Long BreakLimit() const { return break_limit_; }

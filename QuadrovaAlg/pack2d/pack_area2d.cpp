@@ -40,7 +40,7 @@ Ptr<IBoxPos2d> PlacedRect(const OutlinePoint& corner, const Ptr<IItem2d>& item, 
     tPointNd<Long, 2> pos(corner.x, corner.y);
     if (direction & 1u) pos[0] = detail::WrapSub(pos[0], static_cast<Long>(alongX));
     if (direction & 2u) pos[1] = detail::WrapSub(pos[1], static_cast<Long>(alongY));
-    return Ptr<IBoxPos2d>(new BoxPos2dImpl(item, orientation, pos));
+    return MakePtr<BoxPos2dImpl>(item, orientation, pos);
 }
 
 // A corner between two front-line points takes only a direction that lies
@@ -202,7 +202,7 @@ Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<II
     if (corner < GetPointList1()->size() && GetPointList3()->empty()) {
         const Ptr<IBoxPos2d> box = TestFrontCorner(corner, item, direction, orientation);
         if (!box) return Ptr<IPackArea2d>();
-        return Ptr<IPackArea2d>(new BoxedPackVol2dImpl(*this, corner, box, item, direction, orientation, massLimit));
+        return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, massLimit);
     }
     const Ptr<BoxedPackVol2dImpl> candidate(
         new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
@@ -231,8 +231,8 @@ bool PackArea2dImpl::AttachBox(const Ptr<IBoxPos3d>& box)
     if (!box) return false;
     // The box's footprint as a rectangle of the plane.
     const Ptr<IBoxPos2d> rect(new BoxPos2dFake(
-        Ptr<IItem2d>(new Item2dImpl("", static_cast<ULong>(box->MaxCoord(0) - box->MinCoord(0)),
-                                    static_cast<ULong>(box->MaxCoord(1) - box->MinCoord(1)), 1, kWhite, 0.0)),
+        MakePtr<Item2dImpl>("", static_cast<ULong>(box->MaxCoord(0) - box->MinCoord(0)),
+                                    static_cast<ULong>(box->MaxCoord(1) - box->MinCoord(1)), 1, kWhite, 0.0),
         tPointNd<Long, 2>(box->MinCoord(0), box->MinCoord(1))));
     if (!SpliceRectangle(*GetPointList1(), rect)) return false;
     const Long chink = static_cast<Long>(max_chink);
@@ -323,16 +323,14 @@ void PackArea2dImpl::Assign(const Ptr<IPackArea2d>& other)
 
 Root* PackArea2dImpl::Clone(CopyMap* map, Root* target) const
 {
-    PackArea2dImpl* copy = target ? dynamic_cast<PackArea2dImpl*>(target) : nullptr;
-    if (!copy) copy = new PackArea2dImpl(-1.0);
-    if (copy != this) {
-        CopyStateInto(*copy);
+    KESL::CloneTarget<PackArea2dImpl> copy(*this, map, target, -1.0);
+    if (!copy.Done()) {
+        CopyStateInto(*copy.get());
         copy->max_break = max_break;
         copy->max_point_distance = max_point_distance;
         copy->distance_pending_ = distance_pending_;
     }
-    if (map) (*map)[const_cast<Root*>(static_cast<const Root*>(this))] = copy;
-    return copy;
+    return copy.Record();
 }
 
 }  // namespace KESL::Q6D

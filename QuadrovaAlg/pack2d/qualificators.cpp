@@ -73,14 +73,10 @@ long double Item2dQualificator::Evaluate(KESL::tIQualified<double>& object)
     return q;
 }
 
-GenomPtr Item2dQualificator::GetGenom() const { return KESL::GEN::WeightsGenom(*this, kItemWeights); }
-
-bool Item2dQualificator::SetGenom(const GenomPtr& genom) { return KESL::GEN::SetWeights(*this, kItemWeights, genom); }
-
-std::string Item2dQualificator::GeneName(const ULong& i) const
-{
-    return KESL::GEN::WeightGeneName(ClassName(), kItemNames, GenomSize(), i);
-}
+KESL_WEIGHT_GENES(Item2dQualificator, kItemWeights, kItemNames)
+double Item2dQualificator::GeneMin(const ULong&) const { return -100.0; }
+double Item2dQualificator::GeneMax(const ULong&) const { return 100.0; }
+double Item2dQualificator::GeneStep(const ULong& i) const { return i == 0 ? 5.0 : 0.5; }
 
 Root* Item2dQualificator::Clone(CopyMap* map, Root* target) const { return KESL::CloneSelf(*this, map, target); }
 
@@ -119,21 +115,8 @@ long double PackVol2dQualificator::Evaluate(KESL::tIQualified<double>& object)
     return q;
 }
 
-GenomPtr PackVol2dQualificator::GetGenom() const { return KESL::GEN::WeightsGenom(*this, kAreaWeights); }
-
-bool PackVol2dQualificator::SetGenom(const GenomPtr& genom)
-{
-    return KESL::GEN::SetWeights(*this, kAreaWeights, genom);
-}
-
-double PackVol2dQualificator::GeneMin(const ULong& i) const { return KESL::GEN::ScaledGeneMin(DefaultAreaWeight(i)); }
-double PackVol2dQualificator::GeneMax(const ULong& i) const { return KESL::GEN::ScaledGeneMax(DefaultAreaWeight(i)); }
-double PackVol2dQualificator::GeneStep(const ULong& i) const { return KESL::GEN::ScaledGeneStep(DefaultAreaWeight(i)); }
-
-std::string PackVol2dQualificator::GeneName(const ULong& i) const
-{
-    return KESL::GEN::WeightGeneName(ClassName(), kAreaNames, GenomSize(), i);
-}
+KESL_WEIGHT_GENES(PackVol2dQualificator, kAreaWeights, kAreaNames)
+KESL_SCALED_GENE_BOUNDS(PackVol2dQualificator, DefaultAreaWeight)
 
 Root* PackVol2dQualificator::Clone(CopyMap* map, Root* target) const { return KESL::CloneSelf(*this, map, target); }
 

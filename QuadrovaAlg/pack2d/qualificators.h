@@ -19,23 +19,17 @@ public:
     double perimeter = -1.0;
     double lindelta = -1.0;
 
-    static std::string TypeId() { return "Item2dQualificator"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Item2dQualificator, "Item2dQualificator")
 
     // Larger, compact, single-part items score highest; 0.0 for what is no
     // flat item. A weight of 0.0 skips its term unasked.
     long double Evaluate(KESL::tIQualified<double>& object) override;
 
     KESL::ULong GenomSize() const override { return 4; }
-    KESL::GEN::GenomPtr GetGenom() const override;
-    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
-    double GeneMin(const KESL::ULong&) const override { return -100.0; }
-    double GeneMax(const KESL::ULong&) const override { return 100.0; }
-    double GeneStep(const KESL::ULong& i) const override { return i == 0 ? 5.0 : 0.5; }
-    std::string GeneName(const KESL::ULong& i) const override;
+    // Fixed bounds: -100 to 100, in steps of 5 for the first weight and 0.5 for the others.
+    KESL_GENE_OPERATIONS()
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    Item2dQualificator* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(Item2dQualificator, KESL::IStorage)
     KESL_FIELD(complexity)
@@ -70,24 +64,17 @@ public:
     double mean_impasse_f = kDefaults[12];
     double disp_impasse_f = kDefaults[13];
 
-    static std::string TypeId() { return "PackVol2dQualificator"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackVol2dQualificator, "PackVol2dQualificator")
 
     // The shape of the free region: square, front length and turns, depth in
     // front of it, notches. 0.0 for what is no flat pack area.
     long double Evaluate(KESL::tIQualified<double>& object) override;
 
     KESL::ULong GenomSize() const override { return kWeights; }
-    KESL::GEN::GenomPtr GetGenom() const override;
-    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
-    // From the default weights, never the current ones.
-    double GeneMin(const KESL::ULong& i) const override;
-    double GeneMax(const KESL::ULong& i) const override;
-    double GeneStep(const KESL::ULong& i) const override;
-    std::string GeneName(const KESL::ULong& i) const override;
+    // Bounds from the default weights, never the current ones.
+    KESL_GENE_OPERATIONS()
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    PackVol2dQualificator* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(PackVol2dQualificator, KESL::IStorage)
     KESL_FIELD(item_qval)

@@ -217,8 +217,6 @@ int PackAlg3d::Pack(const Ptr<ItemList>& items, const Ptr<IPackManager>& manager
 
 Root* PackAlg3d::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackAlg3d> copy(*this, map, target);
     PackAlg3d* c = copy.Record();
     if (c == this) return c;
@@ -231,13 +229,13 @@ Root* PackAlg3d::Clone(CopyMap* map, Root* target) const
     return c;
 }
 
-void PackAlg3d::ReleaseMembers()
+void PackAlg3d::Clear()
 {
-    if (pset3d_qualificator) pset3d_qualificator->ReleaseMembers();
+    if (pset3d_qualificator) pset3d_qualificator->Clear();
     pset3d_qualificator = nullptr;
-    if (plane_qualificator) plane_qualificator->ReleaseMembers();
+    if (plane_qualificator) plane_qualificator->Clear();
     plane_qualificator = nullptr;
-    if (alg2d) alg2d->ReleaseMembers();
+    if (alg2d) alg2d->Clear();
     alg2d = nullptr;
 }
 

@@ -46,8 +46,7 @@ public:
     // With a new plane-set qualificator, plane qualificator and flat packing.
     PackAlg3d();
 
-    static std::string TypeId() { return "PackAlg3d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackAlg3d, "PackAlg3d")
 
     Ptr<Root> CreateLOPS(const Ptr<ItemList>& items) override;
     void RestoreLOPS(const Ptr<Root>& snapshot) override;
@@ -67,9 +66,7 @@ public:
     static bool IsBetterPlane(const IPackArea2d& plane, const IPackArea2d& best);
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    void ReleaseMembers() override;
-    void Clear() override { ReleaseMembers(); }
-    PackAlg3d* Self() override { return this; }
+    void Clear() override;
 
     double stop_criteria = 1.0;
     Ptr<Qualificator> pset3d_qualificator;

@@ -351,7 +351,7 @@ void PlaneImpl::CopyPlaneStateInto(PlaneImpl& to) const
 
 void PlaneImpl::CopyTo(Ptr<IPackArea2d>& target) const
 {
-    if (!AsPlane(target)) target = Ptr<IPackArea2d>(new PlaneImpl);
+    if (!AsPlane(target)) target = MakePtr<PlaneImpl>();
     PackArea2dImpl::CopyTo(target);
     CopyPlaneStateInto(*AsPlane(target));
 }
@@ -374,8 +374,6 @@ void PlaneImpl::Assign(const Ptr<IPackArea2d>& other)
 
 Root* PlaneImpl::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PlaneImpl> copy(*this, map, target);
     // Recorded first: planes that lie on each other lead back here.
     copy.Record();

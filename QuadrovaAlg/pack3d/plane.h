@@ -30,8 +30,7 @@ public:
     // On top of another plane, filled along the same axis.
     PlaneImpl(const Ptr<IPlane>& bottom, const double& massLimit, const Ptr<IPlane>& border);
 
-    static std::string TypeId() { return "PlaneImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PlaneImpl, "PlaneImpl")
 
     // Rebuilds the outline from the chain and joins the stored boxes to it,
     // closing gaps up to the stored maxima. False when a chain read back
@@ -82,7 +81,6 @@ public:
 
     // Releases the boxes.
     void Clear() override { BoxPos3dList::Clear(); }
-    PlaneImpl* Self() override { return this; }
     // Boxes and referenced objects through the copy map.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 

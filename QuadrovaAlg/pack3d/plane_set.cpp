@@ -154,8 +154,6 @@ void PlaneSet3d::RestoreDump(PlaneSet3d& set, const Dump& dump)
 
 Root* PlaneSet3d::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PlaneSet3d> copy(*this, map, target, static_cast<const KeyOfPlaneSet3d&>(*this));
     if (copy.Reused()) CopyKeyFields(*copy.get(), *this);
     copy->SetQuality(Quality());

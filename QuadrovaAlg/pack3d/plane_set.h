@@ -52,8 +52,7 @@ public:
 
     explicit PlaneSet3d(const KeyOfPlaneSet3d& key);
 
-    static std::string TypeId() { return "PlaneSet3d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PlaneSet3d, "PlaneSet3d")
 
     Elements& GetList() override { return elements; }
     const Elements& GetListConst() const override { return elements; }

@@ -11,7 +11,7 @@ Ptr<PlaneSet3dElement> PlaneSet3dElement::Make(const Ptr<IItem3d>& item, const U
 {
     Ptr<PlaneSet3dElement> e(new PlaneSet3dElement(item, axis));
     if (e->HasAllowedCrank(params)) return e;
-    return Ptr<PlaneSet3dElement>(new PlaneSet3dElement(item, static_cast<UShort>(axis < 3 ? axis + 3 : axis - 3)));
+    return MakePtr<PlaneSet3dElement>(item, static_cast<UShort>(axis < 3 ? axis + 3 : axis - 3));
 }
 
 bool PlaneSet3dElement::HasAllowedCrank(const PackAlgPtr& params) const
@@ -56,9 +56,9 @@ bool PlaneSet3dElement::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& 
 
 Root* PlaneSet3dElement::Clone(CopyMap* map, Root* target) const
 {
+    KESL::CloneTarget<PlaneSet3dElement> copy(*this, map, target, KESL::kFillOnly);
     const Ptr<IItem3d> item = KESL::CopyAs<IItem3d>(item_value, map);
-    KESL::CloneTarget<PlaneSet3dElement> copy(*this, map, target, item, z_value);
-    if (copy.Reused()) {
+    if (!copy.Make(item, z_value)) {
         copy->item_value = item;
         copy->z_value = z_value;
         copy->AfterRead();

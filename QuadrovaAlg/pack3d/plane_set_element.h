@@ -32,8 +32,7 @@ public:
     Ptr<IItem3d> GetItem() const { return item_value; }
     UShort GetZ() const { return z_value; }
 
-    static std::string TypeId() { return "PlaneSet3dElement"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PlaneSet3dElement, "PlaneSet3dElement")
 
     // The item's answers, turned by z where they concern an axis or a face.
     // Without an item (a document may clear it) the answers are neutral:

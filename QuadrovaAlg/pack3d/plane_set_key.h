@@ -23,8 +23,7 @@ public:
     KeyOfPlaneSet3d(const KeyOfPlaneSet3d&) = default;
     KeyOfPlaneSet3d& operator=(const KeyOfPlaneSet3d&) = default;
 
-    static std::string TypeId() { return "KeyOfPlaneSet3d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(KeyOfPlaneSet3d, "KeyOfPlaneSet3d")
 
     // Height, press, bottom-only flag, each ascending. Presses compare
     // exactly, so -1.0 comes before every limit; a press that is no number

@@ -38,8 +38,7 @@ public:
 
     ListOfPlaneSet3d() = default;
 
-    static std::string TypeId() { return "ListOfPlaneSet3d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ListOfPlaneSet3d, "ListOfPlaneSet3d")
     bool AfterRead() override
     {
         Reindex();

@@ -50,6 +50,8 @@ double DefaultOf(const double (&defaults)[N], ULong i)
 {
     return i < N ? defaults[i] : 0.0;
 }
+double DefaultPlaneWeight(ULong i) { return DefaultOf(PlaneQualificator::kDefaults, i); }
+double DefaultSetWeight(ULong i) { return DefaultOf(PlaneSet3dQualificator::kDefaults, i); }
 
 // The root of a 32-bit product read as unsigned: a depth of -1 makes a
 // large value, as the tuned weights expect.
@@ -124,16 +126,8 @@ long double PlaneQualificator::Evaluate(KESL::tIQualified<double>& object)
     return q;
 }
 
-GenomPtr PlaneQualificator::GetGenom() const { return KESL::GEN::WeightsGenom(*this, kPlaneWeights); }
-bool PlaneQualificator::SetGenom(const GenomPtr& genom) { return KESL::GEN::SetWeights(*this, kPlaneWeights, genom); }
-double PlaneQualificator::GeneMin(const ULong& i) const { return KESL::GEN::ScaledGeneMin(DefaultOf(kDefaults, i)); }
-double PlaneQualificator::GeneMax(const ULong& i) const { return KESL::GEN::ScaledGeneMax(DefaultOf(kDefaults, i)); }
-double PlaneQualificator::GeneStep(const ULong& i) const { return KESL::GEN::ScaledGeneStep(DefaultOf(kDefaults, i)); }
-
-std::string PlaneQualificator::GeneName(const ULong& i) const
-{
-    return KESL::GEN::WeightGeneName(ClassName(), kPlaneNames, GenomSize(), i);
-}
+KESL_WEIGHT_GENES(PlaneQualificator, kPlaneWeights, kPlaneNames)
+KESL_SCALED_GENE_BOUNDS(PlaneQualificator, DefaultPlaneWeight)
 
 Root* PlaneQualificator::Clone(CopyMap* map, Root* target) const { return KESL::CloneSelf(*this, map, target); }
 
@@ -217,27 +211,8 @@ long double PlaneSet3dQualificator::Evaluate(KESL::tIQualified<double>& object)
     return q;
 }
 
-GenomPtr PlaneSet3dQualificator::GetGenom() const { return KESL::GEN::WeightsGenom(*this, kSetWeights); }
-bool PlaneSet3dQualificator::SetGenom(const GenomPtr& genom)
-{
-    return KESL::GEN::SetWeights(*this, kSetWeights, genom);
-}
-double PlaneSet3dQualificator::GeneMin(const ULong& i) const
-{
-    return KESL::GEN::ScaledGeneMin(DefaultOf(kDefaults, i));
-}
-double PlaneSet3dQualificator::GeneMax(const ULong& i) const
-{
-    return KESL::GEN::ScaledGeneMax(DefaultOf(kDefaults, i));
-}
-double PlaneSet3dQualificator::GeneStep(const ULong& i) const
-{
-    return KESL::GEN::ScaledGeneStep(DefaultOf(kDefaults, i));
-}
-std::string PlaneSet3dQualificator::GeneName(const ULong& i) const
-{
-    return KESL::GEN::WeightGeneName(ClassName(), kSetNames, GenomSize(), i);
-}
+KESL_WEIGHT_GENES(PlaneSet3dQualificator, kSetWeights, kSetNames)
+KESL_SCALED_GENE_BOUNDS(PlaneSet3dQualificator, DefaultSetWeight)
 Root* PlaneSet3dQualificator::Clone(CopyMap* map, Root* target) const
 {
     return KESL::CloneSelf(*this, map, target);

@@ -30,23 +30,16 @@ public:
     double nobreak_length = kDefaults[7];
     double reverse_length = kDefaults[8];
 
-    static std::string TypeId() { return "PlaneQualificator"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PlaneQualificator, "PlaneQualificator")
 
     // Volume and fill, floor covered per height, and the shape of the front
     // the boxes leave; 0.0 for what is no plane.
     long double Evaluate(KESL::tIQualified<double>& object) override;
 
     KESL::ULong GenomSize() const override { return kWeights; }
-    KESL::GEN::GenomPtr GetGenom() const override;
-    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
-    double GeneMin(const KESL::ULong& i) const override;
-    double GeneMax(const KESL::ULong& i) const override;
-    double GeneStep(const KESL::ULong& i) const override;
-    std::string GeneName(const KESL::ULong& i) const override;
+    KESL_GENE_OPERATIONS()
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    PlaneQualificator* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(PlaneQualificator, KESL::IStorage)
     KESL_FIELD(volume)
@@ -103,23 +96,16 @@ public:
     double disp_lindelta = kDefaults[15];
     double disp_sqrdelta = kDefaults[16];
 
-    static std::string TypeId() { return "PlaneSet3dQualificator"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PlaneSet3dQualificator, "PlaneSet3dQualificator")
 
     // The key height and the statistics of the set's elements and items;
     // 0.0 for what is no plane set.
     long double Evaluate(KESL::tIQualified<double>& object) override;
 
     KESL::ULong GenomSize() const override { return kWeights; }
-    KESL::GEN::GenomPtr GetGenom() const override;
-    bool SetGenom(const KESL::GEN::GenomPtr& genom) override;
-    double GeneMin(const KESL::ULong& i) const override;
-    double GeneMax(const KESL::ULong& i) const override;
-    double GeneStep(const KESL::ULong& i) const override;
-    std::string GeneName(const KESL::ULong& i) const override;
+    KESL_GENE_OPERATIONS()
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    PlaneSet3dQualificator* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(PlaneSet3dQualificator, KESL::IStorage)
     KESL_FIELD(height)

@@ -372,12 +372,10 @@ ULong Block3dMulti::PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong le
 
 Root* Block3dMulti::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
+    KESL::CloneTarget copy(*this, map, target, KESL::kFillOnly);
     const Ptr<IItem3d> part1 = KESL::CopyAs<IItem3d>(item_value1, map);
     const Ptr<IItem3d> part2 = KESL::CopyAs<IItem3d>(item_value2, map);
-    KESL::CloneTarget copy(*this, map, target, part1, crank_value1, part2, crank_value2);
-    if (copy.Reused()) {
+    if (!copy.Make(part1, crank_value1, part2, crank_value2)) {
         copy->item_value1 = part1;
         copy->crank_value1 = crank_value1;
         copy->item_value2 = part2;

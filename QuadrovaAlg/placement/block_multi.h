@@ -24,8 +24,7 @@ public:
     Block3dMulti() = default;
     Block3dMulti(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2);
 
-    static std::string TypeId() { return "Block3dMulti"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Block3dMulti, "Block3dMulti")
 
     // Refuses a block that lacks a part or one of whose parts leads back to
     // the block or too deep (model/item_links.h).
@@ -116,8 +115,7 @@ public:
     // Fills the cache at once.
     Block3dM(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2);
 
-    static std::string TypeId() { return "Block3dM"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Block3dM, "Block3dM")
     // Into a Block3dM target, or a new one, with its cache filled.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 

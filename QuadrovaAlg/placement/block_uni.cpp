@@ -220,7 +220,7 @@ ULong Block3dUni::LayerPositions(BoxPosList& list, const Ptr<IBoxPos3d>& pos, co
     const tPointNd<Long, 3> at = pos->GetPos();
     const ULong step = item_value->GetSize(b);
     for (ULong i = 0; i < layers; ++i)
-        list.push_back(Ptr<IBoxPos>(new BoxPos3dImpl(layerItem, code, ShiftPoint(at, axis, static_cast<Long>(i * step)))));
+        list.push_back(MakePtr<BoxPos3dImpl>(layerItem, code, ShiftPoint(at, axis, static_cast<Long>(i * step))));
     return layers;
 }
 
@@ -241,7 +241,7 @@ ULong Block3dUni::PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong leve
                     const tPointNd<Long, 3> p(detail::WrapAdd(at[0], static_cast<Long>(i * sx)),
                                               detail::WrapAdd(at[1], static_cast<Long>(j * sy)),
                                               detail::WrapAdd(at[2], static_cast<Long>(l * sz)));
-                    list.push_back(Ptr<IBoxPos>(new BoxPos3dImpl(item_value, code, p)));
+                    list.push_back(MakePtr<BoxPos3dImpl>(item_value, code, p));
                     ++n;
                 }
         return n;
@@ -264,9 +264,9 @@ ULong Block3dUni::PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong leve
 
 Root* Block3dUni::Clone(CopyMap* map, Root* target) const
 {
+    KESL::CloneTarget copy(*this, map, target, KESL::kFillOnly);
     const Ptr<IItem3d> item = KESL::CopyAs<IItem3d>(item_value, map);
-    KESL::CloneTarget copy(*this, map, target, item, amount_value[0], amount_value[1], amount_value[2]);
-    if (copy.Reused()) {
+    if (!copy.Make(item, amount_value[0], amount_value[1], amount_value[2])) {
         copy->item_value = item;
         for (int a = 0; a < 3; ++a) copy->amount_value[a] = amount_value[a];
     }

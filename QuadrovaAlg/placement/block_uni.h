@@ -21,8 +21,7 @@ public:
     Block3dUni() = default;
     Block3dUni(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, const ULong& nz);
 
-    static std::string TypeId() { return "Block3dUni"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Block3dUni, "Block3dUni")
 
     // Refuses a block without an item, with a count of 0 or of more than
     // kMaxBlockItems items, or whose item leads back to the block or too
@@ -101,8 +100,7 @@ public:
     // Fills the cache at once.
     Block3dU(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, const ULong& nz);
 
-    static std::string TypeId() { return "Block3dU"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Block3dU, "Block3dU")
     // Into a Block3dU target, or a new one, with its cache filled.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 

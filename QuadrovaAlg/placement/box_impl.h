@@ -28,8 +28,7 @@ public:
         return *this;
     }
 
-    static std::string TypeId() { return "BoxImpl" + std::to_string(N) + "d"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(tBoxImpl, "BoxImpl" + std::to_string(N) + "d")
 
     UShort Dim() const override { return N; }
     UShort GetDir() const override { return dir_value; }

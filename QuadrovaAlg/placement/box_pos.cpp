@@ -184,7 +184,7 @@ BoxPosList BoxPos3dImpl::ElementaryPositions() const
     const BoxPosList parts = BlockPartPositions();
     BoxPosList found;
     if (parts.empty()) {
-        found.push_back(Ptr<IBoxPos>(new BoxPos3dImpl(item_value, crank_value, pos_value)));
+        found.push_back(MakePtr<BoxPos3dImpl>(item_value, crank_value, pos_value));
     } else {
         for (const Ptr<IBoxPos>& part : parts) {
             if (!part) continue;
@@ -213,11 +213,9 @@ bool BoxPos3dImpl::AfterRead()
 
 Root* BoxPos3dImpl::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
+    KESL::CloneTarget copy(*this, map, target, KESL::kFillOnly);
     const Ptr<IItem3d> item = KESL::CopyAs<IItem3d>(item_value, map);
-    KESL::CloneTarget copy(*this, map, target, item, crank_value, pos_value);
-    if (copy.Reused()) {
+    if (!copy.Make(item, crank_value, pos_value)) {
         copy->item_value = item;
         copy->crank_value = crank_value;
         copy->pos_value = pos_value;
@@ -247,11 +245,9 @@ void BoxPos2dImpl::SetCoord(const UShort& axis, const Long& value)
 
 Root* BoxPos2dImpl::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
+    KESL::CloneTarget copy(*this, map, target, KESL::kFillOnly);
     const Ptr<IItem2d> item = KESL::CopyAs<IItem2d>(item_value, map);
-    KESL::CloneTarget copy(*this, map, target, item, crank_value, pos_value);
-    if (copy.Reused()) {
+    if (!copy.Make(item, crank_value, pos_value)) {
         copy->item_value = item;
         copy->crank_value = crank_value;
         copy->pos_value = pos_value;

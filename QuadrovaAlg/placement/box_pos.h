@@ -114,8 +114,7 @@ public:
     BoxPos3dImpl() = default;
     BoxPos3dImpl(const Ptr<IItem3d>& item, const UShort& code, const tPointNd<Long, 3>& pos);
 
-    static std::string TypeId() { return "BoxPos3dImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BoxPos3dImpl, "BoxPos3dImpl")
 
     tPointNd<Long, 3> GetPos() const override { return pos_value; }
     UShort GetCrank() const override { return crank_value; }
@@ -160,8 +159,7 @@ public:
     BoxPos2dImpl() = default;
     BoxPos2dImpl(const Ptr<IItem2d>& item, const UShort& code, const tPointNd<Long, 2>& pos);
 
-    static std::string TypeId() { return "BoxPos2dImpl"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(BoxPos2dImpl, "BoxPos2dImpl")
 
     tPointNd<Long, 2> GetPos() const override { return pos_value; }
     void SetPos(const tPointNd<Long, 2>& pos) override { pos_value = pos; }

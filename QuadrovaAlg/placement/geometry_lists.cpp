@@ -10,8 +10,6 @@ bool IsEmptySet(const Ptr<IPackedSet>& set) { return !set || set->Size() == 0; }
 template <class L>
 L* CloneInto(const L& self, CopyMap* map, Root* target)
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget copy(self, map, target);
     copy.Record();
     KESL::CloneList(self.GetListConst(), copy->GetList(), map);

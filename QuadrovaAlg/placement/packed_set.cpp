@@ -164,8 +164,6 @@ Ptr<IBoxPos3d> OneBoxPackedSet::At(Long) const { return element; }
 
 Root* OneBoxPackedSet::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget copy(*this, map, target);
     // Recorded first: a box that leads back to this set finds the copy.
     copy.Record();

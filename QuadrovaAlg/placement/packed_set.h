@@ -59,8 +59,7 @@ class OneBoxPackedSet : public virtual IPackedSet,
 public:
     OneBoxPackedSet() = default;
 
-    static std::string TypeId() { return "OneBoxPackedSet"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(OneBoxPackedSet, "OneBoxPackedSet")
 
     // 0 on every axis without a box.
     Long MinCoord(const UShort& axis) const override;

@@ -17,8 +17,7 @@ class IPlane : public virtual IPackedSet,
                public virtual KESL::IStorage,
                public virtual KESL::tIQualified<double> {
 public:
-    static std::string TypeId() { return "IPlane"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(IPlane, "IPlane")
 
     virtual Polyline2d* GetBaseOutline() = 0;
     // Point list 3 when it holds two points or more, else point list 1.
@@ -45,7 +44,6 @@ public:
     virtual Ptr<IBox> GetVehicle() const = 0;
     // Mean fill value of the items, counted through blocks.
     virtual double GetMeanFill() const = 0;
-    IPlane* Self() override { return this; }
 };
 
 }  // namespace KESL::Q6D

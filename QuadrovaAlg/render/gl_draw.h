@@ -41,8 +41,7 @@ public:
     // Deletes the text drawer and the quadric.
     ~GLDraw() override;
 
-    static std::string TypeId() { return "GLDraw"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(GLDraw, "GLDraw")
 
     // The working sets when present, else the defaults; asked at each use,
     // so a set installed between two calls counts from the next one.

@@ -17,8 +17,7 @@ public:
     GLDrawColors(const GLDrawColors&) = default;
     GLDrawColors& operator=(const GLDrawColors&) = default;
 
-    static std::string TypeId() { return "GLDrawColors"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(GLDrawColors, "GLDrawColors")
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     // The first character is skipped whatever it is, then up to eight hex
@@ -59,8 +58,7 @@ public:
     GLDrawOptions(const GLDrawOptions&) = default;
     GLDrawOptions& operator=(const GLDrawOptions&) = default;
 
-    static std::string TypeId() { return "GLDrawOptions"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(GLDrawOptions, "GLDrawOptions")
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
     // The two switches read a text that begins with a decimal digit as that

@@ -29,8 +29,7 @@ public:
     GLView& operator=(const GLView&) = delete;
     ~GLView() override = default;
 
-    static std::string TypeId() { return "GLView"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(GLView, "GLView")
 
     // Scale and view back to their defaults, then the text applied to the
     // view and, from fresh default sets, to the painter. A text that names

@@ -103,9 +103,7 @@ std::string Report::GetValue(const std::string& tag)
     return std::string();
 }
 
-int Report::TagCount() const { return static_cast<int>(std::size(kTags)); }
-std::string Report::TagName(int index) const { return NameAt(kTags, index); }
-std::string Report::TagDescription(int index) const { return DescriptionAt(kTags, index); }
+std::vector<TagInfo> Report::Tags() const { return {std::begin(kTags), std::end(kTags)}; }
 
 std::string Report::DescribeField(const std::string& field) const
 {

@@ -2,6 +2,7 @@
 // The report of a calculation: the root of a section tree, which builds the
 // whole page from its template and hands every picture link to a callback.
 #include <string>
+#include <vector>
 
 #include "core/fields.h"
 #include "job/report_if.h"
@@ -25,16 +26,13 @@ class Report : public ReportBase, public virtual IReport {
 public:
     Report();
 
-    static std::string TypeId() { return "Report"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(Report, "Report")
 
     std::string GetName() const override { return name; }
     void SetName(const std::string& text) override { name = text; }
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
     // Builds the page and answers a copy of it.
     std::string Render() override;
@@ -46,7 +44,6 @@ public:
     StepStyle GetStepStyle() const;
 
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
-    Report* Self() override { return this; }
 
     std::string name = "Report";
     Ptr<ReportTsk> tsk;

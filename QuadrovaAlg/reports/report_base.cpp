@@ -13,6 +13,18 @@ std::string ReportBase::Render()
     return text;
 }
 
+std::string ReportBase::TagName(int index) const
+{
+    const std::vector<TagInfo> tags = Tags();
+    return index >= 0 && static_cast<std::size_t>(index) < tags.size() ? tags[index].name : std::string();
+}
+
+std::string ReportBase::TagDescription(int index) const
+{
+    const std::vector<TagInfo> tags = Tags();
+    return index >= 0 && static_cast<std::size_t>(index) < tags.size() ? tags[index].description : std::string();
+}
+
 std::string ReportBase::DescribeField(const std::string& field) const
 {
     if (field == "report") return "Main template of this report.";

@@ -113,9 +113,7 @@ std::string ReportRecommend::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportRecommend::TagCount() const { return static_cast<int>(std::size(kRecommendTags)); }
-std::string ReportRecommend::TagName(int i) const { return NameAt(kRecommendTags, i); }
-std::string ReportRecommend::TagDescription(int i) const { return DescriptionAt(kRecommendTags, i); }
+std::vector<TagInfo> ReportRecommend::Tags() const { return {std::begin(kRecommendTags), std::end(kRecommendTags)}; }
 
 std::string ReportRecommend::DescribeField(const std::string& field) const
 {
@@ -229,9 +227,7 @@ std::string ReportInfo::Recommendations()
     return text;
 }
 
-int ReportInfo::TagCount() const { return static_cast<int>(std::size(kInfoTags)); }
-std::string ReportInfo::TagName(int i) const { return NameAt(kInfoTags, i); }
-std::string ReportInfo::TagDescription(int i) const { return DescriptionAt(kInfoTags, i); }
+std::vector<TagInfo> ReportInfo::Tags() const { return {std::begin(kInfoTags), std::end(kInfoTags)}; }
 
 std::string ReportInfo::DescribeField(const std::string& field) const
 {

@@ -3,6 +3,7 @@
 // and the table of its recommendations, which the summary renders through
 // its tag recommend. Every tag of both is matched at its start.
 #include <string>
+#include <vector>
 
 #include "job/solution.h"
 #include "reports/report_base.h"
@@ -15,15 +16,11 @@ class ReportRecommend : public ReportBase {
 public:
     ReportRecommend();
 
-    static std::string TypeId() { return "ReportRecommend"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportRecommend, "ReportRecommend")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
-    ReportRecommend* Self() override { return this; }
 
     // The header and footer state: an empty current record.
     void SetSummary(Long status, Long summ);
@@ -50,15 +47,11 @@ class ReportInfo : public ReportBase {
 public:
     ReportInfo();
 
-    static std::string TypeId() { return "ReportInfo"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportInfo, "ReportInfo")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
-    ReportInfo* Self() override { return this; }
 
     std::string unlim;
     std::string statuses;

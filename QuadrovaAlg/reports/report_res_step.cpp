@@ -295,10 +295,7 @@ std::string ReportResStep::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportResStep::TagCount() const { return static_cast<int>(std::size(kTags)); }
-
-std::string ReportResStep::TagName(int index) const { return NameAt(kTags, index); }
-std::string ReportResStep::TagDescription(int index) const { return DescriptionAt(kTags, index); }
+std::vector<TagInfo> ReportResStep::Tags() const { return {std::begin(kTags), std::end(kTags)}; }
 
 std::string ReportResStep::DescribeField(const std::string& field) const
 {

@@ -3,6 +3,7 @@
 // five picture links with the step's box marked; pointed at no valid step,
 // the header of the whole vehicle with one picture.
 #include <string>
+#include <vector>
 
 #include "placement/box_pos.h"
 #include "placement/packed_set.h"
@@ -15,8 +16,7 @@ class ReportResStep : public ReportBase {
 public:
     ReportResStep();
 
-    static std::string TypeId() { return "ReportResStep"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportResStep, "ReportResStep")
 
     // Points the section at a step of the element (a negative step: at the
     // element as a whole). The result is the one that holds the element.
@@ -27,11 +27,8 @@ public:
     // the element's steps, else the step. No progress of its own.
     std::string Render() override;
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
-    ReportResStep* Self() override { return this; }
 
     std::string header;
     std::string footer;

@@ -142,9 +142,7 @@ std::string ReportResElem::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportResElem::TagCount() const { return static_cast<int>(std::size(kElementTags)); }
-std::string ReportResElem::TagName(int index) const { return NameAt(kElementTags, index); }
-std::string ReportResElem::TagDescription(int index) const { return DescriptionAt(kElementTags, index); }
+std::vector<TagInfo> ReportResElem::Tags() const { return {std::begin(kElementTags), std::end(kElementTags)}; }
 
 // --- ReportResult -------------------------------------------------------------
 
@@ -180,8 +178,6 @@ std::string ReportResult::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportResult::TagCount() const { return static_cast<int>(std::size(kResultTags)); }
-std::string ReportResult::TagName(int index) const { return NameAt(kResultTags, index); }
-std::string ReportResult::TagDescription(int index) const { return DescriptionAt(kResultTags, index); }
+std::vector<TagInfo> ReportResult::Tags() const { return {std::begin(kResultTags), std::end(kResultTags)}; }
 
 }  // namespace KESL::Q6D

@@ -3,6 +3,7 @@
 // result's totals, and for each vehicle its loading steps, its items table
 // and its figures.
 #include <string>
+#include <vector>
 
 #include "reports/report_base.h"
 #include "reports/report_res_step.h"
@@ -16,14 +17,10 @@ class ReportResElem : public ReportBase {
 public:
     ReportResElem();
 
-    static std::string TypeId() { return "ReportResElem"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportResElem, "ReportResElem")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
-    ReportResElem* Self() override { return this; }
+    std::vector<TagInfo> Tags() const override;
 
     Ptr<ReportResStep> step;
     Ptr<ReportTskItm> item;
@@ -53,14 +50,10 @@ class ReportResult : public ReportBase {
 public:
     ReportResult();
 
-    static std::string TypeId() { return "ReportResult"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportResult, "ReportResult")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
-    ReportResult* Self() override { return this; }
+    std::vector<TagInfo> Tags() const override;
 
     Ptr<ReportResElem> veh;
 

@@ -108,9 +108,7 @@ std::string ReportTskItm::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportTskItm::TagCount() const { return static_cast<int>(std::size(kItemTags)); }
-std::string ReportTskItm::TagName(int i) const { return NameAt(kItemTags, i); }
-std::string ReportTskItm::TagDescription(int i) const { return DescriptionAt(kItemTags, i); }
+std::vector<TagInfo> ReportTskItm::Tags() const { return {std::begin(kItemTags), std::end(kItemTags)}; }
 
 std::string ReportTskItm::DescribeField(const std::string& field) const
 {
@@ -164,9 +162,7 @@ std::string ReportTskVeh::GetValue(const std::string& tag)
     return std::string();
 }
 
-int ReportTskVeh::TagCount() const { return static_cast<int>(std::size(kVehicleTags)); }
-std::string ReportTskVeh::TagName(int i) const { return NameAt(kVehicleTags, i); }
-std::string ReportTskVeh::TagDescription(int i) const { return DescriptionAt(kVehicleTags, i); }
+std::vector<TagInfo> ReportTskVeh::Tags() const { return {std::begin(kVehicleTags), std::end(kVehicleTags)}; }
 
 std::string ReportTskVeh::DescribeField(const std::string& field) const
 {
@@ -197,17 +193,12 @@ std::string ReportVehInf::GetValue(const std::string& tag)
     return ReportTskVeh::GetValue(tag);
 }
 
-int ReportVehInf::TagCount() const { return ReportTskVeh::TagCount() + static_cast<int>(std::size(kVehInfTags)); }
-
-std::string ReportVehInf::TagName(int i) const
+// The vehicle's tags, then the catalogue's.
+std::vector<TagInfo> ReportVehInf::Tags() const
 {
-    return i < ReportTskVeh::TagCount() ? ReportTskVeh::TagName(i) : NameAt(kVehInfTags, i - ReportTskVeh::TagCount());
-}
-
-std::string ReportVehInf::TagDescription(int i) const
-{
-    return i < ReportTskVeh::TagCount() ? ReportTskVeh::TagDescription(i)
-                                        : DescriptionAt(kVehInfTags, i - ReportTskVeh::TagCount());
+    std::vector<TagInfo> tags = ReportTskVeh::Tags();
+    tags.insert(tags.end(), std::begin(kVehInfTags), std::end(kVehInfTags));
+    return tags;
 }
 
 // --- the task --------------------------------------------------------------------
@@ -266,8 +257,6 @@ std::string ReportTsk::ItemsTable()
     return text;
 }
 
-int ReportTsk::TagCount() const { return static_cast<int>(std::size(kTaskTags)); }
-std::string ReportTsk::TagName(int i) const { return NameAt(kTaskTags, i); }
-std::string ReportTsk::TagDescription(int i) const { return DescriptionAt(kTaskTags, i); }
+std::vector<TagInfo> ReportTsk::Tags() const { return {std::begin(kTaskTags), std::end(kTaskTags)}; }
 
 }  // namespace KESL::Q6D

@@ -3,6 +3,7 @@
 // tables. A table renders one row per call of Render; its owner sets the row
 // fields before each row and puts the table's header and footer around them.
 #include <string>
+#include <vector>
 
 #include "job/task.h"
 #include "model/item_if.h"
@@ -17,15 +18,11 @@ class ReportTskItm : public ReportBase {
 public:
     ReportTskItm();
 
-    static std::string TypeId() { return "ReportTskItm"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportTskItm, "ReportTskItm")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
-    ReportTskItm* Self() override { return this; }
 
     std::string header;
     std::string footer;
@@ -50,15 +47,11 @@ class ReportTskVeh : public ReportBase {
 public:
     ReportTskVeh();
 
-    static std::string TypeId() { return "ReportTskVeh"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportTskVeh, "ReportTskVeh")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
+    std::vector<TagInfo> Tags() const override;
     std::string DescribeField(const std::string& field) const override;
-    ReportTskVeh* Self() override { return this; }
 
     std::string unlim;
     std::string header;
@@ -89,14 +82,10 @@ class ReportVehInf : public ReportTskVeh {
 public:
     ReportVehInf();
 
-    static std::string TypeId() { return "ReportVehInf"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportVehInf, "ReportVehInf")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
-    ReportVehInf* Self() override { return this; }
+    std::vector<TagInfo> Tags() const override;
 
     // Row fields, set by the owner; never stored.
     Ptr<IVehInfo> info;
@@ -112,14 +101,10 @@ class ReportTsk : public ReportBase {
 public:
     ReportTsk();
 
-    static std::string TypeId() { return "ReportTsk"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportTsk, "ReportTsk")
 
     std::string GetValue(const std::string& tag) override;
-    int TagCount() const override;
-    std::string TagName(int index) const override;
-    std::string TagDescription(int index) const override;
-    ReportTsk* Self() override { return this; }
+    std::vector<TagInfo> Tags() const override;
 
     Ptr<ReportTskVeh> veh;
     Ptr<ReportTskItm> itm;

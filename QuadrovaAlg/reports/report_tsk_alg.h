@@ -9,14 +9,9 @@ namespace KESL::Q6D {
 
 class ReportTskAlg : public virtual ReportBase {
 public:
-    static std::string TypeId() { return "ReportTskAlg"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(ReportTskAlg, "ReportTskAlg")
 
     std::string GetValue(const std::string&) override { return std::string(); }
-    int TagCount() const override { return 0; }
-    std::string TagName(int) const override { return std::string(); }
-    std::string TagDescription(int) const override { return std::string(); }
-    ReportTskAlg* Self() override { return this; }
 
     KESL_STORAGE_BEGIN(ReportTskAlg, ReportBase)
     KESL_STORAGE_END()

@@ -31,17 +31,4 @@ struct TagInfo {
     const char* description;
 };
 
-// Name and description at a position; empty out of range.
-template <std::size_t N>
-std::string NameAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].name : std::string();
-}
-
-template <std::size_t N>
-std::string DescriptionAt(const TagInfo (&tags)[N], int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? tags[index].description : std::string();
-}
-
 }  // namespace KESL::Q6D

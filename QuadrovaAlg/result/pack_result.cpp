@@ -313,8 +313,6 @@ void PackResult::SetWorkTime(ULong start)
 
 Root* PackResult::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackResult> copy(*this, map, target);
     PackResult* c = copy.get();
     if (c != this) {

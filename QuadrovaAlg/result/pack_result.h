@@ -25,8 +25,7 @@ public:
 
     PackResult() = default;
 
-    static std::string TypeId() { return "PackResult"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackResult, "PackResult")
 
     Elements& GetElements() { return elements_; }
     const Elements& GetElements() const { return elements_; }

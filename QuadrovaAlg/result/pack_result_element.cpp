@@ -267,8 +267,6 @@ bool PackResultElement::AfterRead()
 
 Root* PackResultElement::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackResultElement> copy(*this, map, target);
     if (copy.get() == this) return copy.Record();
     // Recorded first: the manager's vehicle may lead back to this element.

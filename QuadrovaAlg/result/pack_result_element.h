@@ -44,8 +44,7 @@ public:
     // Takes the element's map out of the boxes of its step lists.
     ~PackResultElement() override;
 
-    static std::string TypeId() { return "PackResultElement"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackResultElement, "PackResultElement")
 
     IVehicle* GetTarget() const override { return vehicle_value.get(); }
     Ptr<IVehicle> GetVehicle() const override { return vehicle_value; }

@@ -4,8 +4,6 @@ namespace KESL::Q6D {
 
 Root* PackedSetList::Clone(CopyMap* map, Root* target) const
 {
-    CopyMap local;
-    if (!map) map = &local;
     KESL::CloneTarget<PackedSetList> copy(*this, map, target);
     KESL::CloneList(GetListConst(), copy->GetList(), map);
     // An entry made while copying the sets stays.

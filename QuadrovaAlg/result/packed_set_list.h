@@ -17,8 +17,7 @@ public:
 
     PackedSetList() = default;
 
-    static std::string TypeId() { return "PackedSetList"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(PackedSetList, "PackedSetList")
 
     // The sets keep the order and the qualities they were stored with.
     void Qualify(tIQualificator<double>&) override {}

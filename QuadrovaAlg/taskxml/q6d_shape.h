@@ -27,7 +27,7 @@ struct Kind {
     using Class = C;
     static constexpr bool kCatches = false;
     static const C* Subject(const Ptr<IStorage>& object) { return dynamic_cast<const C*>(object.get()); }
-    static Ptr<IStorage> Make(xmlNodePtr) { return Ptr<IStorage>(new C); }
+    static Ptr<IStorage> Make(xmlNodePtr) { return MakePtr<C>(); }
 };
 
 template <class K>

@@ -68,8 +68,8 @@ KESL::GEN::GenTestPtr IdealTester::CreateTest()
     for (const IdealBoxKind& kind : boxes.kinds) {
         char name[16];
         std::snprintf(name, sizeof name, "i%03d", static_cast<int>(k));
-        items->push_back(Ptr<IItem>(new Item3dImpl(name, kind.size[0], kind.size[1], kind.size[2], kind.count,
-                                                   DefaultItemColor(k), 0.0)));
+        items->push_back(MakePtr<Item3dImpl>(name, kind.size[0], kind.size[1], kind.size[2], kind.count,
+                                                   DefaultItemColor(k), 0.0));
         ++k;
     }
     return KESL::GEN::GenTestPtr(task.get());

@@ -18,8 +18,7 @@ public:
     // pressure limits and the door area switched off.
     IdealTester();
 
-    static std::string TypeId() { return "IdealTester"; }
-    std::string ClassName() const override { return TypeId(); }
+    KESL_CLASS_HEAD(IdealTester, "IdealTester")
 
     // A task of one default container and the boxes that fill it. A bound
     // pair given the wrong way round is taken in order.
@@ -33,8 +32,6 @@ public:
                         const char* resultFile) override;
     Ptr<KESL::GEN::IGenomable> Genomable() const override;
     std::string Description() const override;
-
-    IdealTester* Self() override { return this; }
 
     // Only a packing algorithm (or nothing) is taken.
     Ptr<IQuadrova> alg;

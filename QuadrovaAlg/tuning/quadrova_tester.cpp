@@ -40,7 +40,7 @@ KESL::GEN::GenTestPtr QuadrovaTester::CreateTest()
     const ULong height = 1500 + 50 * (Draw() % 21);
     const ULong width = 2000 + 100 * (Draw() % 21);
     const ULong length = 9000 + 100 * (Draw() % 21);
-    test->veh = Ptr<IVehicle>(new Vehicle("veh", length, width, height, 1, -1.0));
+    test->veh = MakePtr<Vehicle>("veh", length, width, height, 1, -1.0);
     test->ilist = new ItemList;
     const double volume = static_cast<double>(length) * width * height;
     static constexpr ULong kLimit[3] = {100, 150, 200};

@@ -17,9 +17,7 @@ class QuadrovaTest : public KESL::GEN::IGenTest, public virtual KESL::IStorage {
 public:
     QuadrovaTest() = default;
 
-    static std::string TypeId() { return "QuadrovaTest"; }
-    std::string ClassName() const override { return TypeId(); }
-    QuadrovaTest* Self() override { return this; }
+    KESL_CLASS_HEAD(QuadrovaTest, "QuadrovaTest")
 
     Ptr<IVehicle> veh;
     Ptr<ItemList> ilist;
@@ -52,9 +50,7 @@ public:
     Ptr<KESL::GEN::IGenomable> Genomable() const override { return Ptr<KESL::GEN::IGenomable>(); }
     std::string Description() const override { return ""; }
 
-    static std::string TypeId() { return "QuadrovaTester"; }
-    std::string ClassName() const override { return TypeId(); }
-    QuadrovaTester* Self() override { return this; }
+    KESL_CLASS_HEAD(QuadrovaTester, "QuadrovaTester")
 
     // No stored field: the chain is empty.
     KESL_STORAGE_BEGIN(QuadrovaTester, KESL::IStorage)

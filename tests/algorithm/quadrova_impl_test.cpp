@@ -86,7 +86,7 @@ TEST(QuadrovaImplParams, CloneCopiesSettingsAndMembersThroughTheMap)
     EXPECT_NE(c->pack_alg3d.get(), q->pack_alg3d.get());
     EXPECT_EQ(c->pack_alg3d->GetPackStyle(), 2);
     EXPECT_EQ(map[q->block_combiner.get()], static_cast<Root*>(c->block_combiner.get()));
-    q->Detach();
+    q->Clear();
     EXPECT_FALSE(q->block_combiner);
     EXPECT_FALSE(q->pack_alg3d);
 }

@@ -115,9 +115,6 @@ TEST_F(PtrListTest, OrderEndsResizeAndRelease)
     Ptr<Root>(l)->Clear();
     EXPECT_EQ(l->Size(), 0u);
     EXPECT_EQ(gAlive, 0);
-    l->PushBack(S(4));
-    l->ReleaseMembers();
-    EXPECT_EQ(gAlive, 0);
 }
 
 TEST_F(PtrListTest, EraseOnlyAtThisListsPositions)

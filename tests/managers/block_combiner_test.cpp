@@ -91,7 +91,7 @@ TEST(BlockCombinerTest, ResetAndReadClearOnlyTheBlockLimits)
     EXPECT_TRUE(c->AfterRead());
     EXPECT_EQ(LimitsOf(*c), runLimitsOnly);
 
-    c->Detach();
+    c->Clear();
     EXPECT_EQ(c->GetConstraintQuery(), nullptr);
 }
 

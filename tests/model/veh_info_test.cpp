@@ -76,8 +76,10 @@ TEST(VehicleInfo, TextsFallBackToTheEmptyKey)
     EXPECT_EQ(c->GetPict(), "p.png");
     EXPECT_EQ(c->GetImage(), "i.png");
 
-    // The base name is the base's own and is not consulted.
-    EXPECT_EQ(c->GetField("name_value")->StringValue(), "");
+    // The stored name is the name of the current language, not a second store.
+    EXPECT_EQ(c->GetField("name_value")->StringValue(), c->GetName());
+    EXPECT_TRUE(c->GetField("name_value")->SetString("neu"));
+    EXPECT_EQ(c->GetName(), "neu");
 }
 
 TEST(VehicleInfo, TwoLanguagesWithoutFallbackGiveEmptyForAThird)

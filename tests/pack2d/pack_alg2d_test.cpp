@@ -374,7 +374,7 @@ TEST(PackAlg2d, SwitchesGenesFieldsAndCopies)
     EXPECT_EQ(c->ChinkLimit(), 4);
     EXPECT_EQ(c->BreakLimit(), 6);
     EXPECT_FALSE(c->use_tonnage || c->use_item_press || c->use_dir_restrict);
-    c->ReleaseMembers();
+    c->Clear();
     EXPECT_FALSE(c->item2d_qualificator || c->bound_qualificator);
 
     // A document brings it back by type id, qualificators included.

@@ -35,9 +35,6 @@ public:
         const auto it = texts.find(tag);
         return it == texts.end() ? std::string() : it->second;
     }
-    int TagCount() const override { return 0; }
-    std::string TagName(int) const override { return std::string(); }
-    std::string TagDescription(int) const override { return std::string(); }
 };
 
 // The recording logger, with the part of each procedure.
