@@ -177,7 +177,7 @@ const char* FittingFormat(const std::string& text, const char* builtin)
 
 const char* DefaultHintText(std::int32_t n) { return n >= 0 && n < kHintCount ? kHints[n] : nullptr; }
 
-std::string grid_texts_detail::FormatHint(std::int32_t n, const std::string& kinds, ...)
+std::string grid_texts_detail::FormatHint(std::int32_t n, const char* kinds, ...)
 {
     const char* builtin = DefaultHintText(n);
     if (!builtin) return std::string();

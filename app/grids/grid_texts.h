@@ -65,7 +65,8 @@ auto Pass(const T& value)
         return value;
 }
 
-std::string FormatHint(std::int32_t n, const std::string& kinds, ...);
+// kinds: one letter per argument, as ArgKind gives them.
+std::string FormatHint(std::int32_t n, const char* kinds, ...);
 
 }  // namespace grid_texts_detail
 
@@ -77,7 +78,7 @@ template <class... Args>
 std::string GetHintText(std::int32_t n, const Args&... args)
 {
     const std::string kinds{grid_texts_detail::ArgKind<Args>()...};
-    return grid_texts_detail::FormatHint(n, kinds, grid_texts_detail::Pass(args)...);
+    return grid_texts_detail::FormatHint(n, kinds.c_str(), grid_texts_detail::Pass(args)...);
 }
 
 // A measurement held in mm, mm^2, mm^3 or kg, shown in the unit of the code
