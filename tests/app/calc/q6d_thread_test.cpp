@@ -1,9 +1,13 @@
 #include "app/calc/q6d_thread.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include <functional>
@@ -166,7 +170,23 @@ std::unique_ptr<Worker> Launch(Recorder* receiver, const Ptr<Solution>& sol, con
     return run;
 }
 
-bool WaitEnd(Worker& run) { return QTest::qWaitFor([&] { return run.ended && TQ6DThread::Running() == 0; }, kHangMs); }
+// Processes the window thread's events as they come (a worker's report is
+// one), never sleeping between them, until done or the hang bound.
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs)
+{
+    QTimer tick;
+    tick.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done();
+}
+
+bool WaitEnd(Worker& run)
+{
+    return WaitUntil([&] { return run.ended && TQ6DThread::Running() == 0; });
+}
 
 class Q6DThreadTest : public ::testing::Test {
 protected:
@@ -344,7 +364,7 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
             }
         };
         if (pausedFirst) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return paused; }, kHangMs));
+            ASSERT_TRUE(WaitUntil([&] { return paused; }));
             const size_t held = rec.events.size();
             QTest::qWait(200);
             EXPECT_EQ(rec.events.size(), held);
@@ -377,7 +397,7 @@ TEST_F(Q6DThreadTest, DetachedReceiverGetsNothingMore)
     rec->hook = [&](Recorder& r) { reached = reached || r.Count("progress") >= 2; };
     Ptr<Objective> job = SmallJob();
     std::unique_ptr<Worker> run = Launch(rec.get(), NewCalculation(job));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return reached; }));
     run->thread->Detach();
     rec.reset();  // the sanitizer catches any later report
     ASSERT_TRUE(WaitEnd(*run));
@@ -458,7 +478,9 @@ TEST_F(Q6DThreadTest, ReportBuildsFromACopyAndAsksForItsPictures)
 
     ASSERT_GT(rec.Count("picture"), 0u);
     for (const Event& e : rec.events) {
-        if (e.kind == "picture") EXPECT_FALSE(e.text.empty());
+        if (e.kind == "picture") {
+            EXPECT_FALSE(e.text.empty());
+        }
     }
     for (const StepStyle& s : rec.styles) {
         EXPECT_EQ(s.level, 2);
@@ -528,7 +550,7 @@ TEST_F(Q6DThreadTest, AnyDebugLevelGivesTheSameLoggerSettings)
             ended = true;
         });
         probe->Launch();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
+        ASSERT_TRUE(WaitUntil([&] { return ended; }));
         EXPECT_EQ(depthLimit, c.depthLimit);
         EXPECT_EQ(prefixMode, c.prefixMode);
         EXPECT_FALSE(showTime);
