@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Counts what a page would be shown; keeps the result alive until the next run.
-class Counter : public Q6DCallback {
+class Counter final : public Q6DCallback {
 public:
     long reports = 0;
     Ptr<Solution> result;
@@ -74,7 +74,7 @@ double RunWorker(const Ptr<Objective>& job, Counter& counter, double stopAfterMs
         loop.quit();
     });
     if (stopAfterMs >= 0)
-        QTimer::singleShot(std::chrono::microseconds(static_cast<long>(stopAfterMs * 1000.0)), &loop, [&] {
+        QTimer::singleShot(static_cast<int>(stopAfterMs), Qt::PreciseTimer, &loop, [&] {
             if (ended) return;
             from = Clock::now();
             stopped = true;

@@ -39,7 +39,7 @@ struct Event {
 
 // The page: records every report, checks that it runs on the window thread,
 // and keeps what OnResult hands over. A hook may act inside a report.
-class Recorder : public Q6DCallback {
+class Recorder final : public Q6DCallback {
 public:
     QString logName;
     int logNameCalls = 0;
