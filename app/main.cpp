@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/calc/q6d_thread.h"
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
 #include "engine/init.h"
@@ -12,5 +13,8 @@ int main(int argc, char** argv)
     PrepareApplication(app);
     TMainForm form;
     form.show();
-    return app.exec();
+    const int code = app.exec();
+    // No thread object may go while its thread still runs.
+    TQ6DThread::StopAll();
+    return code;
 }

@@ -1,0 +1,428 @@
+#include "app/calc/q6d_thread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QMetaObject>
+#include <set>
+
+#include "app/platform/folders.h"
+
+using KESL::Q6D::Report;
+using KESL::Q6D::Solution;
+using KESL::Q6D::StepStyle;
+
+namespace {
+
+// Workers started and not yet ended; touched on the window thread only.
+std::set<TQ6DThread*>& Workers()
+{
+    static std::set<TQ6DThread*> workers;
+    return workers;
+}
+
+// The page's caption as a plain file name: no folder separators, no control
+// characters and no "..", so the file always lies in the log folder.
+QString PlainFileName(const QString& name)
+{
+    QString plain;
+    plain.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        plain += (u == '/' || u == '\\' || u < 0x20 || u == 0x7F || c.category() == QChar::Other_Control) ? QChar('_')
+                                                                                                       : c;
+    }
+    while (plain.contains(QLatin1String(".."))) plain.replace(QLatin1String(".."), QLatin1String("_"));
+    return plain;
+}
+
+// Lets go of the object without destroying it, also when this was its last
+// reference; the receiver of OnResult takes its own.
+template <class T>
+T* GiveUp(Ptr<T>& p)
+{
+    T* object = p.get();
+    if (!object) return nullptr;
+    Root* root = object;
+    root->AddRef();
+    p.reset();
+    root->DecRef();
+    return object;
+}
+
+}  // namespace
+
+// --- the logger ---------------------------------------------------------
+
+TQ6DThread::ThreadLogger::~ThreadLogger()
+{
+    if (closed || !thread) return;
+    closed = true;
+    try {
+        Close(true, false, false);
+    } catch (...) {
+        // Nothing may leave a destructor; the page has what it got.
+    }
+}
+
+void TQ6DThread::ThreadLogger::Progress(double part)
+{
+    if (closed) return;
+    XmlLogger::Progress(part);
+    if (thread) thread->OnProgress();
+}
+
+void TQ6DThread::ThreadLogger::WriteLog(const std::string& line)
+{
+    if (!closed && thread) thread->OnMessage(line, q6dLogMessage);
+}
+
+void TQ6DThread::ThreadLogger::WriteWarning(const std::string& line)
+{
+    if (!closed && thread) thread->OnMessage(line, q6dLogWarning);
+}
+
+void TQ6DThread::ThreadLogger::WriteError(const std::string& line)
+{
+    if (!closed && thread) thread->OnMessage(line, q6dLogError);
+}
+
+// --- the thread ---------------------------------------------------------
+
+TQ6DThread::TQ6DThread(Q6DCallback* receiver, int page, int debugLevel, QObject* parent)
+    : QThread(parent), debug(debugLevel != 0), pageId(page), callback(receiver)
+{
+    // Queued: the end handler runs on the window thread, after Execute.
+    connect(this, &QThread::finished, this, &TQ6DThread::Finished, Qt::QueuedConnection);
+}
+
+TQ6DThread::~TQ6DThread()
+{
+    // The thread has emitted its end already; this only joins it.
+    wait();
+    Workers().erase(this);
+}
+
+void TQ6DThread::SetJob(const Ptr<Solution>& sol, const Ptr<Report>& rep)
+{
+    report = rep;
+    solution = sol;
+    if (report) {
+        // One thread at a time may use an object graph: the page keeps the
+        // original, the build gets a copy.
+        if (sol) solution = KESL::CopyAs<Solution>(sol);
+        report->picture_callback = &TQ6DThread::PictureCallback;
+        report->picture_context = this;
+    }
+}
+
+void TQ6DThread::Launch()
+{
+    Workers().insert(this);
+    // Linux may not honour it for ordinary threads.
+    start(QThread::HighPriority);
+}
+
+void TQ6DThread::Pause()
+{
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    if (!stopped_) paused_ = true;
+}
+
+void TQ6DThread::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        paused_ = false;
+    }
+    gate_.notify_all();
+}
+
+void TQ6DThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        stopped_ = true;
+        paused_ = false;
+    }
+    gate_.notify_all();
+}
+
+void TQ6DThread::Detach()
+{
+    callback = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        attached_ = false;
+    }
+    gate_.notify_all();
+}
+
+bool TQ6DThread::IsPaused() const
+{
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    return paused_;
+}
+
+bool TQ6DThread::IsStopped() const
+{
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    return stopped_;
+}
+
+int TQ6DThread::Running() { return static_cast<int>(Workers().size()); }
+
+void TQ6DThread::StopAll()
+{
+    for (TQ6DThread* worker : Workers()) worker->Stop();
+    while (!Workers().empty()) {
+        // The workers' reports and ends are events of this thread.
+        QEventLoop loop;
+        for (TQ6DThread* worker : Workers()) connect(worker, &TQ6DThread::Ended, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TQ6DThread::Finished()
+{
+    wait();
+    Workers().erase(this);
+    Q_EMIT Ended(this);
+    deleteLater();
+}
+
+template <class Part>
+void TQ6DThread::Deliver(Part part)
+{
+    for (;;) {
+        WaitGate();
+        {
+            std::lock_guard<std::mutex> lock(gateMutex_);
+            if (!attached_) return;
+        }
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                std::unique_lock<std::mutex> lock(gateMutex_);
+                // Paused after the call was sent: the worker waits at the
+                // gate and sends it again.
+                if (paused_ && !stopped_ && attached_) return;
+                const bool attached = attached_;
+                lock.unlock();
+                delivered = true;
+                if (attached) part();
+            },
+            Qt::BlockingQueuedConnection);
+        if (delivered) return;
+    }
+}
+
+void TQ6DThread::WaitGate()
+{
+    std::unique_lock<std::mutex> lock(gateMutex_);
+    gate_.wait(lock, [this] { return !paused_ || stopped_ || !attached_; });
+}
+
+void TQ6DThread::CheckTerminated()
+{
+    if (unwinding_) return;
+    if (IsStopped()) throw Q6DTerminated();
+}
+
+void TQ6DThread::OnMessage(const std::string& line, char level)
+{
+    Deliver([this] { SyncDepth(); });
+    lineText = line;
+    lineLevel = level;
+    Deliver([this] { SyncLogLine(); });
+    CheckTerminated();
+}
+
+void TQ6DThread::OnProgress()
+{
+    Deliver([this] { SyncProgress(); });
+    Deliver([this] { SyncDepth(); });
+    CheckTerminated();
+}
+
+void TQ6DThread::RequestPicture(const std::string& name, int width, int height, double scale)
+{
+    if (name.empty()) return;
+    pictureName = name;
+    pictureWidth = width;
+    pictureHeight = height;
+    pictureScale = scale;
+    Deliver([this] { SyncPicture(); });
+}
+
+std::string TQ6DThread::PictureCallback(const std::string& source, int width, int height, double scale,
+                                        const StepStyle& style, void* context)
+{
+    // The style comes from the report itself when the request is delivered.
+    (void)style;
+    if (context) static_cast<TQ6DThread*>(context)->RequestPicture(source, width, height, scale);
+    return std::string();
+}
+
+void TQ6DThread::run() { Execute(); }
+
+void TQ6DThread::Run()
+{
+    if (!solution) return;
+    // Emptied before the logger's first line, so the file holds the whole
+    // document.
+    Deliver([this] { WriteLog(std::string(), q6dLogReset); });
+
+    logger = Ptr<ThreadLogger>(new ThreadLogger(this));
+    logger->Open(true, false, false);
+    if (debug) {
+        logger->SetDepthLimit(1);
+        logger->SetPrefixMode(BaseLogger::kPrefixProcLines);
+        logger->SetShowTime(false);
+    }
+    runState = 1;
+
+    if (!report) {
+        solution->SetLogger(logger);
+        solution->Calculate();
+        solution->SetLogger(Ptr<ILogger>());
+    } else {
+        report->sol = solution;
+        report->SetLogger(logger);
+        report->Build();
+        report->SetLogger(Ptr<ILogger>());
+    }
+
+    // A stop during the closing lines still lets the document end.
+    unwinding_ = true;
+    CloseLogger();
+    unwinding_ = false;
+    CheckTerminated();
+}
+
+void TQ6DThread::CloseLogger()
+{
+    if (!logger) return;
+    if (!logger->closed) {
+        try {
+            logger->Close(true, false, false);
+        } catch (const Q6DTerminated&) {
+            // Not thrown while unwinding; a stop is noticed by the caller.
+        }
+    }
+    logger->closed = true;
+    logger->thread = nullptr;
+    // Lent to the job, which an exception may have left holding it.
+    if (solution && solution->GetLogger() == logger) solution->SetLogger(Ptr<ILogger>());
+    if (report && report->GetLogger() == logger) report->SetLogger(Ptr<ILogger>());
+    logger.reset();
+}
+
+void TQ6DThread::Failed(const std::string& text)
+{
+    const std::string line = "Calculation stopped by an exception: " + text;
+    if (logger && !logger->closed) {
+        logger->Error(line, "Q6DThread_exception");
+        return;
+    }
+    lineText = line;
+    lineLevel = q6dLogError;
+    Deliver([this] { SyncLogLine(); });
+}
+
+void TQ6DThread::Execute()
+{
+    bool terminated = false;
+    try {
+        try {
+            Run();
+        } catch (const Q6DTerminated&) {
+            throw;
+        } catch (const std::exception& e) {
+            // An exception leaving the thread would end the program: the
+            // page gets its text as an error and keeps its objects.
+            Failed(e.what());
+        } catch (...) {
+            Failed("unknown exception");
+        }
+    } catch (const Q6DTerminated&) {
+        terminated = true;
+    }
+
+    // The closing element reaches the file and the page before the end.
+    unwinding_ = true;
+    CloseLogger();
+    if (terminated) {
+        if (solution) solution->SetCanceled();
+        Deliver([this] { SyncCancelled(); });
+        runState = q6dStateCancelled;
+    } else {
+        Deliver([this] { SyncResult(); });
+    }
+    if (runState != q6dStateCancelled) runState = q6dStateFinished;
+    // What is still held goes with the thread object, on the window thread,
+    // where the page's other objects live.
+}
+
+// --- window thread -------------------------------------------------------
+
+void TQ6DThread::SyncDepth()
+{
+    if (callback && logger) callback->OnDepth(static_cast<int>(logger->Depth()), pageId);
+}
+
+void TQ6DThread::SyncProgress()
+{
+    if (callback && logger) callback->OnProgress(static_cast<int>(logger->GetProgress() * 100.0), pageId);
+}
+
+void TQ6DThread::SyncLogLine()
+{
+    if (!callback || lineText.empty()) return;
+    WriteLog(lineText, lineLevel);
+    if (lineLevel != q6dLogReset) callback->OnLogLine(lineText, lineLevel);
+}
+
+void TQ6DThread::SyncResult()
+{
+    if (!callback) return;
+    Report* rep = GiveUp(report);
+    Solution* sol = GiveUp(solution);
+    callback->OnResult(sol, rep, pageId);
+}
+
+void TQ6DThread::SyncPicture()
+{
+    if (!callback) return;
+    const StepStyle style = report ? report->GetStepStyle() : StepStyle();
+    callback->OnPicture(pictureName, pictureWidth, pictureHeight, style, pictureScale);
+}
+
+void TQ6DThread::SyncCancelled()
+{
+    if (callback) callback->OnCancelled(pageId);
+}
+
+QString TQ6DThread::LogFilePath(const QString& logName)
+{
+    return UserDataFolder() + QStringLiteral("/log/") + PlainFileName(logName) + QStringLiteral(".log");
+}
+
+void TQ6DThread::WriteLog(const std::string& text, char level)
+{
+    if (!callback) return;
+    const QString name = callback->GetLogName();
+    if (name.isEmpty()) return;
+    // The log folder is not created: logging is on while it exists.
+    QFile file(LogFilePath(name));
+    if (level == q6dLogReset) {
+        // Nothing written: the declaration must open the document.
+        (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        return;
+    }
+    if (text.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.write("\n", 1);
+}

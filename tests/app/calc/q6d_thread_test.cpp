@@ -1,0 +1,560 @@
+#include "app/calc/q6d_thread.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/platform/folders.h"
+#include "core/method.h"
+#include "job/objective.h"
+#include "support/xmllint.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+// Generous: only a hang should ever reach it.
+constexpr int kHangMs = 180000;
+
+struct Event {
+    std::string kind;  // depth, line, progress, result, cancelled, picture
+    int value = 0;     // depth, percent, level or page id
+    std::string text;  // line or picture source
+};
+
+// The page: records every report, checks that it runs on the window thread,
+// and keeps what OnResult hands over. A hook may act inside a report.
+class Recorder final : public Q6DCallback {
+public:
+    QString logName;
+    int logNameCalls = 0;
+    std::vector<Event> events;
+    bool offWindowThread = false;
+    Ptr<Solution> solution;
+    Ptr<Report> report;
+    bool resultNull = false;
+    std::vector<StepStyle> styles;
+    // the report whose copy the pictures render from while the worker waits
+    Report* building = nullptr;
+    size_t elementsSeenByPictures = 0;
+    std::function<void(Recorder&)> hook;
+
+    QString GetLogName() override
+    {
+        Check();
+        ++logNameCalls;
+        return logName;
+    }
+    void OnCancelled(int pageId) override { Add({"cancelled", pageId, {}}); }
+    int OnProgress(int percent, int) override
+    {
+        Add({"progress", percent, {}});
+        return 0;
+    }
+    void OnDepth(int depth, int) override { Add({"depth", depth, {}}); }
+    void OnLogLine(const std::string& line, char level) override { Add({"line", level, line}); }
+    void OnServerError(const SoapError&) override { Add({"server", 0, {}}); }
+    void OnResult(Solution* sol, Report* rep, int pageId) override
+    {
+        solution = sol;
+        report = rep;
+        resultNull = sol == nullptr;
+        Add({"result", pageId, {}});
+    }
+    void OnPicture(const std::string& source, int, int, const StepStyle& style, double) override
+    {
+        styles.push_back(style);
+        if (building && building->sol) elementsSeenByPictures = building->sol->GetElements().size();
+        Add({"picture", 0, source});
+    }
+
+    size_t Count(const std::string& kind) const
+    {
+        size_t n = 0;
+        for (const Event& e : events) n += e.kind == kind;
+        return n;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const Event& e : events)
+            if (e.kind == "line") lines.push_back(e.text);
+        return lines;
+    }
+
+private:
+    void Check()
+    {
+        if (QThread::currentThread() != qApp->thread()) offWindowThread = true;
+    }
+    void Add(Event e)
+    {
+        Check();
+        events.push_back(std::move(e));
+        if (hook) hook(*this);
+    }
+};
+
+// The user's log folder, made afresh or removed.
+QString LogFolder() { return UserDataFolder() + QStringLiteral("/log"); }
+void MakeLogFolder(bool exists)
+{
+    QDir(LogFolder()).removeRecursively();
+    if (exists) QDir().mkpath(LogFolder());
+}
+std::string ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+std::vector<std::string> FileLines(const QString& path)
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadFile(path);
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(text.substr(from, at - from));
+    return lines;
+}
+
+Ptr<Objective> SmallJob()
+{
+    const Ptr<Objective> job(new Objective);
+    EXPECT_EQ(job->Load(QUADROVA_ENGINE_TEST_DATA "/small_task.q6d", kPartData), kStreamOk);
+    return job;
+}
+
+Ptr<Solution> NewCalculation(const Ptr<Objective>& job)
+{
+    const Ptr<Solution> calc = job->NewSolution("worker");
+    calc->SetDeadline(CurrentTime() + 120);
+    return calc;
+}
+
+// A worker and what its end handler saw.
+struct Worker {
+    TQ6DThread* thread = nullptr;
+    bool ended = false;
+    char runState = -1;
+};
+
+std::unique_ptr<Worker> Launch(Recorder* receiver, const Ptr<Solution>& sol, const Ptr<Report>& rep = Ptr<Report>(),
+                            int debugLevel = 0)
+{
+    auto run = std::make_unique<Worker>();
+    run->thread = new TQ6DThread(receiver, kQ6DPageId, debugLevel);
+    run->thread->SetJob(sol, rep);
+    Worker* r = run.get();
+    QObject::connect(run->thread, &TQ6DThread::Ended, [r](TQ6DThread* t) {
+        r->ended = true;
+        r->runState = t->RunState();
+        r->thread = nullptr;
+    });
+    run->thread->Launch();
+    return run;
+}
+
+// Processes the window thread's events as they come (a worker's report is
+// one), never sleeping between them, until done or the hang bound.
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs)
+{
+    QTimer tick;
+    tick.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done();
+}
+
+bool WaitEnd(Worker& run)
+{
+    return WaitUntil([&] { return run.ended && TQ6DThread::Running() == 0; });
+}
+
+class Q6DThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override { MakeLogFolder(true); }
+    // Deletes the ended workers, so the leak check sees only real leaks.
+    void TearDown() override { TQ6DThread::StopAll(); }
+};
+
+TEST_F(Q6DThreadTest, CalculationReportsInOrderAndHandsOverItsSolution)
+{
+    Recorder rec;
+    rec.logName = QStringLiteral("calc");
+    Ptr<Objective> job = SmallJob();
+    Solution* original = nullptr;
+    std::unique_ptr<Worker> run;
+    {
+        Ptr<Solution> calc = NewCalculation(job);
+        original = calc.get();
+        run = Launch(&rec, calc);
+    }  // the page gives up its reference when it starts
+    ASSERT_TRUE(WaitEnd(*run));
+
+    EXPECT_FALSE(rec.offWindowThread);
+    EXPECT_EQ(run->runState, q6dStateFinished);
+    ASSERT_FALSE(rec.events.empty());
+    EXPECT_EQ(rec.events.back().kind, "result");
+    EXPECT_EQ(rec.events.back().value, kQ6DPageId);
+    EXPECT_EQ(rec.Count("result"), 1u);
+    EXPECT_EQ(rec.Count("cancelled"), 0u);
+    int maxPercent = -1;
+    for (size_t i = 0; i + 1 < rec.events.size(); ++i) {
+        const Event& e = rec.events[i];
+        if (e.kind == "line") {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(rec.events[i - 1].kind, "depth") << i;
+            EXPECT_FALSE(e.text.empty());
+            EXPECT_GE(e.value, 0);
+            EXPECT_LE(e.value, 2);
+        }
+        if (e.kind == "progress") {
+            EXPECT_EQ(rec.events[i + 1].kind, "depth") << i;
+            maxPercent = std::max(maxPercent, e.value);
+        }
+        if (e.kind == "depth") {
+            const std::string& next = rec.events[i + 1].kind;
+            const bool afterProgress = i > 0 && rec.events[i - 1].kind == "progress";
+            EXPECT_TRUE(next == "line" || afterProgress) << i;
+        }
+    }
+    EXPECT_EQ(maxPercent, 100);
+    EXPECT_GT(rec.Count("progress"), 2u);
+
+    // Handed over without being destroyed; the page's Ptr keeps it.
+    ASSERT_TRUE(rec.solution);
+    EXPECT_EQ(rec.solution.get(), original);
+    EXPECT_EQ(rec.solution->RefCount(), 1);
+    EXPECT_FALSE(rec.report);
+    EXPECT_EQ(rec.solution->status_value, Solution::kPacked);
+    ASSERT_FALSE(rec.solution->GetElements().empty());
+    EXPECT_FALSE(rec.solution->GetLogger());
+
+    // The whole document: declaration first, root last, every line the page
+    // got, and well-formed in windows-1251.
+    const QString path = TQ6DThread::LogFilePath(rec.logName);
+    const std::vector<std::string> fileLines = FileLines(path);
+    EXPECT_EQ(fileLines, rec.Lines());
+    ASSERT_GE(fileLines.size(), 3u);
+    EXPECT_EQ(fileLines.front(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+    EXPECT_EQ(fileLines.back(), "</kesl_log>");
+    EXPECT_TRUE(XmllintAcceptsFile(path.toStdString()));
+
+    // A second run of the page empties the file first.
+    Recorder again;
+    again.logName = rec.logName;
+    std::unique_ptr<Worker> second = Launch(&again, NewCalculation(job));
+    ASSERT_TRUE(WaitEnd(*second));
+    EXPECT_EQ(FileLines(path), again.Lines());
+    EXPECT_TRUE(XmllintAcceptsFile(path.toStdString()));
+}
+
+// Log file names: none for an empty name or a missing folder, always a plain
+// file in the log folder, created under the umask.
+TEST_F(Q6DThreadTest, LogFileLiesInTheLogFolderOrNowhere)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        const char* file;  // expected file name in the log folder, or null
+    };
+    const Case cases[] = {
+        {"", true, nullptr},
+        {"page", false, nullptr},
+        {"page", true, "page.log"},
+        {"../../x", true, "____x.log"},
+        {"a/b\x01" "c", true, "a_b_c.log"},
+    };
+    const mode_t oldMask = umask(027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeLogFolder(c.folder);
+        QFile::remove(UserDataFolder() + "/../x.log");
+        Recorder rec;
+        rec.logName = QString::fromUtf8(c.name);
+        std::unique_ptr<Worker> run = Launch(&rec, Ptr<Solution>(new Solution));
+        ASSERT_TRUE(WaitEnd(*run));
+        // The page gets its lines whether a file is written or not.
+        EXPECT_GE(rec.Lines().size(), 3u);
+        EXPECT_EQ(rec.Count("result"), 1u);
+        EXPECT_FALSE(QFile::exists(UserDataFolder() + "/../x.log"));
+        if (!c.folder) {
+            EXPECT_FALSE(QDir(LogFolder()).exists());
+            continue;
+        }
+        const QStringList files = QDir(LogFolder()).entryList(QDir::Files | QDir::Hidden);
+        if (!c.file) {
+            EXPECT_TRUE(files.isEmpty()) << files.join(',').toStdString();
+            continue;
+        }
+        ASSERT_EQ(files, QStringList{QString::fromUtf8(c.file)});
+        EXPECT_EQ(TQ6DThread::LogFilePath(rec.logName), LogFolder() + "/" + c.file);
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(LogFolder() + "/" + c.file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(FileLines(LogFolder() + "/" + c.file), rec.Lines());
+    }
+    umask(oldMask);
+}
+
+TEST_F(Q6DThreadTest, PausedRightAfterStartNothingArrivesUntilResumed)
+{
+    Recorder rec;
+    rec.logName = QStringLiteral("paused");
+    Ptr<Objective> job = SmallJob();
+    std::unique_ptr<Worker> run = Launch(&rec, NewCalculation(job));
+    run->thread->Pause();
+    EXPECT_TRUE(run->thread->IsPaused());
+    QTest::qWait(400);
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_EQ(rec.logNameCalls, 0);
+    EXPECT_FALSE(run->ended);
+
+    run->thread->Resume();
+    ASSERT_TRUE(WaitEnd(*run));
+    EXPECT_EQ(run->runState, q6dStateFinished);
+    ASSERT_TRUE(rec.solution);
+    EXPECT_EQ(rec.solution->status_value, Solution::kPacked);
+    EXPECT_EQ(rec.events.back().kind, "result");
+}
+
+// Stopped while held at a report and while running: cancelled, once, and the
+// log still ends as a document.
+TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
+{
+    for (const bool pausedFirst : {true, false}) {
+        SCOPED_TRACE(pausedFirst ? "paused" : "running");
+        Recorder rec;
+        rec.logName = QStringLiteral("stopped");
+        Ptr<Objective> job = SmallJob();
+        Ptr<Solution> calc = NewCalculation(job);
+        Solution* sol = calc.get();
+        std::unique_ptr<Worker> run = Launch(&rec, calc);
+        calc = nullptr;
+        // Held by the job's list until the end, so its status can be read.
+        job->AddSolution(Ptr<Solution>(sol));
+        size_t atStop = 0;
+        bool paused = false;
+        rec.hook = [&](Recorder& r) {
+            if (r.Count("progress") != 3 || atStop || paused) return;
+            if (pausedFirst) {
+                paused = true;
+                run->thread->Pause();
+            } else {
+                run->thread->Stop();
+                atStop = r.events.size();
+            }
+        };
+        if (pausedFirst) {
+            ASSERT_TRUE(WaitUntil([&] { return paused; }));
+            const size_t held = rec.events.size();
+            QTest::qWait(200);
+            EXPECT_EQ(rec.events.size(), held);
+            run->thread->Stop();
+            atStop = held;
+        }
+        ASSERT_TRUE(WaitEnd(*run));
+        EXPECT_EQ(run->runState, q6dStateCancelled);
+        EXPECT_EQ(sol->status_value, Solution::kCanceled);
+        EXPECT_EQ(rec.Count("cancelled"), 1u);
+        EXPECT_EQ(rec.Count("result"), 0u);
+        EXPECT_EQ(rec.events.back().kind, "cancelled");
+        // The report in hand is delivered, then the run unwinds: only the
+        // lines of the unwinding follow.
+        ASSERT_GT(atStop, 0u);
+        for (size_t i = atStop; i + 1 < rec.events.size(); ++i)
+            EXPECT_TRUE(rec.events[i].kind == "depth" || rec.events[i].kind == "line") << i;
+        const QString path = TQ6DThread::LogFilePath(rec.logName);
+        EXPECT_EQ(FileLines(path), rec.Lines());
+        EXPECT_EQ(rec.Lines().back(), "</kesl_log>");
+        EXPECT_TRUE(XmllintAcceptsFile(path.toStdString()));
+        EXPECT_FALSE(sol->GetLogger());
+    }
+}
+
+TEST_F(Q6DThreadTest, DetachedReceiverGetsNothingMore)
+{
+    auto rec = std::make_unique<Recorder>();
+    bool reached = false;
+    rec->hook = [&](Recorder& r) { reached = reached || r.Count("progress") >= 2; };
+    Ptr<Objective> job = SmallJob();
+    std::unique_ptr<Worker> run = Launch(rec.get(), NewCalculation(job));
+    ASSERT_TRUE(WaitUntil([&] { return reached; }));
+    run->thread->Detach();
+    rec.reset();  // the sanitizer catches any later report
+    ASSERT_TRUE(WaitEnd(*run));
+    EXPECT_EQ(run->runState, q6dStateFinished);
+}
+
+TEST_F(Q6DThreadTest, ProgramEndStopsAndWaitsForEveryWorker)
+{
+    Recorder a, b;
+    Ptr<Objective> job = SmallJob();
+    std::unique_ptr<Worker> first = Launch(&a, NewCalculation(job));
+    std::unique_ptr<Worker> second = Launch(&b, NewCalculation(job));
+    first->thread->Pause();
+    EXPECT_EQ(TQ6DThread::Running(), 2);
+    TQ6DThread::StopAll();
+    EXPECT_EQ(TQ6DThread::Running(), 0);
+    EXPECT_TRUE(first->ended);
+    EXPECT_TRUE(second->ended);
+}
+
+TEST_F(Q6DThreadTest, NoSolutionEndsAtOnceWithANullResult)
+{
+    Recorder rec;
+    rec.logName = QStringLiteral("none");
+    std::unique_ptr<Worker> run = Launch(&rec, Ptr<Solution>());
+    ASSERT_TRUE(WaitEnd(*run));
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].kind, "result");
+    EXPECT_TRUE(rec.resultNull);
+    EXPECT_EQ(rec.logNameCalls, 0);
+    EXPECT_FALSE(QFile::exists(TQ6DThread::LogFilePath(rec.logName)));
+    EXPECT_EQ(run->runState, q6dStateFinished);
+}
+
+// A section that fails as no engine code should.
+class BrokenReport : public Report {
+public:
+    std::string GetValue(const std::string&) override { throw std::runtime_error("broken section"); }
+};
+
+TEST_F(Q6DThreadTest, OtherExceptionArrivesAsAnErrorAndEndsTheRun)
+{
+    Recorder rec;
+    rec.logName = QStringLiteral("broken");
+    std::unique_ptr<Worker> run = Launch(&rec, Ptr<Solution>(new Solution), Ptr<Report>(new BrokenReport));
+    ASSERT_TRUE(WaitEnd(*run));
+    EXPECT_EQ(run->runState, q6dStateFinished);
+    EXPECT_EQ(rec.events.back().kind, "result");
+    bool error = false;
+    for (const Event& e : rec.events)
+        error = error || (e.kind == "line" && e.value == q6dLogError && e.text.find("broken section") != std::string::npos);
+    EXPECT_TRUE(error);
+    ASSERT_TRUE(rec.report);
+    EXPECT_FALSE(rec.report->GetLogger());
+    EXPECT_TRUE(XmllintAcceptsFile(TQ6DThread::LogFilePath(rec.logName).toStdString()));
+}
+
+TEST_F(Q6DThreadTest, ReportBuildsFromACopyAndAsksForItsPictures)
+{
+    Ptr<Objective> job = SmallJob();
+    Ptr<Solution> packed = NewCalculation(job);
+    packed->Calculate();
+    ASSERT_EQ(packed->status_value, Solution::kPacked);
+    const size_t elements = packed->GetElements().size();
+    ASSERT_GT(elements, 0u);
+    const int refs = packed->RefCount();
+
+    Ptr<Report> rep(new Report);
+    rep->steps_level = 2;
+    rep->steps_dir = 1;
+    rep->report += "<img src=''>";
+    Recorder rec;
+    rec.building = rep.get();
+    std::unique_ptr<Worker> run = Launch(&rec, packed, rep);
+    ASSERT_TRUE(WaitEnd(*run));
+    EXPECT_FALSE(rec.offWindowThread);
+    EXPECT_EQ(run->runState, q6dStateFinished);
+
+    ASSERT_GT(rec.Count("picture"), 0u);
+    for (const Event& e : rec.events) {
+        if (e.kind == "picture") {
+            EXPECT_FALSE(e.text.empty());
+        }
+    }
+    for (const StepStyle& s : rec.styles) {
+        EXPECT_EQ(s.level, 2);
+        EXPECT_EQ(s.direction, 1u);
+    }
+    // The pictures rendered from the build's copy while the worker waited.
+    EXPECT_EQ(rec.elementsSeenByPictures, elements);
+
+    ASSERT_EQ(rec.report.get(), rep.get());
+    ASSERT_TRUE(rec.solution);
+    EXPECT_NE(rec.solution.get(), packed.get());
+    EXPECT_EQ(rep->sol.get(), rec.solution.get());
+    EXPECT_NE(rep->html.find("<img"), std::string::npos);
+    EXPECT_NE(rep->html.find("<img src=''>"), std::string::npos);
+    EXPECT_FALSE(rep->GetLogger());
+    // The original is as the page left it.
+    EXPECT_EQ(packed->RefCount(), refs);
+    EXPECT_EQ(packed->GetElements().size(), elements);
+    EXPECT_FALSE(packed->GetLogger());
+    EXPECT_EQ(packed->status_value, Solution::kPacked);
+}
+
+// A worker whose depth reports show the logger's settings.
+class SettingsProbe : public TQ6DThread {
+public:
+    using TQ6DThread::TQ6DThread;
+    std::int32_t depthLimit = 0;
+    std::uint8_t prefixMode = 0;
+    bool showTime = true;
+
+protected:
+    void SyncDepth() override
+    {
+        if (logger) {
+            depthLimit = logger->GetDepthLimit();
+            prefixMode = logger->GetPrefixMode();
+            showTime = logger->GetShowTime();
+        }
+        TQ6DThread::SyncDepth();
+    }
+};
+
+TEST_F(Q6DThreadTest, AnyDebugLevelGivesTheSameLoggerSettings)
+{
+    struct Case {
+        int level;
+        std::int32_t depthLimit;
+        std::uint8_t prefixMode;
+    };
+    const Case cases[] = {
+        {0, BaseLogger::kNoDepthLimit, BaseLogger::kPrefixDepth},
+        {1, 1, BaseLogger::kPrefixProcLines},
+        {5, 1, BaseLogger::kPrefixProcLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Recorder rec;
+        auto* probe = new SettingsProbe(&rec, kQ6DPageId, c.level);
+        probe->SetJob(Ptr<Solution>(new Solution), Ptr<Report>());
+        std::int32_t depthLimit = 0;
+        std::uint8_t prefixMode = 0;
+        bool showTime = true, ended = false;
+        QObject::connect(probe, &TQ6DThread::Ended, [&](TQ6DThread*) {
+            depthLimit = probe->depthLimit;
+            prefixMode = probe->prefixMode;
+            showTime = probe->showTime;
+            ended = true;
+        });
+        probe->Launch();
+        ASSERT_TRUE(WaitUntil([&] { return ended; }));
+        EXPECT_EQ(depthLimit, c.depthLimit);
+        EXPECT_EQ(prefixMode, c.prefixMode);
+        EXPECT_FALSE(showTime);
+    }
+}
+
+}  // namespace
