@@ -75,15 +75,7 @@ void ObjGridColDescr::CheckIntValue(TGrid& grid, int row, bool& alarm, int col)
     std::string message;
     try {
         const std::int32_t value = text.empty() ? (empty_value <= 0 ? empty_value : 0) : grid.IntValue(c, row);
-        if (value != empty_value && min != max) {
-            if (value < min) {
-                message = AlarmText(min_alarm, builtin_min_alarm_, min);
-                alarm = true;
-            } else if (value > max) {
-                message = AlarmText(max_alarm, builtin_max_alarm_, max);
-                alarm = true;
-            }
-        }
+        message = RangeAlarm(value, alarm);
     } catch (const TGridConversionError& e) {
         message = GetHintText(0, text, e.what());
         alarm = true;
@@ -116,20 +108,26 @@ void ObjGridColDescr::CheckFloatValue(TGrid& grid, int row, bool& alarm, int col
     std::string message;
     try {
         const double value = text.empty() ? (empty_value <= 0 ? empty_value : 0.0) : grid.FloatValue(c, row);
-        if (value != static_cast<double>(empty_value) && min != max) {
-            if (value < min) {
-                message = AlarmText(min_alarm, builtin_min_alarm_, min);
-                alarm = true;
-            } else if (value > max) {
-                message = AlarmText(max_alarm, builtin_max_alarm_, max);
-                alarm = true;
-            }
-        }
+        message = RangeAlarm(value, alarm);
     } catch (const TGridConversionError& e) {
         message = GetHintText(0, text, e.what());
         alarm = true;
     }
     SetAlarm(grid, row, c, message);
+}
+
+std::string ObjGridColDescr::RangeAlarm(double value, bool& alarm) const
+{
+    if (value == static_cast<double>(empty_value) || min == max) return std::string();
+    if (value < min) {
+        alarm = true;
+        return AlarmText(min_alarm, builtin_min_alarm_, min);
+    }
+    if (value > max) {
+        alarm = true;
+        return AlarmText(max_alarm, builtin_max_alarm_, max);
+    }
+    return std::string();
 }
 
 void ObjGridColDescr::SetAlarm(TGrid& grid, int row, int col, const std::string& message)

@@ -67,6 +67,9 @@ private:
     // min_alarm or max_alarm filled with the limit; a translation that does
     // not take one number gives way to the text built in.
     std::string AlarmText(const std::string& alarm, const std::string& builtin, std::int32_t limit) const;
+    // The alarm of a value outside min..max (none for the empty value or
+    // when the range is open); sets alarm when there is one.
+    std::string RangeAlarm(double value, bool& alarm) const;
 
     // The alarm formats as built, which translations never replace.
     std::string builtin_min_alarm_;
