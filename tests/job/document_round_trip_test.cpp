@@ -25,6 +25,7 @@
 #include "support/child_process.h"
 #include "support/container_encoder.h"
 #include "support/recording_logger.h"
+#include "support/model_xml.h"
 #include "support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -50,19 +51,10 @@ using namespace KESL;
 using namespace KESL::Q6D;
 using testsupport::InChild;
 using testsupport::ReadBytes;
+using testsupport::TaskDoc;
 using testsupport::ScratchDir;
 using testsupport::WriteBytes;
 
-std::string Doc(const IStorage& object)
-{
-    std::ostringstream out;
-    {
-        XML doc(out, "data", "1.4", "UTF-8");
-        doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
-        doc.Write(&object);
-    }
-    return out.str();
-}
 
 // The object as a document in windows-1251, as older programs saved it.
 std::string Cp1251Doc(const IStorage& object, const std::string& kind)
@@ -153,10 +145,10 @@ TEST_F(DocumentRoundTrip, EveryDocumentOpensAgainToTheSameObjects)
             const Ptr<Objective> read(new Objective);
             ASSERT_EQ(read->Load(first.c_str(), d.kind), d.answer);
             switch (d.kind) {
-            case kPartData: EXPECT_EQ(Doc(*read), Doc(*job)); break;
-            case kPartAlg: EXPECT_EQ(Doc(*DynamicCast<IStorage>(read->GetAlg())), Doc(*DynamicCast<IStorage>(job->GetAlg()))); break;
-            case kPartVehicles: EXPECT_EQ(Doc(*read->GetVehicles()), Doc(*job->GetVehicles())); break;
-            case kPartItems: EXPECT_EQ(Doc(*read->GetItems()), Doc(*job->GetItems())); break;
+            case kPartData: EXPECT_EQ(TaskDoc(*read), TaskDoc(*job)); break;
+            case kPartAlg: EXPECT_EQ(TaskDoc(*DynamicCast<IStorage>(read->GetAlg())), TaskDoc(*DynamicCast<IStorage>(job->GetAlg()))); break;
+            case kPartVehicles: EXPECT_EQ(TaskDoc(*read->GetVehicles()), TaskDoc(*job->GetVehicles())); break;
+            case kPartItems: EXPECT_EQ(TaskDoc(*read->GetItems()), TaskDoc(*job->GetItems())); break;
             default: EXPECT_EQ(Names(*read), std::vector<std::string>{n.name});
             }
             // And the next save writes the same bytes.
@@ -175,7 +167,7 @@ TEST_F(DocumentRoundTrip, EveryDocumentOpensAgainToTheSameObjects)
         WriteBytes(File("cp.q6d"), Cp1251Doc(*job, "data"));
         const Ptr<Objective> cp(new Objective);
         ASSERT_EQ(cp->Load(File("cp.q6d").c_str(), kPartData), kStreamOk) << n.what;
-        EXPECT_EQ(Doc(*cp), Doc(*job)) << n.what;
+        EXPECT_EQ(TaskDoc(*cp), TaskDoc(*job)) << n.what;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "model/vehicle_kind.h"
 #include "taskxml/q6d_vocab.h"
 #include "support/container_encoder.h"
+#include "support/model_xml.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -23,20 +24,10 @@ namespace {
 using namespace KESL;
 using namespace KESL::Q6D;
 using testsupport::ReadBytes;
+using testsupport::TaskDoc;
 using testsupport::ScratchDir;
 using testsupport::WriteBytes;
 
-// The object as the job's documents hold it, with the task vocabulary.
-std::string Doc(const IStorage& object)
-{
-    std::ostringstream out;
-    {
-        XML doc(out, "data", "1.4", "UTF-8");
-        doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
-        doc.Write(&object);
-    }
-    return out.str();
-}
 
 class JobDocumentTest : public ::testing::Test {
 protected:
@@ -85,15 +76,15 @@ protected:
         const Ptr<Solution> s = DynamicCast<Solution>(entry);
         return s && s->task ? s->task->GetName() : "?";
     }
-    static std::string AlgText(const Objective& job) { return Doc(*DynamicCast<IStorage>(job.GetAlg())); }
+    static std::string AlgText(const Objective& job) { return TaskDoc(*DynamicCast<IStorage>(job.GetAlg())); }
 };
 
 // What a failed read must leave alone: the very objects and their content.
 struct JobSnapshot {
     explicit JobSnapshot(const Objective& job)
         : alg(job.GetAlg()), task(job.GetTask()), vehicles(job.GetVehicles()), items(job.GetItems()),
-          entries(job.GetEntries().begin(), job.GetEntries().end()), text(Doc(job)),
-          algText(Doc(*DynamicCast<IStorage>(job.GetAlg())))
+          entries(job.GetEntries().begin(), job.GetEntries().end()), text(TaskDoc(job)),
+          algText(TaskDoc(*DynamicCast<IStorage>(job.GetAlg())))
     {
     }
     void ExpectSame(const Objective& job) const
@@ -103,8 +94,8 @@ struct JobSnapshot {
         EXPECT_EQ(job.GetVehicles(), vehicles);
         EXPECT_EQ(job.GetItems(), items);
         EXPECT_EQ(std::vector<Ptr<IStorage>>(job.GetEntries().begin(), job.GetEntries().end()), entries);
-        EXPECT_EQ(Doc(job), text);
-        EXPECT_EQ(Doc(*DynamicCast<IStorage>(job.GetAlg())), algText);
+        EXPECT_EQ(TaskDoc(job), text);
+        EXPECT_EQ(TaskDoc(*DynamicCast<IStorage>(job.GetAlg())), algText);
     }
     Ptr<IQuadrova> alg;
     Ptr<ITask> task;
@@ -179,7 +170,7 @@ TEST_F(JobDocumentTest, CalculationsFromSolutionAndWholeJobDocuments)
     EXPECT_EQ(job->Load(File("calc.q6s").c_str(), kPartData), -kPartSolution);
     ASSERT_EQ(job->GetEntries().size(), 1u);
     EXPECT_EQ(CalcName(job->GetEntries().front()), "first");
-    EXPECT_EQ(Doc(*job->GetEntries().front()), Doc(*source->GetEntries().front()));
+    EXPECT_EQ(TaskDoc(*job->GetEntries().front()), TaskDoc(*source->GetEntries().front()));
 
     // Asked of a whole job, the calculation taken is its last one; a job
     // without any, or a report, gives nothing.
@@ -207,7 +198,7 @@ TEST_F(JobDocumentTest, ItemTextDocuments)
         EXPECT_EQ(job->Load(File("items.txt").c_str(), kind), kStreamOk) << int(kind);
         EXPECT_EQ(job->GetItems(), list);
         EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"T1", "T2"}));
-        EXPECT_EQ(Doc(*job->GetItems()), Doc(*source->GetItems()));
+        EXPECT_EQ(TaskDoc(*job->GetItems()), TaskDoc(*source->GetItems()));
     }
 }
 
@@ -228,7 +219,7 @@ TEST_F(JobDocumentTest, ContainersOpenOnlyWithTheirDecoder)
     Ptr<Objective> job = Job({"X"}, {});
     job->SetContainerDecoder(decoder);
     EXPECT_EQ(job->Load(File("task.q6d").c_str(), kPartData), kStreamOk);
-    EXPECT_EQ(Doc(*job), Doc(*source));
+    EXPECT_EQ(TaskDoc(*job), TaskDoc(*source));
 
     job = Job({"X"}, {});
     job->SetContainerDecoder(decoder);
@@ -279,7 +270,7 @@ TEST_F(JobDocumentTest, SavingChoosesTheWriterByTheExtensionAndTheMode)
     EXPECT_EQ(head.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << "UTF-8 is declared by its name";
     const Ptr<Objective> back(new Objective);
     EXPECT_EQ(back->Load(File("a.q6x").c_str(), kPartData), kStreamOk);
-    EXPECT_EQ(Doc(*back), Doc(*job));
+    EXPECT_EQ(TaskDoc(*back), TaskDoc(*job));
     for (PartKind kind : {kPartAlg, kPartVehicles, kPartItems}) {
         const std::string path = File("part" + std::to_string(kind) + ".q6p");
         ASSERT_EQ(job->Save(path.c_str(), kind, Ptr<Solution>(), 1), kStreamOk);
@@ -287,11 +278,11 @@ TEST_F(JobDocumentTest, SavingChoosesTheWriterByTheExtensionAndTheMode)
         part->GetAlg()->SetSpeed(0);
         EXPECT_EQ(part->Load(path.c_str(), kPartData), -kind);
         const std::string expected = kind == kPartAlg        ? AlgText(*job)
-                                     : kind == kPartVehicles ? Doc(*job->GetVehicles())
-                                                             : Doc(*job->GetItems());
+                                     : kind == kPartVehicles ? TaskDoc(*job->GetVehicles())
+                                                             : TaskDoc(*job->GetItems());
         const std::string got = kind == kPartAlg        ? AlgText(*part)
-                                : kind == kPartVehicles ? Doc(*part->GetVehicles())
-                                                        : Doc(*part->GetItems());
+                                : kind == kPartVehicles ? TaskDoc(*part->GetVehicles())
+                                                        : TaskDoc(*part->GetItems());
         EXPECT_EQ(got, expected) << int(kind);
     }
 
@@ -308,8 +299,8 @@ TEST_F(JobDocumentTest, SavingChoosesTheWriterByTheExtensionAndTheMode)
     const Ptr<Solution> made = DynamicCast<Solution>(read->GetEntries().front());
     ASSERT_TRUE(made && made->task && made->alg);
     EXPECT_EQ(made->task->GetName(), "Solution");
-    EXPECT_EQ(Doc(*made->task->GetVehicles()), Doc(*job->GetVehicles()));
-    EXPECT_EQ(Doc(*DynamicCast<IStorage>(made->alg)), AlgText(*job));
+    EXPECT_EQ(TaskDoc(*made->task->GetVehicles()), TaskDoc(*job->GetVehicles()));
+    EXPECT_EQ(TaskDoc(*DynamicCast<IStorage>(made->alg)), AlgText(*job));
 }
 
 TEST_F(JobDocumentTest, AFailedReadChangesNothing)
@@ -396,7 +387,7 @@ TEST_F(JobDocumentTest, DefaultPartsFromAndToTheirFolder)
     next->New();
     EXPECT_EQ(AlgText(*next), AlgText(*job));
     EXPECT_NE(next->GetAlg(), job->GetAlg());
-    EXPECT_EQ(Doc(*next->GetVehicles()), Doc(*job->GetVehicles()));
+    EXPECT_EQ(TaskDoc(*next->GetVehicles()), TaskDoc(*job->GetVehicles()));
     EXPECT_EQ(ItemNames(*next), std::vector<std::string>{"DI"});
     EXPECT_NE(next->GetVehicles()->front(), job->GetVehicles()->front());
 }

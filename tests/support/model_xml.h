@@ -7,6 +7,7 @@
 #include "core/root.h"
 #include "engine/creator.h"
 #include "io/xml.h"
+#include "taskxml/q6d_vocab.h"
 #include "support/recording_logger.h"
 
 namespace testsupport {
@@ -16,6 +17,18 @@ inline std::string Written(const KESL::IStorage& object)
     std::ostringstream out;
     {
         KESL::XML doc(out, "data", "1.4", "UTF-8");
+        doc.Write(&object);
+    }
+    return out.str();
+}
+
+// The object as the job's documents hold it, with the task vocabulary.
+inline std::string TaskDoc(const KESL::IStorage& object)
+{
+    std::ostringstream out;
+    {
+        KESL::XML doc(out, "data", "1.4", "UTF-8");
+        doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
         doc.Write(&object);
     }
     return out.str();
