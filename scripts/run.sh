@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts the program, building the Release program in build/ first when it
 # is missing or out of date. Arguments go to the program (documents to open).
-# Without a display, put xvfb-run -a in front.
+# Without a display, put xvfb-run -a in front. The folder is configured as
+# BUILD_TYPE=Release scripts/test.sh configures it, so the two share their work.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target quadrova-solo >/dev/null
+# shellcheck source=build-config.sh
+. "$root/scripts/build-config.sh"
+build="$(quadrova_build_dir "$root" Release)"
+quadrova_configure "$root" Release "$build" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target quadrova-solo
 exec "$build/bin/quadrova-solo" "$@"

@@ -11,16 +11,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 type="${BUILD_TYPE:-Debug}"
 jobs="${JOBS:-$(nproc)}"
 
-args=(-G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUADROVA_WERROR=ON)
-if [ "$type" = Debug ]; then
-  build="${BUILD_DIR:-$root/build-test}"
-  args+=(-DQUADROVA_SANITIZE=ON)
-else
-  build="${BUILD_DIR:-$root/build}"
-fi
-if [ -n "${COMPILER:-}" ]; then args+=(-DCMAKE_CXX_COMPILER="$COMPILER"); fi
-
-cmake -S "$root" -B "$build" "${args[@]}"
+# shellcheck source=build-config.sh
+. "$root/scripts/build-config.sh"
+build="$(quadrova_build_dir "$root" "$type")"
+quadrova_configure "$root" "$type" "$build"
 cmake --build "$build" -j "$jobs"
 if [ -n "${BUILD_ONLY:-}" ]; then exit 0; fi
 cd "$build"
