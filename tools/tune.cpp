@@ -1,7 +1,9 @@
 #include "tune.h"
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -31,8 +33,9 @@ const char kUsage[] =
     "usage: quadrova-tune [options] SETTINGS\n"
     "Tunes the genome of an algorithm-settings file on ideal tasks (a vehicle cut\n"
     "into boxes that fill it) and writes the best genome back into the file.\n"
-    "  --items MIN-MAX     items of a task (default 10-40)\n"
-    "  --kinds MIN-MAX     limit on the item kinds of a task (default 1-4)\n"
+    "  --items MIN-MAX     items of a task (default 40-120)\n"
+    "  --kinds MIN-MAX     limit on the item kinds of a task (default 5-12); tasks\n"
+    "                      of one or two kinds fill alike whatever the genome\n"
     "  --population N      genomes of a new population (default 6)\n"
     "  --grow N            children per step: N >= 0 added to the population size,\n"
     "                      -K the size times K (default -2)\n"
@@ -45,8 +48,8 @@ const char kUsage[] =
 
 struct Options {
     std::string settings;
-    ULong minItems = 10, maxItems = 40;
-    ULong minKinds = 1, maxKinds = 4;
+    ULong minItems = 40, maxItems = 120;
+    ULong minKinds = 5, maxKinds = 12;
     ULong population = 6;
     Long grow = -2;
     ULong tests = 3;
@@ -119,13 +122,28 @@ bool ParseOptions(int argc, char** argv, Options& o, std::ostream& err)
     return true;
 }
 
-bool IsSettingsDocument(const std::string& path)
+// Empty when the file is an algorithm-settings document, else what it is.
+std::string SettingsProblem(const std::string& path)
 {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) return "no such file";
+    if (std::filesystem::is_directory(st)) return "cannot be read: it is a folder";
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe.is_open()) return std::string("cannot be read: ") + std::strerror(errno);
+    }
     KESL::Q6D::DocumentForm form = KESL::Q6D::DocumentForm::Unknown;
-    if (KESL::Q6D::SniffDocument(path, form) != KESL::Q6D::kStreamOk || form != KESL::Q6D::DocumentForm::EngineXml)
-        return false;
+    const KESL::Q6D::StreamResult sniffed = KESL::Q6D::SniffDocument(path, form);
+    if (sniffed == KESL::Q6D::kStreamCannotOpen) return "cannot be read";
+    if (sniffed != KESL::Q6D::kStreamOk || form != KESL::Q6D::DocumentForm::EngineXml)
+        return "not an algorithm-settings document (not an engine XML document)";
     KESL::XML doc(path, KESL::IOF::kIn, "", "", "windows-1251");
-    return doc.IsOpen() && KESL::Q6D::KindOfObjectName(doc.GetObjectName()) == KESL::Q6D::kPartAlg;
+    if (!doc.IsOpen()) return "not an algorithm-settings document (it does not read as XML)";
+    const std::string object = doc.GetObjectName();
+    if (KESL::Q6D::KindOfObjectName(object) != KESL::Q6D::kPartAlg)
+        return "not an algorithm-settings document (it holds \"" + object + "\")";
+    return std::string();
 }
 
 // The population a run left in its state file.
@@ -170,8 +188,9 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err)
     initKESL();
     // The file is written back as settings alone, so a whole job would lose
     // everything else; only a settings document is taken.
-    if (!IsSettingsDocument(o.settings)) {
-        err << o.settings << ": not an algorithm-settings document\n";
+    const std::string problem = SettingsProblem(o.settings);
+    if (!problem.empty()) {
+        err << o.settings << ": " << problem << "\n";
         return 1;
     }
     const Ptr<KESL::Q6D::Objective> job(new KESL::Q6D::Objective);

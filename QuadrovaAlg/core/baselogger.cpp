@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/console.h"
+
 std::string BaseLogger::FormatC(const char* format, ...)
 {
     va_list args;
@@ -176,7 +178,7 @@ void ProgLogger::Progress(double part)
 {
     if (procs_.size() > 5) return;
     progress_ = OverallProgress(part);
-    std::string counter = "\b\b\b\b\b\b\b\b\b\b" + FormatC("% 5.1f%%    ", progress_ * 100.0);
-    std::fputs(counter.c_str(), stdout);
-    std::fflush(stdout);
+    // A counter that backspaces over itself means nothing in a file.
+    if (!KESL::ConsoleRedraws()) return;
+    KESL::ConsolePrint("\b\b\b\b\b\b\b\b\b\b" + FormatC("% 5.1f%%    ", progress_ * 100.0));
 }

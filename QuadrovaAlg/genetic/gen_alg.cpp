@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/baselogger.h"
+#include "core/console.h"
 #include "core/format.h"
 #include "core/mergesort.h"
 #include "core/numtext.h"
@@ -35,11 +36,7 @@ const GenomPtr& RandomEntry(const Population& p)
     return At(p, static_cast<ULong>(KESL::Rand()) % static_cast<ULong>(p.size()));
 }
 
-void Print(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
+void Print(const std::string& text) { ConsolePrint(text); }
 
 // Toward zero, into the range of the %d columns; 0 for no number.
 int Truncated(double v)

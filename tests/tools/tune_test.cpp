@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -16,6 +21,7 @@
 #include "genetic/population.h"
 #include "job/objective.h"
 #include "job/solution.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "tuning/ideal_tester.h"
 
@@ -24,7 +30,7 @@ namespace {
 using namespace KESL;
 using namespace KESL::Q6D;
 
-int RunTune(std::vector<std::string> args, std::string* out = nullptr)
+int RunTune(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr)
 {
     args.insert(args.begin(), "quadrova-tune");
     std::vector<char*> argv;
@@ -32,6 +38,7 @@ int RunTune(std::vector<std::string> args, std::string* out = nullptr)
     std::ostringstream o, e;
     const int rc = quadrova_tune::TuneMain(static_cast<int>(argv.size()), argv.data(), o, e);
     if (out) *out = o.str();
+    if (err) *err = e.str();
     return rc;
 }
 
@@ -138,22 +145,57 @@ TEST(TuneProgram, RefusesWhatItCannotUse)
     const std::string whole = dir.File("job.q6d");
     ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(whole.c_str(), kPartData, Ptr<Solution>()), kStreamOk);
     const std::string jobText = testsupport::ReadBytes(whole);
+    const std::string folder = dir.File("folder.q6a");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string noise = dir.File("noise.q6a");
+    std::ofstream(noise, std::ios::binary) << "not a document at all";
     struct Case {
         std::vector<std::string> args;
         int rc;
+        std::string says;
     };
     const Case cases[] = {
-        {{}, 2},
-        {{"--stop", "0", missing}, 2},
-        {{"--items", "8", missing}, 2},
-        {{"--tests", missing}, 2},
-        {{missing}, 1},
+        {{}, 2, "no settings file given"},
+        {{"--stop", "0", missing}, 2, "bad value for --stop"},
+        {{"--items", "8", missing}, 2, "bad value for --items"},
+        {{"--tests", missing}, 2, "bad value for --tests"},
+        {{missing, "--tests"}, 2, "--tests needs a value"},
+        {{missing}, 1, "none.q6a: no such file"},
+        {{folder}, 1, "folder.q6a: cannot be read"},
+        {{noise}, 1, "noise.q6a: not an algorithm-settings document (not an engine XML document)"},
         // A whole job is not overwritten with its settings alone.
-        {{whole}, 1},
+        {{whole}, 1, "job.q6d: not an algorithm-settings document (it holds \"data\")"},
     };
-    for (const Case& c : cases) EXPECT_EQ(RunTune(c.args), c.rc) << (c.args.empty() ? "" : c.args.front());
-    EXPECT_EQ(dir.Names(), std::set<std::string>{"job.q6d"});
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(RunTune(c.args, nullptr, &err), c.rc) << c.says;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"folder.q6a", "job.q6d", "noise.q6a"}));
     EXPECT_EQ(testsupport::ReadBytes(whole), jobText);
+}
+
+// Redirected into a file, the progress is plain lines: a terminal's redraws
+// (carriage returns, backspaced counters) would fill the file with noise.
+TEST(TuneProgram, RedirectedProgressIsPlainLines)
+{
+    initKESL();
+    testsupport::ScratchDir dir("tune-redirect");
+    const std::string settings = dir.File("alg.q6a");
+    ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(settings.c_str(), kPartAlg, Ptr<Solution>()), kStreamOk);
+    const std::string log = dir.File("out.txt");
+    const std::string failure = testsupport::InChild([&]() -> std::string {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) return "no redirection";
+        const int rc = RunTune(Args({"--stop", "1", settings}));
+        std::fflush(stdout);
+        return rc == 0 ? std::string() : "tuning failed";
+    });
+    ASSERT_EQ(failure, "");
+    const std::string text = testsupport::ReadBytes(log);
+    EXPECT_NE(text.find("Start GEN"), std::string::npos) << text;
+    EXPECT_NE(text.find("q-max="), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\b\r"), std::string::npos) << text;
 }
 
 }  // namespace
