@@ -198,4 +198,16 @@ TEST(TuneProgram, RedirectedProgressIsPlainLines)
     EXPECT_EQ(text.find_first_of("\b\r"), std::string::npos) << text;
 }
 
+// The settings file that ships beside the program is the default algorithm as
+// a new job writes it; when the defaults change, write it anew.
+TEST(TuneProgram, ShippedSettingsAreTheDefaultAlgorithm)
+{
+    initKESL();
+    testsupport::ScratchDir dir("tune-shipped");
+    const std::string fresh = dir.File("default.q6a");
+    ASSERT_EQ(Ptr<Objective>(new Objective)->WriteXml(fresh.c_str(), kPartAlg, Ptr<Solution>()), kStreamOk);
+    const std::string shipped = std::string(QUADROVA_PROGRAM_DIR) + "/examp/default-algorithm.q6a";
+    EXPECT_EQ(testsupport::ReadBytes(shipped), testsupport::ReadBytes(fresh)) << shipped;
+}
+
 }  // namespace
