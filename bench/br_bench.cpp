@@ -7,12 +7,13 @@
 // fill counts only the boxes that broke no rule; the time of a problem is
 // given as the CPU seconds of the process beside the wall seconds.
 //
-//   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] [DIR]
+//   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] [--data DIR | DIR]
 //
 // --speed names one level or a range of them (0 to 3; default 0-2). With
 // --time-cap levels 2 and 3 stop after that many seconds a problem (0 for
-// none, the default); the others never do. DIR holds BR0.txt ... BR15.txt
-// (default ../shared/bench/br). Any violation makes the exit code 1.
+// none, the default); the others never do. DIR holds BR0.txt ... BR15.txt:
+// the argument, else $QUADROVA_BR_DATA, else ../shared/bench/br beside the
+// repository. Any violation makes the exit code 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,8 +53,23 @@ struct Options {
     int first_speed = 0;
     int last_speed = 2;
     std::string csv;
-    std::string dir = "../shared/bench/br";
+    std::string dir;
 };
+
+const char kUsage[] =
+    "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] "
+    "[--data DIR | DIR]\n";
+
+// Where the data was looked for, and the ways to give it.
+void NoData(const std::string& path, const char* why)
+{
+    std::fprintf(stderr,
+                 "%s: %s\n"
+                 "The BR container-loading classes (problems 1-10 of each, from the OR-Library) ship as\n"
+                 "BR0.txt ... BR15.txt in ../shared/bench/br beside the repository (%s).\n"
+                 "Give another folder with --data DIR, as the last argument, or in QUADROVA_BR_DATA.\n",
+                 path.c_str(), why, QUADROVA_BR_DEFAULT_DIR);
+}
 
 struct Outcome {
     std::vector<Placement> placements;
@@ -95,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (o.first_speed < 0 || o.last_speed < o.first_speed) return false;
         } else if (a == "--csv" && has_value) {
             o.csv = argv[++i];
+        } else if (a == "--data" && has_value) {
+            o.dir = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
             o.dir = a;
         } else {
@@ -287,10 +305,12 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] "
-                     "[DIR]\n");
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (o.dir.empty()) {
+        const char* env = std::getenv("QUADROVA_BR_DATA");
+        o.dir = env && *env ? env : QUADROVA_BR_DEFAULT_DIR;
     }
     initKESL();
     FILE* csv = nullptr;
@@ -310,8 +330,13 @@ int main(int argc, char** argv)
         std::ifstream in(path);
         std::vector<Problem> problems;
         std::string error;
-        if (!in || !brbench::ReadClass(in, problems, error)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot open");
+        if (!in) {
+            NoData(path, "cannot open");
+            if (csv) std::fclose(csv);
+            return 2;
+        }
+        if (!brbench::ReadClass(in, problems, error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             if (csv) std::fclose(csv);
             return 2;
         }

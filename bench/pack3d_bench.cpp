@@ -65,6 +65,12 @@ int main(int argc, char** argv)
         items = new ItemList;
         KESL::XML doc(in, "");
         doc.Read(items.get());
+        if (Count(*items) == 0) {
+            // A task or a whole job holds its items deeper: only an item list is read here.
+            std::fprintf(stderr, "%s: no items to pack (the document is \"%s\"; an item list, \"item\", is read)\n",
+                         argv[1], doc.GetObjectName().c_str());
+            return 1;
+        }
         for (int a = 0; a < 3 && argc > 2 + a; ++a)
             size[a] = static_cast<ULong>(std::strtoul(argv[2 + a], nullptr, 10));
     } else {
