@@ -2,7 +2,7 @@
 # Builds and runs every test suite. Extra arguments go to ctest.
 #   scripts/test.sh                          Debug with AddressSanitizer and UBSan, in build-test/
 #   BUILD_TYPE=Release scripts/test.sh       the optimised build, in build/
-#   COMPILER=clang++ BUILD_TYPE=Release BUILD_DIR=build-clang scripts/test.sh
+#   COMPILER=clang++ BUILD_TYPE=None BUILD_DIR=build-clang scripts/test.sh   clang, unoptimised
 #   BUILD_ONLY=1 ...                         builds every target and runs no test
 # Tests labelled gl-display need a display for GL and run under xvfb-run.
 # Warnings fail the build here, so the tree stays warning-free.
