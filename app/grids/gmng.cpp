@@ -1,0 +1,422 @@
+#include "app/grids/gmng.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
+#include "app/undo/undo_redo.h"
+
+namespace {
+
+// The undo descriptions of the grid edits, by action id.
+constexpr const char* kUndoDescs[] = {
+    "Edit %s.%s \"%s\"->\"%s\"",
+    "Move %s row %d in %s",
+    "Expand/Contract node %d in %s",
+    "Show/Hide advanced parameters of %s",
+    "Insert row %d in %s",
+    "Delete row %d in %s",
+    "Clear %s",
+};
+
+constexpr int kButtonSize = 20;
+constexpr int kButtonStrip = 22;
+
+constexpr TGridColour kInactiveText = 0x888888;
+constexpr TGridColour kInactiveBrush = 0xDDDDDD;
+
+// A whole number as the grid reads one; 0 for anything else.
+std::int32_t WholeOrZero(const std::string& text)
+{
+    std::int32_t value = 0;
+    return ParseGridInt(text, value) ? value : 0;
+}
+
+}  // namespace
+
+GridMng::GridMng(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, IGridPanel* panel,
+                 std::string name_)
+    : grid(grid_), job(std::move(job_)), name(std::move(name_)), host_(host), panel_(panel)
+{
+    URManager& history = host_.UndoRedo();
+    for (int id = 1; id <= static_cast<int>(std::size(kUndoDescs)); ++id) history.AddDesc(id, kUndoDescs[id - 1], "");
+    buttons.reserve(20);
+    if (!panel_) return;
+    const QString category = QString::fromStdString(name);
+    for (TAction* action : host_.ActionList().Actions()) {
+        if (action->Category() != category || !action->isEnabled() || !action->isVisible()) continue;
+        buttons.push_back(panel_->CreateButton(action));
+    }
+}
+
+GridMng::~GridMng()
+{
+    for (int row = 0; row < grid.AllRowCount(); ++row) DeleteRowObject(row);
+}
+
+bool GridMng::IsOwnAction(const TAction* action) const
+{
+    return action && action->Category() == QString::fromStdString(name);
+}
+
+TSpeedButton* GridMng::FindButton(const TAction* action) const
+{
+    for (TSpeedButton* button : buttons) {
+        if (button && button->Action() == action) return button;
+    }
+    return nullptr;
+}
+
+int GridMng::FirstSelectedRow() const
+{
+    const int last = grid.AllRowCount() - 1;
+    for (int row = grid.FixedRows(); row < last; ++row) {
+        if (grid.RowSelected(row)) return row;
+    }
+    const TGridRect range = grid.Selection();
+    const int first = std::max(grid.FixedRows(), range.top);
+    return first < last && first <= range.bottom ? first : last;
+}
+
+std::map<int, bool> GridMng::SaveNodeStates()
+{
+    std::map<int, bool> states;
+    for (int shown = 0; shown < grid.RowCount(); ++shown) {
+        const int row = grid.RealRowIndex(shown);
+        if (grid.IsNode(row)) states[row] = !grid.NodeExpanded(row);
+    }
+    grid.ExpandAll();
+    return states;
+}
+
+void GridMng::RestoreNodeStates(const std::map<int, bool>& states)
+{
+    for (int row = 0; row < grid.AllRowCount(); ++row) {
+        if (!grid.IsNode(row)) continue;
+        const auto saved = states.find(row);
+        grid.SetNodeExpanded(row, !(saved != states.end() && saved->second));
+    }
+}
+
+std::string GridMng::GetColWidthsText() const
+{
+    std::string text;
+    char part[16];
+    for (int col = 0; col < grid.AllColCount(); ++col) {
+        std::snprintf(part, sizeof part, "%d,", grid.ColWidth(col));
+        text += part;
+    }
+    return text;
+}
+
+void GridMng::SetColWidthsText(const std::string& text)
+{
+    int col = 0;
+    std::size_t start = 0;
+    while (col < grid.AllColCount() && start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::int32_t width = WholeOrZero(text.substr(start, end - start));
+        if (width > 0) grid.SetColWidth(col, width);
+        ++col;
+        start = end + 1;
+    }
+}
+
+TAction* GridMng::FindAction(const char* actionName) const
+{
+    return host_.ActionList().Find(QString::fromLatin1(actionName));
+}
+
+void GridMng::DeleteRowObject(int row)
+{
+    TGridObject* object = grid.Object(0, row);
+    if (!object) return;
+    grid.SetObject(0, row, nullptr);
+    delete object;
+}
+
+std::uint32_t GridMng::GetTotalQuantity() { return 0; }
+
+int GridMng::FindNodeRow(int row)
+{
+    if (row < 1) return 0;
+    for (int r = std::min(row, grid.AllRowCount() - 1); r >= 1; --r) {
+        if (grid.IsNode(r)) return r;
+    }
+    return 0;
+}
+
+TAction* GridMng::GetAction(std::uint8_t /*kind*/) { return nullptr; }
+
+// The recording operations add nothing to the history yet: the grid edit
+// actions they would make do not exist. The caller has already changed the
+// grid either way.
+void GridMng::DoShowAdvanced() {}
+void GridMng::DoInsertRow(int /*position*/, int /*newRow*/) {}
+void GridMng::DoCloneRow(int /*sourceRow*/, int /*newRow*/) {}
+void GridMng::DoDeleteRows(int /*row*/, int /*reinsertRow*/, int /*offset*/) {}
+void GridMng::DoClear() {}
+
+ObjGridColDescr* GridMng::GetColDescr(std::uint8_t /*key*/) { return nullptr; }
+void GridMng::CollectTexts(TextContainer& /*texts*/) {}
+void GridMng::ApplyTexts(TextContainer& /*texts*/) {}
+void GridMng::CreateRowObject(int /*row*/) {}
+void GridMng::InitRowCells(int /*row*/) {}
+std::string GridMng::GetTitle() const { return {}; }
+std::string GridMng::GetColName(std::uint8_t /*key*/) { return {}; }
+int GridMng::DoMoveRow(int row, bool /*up*/, int /*target*/) { return row; }
+void GridMng::UpdateCaption() {}
+
+void GridMng::ClearRows()
+{
+    const int fixed = grid.FixedRows();
+    for (int row = fixed; row < grid.AllRowCount() - 1; ++row) DeleteRowObject(row);
+    const int count = grid.AllRowCount() - 1 - fixed;
+    if (count > 0) grid.RemoveRows(fixed, count);
+    UpdateCaption();
+}
+
+void GridMng::StoreToTask() {}
+void GridMng::LoadFromTask() {}
+void GridMng::ImportRows(const MngDataTab& /*rows*/) {}
+
+bool GridMng::IsCorrect()
+{
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const auto* object = dynamic_cast<GrdObject*>(grid.Object(0, row));
+        if (object && object->incorrect != 0) return false;
+    }
+    return true;
+}
+
+void GridMng::UpdateRow(int /*realRow*/) {}
+void GridMng::UpdateCell(int /*col*/, int /*row*/, bool /*refreshHeader*/) {}
+void GridMng::UpdateRowHeader() {}
+
+void GridMng::OnGetCellColor(int col, int row, TGridDrawState /*state*/, TGridBrush& brush, TGridFont& font)
+{
+    const int real = grid.RealRowIndex(row);
+    if (real < grid.FixedRows() || IsCellActive(col, real)) return;
+    font.italic = true;
+    font.colour = kInactiveText;
+    brush.colour = kInactiveBrush;
+}
+
+void GridMng::OnGetEditorType(int col, int row, TEditorType& /*type*/)
+{
+    const int real = grid.RealRowIndex(row);
+    TGridEditRecord& record = host_.EditRecord();
+    record.editGrid = &grid;
+    record.editCol = col;
+    record.editRow = real;
+    record.editText = grid.Text(col, real);
+}
+
+// The edit would be recorded here, unless an undo step runs: the cell edit
+// action takes the record's text as the old one and the cell's as the new.
+void GridMng::OnEditingDone(int /*col*/, int /*row*/) {}
+
+void GridMng::ToggleNode(int /*row*/, int /*realRow*/, bool /*expanded*/)
+{
+    host_.EndGridsUpdate(GetGridMask(), true);
+}
+
+void GridMng::BeforeToggleNode(int /*row*/, int /*realRow*/, bool& /*allow*/)
+{
+    host_.BeginGridsUpdate(GetGridMask());
+}
+
+void GridMng::ShowContextHelp(TGridPoint point)
+{
+    std::string key;
+    int col = -1;
+    int row = -1;
+    if (panel_ && point.x >= 0 && point.y >= 0 && point.x < panel_->GridClientWidth() &&
+        point.y < panel_->GridClientHeight() && panel_->CellAt(point, col, row) && row == 0 && col != 0 &&
+        col >= 0 && col <= 255) {
+        if (const ObjGridColDescr* descr = GetColDescr(static_cast<std::uint8_t>(col))) key = descr->key;
+    }
+    host_.ShowContextHelp("tables", GetGridId(), key);
+}
+
+bool GridMng::IsAdvanced() { return false; }
+void GridMng::ShowAdvanced(bool /*show*/) {}
+
+bool GridMng::IsCellActive(int col, int row)
+{
+    if (row == 0 || col < grid.FixedCols() || row == grid.AllRowCount() - 1 || grid.FixedRows() < 2) return true;
+    if (!grid.HasCheckBox(col, 1)) return true;
+    return grid.CheckBoxState(col, 1);
+}
+
+bool GridMng::GetDataRange(int& /*firstRow*/, int& /*endRow*/, int& /*firstCol*/, int& /*endCol*/,
+                           int& /*groupWidth*/)
+{
+    return false;
+}
+
+bool GridMng::IsDataRow(int /*realRow*/) { return true; }
+
+std::string GridMng::GetCellValue(int realRow, int col)
+{
+    if (realRow < grid.FixedRows() || realRow > grid.AllRowCount() - 2) return {};
+    if (col < grid.FixedCols() || col >= grid.AllColCount()) return {};
+    if (grid.HasCheckBox(col, realRow)) return grid.CheckBoxState(col, realRow) ? "1" : "0";
+    return grid.Text(col, realRow);
+}
+
+int GridMng::SetCellValue(int realRow, int col, const std::string& text, int flag)
+{
+    if (col >= grid.AllColCount()) return realRow;
+    const int placeholder = grid.AllRowCount() - 1;
+    if (realRow >= placeholder) {
+        // The placeholder is in no node, so it shows as the last displayed
+        // row; the insert event speaks of displayed rows.
+        bool allow = true;
+        OnCanInsertRow(grid.RowCount() - 1 + (realRow - placeholder), allow, flag);
+    }
+    if (grid.HasCheckBox(col, realRow))
+        grid.SetCheckBoxState(col, realRow, WholeOrZero(text) > 0);
+    else
+        grid.SetText(col, realRow, text);
+    return realRow;
+}
+
+void GridMng::OnOtherGridCheck(std::uint8_t& /*feature*/, bool /*state*/, std::int32_t /*value*/) {}
+
+void GridMng::BuildGroupHeader(int span)
+{
+    const int first = grid.FixedCols();
+    grid.MergeCells(first, 1, span, 1);
+    TextElement& element = GridTextLanguage().others["table"]["basic"];
+    if (element.name.empty()) element.name = "necessary parameters";
+    grid.SetHtml(first, 1, "<P align=\"center\"><i>" + element.name + "</i></P>");
+    for (int col = first + span; col < grid.AllColCount(); ++col) grid.SetAlignment(col, 1, TCellAlign::Centre);
+}
+
+void GridMng::DoAction(TAction* /*action*/) {}
+void GridMng::OnKeyDown(std::uint16_t& /*key*/, TShiftState /*shift*/) {}
+void GridMng::OnAnchorHint(int /*row*/, int /*col*/, std::string& link) { link.clear(); }
+void GridMng::OnPanelAnchorHint(std::string& link) { link.clear(); }
+void GridMng::OnPanelAnchorClick(std::string& /*link*/) {}
+
+void GridMng::OnCheckBoxClick(int col, int row, bool state)
+{
+    const int real = grid.RealRowIndex(row);
+    TGridEditRecord& record = host_.EditRecord();
+    record.editGrid = &grid;
+    record.editCol = col;
+    record.editRow = real;
+    // The text of the state before the click.
+    record.editText = GetHintText(state ? 22 : 21);
+    OnEditingDone(col, real);
+    if (grid.FixedRows() >= 2 && real == 1) grid.Repaint();
+}
+
+void GridMng::OnRadioClick(int /*col*/, int /*row*/) {}
+void GridMng::OnCanClickCell(int /*row*/, int /*col*/, bool& /*allow*/) {}
+void GridMng::OnCanSort(int /*col*/, bool& allow) { allow = false; }
+
+void GridMng::EditCells(const TGridRect& rect)
+{
+    for (int col = rect.left; col <= rect.right; ++col) {
+        for (int row = rect.top; row <= rect.bottom; ++row) OnEditingDone(col, row);
+    }
+}
+
+void GridMng::OnClickSort(int /*col*/)
+{
+    // Rows without a row object (the placeholder) go last, in their order.
+    const int first = grid.FixedRows();
+    int row = first;
+    for (int seen = first; seen < grid.AllRowCount() - 1; ++seen) {
+        if (grid.Object(0, row))
+            ++row;
+        else
+            grid.MoveRow(row, grid.AllRowCount() - 1);
+    }
+    UpdateRowHeader();
+}
+
+void GridMng::OnCanDeleteRow(int row, bool& allow, int /*flag*/)
+{
+    const int real = grid.RealRowIndex(row);
+    if (real == grid.AllRowCount() - 1) {
+        allow = false;
+        return;
+    }
+    DeleteRowObject(real);
+}
+
+void GridMng::OnCanInsertRow(int /*row*/, bool& allow, int /*flag*/) { allow = true; }
+
+void GridMng::OnAnchorClick(int row, int col, const std::string& link)
+{
+    if (col != 0 || link != "del") return;
+    const int real = grid.RealRowIndex(row);
+    if (!grid.Object(0, real)) return;
+    DeleteRowObject(real);
+    grid.RemoveRows(real, 1);
+    UpdateRowHeader();
+}
+
+void GridMng::OnPanelResize()
+{
+    if (!panel_) return;
+    const int h = panel_->CaptionHeight();
+    const int width = panel_->ClientWidth();
+    const int height = panel_->ClientHeight();
+    panel_->PlaceGrid(0, h, buttons.empty() ? width : width - kButtonStrip, height - h);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int top = h + kButtonStrip * static_cast<int>(i) + 1;
+        buttons[i]->SetBounds(width - kButtonSize - 1, top, kButtonSize, kButtonSize);
+        buttons[i]->SetVisible(top <= height - kButtonStrip);
+    }
+}
+
+void GridMng::DragDrop(TDragForGridObject* /*source*/) {}
+void GridMng::DropObject(Ptr<Root>& /*object*/) {}
+void GridMng::DragOver(TDragForGridObject* /*source*/, bool& accept) { accept = false; }
+
+std::string GridMng::CloneName(const std::string& text)
+{
+    // A number of at most four digits in parentheses at the end is counted
+    // on; any other name gets " (1)".
+    const std::size_t p = text.find_last_of(" (");
+    std::int32_t number = 0;
+    if (p != std::string::npos && p + 6 >= text.size() && text.size() >= p + 2 && text.back() == ')')
+        number = WholeOrZero(text.substr(p + 1, text.size() - p - 2));
+    if (number <= 0) return text + " (1)";
+    std::string before = text.substr(0, p);
+    if (!before.empty() && before.back() == ' ') before.pop_back();
+    char counted[24];
+    std::snprintf(counted, sizeof counted, before.empty() ? "(%d)" : " (%d)", number + 1);
+    return before + counted;
+}
+
+void GridMng::CloneRow(int row)
+{
+    const int copy = InsertRow(row, true);
+    if (copy == 0) return;
+    CopyRow(copy + 1, copy);
+    const int col = grid.FixedCols();
+    grid.SetText(col, copy, CloneName(grid.Text(col, copy)));
+    DoCloneRow(row, copy);
+    UpdateRowHeader();
+}
+
+void GridMng::CopyRow(int sourceRow, int targetRow)
+{
+    for (int col = grid.FixedCols(); col < grid.AllColCount(); ++col) {
+        const std::string text = grid.Text(col, sourceRow);
+        if (grid.IsHtml(col, sourceRow))
+            grid.SetHtml(col, targetRow, text);
+        else
+            grid.SetText(col, targetRow, text);
+        if (grid.HasCheckBox(col, sourceRow) && grid.HasCheckBox(col, targetRow))
+            grid.SetCheckBoxState(col, targetRow, grid.CheckBoxState(col, sourceRow));
+    }
+}

@@ -1,0 +1,127 @@
+// The test table on screen: its grid in a caption panel with the speed
+// buttons beside it, as a picture for the reviewer.
+#include "app/grids/gmng.h"
+
+#include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/image_list.h"
+#include "support/grid_fakes.h"
+#include "support/grid_routing.h"
+#include "test_grid_mng.h"
+
+#include <QImage>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+class ToolSpeedButton : public QToolButton, public TSpeedButton {
+public:
+    ToolSpeedButton(QWidget* parent, TAction* action) : QToolButton(parent), action_(action)
+    {
+        setDefaultAction(action);
+        setToolButtonStyle(Qt::ToolButtonIconOnly);
+        setAutoRaise(true);
+        hide();
+    }
+    TAction* Action() const override { return action_; }
+    void SetBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
+    void SetVisible(bool visible) override { setVisible(visible); }
+
+private:
+    TAction* action_;
+};
+
+// The grid and its buttons lie on the panel itself, over its empty client.
+class WidgetGridPanel : public IGridPanel {
+public:
+    explicit WidgetGridPanel(const TImageList* images)
+        : panel(nullptr, "pnlTest", images), view(new TGridView(&panel, "gridTest", images))
+    {
+    }
+
+    std::string Caption() const override { return TGridView::EngineText(panel.Caption()); }
+    void SetCaption(const std::string& html) override { panel.SetCaption(TGridView::ScreenText(html)); }
+    int CaptionHeight() const override { return panel.CaptionHeight(); }
+    int ClientWidth() const override { return panel.width(); }
+    int ClientHeight() const override { return panel.height(); }
+    void PlaceGrid(int left, int top, int width, int height) override
+    {
+        view->setGeometry(left, top, width, height);
+        view->raise();
+    }
+    TSpeedButton* CreateButton(TAction* action) override { return new ToolSpeedButton(&panel, action); }
+    int GridClientWidth() const override { return view->viewport()->width(); }
+    int GridClientHeight() const override { return view->viewport()->height(); }
+    bool CellAt(TGridPoint point, int& col, int& row) const override
+    {
+        const QModelIndex index = view->indexAt(QPoint(point.x, point.y));
+        if (!index.isValid()) return false;
+        col = index.column();
+        row = index.row();
+        return true;
+    }
+
+    TCaptionPanel panel;
+    TGridView* view;
+};
+
+TEST(GridMngPicture, TheTableInItsPanelWithASwitchedOffColumnAndItsButtons)
+{
+    LangMulti langs;
+    langs.emplace_back("en");
+    SetGridTextLanguages(&langs);
+    RegisterGridTexts();
+    TImageList images;
+    FakeGridHost host;
+    const int icons[] = {25, 26, 27, 28, 40};
+    for (int i = 0; i < 5; ++i) {
+        auto* action = new TAction(&host.actions, QString("actTest%1").arg(i), "Test");
+        action->setIcon(images.Icon(icons[i]));
+    }
+
+    WidgetGridPanel panel(&images);
+    {
+        TestGridMng mng(host, panel.view->Grid(), &panel);
+        GridMngRouting routing(mng, host);
+        TGrid& grid = panel.view->Grid();
+        mng.AddRows({"Box", "Crate (2)", "Bag", "Drum"});
+        grid.SetCheckBoxState(TestGridMng::kOn, 3, true);
+        for (int row = 2; row < 6; ++row) grid.SetText(0, row, std::to_string(row - 1));
+        grid.SetCheckBoxState(TestGridMng::kWeight, 1, false);
+        grid.SetColWidth(0, 30);
+        grid.SetColWidth(TestGridMng::kName, 110);
+        grid.SetColWidth(TestGridMng::kQuantity, 80);
+        mng.UpdateCaption();
+        panel.panel.OnResize = [&](TCaptionPanel*) { mng.OnPanelResize(); };
+        panel.panel.SetSize(460, 190);
+        panel.panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.panel));
+        mng.OnPanelResize();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(panel.view->geometry(), QRect(0, panel.panel.CaptionHeight(), 460 - 22, 190 - 20));
+        ASSERT_EQ(mng.buttons.size(), 5u);
+        EXPECT_TRUE(dynamic_cast<QWidget*>(mng.buttons[0])->isVisible());
+
+        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/grid-manager.png");
+        const QImage picture = panel.panel.grab().toImage();
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        std::cout << "grid manager picture: " << path.toStdString() << std::endl;
+
+        // The switched-off column shows its grey.
+        int grey = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) grey += picture.pixel(x, y) == qRgb(0xDD, 0xDD, 0xDD);
+        }
+        EXPECT_GT(grey, 100);
+        panel.panel.OnResize = nullptr;
+    }
+    SetGridTextLanguages(nullptr);
+}
+
+}  // namespace
