@@ -13,6 +13,9 @@
 inline constexpr std::uint8_t kDefaultCharset = 1;
 inline constexpr std::uint8_t kCyrillicCharset = 204;
 
+// A window whose components take their texts from the store (form_texts.h).
+class TextOwner;
+
 // The texts of one control, table column, action or message.
 class TextElement {
 public:
@@ -83,6 +86,13 @@ public:
     void WriteXml(xmlNodePtr node) const;
     void ReadXml(xmlNodePtr node);
 
+    // The owner's components, last to first, then its hook (form_texts.cpp).
+    TextContainer& ApplyControls(TextOwner& owner);
+    TextContainer& CollectControls(TextOwner& owner);
+    // The texts of the owner's actions, in the shared "Actions" container.
+    void ApplyActions(TextOwner& owner);
+    void CollectActions(TextOwner& owner);
+
     std::string name;
     std::string header;
     std::string footer;
@@ -93,6 +103,10 @@ public:
     // One "section" per container.
     void WriteXml(xmlNodePtr node) const;
     void ReadXml(xmlNodePtr node);
+
+    // The form's own container, then "Actions" (form_texts.cpp).
+    TextSection& ApplyForm(TextOwner& form);
+    TextSection& CollectForm(TextOwner& form);
 };
 
 // One language: its folder code, display name, four sections and the whole
@@ -125,6 +139,10 @@ public:
 
     // The character set that a language code stands for.
     static std::uint8_t CharsetOf(const std::string& code);
+
+    // The forms section to a window and back: apply first, then collect.
+    LangText& ApplyForm(TextOwner& form);
+    LangText& CollectForm(TextOwner& form);
 
     std::string name;
     std::string code;
