@@ -1,6 +1,7 @@
 #include "core/numtext.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace KESL {
@@ -118,6 +119,24 @@ ULong LeadingHex(const char* text, std::size_t* digits)
     }
     if (digits) *digits = n;
     return value;
+}
+
+Long LeadingInteger(const char* text)
+{
+    const char* p = text;
+    while (IsBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
+    std::int64_t value = 0;
+    for (; IsDigit(*p); ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<Long>(negative ? -value : value);
 }
 
 }  // namespace KESL

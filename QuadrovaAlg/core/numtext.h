@@ -46,4 +46,9 @@ bool ParseLongWord(std::string_view word, Long& out);
 // modulo 2^32; how many there were goes to digits. No sign, blanks or "0x".
 ULong LeadingHex(const char* text, std::size_t* digits = nullptr);
 
+// Read as atoi reads: white space, an optional sign, then digits up to the
+// first other character; 0 when no digit follows. A number past the 32-bit
+// range stops at its end instead of overflowing.
+Long LeadingInteger(const char* text);
+
 }  // namespace KESL

@@ -90,8 +90,6 @@ constexpr std::size_t kMetricRoom = 258;
 // Only a width such as "%99999d" in a language file reaches this.
 constexpr std::size_t kMaxRoom = 64 * 1024;
 
-std::string Key(std::int32_t n) { return KESL::FormatC(16, "%03d", static_cast<int>(n)); }
-
 TextContainer& Others(const char* container) { return GridTextLanguage().others[container]; }
 
 // The format with the arguments, in more room while the text fills it.
@@ -129,15 +127,6 @@ LangMulti& BuiltInLanguages()
 
 LangMulti* handedLanguages = nullptr;
 
-void AddMissing(const char* container, const char* const* texts, std::int32_t count)
-{
-    TextContainer& c = Others(container);
-    for (std::int32_t n = 0; n < count; ++n) {
-        const std::string key = Key(n);
-        if (!c.Find(key)) c[key].name = texts[n];
-    }
-}
-
 void Renew(const char* container, const char* key, const char* name)
 {
     TextContainer& c = Others(container);
@@ -159,11 +148,11 @@ LangText& GridTextLanguage()
 
 void RegisterGridTexts()
 {
-    AddMissing("hints", kHints, kHintCount);
+    Others("hints").AddNumbered(kHints, kHintCount);
     const char* metrics[kMetricCount];
     for (std::int32_t n = 0; n < kMetricCount; ++n) metrics[n] = kMetrics[n].text;
-    AddMissing("metrics", metrics, kMetricCount);
-    AddMissing("vehicles", kVehicleKinds, kVehicleKindCount);
+    Others("metrics").AddNumbered(metrics, kMetricCount);
+    Others("vehicles").AddNumbered(kVehicleKinds, kVehicleKindCount);
     Renew("vehicles", "new", "vehicle%02d");
     Renew("items", "new", "item%02d");
 }
@@ -185,7 +174,7 @@ std::string grid_texts_detail::FormatHint(std::int32_t n, const char* kinds, ...
     // not take would reach printf unchecked.
     std::string want;
     if (!KESL::PrintfArgKinds(builtin, want) || want != kinds) return std::string();
-    const std::string text = Others("hints")[Key(n)].name;
+    const std::string text = Others("hints")[NumberedKey(n)].name;
     va_list args;
     va_start(args, kinds);
     std::string result = FormatWhole(kHintRoom, FittingFormat(text, builtin), args);
@@ -231,14 +220,14 @@ std::string FormatMetric(std::int32_t code, double value)
         break;
     }
     const Metric& metric = kMetrics[code];
-    const std::string text = Others("metrics")[Key(code)].name;
+    const std::string text = Others("metrics")[NumberedKey(code)].name;
     return FormatWhole(kMetricRoom, FittingFormat(text, metric.text), value * metric.factor);
 }
 
 std::string GetVehicleKindText(KESL::Q6D::VehicleKind kind, bool preferDesc)
 {
     const std::int32_t n = kind >= 0 && kind < kParsedKindCount ? kind : 0;
-    const TextElement& e = Others("vehicles")[Key(n)];
+    const TextElement& e = Others("vehicles")[NumberedKey(n)];
     return preferDesc && !e.desc.empty() ? e.desc : e.name;
 }
 
@@ -247,7 +236,7 @@ KESL::Q6D::VehicleKind ParseVehicleKindText(const std::string& text)
     if (text.empty()) return KESL::Q6D::kKindContainer;
     TextContainer& c = Others("vehicles");
     for (std::int32_t n = 0; n < kParsedKindCount; ++n)
-        if (c[Key(n)].name == text) return static_cast<KESL::Q6D::VehicleKind>(n);
+        if (c[NumberedKey(n)].name == text) return static_cast<KESL::Q6D::VehicleKind>(n);
     return KESL::Q6D::kKindUnknown;
 }
 

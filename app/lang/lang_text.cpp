@@ -1,6 +1,7 @@
 #include "app/lang/lang_text.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "core/numtext.h"
 #include "io/atomic_file.h"
 #include "io/cp1251.h"
 #include "io/xml.h"
@@ -52,25 +54,6 @@ xmlNodePtr AddTextChild(xmlNodePtr parent, const char* name, const std::string& 
     xmlNodePtr child = xmlNewChild(parent, nullptr, BAD_CAST name, nullptr);
     KESL::AddNodeText(child, text);
     return child;
-}
-
-// Like atoi, but a number past the 32-bit range stops at its end.
-std::int32_t LeadingInteger(const char* text)
-{
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
-    std::int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
@@ -132,6 +115,13 @@ std::string TextLines(const std::string& bytes)
 
 }  // namespace
 
+std::string NumberedKey(std::int32_t n)
+{
+    char key[16];
+    const int length = std::snprintf(key, sizeof key, "%03d", static_cast<int>(n));
+    return std::string(key, static_cast<std::size_t>(length));
+}
+
 // ---------------------------------------------------------------------------
 // Elements
 
@@ -159,7 +149,7 @@ void TextElement::ReadXml(xmlNodePtr node)
 {
     std::string value;
     check = KESL::GetAttribute(node, "check", value) && xmlStrcasecmp(BAD_CAST value.c_str(), BAD_CAST "true") == 0;
-    img = KESL::GetAttribute(node, "img", value) ? LeadingInteger(value.c_str()) : 0;
+    img = KESL::GetAttribute(node, "img", value) ? KESL::LeadingInteger(value.c_str()) : 0;
     const std::pair<const char*, std::string*> texts[] = {
         {"name", &name}, {"desc", &desc}, {"amin", &amin}, {"amax", &amax}, {"help", &help}};
     for (xmlNodePtr child = node->children; child; child = child->next)
@@ -198,6 +188,14 @@ void TextContainer::ReadXml(xmlNodePtr node)
             element.ReadXml(child);
             element.charset = charset;
         }
+    }
+}
+
+void TextContainer::AddNumbered(const char* const* texts, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string key = NumberedKey(i);
+        if (!Find(key)) (*this)[key].name = texts[i];
     }
 }
 

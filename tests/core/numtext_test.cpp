@@ -37,4 +37,18 @@ TEST(NumberWords, OnlyAWholeNumberReads)
     EXPECT_EQ(l, INT32_MIN);
 }
 
+TEST(NumberWords, LeadingIntegerReadsAsAtoiWithinRange)
+{
+    const struct {
+        const char* text;
+        Long value;
+    } cases[] = {
+        {"12abc", 12},          {"  -3", -3},           {"\t\n+7x", 7},       {"abc", 0},
+        {"", 0},                {"-", 0},               {"- 5", 0},             {"007", 7},
+        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN}, {"2147483648", INT32_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
 }  // namespace
