@@ -12,11 +12,22 @@ namespace {
 // Whether the last plain text left a line open; progress comes from one
 // thread at a time, the flag only keeps a stray second writer defined.
 std::atomic<bool> lineOpen{false};
+std::atomic<int> forced{-1};
 
 }  // namespace
 
 // Asked each time: the output can be redirected while the process runs.
-bool ConsoleRedraws() { return ::isatty(STDOUT_FILENO) == 1; }
+bool ConsoleRedraws()
+{
+    const int mode = forced.load();
+    return mode >= 0 ? mode == 1 : ::isatty(STDOUT_FILENO) == 1;
+}
+
+void SetConsoleTerminal(int mode)
+{
+    forced = mode;
+    lineOpen = false;
+}
 
 void ConsolePrint(const std::string& text)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/baselogger.h"
+#include "core/console.h"
 #include "support/comma_locale.h"
 #include "support/tz_guard.h"
 
@@ -273,6 +274,7 @@ TEST(BaseLogger, UnwindSetDepthAndReset)
 
 TEST(ProgLogger, CounterOverwritesItselfUpToFiveDeep)
 {
+    KESL::SetConsoleTerminal(1);
     Ptr<ProgLogger> l(new ProgLogger);
     l->Message("dropped", "k");
     l->Error("dropped", "k");
@@ -295,6 +297,22 @@ TEST(ProgLogger, CounterOverwritesItselfUpToFiveDeep)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_DOUBLE_EQ(l->GetProgress(), 0.75);
     EXPECT_TRUE(l->ProcFinish());  // errors were not counted
+    KESL::SetConsoleTerminal(-1);
+}
+
+// Into a file the counter would be backspaces and noise: it is left out, and
+// a redrawn line becomes a line of its own.
+TEST(ProgLogger, OffATerminalProgressIsPlainLines)
+{
+    KESL::SetConsoleTerminal(0);
+    Ptr<ProgLogger> l(new ProgLogger);
+    testing::internal::CaptureStdout();
+    l->Progress(0.5);
+    KESL::ConsolePrint("\r  1: first ...  ");
+    KESL::ConsolePrint("\r  2: second\n");
+    KESL::ConsolePrint("\rthird");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  1: first ...  \n  2: second\nthird");
+    KESL::SetConsoleTerminal(-1);
 }
 
 }  // namespace

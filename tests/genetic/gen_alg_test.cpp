@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alg_doubles.h"
+#include "core/console.h"
 #include "core/method.h"
 #include "core/types.h"
 #include "genetic/creator.h"
@@ -368,9 +369,11 @@ TEST_F(StepFixture, ConsoleShowsTestPerStepAsTheTotal)
     alg->test_per_step = 20;
     alg->pop_grow_size = 0;
     const Ptr<Population> p = Distinct(2);
+    KESL::SetConsoleTerminal(1);
     testing::internal::CaptureStdout();
     alg->Step(p, tester, object, 6);
     const std::string out = testing::internal::GetCapturedStdout();
+    KESL::SetConsoleTerminal(-1);
     EXPECT_EQ(out.rfind("\r   6: evaluating ...", 0), 0u) << out;
     EXPECT_NE(out.find("   7: gen #002(002), tst #003(020)[t3], q-last="), std::string::npos) << out;
     EXPECT_NE(out.find(" ...       \r"), std::string::npos) << out;
