@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/format.h"
+#include "io/atomic_file.h"
 
 namespace KESL {
 
@@ -34,6 +35,19 @@ Byte ModeOf(int bits)
 IOF::IOF(const std::string& path, int openMode, const std::string& objectName, const std::string& version)
     : std::iostream(nullptr), mode_(ModeOf(openMode)), objectName_(objectName), version_(version)
 {
+    if (mode_ == kWrite && !(openMode & (kApp | kAte))) {
+        // Opening would already empty the user's file: the new one is made beside it.
+        replacement_ = std::make_unique<FileReplacement>(path);
+        path_ = path;
+        if (replacement_->IsOpen()) {
+            rdbuf(replacement_->Stream().rdbuf());
+            return;
+        }
+        replacement_.reset();
+        rdbuf(file_.rdbuf());
+        setstate(std::ios::badbit);
+        return;
+    }
     file_.open(path, ToOpenMode(openMode));
     rdbuf(file_.rdbuf());
     // A failed open leaves the buffer without a file: every transfer fails.
@@ -66,6 +80,13 @@ void IOF::Close()
 {
     rdbuf(nullptr);
     if (file_.is_open()) file_.close();
+    if (replacement_) {
+        if (!replacement_->Commit()) {
+            writeFailed_ = true;
+            Error("IOF_WriteError", "Can't write the file \"%s\"; the earlier file stays as it was.", path_.c_str());
+        }
+        replacement_.reset();
+    }
     mode_ = kNone;
     objectName_.clear();
     version_.clear();

@@ -5,12 +5,15 @@
 // the adapter's messages.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "core/logger.h"
 #include "core/types.h"
 
 namespace KESL {
+
+class FileReplacement;
 
 class IOF : public std::iostream {
 public:
@@ -19,7 +22,10 @@ public:
     enum : int { kIn = 1, kOut = 2, kAte = 4, kApp = 8, kTrunc = 16, kBinary = 32 };
 
     // The file is opened with exactly the given bits; a file that cannot be
-    // opened leaves the adapter not open, without any message.
+    // opened leaves the adapter not open, without any message. Written
+    // afresh (output without input, appending or positioning at the end), the
+    // file is a replacement: the old one stays until Close has written,
+    // synced and renamed the new one.
     IOF(const std::string& path, int openMode, const std::string& objectName, const std::string& version);
     // Borrows the caller's buffer; the caller keeps the stream alive.
     IOF(std::ostream& out, const std::string& objectName, const std::string& version);
@@ -32,8 +38,12 @@ public:
     ~IOF() override;
 
     virtual void Open() {}
-    // Detaches the stream, closes the own file, forgets mode and names.
+    // Detaches the stream, closes the own file, forgets mode and names. A
+    // replacement that fails here leaves the old file, removes its own and
+    // is reported ("IOF_WriteError").
     virtual void Close();
+    // A replacement of the own file that could not be completed.
+    bool WriteFailed() const { return writeFailed_; }
     virtual std::string FormatName() const = 0;
 
     // A buffer to work on, and when it is the own file's, an open file.
@@ -54,6 +64,9 @@ protected:
 
 private:
     std::fstream file_;
+    std::unique_ptr<FileReplacement> replacement_;
+    std::string path_;
+    bool writeFailed_ = false;
     Byte mode_ = kNone;
     std::string objectName_;
     std::string version_;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
@@ -92,7 +94,75 @@ std::string XmlUtf8(const std::string& text)
     return Cp1251ToUtf8(safe);
 }
 
+// Marks a tree that is saved as formatted UTF-8, where lists may be folded.
+const char kFoldable[] = "foldable";
+
+int AppendToString(void* context, const char* bytes, int length)
+{
+    if (length > 0) static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length));
+    return length;
+}
+
+// The indentation the formatted save puts before a node at that depth.
+void AppendIndent(std::string& text, int level)
+{
+    if (!xmlIndentTreeOutput || !xmlTreeIndentString) return;
+    const std::size_t size = std::strlen(xmlTreeIndentString);
+    if (size == 0) return;
+    // The save's own cap: at most 60 characters of indentation.
+    const int most = static_cast<int>(60 / size);
+    for (int i = 0; i < std::min(level, most); ++i) text.append(xmlTreeIndentString, size);
+}
+
 }  // namespace
+
+EntryFolder::EntryFolder(xmlNodePtr list)
+{
+    if (!list || !list->doc || list->doc->_private != kFoldable || list->children) return;
+    for (xmlNodePtr up = list->parent; up && up != reinterpret_cast<xmlNodePtr>(list->doc); up = up->parent) {
+        // Inside mixed content the save does not indent: nothing to fold.
+        for (xmlNodePtr c = up->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE)
+                return;
+        ++level_;
+    }
+    out_ = xmlOutputBufferCreateIO(&AppendToString, nullptr, &text_, nullptr);
+    if (out_) list_ = list;
+}
+
+void EntryFolder::Fold()
+{
+    if (!list_) return;
+    while (xmlNodePtr entry = list_->children) {
+        if (entry->type != XML_ELEMENT_NODE) return;
+        if (text_.empty()) text_ += '\n';
+        AppendIndent(text_, level_ + 1);
+        xmlNodeDumpOutput(out_, list_->doc, entry, level_ + 1, 1, "UTF-8");
+        xmlOutputBufferFlush(out_);
+        text_ += '\n';
+        xmlUnlinkNode(entry);
+        xmlFreeNode(entry);
+    }
+}
+
+EntryFolder::~EntryFolder()
+{
+    if (!list_) return;
+    Fold();
+    xmlOutputBufferClose(out_);
+    if (text_.empty()) return;
+    // A text child turns the save's indentation off inside the list, so the
+    // text carries the line feeds and indentation the entries had.
+    AppendIndent(text_, level_);
+    xmlNodePtr folded = xmlNewTextLen(BAD_CAST text_.data(), static_cast<int>(text_.size()));
+    if (!folded) return;
+    folded->name = xmlStringTextNoenc;
+    xmlNodePtr first = list_->children;
+    if (first)
+        xmlAddPrevSibling(first, folded);
+    else
+        xmlAddChild(list_, folded);
+}
 
 // The parser does not substitute entities: it leaves reference nodes that
 // content getters would expand. They go (first: they point into the
@@ -375,6 +445,10 @@ void XML::Open()
         if (current_) return;
         AttachErrorHook(this);
         doc_ = xmlNewDoc(BAD_CAST "1.0");
+        // Element and attribute names from one dictionary: a large job repeats
+        // a few names millions of times, each otherwise a copy of its own.
+        doc_->dict = xmlDictCreate();
+        if (IsUtf8Name(encoding_)) doc_->_private = const_cast<char*>(kFoldable);
         current_ = xmlNewDocNode(doc_, nullptr, BAD_CAST "kesl", nullptr);
         xmlDocSetRootElement(doc_, current_);
         if (!GetObjectName().empty()) SetAttribute(current_, "object", GetObjectName());

@@ -186,6 +186,29 @@ private:
     bool inputEnded_ = false;
 };
 
+// Writes the entries of a long list out as they are finished, so a large
+// document never holds the tree of every entry at once. Each finished entry
+// element (the list's last child) becomes the very text the save would make
+// of it, and its nodes are freed; when the folder ends, the text stands in
+// the list as one unescaped text node. Only in documents that the engine XML
+// writer saves as formatted UTF-8; elsewhere it does nothing and the tree
+// stays whole.
+class EntryFolder {
+public:
+    explicit EntryFolder(xmlNodePtr list);
+    ~EntryFolder();
+    EntryFolder(const EntryFolder&) = delete;
+    EntryFolder& operator=(const EntryFolder&) = delete;
+    // After each entry: the list's element children written so far are folded.
+    void Fold();
+
+private:
+    xmlNodePtr list_ = nullptr;
+    xmlOutputBufferPtr out_ = nullptr;
+    std::string text_;
+    int level_ = 0;
+};
+
 // Windows-1251 text appended to a node as UTF-8. Characters that XML 1.0 does
 // not allow (control characters other than tab, line feed and carriage
 // return) become "?".

@@ -85,8 +85,11 @@ struct ListKind : Kind<L> {
     static constexpr const char* kElement = kName;
     static bool WriteBody(XMLAdapterQ6D& plugin, const L& list, const Ptr<IStorage>&, xmlNodePtr e, RefTable* refs)
     {
-        for (const auto& entry : static_cast<const std::list<Ptr<Entry>>&>(list))
+        EntryFolder folder(e);
+        for (const auto& entry : static_cast<const std::list<Ptr<Entry>>&>(list)) {
             (plugin.*kWriteEntry)(DynamicCast<IStorage>(entry), e, refs);
+            folder.Fold();
+        }
         return true;
     }
     static void ReadBody(XMLAdapterQ6D& plugin, L& list, IStorage&, xmlNodePtr node, RefTable* refs)

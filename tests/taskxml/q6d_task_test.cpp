@@ -134,3 +134,26 @@ TEST(Q6dTask, WholeTaskThroughAFile)
     for (auto a = task.orders->begin(), o = back.orders->begin(); a != task.orders->end(); ++a, ++o)
         ExpectSameOrder(**a, **o);
 }
+
+// Lists are written out entry by entry while the document is made; the bytes
+// must be those of saving the whole tree at once.
+TEST(Q6dTask, ListsWrittenEntryByEntryGiveTheBytesOfTheWholeTree)
+{
+    Task task = Sample();
+    task.items->push_back(Ptr<IItem>(new Item3dImpl("\xDF\xF9\xE8\xEA <&\"> \t end ", 1, 2, 3, 4, 0x123456, 5.5)));
+    const Ptr<ItemList> empty(new ItemList);
+    const std::initializer_list<const IStorage*> objects = {task.vehicles.get(), task.types.get(), task.items.get(),
+                                                            task.orders.get(), empty.get()};
+    std::ostringstream whole;
+    {
+        XML doc(whole, "data", "1.4", "UTF-8");
+        doc.adapter = Ptr<IXMLAdapter>(new XMLAdapterQ6D);
+        // Without the mark of a foldable tree every entry stays in it.
+        doc.Document()->_private = nullptr;
+        for (const IStorage* o : objects) doc.Write(o);
+        ASSERT_NE(doc.Document()->children->children, nullptr);
+        EXPECT_EQ(xmlChildElementCount(xmlFirstElementChild(doc.Document()->children)), task.vehicles->size());
+    }
+    const std::string folded = WriteDocument(objects);
+    EXPECT_EQ(folded, whole.str());
+}
