@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "pack2d/boxed_area2d.h"
@@ -25,7 +26,10 @@ ULong PointDistance(const OutlinePoint& p, const OutlinePoint& q)
     // In floating point: the squares of large coordinates pass 64 bits.
     const double dx = static_cast<double>(p.x) - static_cast<double>(q.x);
     const double dy = static_cast<double>(p.y) - static_cast<double>(q.y);
-    return static_cast<ULong>(std::sqrt(dx * dx + dy * dy));
+    // A distance past the count range saturates: the cast alone would be undefined.
+    const double d = std::sqrt(dx * dx + dy * dy);
+    return d >= static_cast<double>(std::numeric_limits<ULong>::max()) ? std::numeric_limits<ULong>::max()
+                                                                        : static_cast<ULong>(d);
 }
 
 int Sign(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "pack2d/item2d.h"
@@ -54,10 +55,14 @@ TEST(PackArea2d, NewAndRectangularAreas)
     // Fewer than two points in either list: 0, whatever the other holds.
     EXPECT_EQ(Area({{0, 0}}, {{10, 5}, {10, 0}, {0, 9}})->GetMaxPointDistance(), 0u);
     EXPECT_EQ(Area({{0, 0}, {7, 7}}, {{3, 3}})->GetMaxPointDistance(), 0u);
-    // Coordinates whose squares pass 64 bits.
+    // Coordinates whose squares pass 64 bits. The diagonal (5.66e9) passes the
+    // count range and saturates there, where a plain cast wrapped it below the
+    // 4e9 of the sides.
+    EXPECT_EQ(Area({{-2000000000, 0}, {2000000000, 0}}, {{0, 0}, {0, 1}})->GetMaxPointDistance(),
+              ULong{4000000000u});
     EXPECT_EQ(Area({{-2000000000, -2000000000}, {-2000000000, 2000000000}}, {{2000000000, 2000000000}, {0, 0}})
                   ->GetMaxPointDistance(),
-              ULong{4000000000u});
+              std::numeric_limits<ULong>::max());
 }
 
 TEST(PackArea2d, StateObjects)
