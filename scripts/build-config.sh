@@ -13,11 +13,25 @@ quadrova_build_dir() {
   fi
 }
 
-# quadrova_configure ROOT TYPE DIR: COMPILER, when set, picks the C++ compiler.
+# The compiler of a type unless COMPILER says: the sanitized build with clang,
+# which compiles it in half gcc's time and checks more (float-to-integer
+# overflow among them), the others with gcc, so that the two usual builds
+# cover both compilers.
+quadrova_compiler() {
+  if [ -n "${COMPILER:-}" ]; then
+    echo "$COMPILER"
+  elif [ "$1" = Debug ]; then
+    echo clang++
+  else
+    echo g++
+  fi
+}
+
+# quadrova_configure ROOT TYPE DIR
 quadrova_configure() {
   local root="$1" type="$2" build="$3"
   local args=(-G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUADROVA_WERROR=ON)
   if [ "$type" = Debug ]; then args+=(-DQUADROVA_SANITIZE=ON); fi
-  if [ -n "${COMPILER:-}" ]; then args+=(-DCMAKE_CXX_COMPILER="$COMPILER"); fi
+  args+=(-DCMAKE_CXX_COMPILER="$(quadrova_compiler "$type")")
   cmake -S "$root" -B "$build" "${args[@]}"
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential
   clang
+  libclang-rt-14-dev
   cmake
   ninja-build
   lld

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite. Extra arguments go to ctest.
-#   scripts/test.sh                          Debug with AddressSanitizer and UBSan, in build-test/
-#   BUILD_TYPE=Release scripts/test.sh       the optimised build, in build/
-#   COMPILER=clang++ BUILD_TYPE=None BUILD_DIR=build-clang scripts/test.sh   clang, unoptimised
+#   scripts/test.sh                          Debug with AddressSanitizer and UBSan (clang), in build-test/
+#   BUILD_TYPE=Release scripts/test.sh       the optimised build (gcc), in build/
+#   COMPILER=g++ BUILD_DIR=build-gcc scripts/test.sh   another compiler for a build
 #   BUILD_ONLY=1 ...                         builds every target and runs no test
 # Tests labelled gl-display need a display for GL and run under xvfb-run.
 # Warnings fail the build here, so the tree stays warning-free.
