@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/grids/grid_texts.h"
 #include "app/platform/action.h"
 #include "app/undo/undo_redo.h"
+#include "core/strings.h"
 
 namespace {
 
@@ -113,15 +116,10 @@ std::string GridMng::GetColWidthsText() const
 
 void GridMng::SetColWidthsText(const std::string& text)
 {
-    int col = 0;
-    std::size_t start = 0;
-    while (col < grid.AllColCount() && start <= text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::int32_t width = WholeOrZero(text.substr(start, end - start));
+    const std::vector<std::string> widths = KESL::SplitString(text, ",");
+    for (int col = 0; col < grid.AllColCount() && static_cast<std::size_t>(col) < widths.size(); ++col) {
+        const std::int32_t width = WholeOrZero(widths[static_cast<std::size_t>(col)]);
         if (width > 0) grid.SetColWidth(col, width);
-        ++col;
-        start = end + 1;
     }
 }
 
