@@ -1,0 +1,79 @@
+#pragma once
+// The vehicles grid: one row per vehicle of the task, columns 3 to 18 as the
+// vehicles column table gives them (10 to 18, doors and axles, hidden until
+// asked for). The grid is the working copy: cells are written from the
+// vehicles when rows are loaded or made, and read back into them only when
+// the grid is stored into the job, a row is copied or a table imported.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "app/grids/gmng.h"
+#include "app/grids/veh_columns.h"
+#include "model/vehicle_if.h"
+
+// The row object of a vehicle row; freeing it releases the vehicle.
+class VehObject : public GrdObject {
+public:
+    explicit VehObject(Ptr<KESL::Q6D::IVehicle> v) : vehicle(std::move(v)) {}
+
+    Ptr<KESL::Q6D::IVehicle> vehicle;
+};
+
+class GridMngVehicles : public GridMng {
+public:
+    static constexpr int kColCount = 19;
+    static constexpr int kFirstAdvanced = 10;
+    static constexpr int kBasicCols = 6;
+
+    // Lays the grid out and loads the job's vehicles into it.
+    GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel = nullptr);
+
+    std::uint16_t GetGridMask() const override { return kMaskVeh; }
+    // -1 (all bits) while a counted row is unlimited.
+    std::uint32_t GetTotalQuantity() override { return static_cast<std::uint32_t>(totalQuantity); }
+    TAction* GetAction(std::uint8_t kind) override;
+    ObjGridColDescr* GetColDescr(std::uint8_t key) override;
+    std::string GetGridId() const override { return "veh"; }
+    std::string GetTitle() const override;
+    std::string GetColName(std::uint8_t key) override;
+    void CreateRowObject(int row) override;
+
+    void LoadFromTask() override;
+    void StoreToTask() override;
+    void ImportRows(const MngDataTab& rows) override;
+
+    bool GetDataRange(int& firstRow, int& endRow, int& firstCol, int& endCol, int& groupWidth) override;
+    // The kind column travels as its number 0 to 4 (-100 for a text that
+    // names no kind).
+    std::string GetCellValue(int realRow, int col) override;
+    int SetCellValue(int realRow, int col, const std::string& text, int flag) override;
+
+    int InsertRow(int row, bool flag) override;
+
+    // The name of the next new vehicle; every call uses up a number.
+    std::string NewRowName();
+
+    // Cells from the row's vehicle, and back. Rows without a vehicle are
+    // left alone; a cell that does not read is skipped.
+    void ShowRow(int row, bool refresh);
+    void ShowCell(int col, int row, bool refresh);
+    void StoreRow(int row);
+    void StoreCell(int col, int row);
+
+    // The header check boxes to and from the job's algorithm.
+    virtual void LoadHeaderChecks();
+    virtual void StoreHeaderChecks();
+
+    // The row's vehicle, or null.
+    Ptr<KESL::Q6D::IVehicle> RowVehicle(int row) const;
+
+    std::int32_t totalQuantity = 0;
+    std::int32_t newCounter = 0;
+
+private:
+    VehObject* RowObject(int row) const;
+    // Clears the data rows; false when there is no task to fill them from.
+    bool ResetRows();
+    void StoreCellValue(int col, int row, VehObject& object);
+};
