@@ -1,0 +1,100 @@
+#pragma once
+// The items grid: one data row per item of the job, in the job's order,
+// between the two header rows and the new-item row. The grid is the working
+// copy; the job's items take its values only at StoreToTask.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "app/grids/gmng.h"
+#include "app/grids/itm_columns.h"
+#include "model/item_if.h"
+
+// The row object of an items row: the row's item, shared with the job's list.
+class ItmObject : public GrdObject {
+public:
+    explicit ItmObject(Ptr<KESL::Q6D::IItem3d> rowItem) : item(std::move(rowItem)) {}
+
+    Ptr<KESL::Q6D::IItem3d> item;
+};
+
+class GridMngItems : public GridMng {
+public:
+    static constexpr int kFirstAdvanced = icHFixed;
+    static constexpr int kColumns = icHPress + 1;
+
+    // Lays out the grid (the settings of its component included), takes the
+    // current language's column texts and fills the rows from the job.
+    GridMngItems(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel = nullptr);
+
+    std::uint16_t GetGridMask() const override { return kMaskItm; }
+    std::string GetGridId() const override { return "itm"; }
+    std::string GetTitle() const override;
+    ObjGridColDescr* GetColDescr(std::uint8_t key) override;
+    std::string GetColName(std::uint8_t key) override;
+    bool GetDataRange(int& firstRow, int& endRow, int& firstCol, int& endCol, int& groupWidth) override;
+    bool IsDataRow(int realRow) override;
+    std::uint32_t GetTotalQuantity() override { return static_cast<std::uint32_t>(totalQuantity); }
+
+    void InitRowCells(int row) override;
+    // A new job item in a new grid row at the position; the job's list
+    // takes it at the next StoreToTask.
+    int InsertRow(int row, bool refreshHeader) override;
+    void BuildGroupHeader(int span) override;
+
+    // One cell or row between the grid and the row's item; rows without an
+    // item are left alone. A cell whose value cannot be read stops only its
+    // own transfer.
+    void LoadCell(int col, int row, bool refreshHeader);
+    void StoreCell(int col, int row);
+    void LoadRow(int row, bool refreshHeader);
+    void StoreRow(int row);
+
+    // Range checks: a failed cell gets its column's bit in the row object and
+    // the column's alarm as its comment.
+    void UpdateRow(int realRow) override;
+    void UpdateCell(int col, int row, bool refreshHeader) override;
+
+    void StoreToTask() override;
+    void LoadFromTask() override;
+    // The job's items are replaced by new ones made from the table's rows.
+    void ImportRows(const MngDataTab& rows) override;
+
+    // The header check boxes over the pressure and the direction columns to
+    // and from the job's algorithm.
+    void StoreFeatures();
+    void LoadFeatures();
+    void OnOtherGridCheck(std::uint8_t& feature, bool state, std::int32_t value) override;
+
+    // The row's object when it is an items row, else null.
+    ItmObject* RowObject(int row) const;
+
+    // What a bulk rewrite of the rows saves and puts back: the painting the
+    // host suspended for it, the contracted node rows, and whether the
+    // advanced columns were hidden (they are shown meanwhile).
+    struct GridState {
+        std::uint16_t suspended = 0;
+        std::map<int, bool> nodes;
+        bool advancedHidden = false;
+    };
+
+protected:
+    // The sum of quantities counted by the last caption update.
+    std::int32_t totalQuantity = 0;
+
+private:
+    class BulkUpdate;
+
+    // Checks one cell without rebuilding the row header; false when the row
+    // is no items row.
+    bool CheckCell(int col, int row);
+    void CheckRow(int row);
+    // A check-box column's state: the box's, or the kept copy while the
+    // cell has no box.
+    bool CheckState(int col, int row) const;
+    void SetCheckState(int col, int row, bool checked);
+    void ShowColour(int row, std::uint32_t colour);
+    // The text LoadCell writes for a decimal value of the column.
+    std::string LoadedFloatText(const ObjGridColDescr& descr, double value) const;
+};
