@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/grids/grid_texts.h"
+#include "app/grids/grid_undo.h"
 #include "app/platform/action.h"
 #include "app/undo/undo_redo.h"
 #include "core/strings.h"
 
 namespace {
-
-// The undo descriptions of the grid edits, by action id.
-constexpr const char* kUndoDescs[] = {
-    "Edit %s.%s \"%s\"->\"%s\"",
-    "Move %s row %d in %s",
-    "Expand/Contract node %d in %s",
-    "Show/Hide advanced parameters of %s",
-    "Insert row %d in %s",
-    "Delete row %d in %s",
-    "Clear %s",
-};
 
 constexpr int kButtonSize = 20;
 constexpr int kButtonStrip = 22;
@@ -44,7 +33,7 @@ GridMng::GridMng(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, 
     : grid(grid_), job(std::move(job_)), name(std::move(name_)), host_(host), panel_(panel)
 {
     URManager& history = host_.UndoRedo();
-    for (int id = 1; id <= static_cast<int>(std::size(kUndoDescs)); ++id) history.AddDesc(id, kUndoDescs[id - 1], "");
+    for (int id = 1; GridUndoFormat(id); ++id) history.AddDesc(id, GridUndoFormat(id), "");
     buttons.reserve(20);
     if (!panel_) return;
     const QString category = QString::fromStdString(name);
@@ -123,6 +112,17 @@ void GridMng::SetColWidthsText(const std::string& text)
     }
 }
 
+int GridMng::RowNodeKind(int row) const
+{
+    if (grid.IsNode(row)) return grid.NodeExpanded(row) ? 2 : 1;
+    for (int above = row - 1; above >= grid.FixedRows(); --above) {
+        if (!grid.IsNode(above)) continue;
+        if (!grid.NodeExpanded(above)) return 0;
+        if (grid.NodeSpan(above) > row - above) return 3;
+    }
+    return 0;
+}
+
 TAction* GridMng::FindAction(const char* actionName) const
 {
     return host_.ActionList().Find(QString::fromLatin1(actionName));
@@ -149,14 +149,33 @@ int GridMng::FindNodeRow(int row)
 
 TAction* GridMng::GetAction(std::uint8_t /*kind*/) { return nullptr; }
 
-// The recording operations add nothing to the history yet: the grid edit
-// actions they would make do not exist. The caller has already changed the
-// grid either way.
-void GridMng::DoShowAdvanced() {}
-void GridMng::DoInsertRow(int /*position*/, int /*newRow*/) {}
-void GridMng::DoCloneRow(int /*sourceRow*/, int /*newRow*/) {}
-void GridMng::DoDeleteRows(int /*row*/, int /*reinsertRow*/, int /*offset*/) {}
-void GridMng::DoClear() {}
+// The recording operations change nothing in the grid: the caller has made
+// the change, or is about to where the action saves the rows first. While an
+// undo step runs, the operations it calls record nothing.
+void GridMng::DoShowAdvanced()
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActAdv(*this));
+}
+
+void GridMng::DoInsertRow(int position, int newRow)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActInsert(*this, position, newRow));
+}
+
+void GridMng::DoCloneRow(int sourceRow, int newRow)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActClone(*this, sourceRow, newRow));
+}
+
+void GridMng::DoDeleteRows(int row, int reinsertRow, int offset)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActDelete(*this, row, reinsertRow, offset));
+}
+
+void GridMng::DoClear()
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActClear(*this));
+}
 
 ObjGridColDescr* GridMng::GetColDescr(std::uint8_t /*key*/) { return nullptr; }
 void GridMng::CollectTexts(TextContainer& /*texts*/) {}
@@ -165,7 +184,11 @@ void GridMng::CreateRowObject(int /*row*/) {}
 void GridMng::InitRowCells(int /*row*/) {}
 std::string GridMng::GetTitle() const { return {}; }
 std::string GridMng::GetColName(std::uint8_t /*key*/) { return {}; }
-int GridMng::DoMoveRow(int row, bool /*up*/, int /*target*/) { return row; }
+int GridMng::DoMoveRow(int row, bool up, int target)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActMoveRow(*this, row, up, target));
+    return row;
+}
 void GridMng::UpdateCaption() {}
 
 void GridMng::ClearRows()
@@ -213,12 +236,17 @@ void GridMng::OnGetEditorType(int col, int row, TEditorType& /*type*/)
     record.editText = grid.Text(col, real);
 }
 
-// The edit would be recorded here, unless an undo step runs: the cell edit
-// action takes the record's text as the old one and the cell's as the new.
-void GridMng::OnEditingDone(int /*col*/, int /*row*/) {}
-
-void GridMng::ToggleNode(int /*row*/, int /*realRow*/, bool /*expanded*/)
+// The action takes the edit-start record's text as the old one and the
+// cell's as the new.
+void GridMng::OnEditingDone(int col, int row)
 {
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActEditCell(*this, col, row));
+}
+
+// The action keeps the real row: the grid's node operations take real rows.
+void GridMng::ToggleNode(int /*row*/, int realRow, bool expanded)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActNode(*this, realRow, expanded));
     host_.EndGridsUpdate(GetGridMask(), true);
 }
 

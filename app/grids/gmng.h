@@ -58,6 +58,7 @@ public:
     // switch) runs now, during which nothing is recorded.
     virtual URManager& UndoRedo() = 0;
     virtual bool UndoLock() const = 0;
+    virtual void SetUndoLock(bool lock) = 0;
     virtual TGridEditRecord& EditRecord() = 0;
     // Suspends the painting of the masked grids that paint now; the mask of
     // those it suspended.
@@ -134,6 +135,9 @@ public:
     // Every column's width as "%d,", hidden columns included.
     std::string GetColWidthsText() const;
     void SetColWidthsText(const std::string& text);
+    // Where a real row stands among the groups: 1 a closed group row, 2 an
+    // open one, 3 a row inside an open group, 0 a row in no open group.
+    int RowNodeKind(int row) const;
 
     // 1
     virtual ~GridMng();
@@ -258,6 +262,9 @@ protected:
     void DeleteRowObject(int row);
 
 private:
+    // The undo actions reach the host through their manager.
+    friend class URActGrid;
+
     IGridHost& host_;
     IGridPanel* panel_;
 };

@@ -1,0 +1,354 @@
+#include "app/grids/grid_undo.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <iterator>
+
+#include "app/grids/gmng.h"
+#include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
+#include "core/format.h"
+
+namespace {
+
+constexpr const char* kFormats[] = {
+    "Edit %s.%s \"%s\"->\"%s\"",
+    "Move %s row %d in %s",
+    "Expand/Contract node %d in %s",
+    "Show/Hide advanced parameters of %s",
+    "Insert row %d in %s",
+    "Delete row %d in %s",
+    "Clear %s",
+};
+
+// The clone has no built-in text; a language's text must take these.
+constexpr const char* kCloneValues = "%d %s";
+
+}  // namespace
+
+const char* GridUndoFormat(int id)
+{
+    return id >= 1 && id <= static_cast<int>(std::size(kFormats)) ? kFormats[id - 1] : nullptr;
+}
+
+URActGrid::URActGrid(GridMng& mng) : mng_(mng) {}
+
+TGrid& URActGrid::Grid() const { return mng_.grid; }
+
+IGridHost& URActGrid::Host() const { return mng_.Host(); }
+
+std::string URActGrid::FormatText(const char* builtin, const std::string* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = KESL::FormatCV(kTextRoom, FittingFormat(*format, builtin), args);
+    va_end(args);
+    return text;
+}
+
+URActGrid::Step::Step(IGridHost& host) : host_(host) { host_.SetUndoLock(true); }
+
+URActGrid::Step::~Step() { host_.SetUndoLock(false); }
+
+void URActGrid::Modified() const
+{
+    // The part codes of the task: algorithm settings, vehicles, items.
+    switch (mng_.GetGridMask()) {
+    case GridMng::kMaskAlg:
+        Host().NotifyModified(1);
+        break;
+    case GridMng::kMaskVeh:
+        Host().NotifyModified(2);
+        break;
+    case GridMng::kMaskItm:
+        Host().NotifyModified(3);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string URActGrid::SavedText(int col, int row) const
+{
+    const TGrid& grid = Grid();
+    if (grid.HasCheckBox(col, row)) return GetHintText(grid.CheckBoxState(col, row) ? 21 : 22);
+    return grid.Text(col, row);
+}
+
+void URActGrid::Restore(int col, int row, const std::string& text) const
+{
+    TGrid& grid = Grid();
+    if (grid.HasCheckBox(col, row))
+        grid.SetCheckBoxState(col, row, text == GetHintText(21));
+    else if (grid.Text(col, row) != text)
+        grid.SetText(col, row, text);  // an unchanged cell keeps its markup
+}
+
+int URActGrid::ShownRow(int realRow) const
+{
+    TGrid& grid = Grid();
+    for (int row = realRow - 1; row >= 0 && realRow < grid.AllRowCount() && grid.IsRowHidden(realRow); --row) {
+        if (grid.IsNode(row) && !grid.NodeExpanded(row) && row + grid.NodeSpan(row) > realRow)
+            grid.ExpandNode(row);
+    }
+    return grid.DisplayRowIndex(realRow);
+}
+
+void URActGrid::DeleteRow(int realRow) const
+{
+    bool allow = true;
+    mng_.OnCanDeleteRow(ShownRow(realRow), allow, 1);
+    if (allow && realRow < Grid().AllRowCount()) Grid().RemoveRows(realRow, 1);
+}
+
+void URActGrid::InsertRow(int realRow) const
+{
+    bool allow = true;
+    mng_.OnCanInsertRow(ShownRow(realRow), allow, 1);
+    if (allow && realRow <= Grid().AllRowCount()) Grid().InsertRows(realRow, 1);
+}
+
+std::string URActGrid::Title() const { return mng_.GetTitle(); }
+
+int URActGrid::ActionImage(int kind) const
+{
+    const TAction* action = mng_.GetAction(static_cast<std::uint8_t>(kind));
+    return action ? action->ImageIndex() : -1;
+}
+
+// Editing a cell.
+
+URActEditCell::URActEditCell(GridMng& mng, int col, int row)
+    : URActGrid(mng), oldText_(Host().EditRecord().editText), newText_(SavedText(col, row)), row_(row), col_(col)
+{
+}
+
+void URActEditCell::Put(const std::string& text)
+{
+    Step step(Host());
+    TGrid& grid = Grid();
+    const bool box = grid.HasCheckBox(col_, row_);
+    Restore(col_, row_, text);
+    if (!box) {
+        Mng().UpdateCell(col_, row_, true);
+        Mng().UpdateRowHeader();
+        Mng().UpdateCaption();
+    }
+    Modified();
+    Host().ShowTaskPage();
+    grid.ScrollInView(col_, row_);
+    grid.SetCurrentCell(col_, row_);
+}
+
+void URActEditCell::Undo() { Put(oldText_); }
+void URActEditCell::Redo() { Put(newText_); }
+
+std::string URActEditCell::GetText()
+{
+    return Text(GridUndoFormat(1), Title(), Mng().GetColName(static_cast<std::uint8_t>(col_)), oldText_, newText_);
+}
+
+// Moving a row.
+
+URActMoveRow::URActMoveRow(GridMng& mng, int row, bool up, int target)
+    : URActGrid(mng), up_(up), row_(row), target_(target != 0 ? target : (up ? row - 1 : row + 1))
+{
+}
+
+void URActMoveRow::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    Mng().DoMoveRow(target_, !up_, 0);
+    Modified();
+}
+
+void URActMoveRow::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    Mng().DoMoveRow(row_, up_, 0);
+    Modified();
+}
+
+std::string URActMoveRow::GetText()
+{
+    return Text(GridUndoFormat(2), GetHintText(up_ ? 19 : 20), row_, Title());
+}
+
+// Opening or closing a group node.
+
+URActNode::URActNode(GridMng& mng, int row, bool expanded) : URActGrid(mng), row_(row), expanded_(expanded) {}
+
+void URActNode::Set(bool expanded)
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    TGrid& grid = Grid();
+    grid.SetNodeExpanded(row_, expanded);
+    grid.ScrollInView(grid.CurrentCol(), row_);
+}
+
+void URActNode::Undo() { Set(!expanded_); }
+void URActNode::Redo() { Set(expanded_); }
+
+std::string URActNode::GetText() { return Text(GridUndoFormat(3), row_, Title()); }
+
+// Showing or hiding the advanced columns: the grid's action switches them
+// either way.
+
+URActAdv::URActAdv(GridMng& mng) : URActGrid(mng) {}
+
+void URActAdv::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    if (TAction* action = Mng().GetAction(0)) Mng().DoAction(action);
+}
+
+int URActAdv::GetImageIndex() const { return ActionImage(0); }
+
+std::string URActAdv::GetText() { return Text(GridUndoFormat(4), Title()); }
+
+// Inserting a row.
+
+URActInsert::URActInsert(GridMng& mng, int position, int newRow) : URActGrid(mng), position_(position), newRow_(newRow)
+{
+}
+
+void URActInsert::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    DeleteRow(newRow_);
+    Modified();
+}
+
+void URActInsert::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    InsertRow(position_);
+    Modified();
+}
+
+int URActInsert::GetImageIndex() const { return ActionImage(1); }
+
+std::string URActInsert::GetText()
+{
+    return Text(GridUndoFormat(5), position_ - Grid().FixedRows() + 1, Title());
+}
+
+// Cloning a row.
+
+URActClone::URActClone(GridMng& mng, int sourceRow, int newRow)
+    : URActGrid(mng), sourceRow_(sourceRow), newRow_(newRow)
+{
+}
+
+void URActClone::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    DeleteRow(newRow_);
+    Modified();
+}
+
+void URActClone::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    Mng().CloneRow(sourceRow_);
+    Modified();
+}
+
+int URActClone::GetImageIndex() const { return ActionImage(5); }
+
+std::string URActClone::GetText() { return Text(kCloneValues, sourceRow_ - Grid().FixedRows() + 1, Title()); }
+
+// Deleting a row.
+
+URActDelete::URActDelete(GridMng& mng, int row, int reinsertRow, int offset)
+    : URActGrid(mng), row_(row), reinsertRow_(reinsertRow), offset_(offset)
+{
+    const TGrid& grid = Grid();
+    for (int col = grid.FixedCols(); col < grid.AllColCount(); ++col) cells_.push_back(SavedText(col, row));
+}
+
+void URActDelete::Undo()
+{
+    Step step(Host());
+    InsertRow(reinsertRow_);
+    if (offset_ != 0) Mng().DoMoveRow(reinsertRow_, offset_ < 0, 0);
+    const int first = Grid().FixedCols();
+    for (std::size_t i = 0; i < cells_.size(); ++i) Restore(first + static_cast<int>(i), row_, cells_[i]);
+    Mng().UpdateRow(row_);
+    Modified();
+    Host().ShowTaskPage();
+}
+
+void URActDelete::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    DeleteRow(row_);
+    Modified();
+}
+
+int URActDelete::GetImageIndex() const { return ActionImage(2); }
+
+std::string URActDelete::GetText() { return Text(GridUndoFormat(6), row_ - Grid().FixedRows() + 1, Title()); }
+
+// Clearing the grid.
+
+URActClear::URActClear(GridMng& mng) : URActGrid(mng)
+{
+    const TGrid& grid = Grid();
+    const int fixedRows = grid.FixedRows();
+    const int fixedCols = grid.FixedCols();
+    rows_ = std::max(0, grid.AllRowCount() - 1 - fixedRows);
+    cols_ = grid.AllColCount() - fixedCols;
+    cells_.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
+    for (int r = 0; r < rows_; ++r) {
+        const int row = fixedRows + r;
+        spans_[row] = grid.IsNode(row) ? grid.NodeSpan(row) : -1;
+        for (int c = 0; c < cols_; ++c) cells_.push_back(SavedText(fixedCols + c, row));
+    }
+}
+
+void URActClear::Undo()
+{
+    Step step(Host());
+    TGrid& grid = Grid();
+    const int fixedRows = grid.FixedRows();
+    const int fixedCols = grid.FixedCols();
+    grid.SetRowCount(fixedRows + rows_ + 1);
+    for (int r = 0; r < rows_; ++r) {
+        const int row = fixedRows + r;
+        const auto span = spans_.find(row);
+        if (span != spans_.end() && span->second > 0) grid.AddNode(row, span->second);
+        Mng().CreateRowObject(row);
+        Mng().InitRowCells(row);
+        for (int c = 0; c < cols_; ++c)
+            Restore(fixedCols + c, row, cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + c]);
+        Mng().UpdateRow(row);
+    }
+    Mng().InitRowCells(grid.AllRowCount() - 1);
+    Mng().UpdateRowHeader();
+    Mng().UpdateCaption();
+    Modified();
+    Host().ShowTaskPage();
+}
+
+void URActClear::Redo()
+{
+    Step step(Host());
+    Mng().ClearRows();
+    Modified();
+    Host().ShowTaskPage();
+}
+
+int URActClear::GetImageIndex() const { return ActionImage(3); }
+
+std::string URActClear::GetText() { return Text(GridUndoFormat(7), Title()); }
