@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ReadBytes;
 using testsupport::ScratchDir;
-using testsupport::WriteBytes;
+using langtest::WriteBytes;
 
 // A list of count images whose copies fail at the given indexes.
 class FakeImages : public HelpImages {
@@ -252,7 +252,7 @@ TEST_F(HelpProjectTest, MissingTemplatesLeaveEmptyPagesAndNoProject)
 
 TEST_F(HelpProjectTest, KeysThatNameFoldersAndImagesWithoutBitmapsStayInside)
 {
-    langtest::WriteBytes(dir.File("crafted/text.xml"),
+    WriteBytes(dir.File("crafted/text.xml"),
                          langtest::Declared("<q6d_text lang=\"x\"><forms>"
                                             "<section id=\"../evil\"><name>Evil</name></section>"
                                             "<section id=\"a\\b\"><name>Back</name></section>"
