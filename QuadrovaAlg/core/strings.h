@@ -9,4 +9,8 @@ namespace KESL {
 // empty pieces count, so k cuts give k + 1 pieces ("" gives one).
 std::vector<std::string> SplitString(const std::string& text, const std::string& separators);
 
+// Every occurrence replaced, left to right; a replacement is not searched
+// again. An empty searched text changes nothing.
+std::string ReplaceAll(const std::string& text, const std::string& searched, const std::string& replacement);
+
 }  // namespace KESL

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/format.h"
+#include "core/strings.h"
 #include "io/xml.h"
 #include "job/recom_text.h"
 #include "taskxml/q6d_vocab.h"
@@ -137,7 +138,7 @@ std::string CalcRequest::GetInfo() const
     if (solution)
         for (const Solution::Recom& r : solution->recommendations) {
             if (r.quantity == 0) continue;
-            text += "<pack id=\"" + r.id + "\" name=\"" + ReplaceAll(r.name, "\"", "&quot;") + "\" count=\"" +
+            text += "<pack id=\"" + r.id + "\" name=\"" + KESL::ReplaceAll(r.name, "\"", "&quot;") + "\" count=\"" +
                     std::to_string(r.quantity) + "\"/>\n";
         }
     text += "</root>";
@@ -152,7 +153,7 @@ bool CalcRequest::SetInfo(const std::string& text)
     for (const std::string& line : SplitPieces(text, '\n')) {
         Solution::Recom r;
         r.id = AttributeOf(line, "id=");
-        r.name = ReplaceAll(AttributeOf(line, "name="), "&quot;", "\"");
+        r.name = KESL::ReplaceAll(AttributeOf(line, "name="), "&quot;", "\"");
         const std::string count = AttributeOf(line, "count=");
         if (r.name.empty() || count.empty()) continue;
         r.quantity = RecomQuantityOf(count);
@@ -279,22 +280,6 @@ bool CalcRequest::LoadRelated(const Ptr<KESL::IDatabase>& db)
         element = element->Next();
     }
     return true;
-}
-
-std::string CalcRequest::ReplaceAll(const std::string& text, const std::string& searched,
-                                    const std::string& replacement)
-{
-    if (searched.empty()) return text;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(searched); at != std::string::npos; at = text.find(searched, from)) {
-        out.append(text, from, at - from);
-        out += replacement;
-        from = at + searched.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
 }
 
 Root* CalcRequest::Clone(CopyMap* map, Root* target) const

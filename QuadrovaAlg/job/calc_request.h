@@ -76,10 +76,6 @@ public:
     bool SaveRelated(const Ptr<KESL::IDatabase>& db) override;
     bool LoadRelated(const Ptr<KESL::IDatabase>& db) override;
 
-    // Every occurrence replaced, left to right; a replacement is not searched
-    // again. An empty searched text changes nothing.
-    static std::string ReplaceAll(const std::string& text, const std::string& searched,
-                                  const std::string& replacement);
     // "K-001" and on: the key of the n-th derived row.
     static std::string RelatedKey(const std::string& key, ULong n);
 

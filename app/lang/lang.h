@@ -36,6 +36,16 @@ public:
     // The display name of the language at the index; "" outside the list.
     std::string GetLanguageName(std::int32_t index) const;
 
+    // The help of the language with that code (every language for ""),
+    // each into folder + "/" + code, from the templates there or in
+    // shippedBase + "/" + code. An empty folder builds nothing.
+    void GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images,
+                      const std::string& shippedBase) const;
+    // With the templates shipped beside the program.
+    void GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images) const;
+    // Where the help goes by default: the user's data folder + "/help".
+    static std::string UserHelpFolder();
+
     // The project's codec; kept under these names for the callers.
     static std::string ToUtf8(std::string_view text);
     static std::string FromUtf8(std::string_view text);

@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 
 #include "core/numtext.h"
+#include "app/lang/help_builder.h"
 
 // Font character sets a language gives its controls.
 inline constexpr std::uint8_t kDefaultCharset = 1;
@@ -77,6 +78,11 @@ public:
     // What the node carries replaces what the element holds; texts that it
     // does not carry stay.
     void ReadXml(xmlNodePtr node);
+
+    // The element's block on its container's help page, lines ending in
+    // CR LF, anchored at key; empty when it has neither title nor help. An
+    // image without a bitmap gets an empty cell.
+    std::string GetHelpBlock(const std::string& key, const HelpBitmaps& bitmaps) const;
 
     // The column's texts replace the element's, empty ones included, so a
     // translation may blank a column; an image index below 1 is recorded as
@@ -164,6 +170,13 @@ public:
     void WriteXml(xmlNodePtr node) const;
     void ReadXml(xmlNodePtr node);
 
+    // The help page from the template; an empty page when the template
+    // cannot be read, nothing when the page cannot be created.
+    void WriteHelpPage(const std::string& page, const std::string& templ, const HelpBitmaps& bitmaps) const;
+    // The blocks of the elements whose help does not begin with "-", each
+    // followed by a line break.
+    std::string GetHelpBody(const HelpBitmaps& bitmaps) const;
+
     // The owner's components, last to first, then its hook (form_texts.cpp).
     TextContainer& ApplyControls(TextOwner& owner);
     TextContainer& CollectControls(TextOwner& owner);
@@ -226,6 +239,13 @@ public:
     void WriteXml(xmlNodePtr node) const;
     void ReadXml(xmlNodePtr node);
 
+    // The contents entries of the containers shown in the help contents,
+    // their pages under prefix.
+    std::string GetSitemapEntries(const std::string& prefix) const;
+    // The pages of the containers whose name and header do not begin with
+    // "-", into folder + key + ".htm".
+    void WriteHelpPages(const std::string& folder, const std::string& templ, const HelpBitmaps& bitmaps) const;
+
     // The form's own container, then "Actions" (form_texts.cpp).
     TextSection& ApplyForm(TextOwner& form);
     TextSection& CollectForm(TextOwner& form);
@@ -277,6 +297,13 @@ public:
     bool Load(const std::string& folder, const std::string& userFolder);
     virtual void WriteXml(xmlNodePtr root) const;
     virtual void ReadXml(xmlNodePtr root);
+
+    // The help of this language into folder, which is created; a template
+    // missing there is taken from shipped, whose other files are copied
+    // where missing. Nothing when neither folder exists.
+    void GenerateHelp(const std::string& folder, const HelpImages& images, const std::string& shipped) const;
+    // The project's file list: a line per page of forms, then of tables.
+    std::string GetHelpFiles() const;
 
     // The character set that a language code stands for.
     static std::uint8_t CharsetOf(const std::string& code);

@@ -7,6 +7,7 @@
 
 namespace {
 
+using KESL::ReplaceAll;
 using KESL::SplitString;
 using Pieces = std::vector<std::string>;
 
@@ -18,6 +19,12 @@ TEST(SplitStringTest, EveryCutGivesOneMorePieceEmptyOnesIncluded)
     EXPECT_EQ(SplitString("||x|", "|"), (Pieces{"", "", "x", ""}));
     EXPECT_EQ(SplitString("a,b;c", ",;"), (Pieces{"a", "b", "c"}));
     EXPECT_EQ(SplitString("a|b", ""), Pieces{"a|b"});
+}
+
+TEST(ReplaceAllTest, InsertedTextIsNotSearchedAgain)
+{
+    EXPECT_EQ(ReplaceAll("aXbXX", "X", "XX"), "aXXbXXXX");
+    EXPECT_EQ(ReplaceAll("abc", "", "-"), "abc");
 }
 
 }  // namespace

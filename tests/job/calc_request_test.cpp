@@ -467,9 +467,6 @@ TEST_F(CalcRequestTest, PackListOfTheRecommendations)
         EXPECT_EQ(read.front().quantity, c.quantity) << c.line;
     }
 
-    EXPECT_EQ(CalcRequest::ReplaceAll("aXbXX", "X", "XX"), "aXXbXXXX");
-    EXPECT_EQ(CalcRequest::ReplaceAll("abc", "", "-"), "abc");
-
     r->SetSolution(nullptr);
     EXPECT_EQ(r->GetInfo(), "<root>\n</root>");
     EXPECT_FALSE(r->SetInfo("<pack id=\"1\" name=\"N\" count=\"3\"/>"));

@@ -27,3 +27,18 @@ inline bool XmllintAccepts(const std::string& text)
     std::remove(path.c_str());
     return ok;
 }
+
+// What xmllint's HTML parser says about a file; empty when it has no
+// complaint. It exits 0 on most HTML errors, so only its messages tell.
+inline std::string XmllintHtmlMessages(const std::string& path)
+{
+    std::string messages;
+    if (FILE* pipe = popen(("xmllint --html --noout '" + path + "' 2>&1").c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) messages.append(buffer, n);
+        if (pclose(pipe) != 0 && messages.empty()) messages = "xmllint failed";
+    } else {
+        messages = "xmllint did not start";
+    }
+    return messages;
+}
