@@ -17,6 +17,7 @@ class FakeGridHost : public IGridHost {
 public:
     URManager& UndoRedo() override { return undoRedo; }
     bool UndoLock() const override { return undoLock; }
+    void SetUndoLock(bool lock) override { undoLock = lock; }
     TGridEditRecord& EditRecord() override { return record; }
     std::uint16_t BeginGridsUpdate(std::uint16_t mask) override
     {
