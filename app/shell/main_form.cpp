@@ -137,6 +137,8 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
 
 TMainForm::~TMainForm()
 {
+    // Nothing may reach the managers or the map once they are gone.
+    for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal, pnlTaskItm}) panel->OnResize = nullptr;
     delete dragObject;
     dragObject = nullptr;
     // Each manager is entered under its grid and its panel.

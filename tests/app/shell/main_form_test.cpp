@@ -167,7 +167,11 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
             EXPECT_EQ(action->Category(), QString(row.category));
             EXPECT_EQ(action->shortcut(), QKeySequence(QString(row.shortcut)));
             EXPECT_EQ(action->isVisible(), row.visible);
+            // Qt reports a hidden action as disabled: its own state shows
+            // once it is shown.
+            if (!row.visible) action->setVisible(true);
             EXPECT_EQ(action->isEnabled(), row.enabled);
+            if (!row.visible) action->setVisible(false);
             if (row.checked >= 0) EXPECT_EQ(action->Checked(), row.checked == 1);
         }
     }
@@ -325,21 +329,24 @@ TEST(MainForm, DefaultManagersAreThePlainOnesUnderTheirNames)
 TEST(MainForm, ShownAfterCreationWithTwoPanelsCollapsed)
 {
     TMainForm form;
+    // The start-up tick comes 100 ms later, once.
+    EXPECT_TRUE(form.timerInit->Enabled());
+    EXPECT_EQ(form.timerInit->Interval(), 100);
+    EXPECT_EQ(form.timerContextHelp->Interval(), 250);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
     EXPECT_EQ(form.windowTitle(), QString("quadrova-solo"));
     EXPECT_EQ(form.pnlTaskAlg->height(), 20);
+    EXPECT_EQ(form.pnlTaskPal->height(), 20);
     EXPECT_TRUE(form.pnlTaskAlg->Collapsed());
     EXPECT_TRUE(form.pnlTaskPal->Collapsed());
     EXPECT_FALSE(form.pnlTaskVeh->Collapsed());
     EXPECT_FALSE(form.pnlTaskItm->Collapsed());
     EXPECT_GT(form.pnlTaskVeh->height(), 20);
     EXPECT_GT(form.pnlTaskItm->height(), 20);
-    EXPECT_TRUE(form.timerInit->Enabled());
-    EXPECT_EQ(form.timerInit->Interval(), 100);
-    EXPECT_EQ(form.timerContextHelp->Interval(), 250);
     EXPECT_FALSE(form.contextHelpMode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.timerInit->Enabled(); }, 5000));
     EXPECT_TRUE(form.gridItm->property(kDragImageProperty).toBool());
     EXPECT_TRUE(form.pnlTaskTop->property(kDragImageProperty).toBool());
     // The grids lie in their open panels.
