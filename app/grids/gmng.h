@@ -58,6 +58,7 @@ public:
     // switch) runs now, during which nothing is recorded.
     virtual URManager& UndoRedo() = 0;
     virtual bool UndoLock() const = 0;
+    // Set by an undo or redo step around its work.
     virtual void SetUndoLock(bool lock) = 0;
     virtual TGridEditRecord& EditRecord() = 0;
     // Suspends the painting of the masked grids that paint now; the mask of

@@ -1,42 +1,205 @@
 #pragma once
-// The program's main window. Later work fills in the task page, the actions
-// and their handlers; the components keep the names the language texts are
-// keyed by.
+// The program's main window: it owns the calculation job, the languages, the
+// undo history and the three task grid managers, carries every action of the
+// program, and shows the document's name and modified state in its caption.
+// The components keep the names the language texts are keyed by; the
+// handlers of the actions are added by the units that specify them.
 #include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "app/grids/gmng.h"
+#include "app/lang/lang.h"
 #include "app/platform/action.h"
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/tool_bar.h"
+#include "app/undo/undo_redo.h"
+#include "job/objective.h"
+#include "model/item_if.h"
+#include "model/vehicle_if.h"
 
-class TMainForm : public QMainWindow {
+class QCalendarWidget;
+class QLineEdit;
+class QTreeWidget;
+class TCaptionPanel;
+class TGridView;
+class TSplitter;
+class TTaskGridPanel;
+class TTimer;
+class TUndoControls;
+class GridMngMaker;
+
+class TMainForm : public QMainWindow, public IGridHost {
 public:
-    explicit TMainForm(QWidget* owner = nullptr);
+    // The grid managers come from the maker, the default one when null.
+    explicit TMainForm(QWidget* owner = nullptr, GridMngMaker* maker = nullptr);
     ~TMainForm() override;
 
     // The edition name, the caption of a new task.
     static constexpr const char* kEditionName = "quadrova-solo";
 
+    // Components.
     TImageList ilistMain;
     TActionList* mainActionManager;
     TMainMenu* menuMain;
     TMenuItem* mnFile;
+    TMenuItem* mnImport;
+    TMenuItem* mnExport;
+    TMenuItem* mnReport;
+    TMenuItem* mnRecentFiles;
     TMenuItem* mnView;
     TMenuItem* mnEdit;
+    TMenuItem* mitmVehicles;
+    TMenuItem* mitmPallets;
+    TMenuItem* mitmItems;
+    TMenuItem* mitmSettings;
     TMenuItem* mnRun;
+    TMenuItem* mitemRestoreSeparator;
+    TMenuItem* mitemRestore;
     TMenuItem* mitmLang;
     TMenuItem* mnHelp;
+    TMenuItem* pmenuUndo;
+    TMenuItem* pmenuRedo;
+    TMenuItem* pmenuSStyle;
+    TMenuItem* pmenuRTemplate;
     TToolBar* tbarMain;
+    TToolBar* tbarOnline;
     TPager* pagerMain;
     TPagerPage* pageTask;
-    TAction* actExit;
+    QWidget* pnlTaskTop;
+    QLineEdit* edtUserList;
+    QLineEdit* edtSolName;
+    TCaptionPanel* pnlTaskAlg;
+    TGridView* gridAlg;
+    TSplitter* splitterAlg;
+    TCaptionPanel* pnlTaskVeh;
+    TGridView* gridVeh;
+    TSplitter* splitterPal;
+    TCaptionPanel* pnlTaskPal;
+    TGridView* gridPal;
+    TSplitter* splitterItm;
+    TCaptionPanel* pnlTaskItm;
+    TGridView* gridItm;
+    TCaptionPanel* pnlDB;
+    QTreeWidget* treeDB;
+    QCalendarWidget* calDB;
+    TSplitter* splitterDB;
+    TTimer* timerInit;
+    TTimer* timerContextHelp;
 
+    // Actions, in the order of the form's table.
+    TAction *actNewTask, *actOpen, *actOpenAlg, *actOpenVeh, *actOpenPal, *actOpenItm, *actOpenRes;
+    TAction *actSave, *actSaveAs, *actSaveAlg, *actSaveVeh, *actSavePal, *actSaveItm, *actSaveRes, *actSaveRes2;
+    TAction* actExit;
+    TAction *actNewVehicle, *actCloneVehicle, *actDelVehicle, *actClearVehicles, *actAdvVehicle;
+    TAction *actNewItem, *actCloneItem, *actDelItem, *actClearItems, *actAdvItem;
+    TAction *actNewItmGroup0, *actNewItmGroup1, *actNewItmGroup2;
+    TAction *actNewPallet, *actClonePallet, *actDelPallet, *actClearPallets, *actDefPallets, *actAdvPallet;
+    TAction *actDefAlg, *actDefVehicles, *actDefItems;
+    TAction *actEditUndo, *actEditRedo;
+    TAction *actRun, *actRunAndRec, *actRunSelect, *actRunAddPack;
+    TAction* actRestoreTask;
+    TAction *actBuildReport, *actBuildReportDef, *actStepStyle;
+    TAction *actPrintReport, *actRepHTM, *actRebuildReport, *actLoadRTemplate, *actSaveRTemplate;
+    TAction* actTextEdit;
+    TAction *actHelp, *actHelpContext, *actHelpStart, *actHelpExamp, *actAbout;
+    TAction *actViewDB, *actViewToolBar, *actViewOnlineTbar;
+    TAction *actSettings, *actSetAlert, *actSetServer;
+    TAction* actServer;
+    TAction* actDebugCheck;
+
+    // Members, in declaration order.
+    Ptr<KESL::Q6D::Objective> job;
+    // The manager of each task grid and of its panel; the pallet grid and
+    // panel map to null.
+    std::map<QObject*, GridMng*> gridMngs;
+    std::string fileName;
+    std::uint8_t modified = 0;
+    TDragForGridObject* dragObject = nullptr;
+    std::int32_t solPageCount = 0;
+    std::string exeDir;
+    LangMulti langs;
+    std::int32_t taskPanelCount = 0;
+    std::array<TCaptionPanel*, 9> taskPanels{};
+    std::list<std::string> recentFiles;
+    bool undoLock = false;
+    std::int32_t debugLevel = 0;
+    std::string restAutosave;
+    // editGrid, editCol, editRow and editText: the cell whose editor a
+    // manager opened last.
+    TGridEditRecord editRecord;
+    URManager undoRedo;
+    bool contextHelpMode = false;
+
+    // Runs once, at the end of the constructor.
+    void FormCreate(QObject* sender);
+    // 0 unchanged, 1 algorithm settings, 2 vehicles, 3 items, 4 result
+    // pages, 5 report pages, 6 several changes.
+    void SetModified(const std::uint8_t& kind);
     void UpdateCaption();
+    // Fills the language menu; the language menu's unit gives it its items.
+    void BuildLanguageMenu();
+    // The translated kind names, without their hints.
+    static std::string GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle);
+    static std::string GetItemKindName(const Ptr<KESL::Q6D::IItem>& item);
+
+    // The grid host.
+    URManager& UndoRedo() override { return undoRedo; }
+    bool UndoLock() const override { return undoLock; }
+    void SetUndoLock(bool lock) override { undoLock = lock; }
+    TGridEditRecord& EditRecord() override { return editRecord; }
+    std::uint16_t BeginGridsUpdate(std::uint16_t mask) override;
+    void EndGridsUpdate(std::uint16_t mask, bool repaint) override;
+    void NotifyModified(std::uint8_t kind) override { SetModified(kind); }
+    void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) override;
+    void ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override;
+    void ShowTaskPage() override;
+    TActionList& ActionList() override { return *mainActionManager; }
+    void ComboChange(TGrid& sender) override;
+    TGridEditLink* ColourEditLink() override { return nullptr; }
+    void SetSelectorColour(TGridColour colour) override;
 
 private:
-    TMenuItem* AddMenu(const QString& name, const QString& caption);
+    TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,
+                        int image = -1);
+    void MakeActions();
+    void MakeMenus();
+    void MakeToolBar();
+    void MakeTaskPage();
+    TMenuItem* AddMenu(TMenuItem* parent, const char* name, const char* caption);
+    void AddItem(TMenuItem* parent, TAction* action);
+    void AddSeparator(TMenuItem* parent);
+    void MakeGridManagers(GridMngMaker& maker);
+    void pnlTaskResize(TCaptionPanel* sender);
+
+    std::unique_ptr<TUndoControls> undoControls_;
+    std::unique_ptr<TTaskGridPanel> panelAlg_, panelVeh_, panelItm_;
+    int separators_ = 0;
 };
+
+// The window's modified state, for the grid managers and pages that know
+// only the window designated by MainForm.
+void NotifyModified(const std::uint8_t& kind);
+
+// Whether the control and each of its parents is shown; true for null.
+bool IsControlShown(const QWidget* control);
+// Marks the control and its children to show the drag image while something
+// is dragged over them (the property kDragImageProperty); nothing for null.
+void EnableDragImages(QWidget* control);
+inline constexpr const char* kDragImageProperty = "displayDragImage";
+// Red and blue exchanged, the top byte cleared.
+std::uint32_t ColorToRgb(std::uint32_t colour);
+// The server-error text of a key in the current language, the default
+// entering the store when the key has no text yet.
+std::string SoapErrorText(const std::string& key, const std::string& defaultText);
 
 // The one main window while it exists.
 extern TMainForm* MainForm;
+// False until a main window's constructor has finished.
+extern bool mainFormReady;

@@ -1,0 +1,55 @@
+#include "app/platform/splitter.h"
+
+#include "app/platform/caption_panel.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+
+TSplitter::TSplitter(QWidget* parent, const QString& name, QWidget* control, Qt::Orientation orientation)
+    : QWidget(parent), control_(control), orientation_(orientation)
+{
+    setObjectName(name);
+    if (orientation_ == Qt::Vertical) {
+        setFixedHeight(kThickness);
+        setCursor(Qt::SplitVCursor);
+    } else {
+        setFixedWidth(kThickness);
+        setCursor(Qt::SplitHCursor);
+    }
+}
+
+bool TSplitter::SizeControl(int size)
+{
+    if (!control_) return false;
+    int newSize = std::max(size, 0);
+    bool accept = true;
+    if (OnCanResize) OnCanResize(this, newSize, accept);
+    if (!accept) return false;
+    newSize = std::max(newSize, 0);
+    if (orientation_ == Qt::Vertical) {
+        // A caption panel keeps the height it is given as its expanded one.
+        if (auto* panel = dynamic_cast<TCaptionPanel*>(control_.data())) return panel->SetHeight(newSize);
+        control_->setFixedHeight(newSize);
+    } else {
+        control_->setFixedWidth(newSize);
+    }
+    return true;
+}
+
+void TSplitter::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !control_) return;
+    const QPoint at = event->globalPosition().toPoint();
+    dragging_ = true;
+    pressAt_ = orientation_ == Qt::Vertical ? at.y() : at.x();
+    startSize_ = orientation_ == Qt::Vertical ? control_->height() : control_->width();
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_) return;
+    const QPoint at = event->globalPosition().toPoint();
+    SizeControl(startSize_ + (orientation_ == Qt::Vertical ? at.y() : at.x()) - pressAt_);
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }

@@ -1,0 +1,39 @@
+#pragma once
+// A splitter bar between two controls of a column (or of a row): dragging it
+// sizes the control before it, above it (or left of it), after asking the
+// can-resize handler, which may alter the new size or refuse it.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class TSplitter : public QWidget {
+public:
+    static constexpr int kThickness = 3;
+
+    // control is the one the bar sizes; it may be set later. Vertical: the
+    // controls stand one above the other and the bar sizes a height.
+    TSplitter(QWidget* parent, const QString& name, QWidget* control = nullptr,
+              Qt::Orientation orientation = Qt::Vertical);
+
+    QWidget* Control() const { return control_; }
+    void SetControl(QWidget* control) { control_ = control; }
+
+    Qt::Orientation Orientation() const { return orientation_; }
+    // Offers the size to the handler and gives the control what it allows;
+    // true when the control took a size.
+    bool SizeControl(int size);
+
+    std::function<void(TSplitter* sender, int& newSize, bool& accept)> OnCanResize;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<QWidget> control_;
+    Qt::Orientation orientation_;
+    int pressAt_ = 0;
+    int startSize_ = 0;
+    bool dragging_ = false;
+};

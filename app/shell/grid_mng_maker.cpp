@@ -1,0 +1,37 @@
+#include "app/shell/grid_mng_maker.h"
+
+#include <utility>
+
+PlainGridMng::PlainGridMng(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, IGridPanel* panel,
+                           std::string name_, std::uint16_t mask, std::string id)
+    : GridMng(host, std::move(job_), grid_, panel, std::move(name_)), mask_(mask), id_(std::move(id))
+{
+}
+
+int PlainGridMng::InsertRow(int /*row*/, bool /*flag*/) { return 0; }
+
+namespace {
+
+class DefaultMaker : public GridMngMaker {
+public:
+    GridMng* MakeItems(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel) override
+    {
+        return new PlainGridMng(host, std::move(job), grid, panel, "Items", GridMng::kMaskItm, "itm");
+    }
+    GridMng* MakeVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel) override
+    {
+        return new PlainGridMng(host, std::move(job), grid, panel, "Vehicles", GridMng::kMaskVeh, "veh");
+    }
+    GridMng* MakeAlg(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel) override
+    {
+        return new PlainGridMng(host, std::move(job), grid, panel, "AlgSettings", GridMng::kMaskAlg, "alg");
+    }
+};
+
+}  // namespace
+
+GridMngMaker& GridMngMaker::Default()
+{
+    static DefaultMaker maker;
+    return maker;
+}
