@@ -1,5 +1,7 @@
 #include "app/shell/main_form.h"
 
+#include "app/grids/gmng_items.h"
+#include "app/grids/gmng_vehicles.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
@@ -301,7 +303,7 @@ TEST(MainForm, ConstructionMakesTheManagersAndHidesThePallets)
     EXPECT_EQ(MainForm, nullptr);
 }
 
-TEST(MainForm, DefaultManagersAreThePlainOnesUnderTheirNames)
+TEST(MainForm, DefaultManagersServeTheirTables)
 {
     TMainForm form;
     const std::pair<QObject*, std::pair<const char*, const char*>> managers[] = {
@@ -313,6 +315,8 @@ TEST(MainForm, DefaultManagersAreThePlainOnesUnderTheirNames)
         EXPECT_EQ(manager->GetGridId(), names.second);
         EXPECT_EQ(manager->job.get(), form.job.get());
     }
+    EXPECT_NE(dynamic_cast<GridMngItems*>(form.gridMngs.at(form.gridItm)), nullptr);
+    EXPECT_NE(dynamic_cast<GridMngVehicles*>(form.gridMngs.at(form.gridVeh)), nullptr);
     // The speed buttons of the table's shown actions.
     const GridMng& items = *form.gridMngs.at(form.gridItm);
     ASSERT_EQ(items.buttons.size(), 5u);
