@@ -7,20 +7,28 @@
 // fill counts only the boxes that broke no rule; the time of a problem is
 // given as the CPU seconds of the process beside the wall seconds.
 //
-//   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] [--data DIR | DIR]
+//   br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE]
+//            [--digest FILE] [--verify FILE] [--data DIR | DIR]
 //
 // --speed names one level or a range of them (0 to 3; default 0-2). With
 // --time-cap levels 2 and 3 stop after that many seconds a problem (0 for
 // none, the default); the others never do. DIR holds BR0.txt ... BR15.txt:
 // the argument, else $QUADROVA_BR_DATA, else ../shared/bench/br beside the
-// repository. Any violation makes the exit code 1.
+// repository. Any violation makes the exit code 1. --digest writes a line
+// per problem and level with a hash of its sorted placements; --verify reads
+// such a file and makes the exit code 1 when a layout run here differs from
+// its line or has none.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cinttypes>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -53,12 +61,14 @@ struct Options {
     int first_speed = 0;
     int last_speed = 2;
     std::string csv;
+    std::string digest;
+    std::string verify;
     std::string dir;
 };
 
 const char kUsage[] =
     "usage: br_bench [--classes 1-15] [--problems N] [--speed 0-2] [--time-cap SECONDS] [--csv FILE] "
-    "[--data DIR | DIR]\n";
+    "[--digest FILE] [--verify FILE] [--data DIR | DIR]\n";
 
 // Where the data was looked for, and the ways to give it.
 void NoData(const std::string& path, const char* why)
@@ -111,6 +121,10 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (o.first_speed < 0 || o.last_speed < o.first_speed) return false;
         } else if (a == "--csv" && has_value) {
             o.csv = argv[++i];
+        } else if (a == "--digest" && has_value) {
+            o.digest = argv[++i];
+        } else if (a == "--verify" && has_value) {
+            o.verify = argv[++i];
         } else if (a == "--data" && has_value) {
             o.dir = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -168,6 +182,58 @@ void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& ou
             out.push_back(pl);
         }
     }
+}
+
+// FNV-1a over the sorted placements (type, lower corner, sizes), so that the
+// order the engine hands the boxes back in does not count, only the layout.
+std::uint64_t Digest(const std::vector<Placement>& placements)
+{
+    using Key = std::tuple<int, long, long, long, long, long, long>;
+    std::vector<Key> keys;
+    keys.reserve(placements.size());
+    for (const Placement& pl : placements)
+        keys.emplace_back(pl.type, pl.low[0], pl.low[1], pl.low[2], pl.high[0] - pl.low[0], pl.high[1] - pl.low[1],
+                          pl.high[2] - pl.low[2]);
+    std::sort(keys.begin(), keys.end());
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](long v) {
+        auto u = static_cast<std::uint64_t>(v);
+        for (int b = 0; b < 8; ++b) {
+            h ^= (u >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<long>(keys.size()));
+    for (const Key& k : keys) {
+        mix(std::get<0>(k));
+        mix(std::get<1>(k));
+        mix(std::get<2>(k));
+        mix(std::get<3>(k));
+        mix(std::get<4>(k));
+        mix(std::get<5>(k));
+        mix(std::get<6>(k));
+    }
+    return h;
+}
+
+// The problem's line in a digest file: "BR<class> <problem> <level> <hash>".
+std::string DigestKey(int c, int problem, int level)
+{
+    return "BR" + std::to_string(c) + " " + std::to_string(problem) + " " + std::to_string(level);
+}
+
+bool ReadDigests(const std::string& path, std::map<std::string, std::string>& out)
+{
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string cls, problem, level, hash;
+        if (!(fields >> cls >> problem >> level >> hash)) continue;
+        out[cls + " " + problem + " " + level] = hash;
+    }
+    return true;
 }
 
 // CPU seconds of the whole process, every thread of it.
@@ -324,6 +390,24 @@ int main(int argc, char** argv)
                           "capped,violations\n");
     }
 
+    FILE* digest = nullptr;
+    if (!o.digest.empty()) {
+        digest = std::fopen(o.digest.c_str(), "w");
+        if (!digest) {
+            std::fprintf(stderr, "cannot write %s\n", o.digest.c_str());
+            if (csv) std::fclose(csv);
+            return 2;
+        }
+    }
+    std::map<std::string, std::string> expected;
+    if (!o.verify.empty() && !ReadDigests(o.verify, expected)) {
+        std::fprintf(stderr, "cannot read %s\n", o.verify.c_str());
+        if (csv) std::fclose(csv);
+        if (digest) std::fclose(digest);
+        return 2;
+    }
+    long mismatches = 0;
+
     ClassSums all;
     for (int c = o.first_class; c <= o.last_class; ++c) {
         const std::string path = o.dir + "/BR" + std::to_string(c) + ".txt";
@@ -333,11 +417,13 @@ int main(int argc, char** argv)
         if (!in) {
             NoData(path, "cannot open");
             if (csv) std::fclose(csv);
+            if (digest) std::fclose(digest);
             return 2;
         }
         if (!brbench::ReadClass(in, problems, error)) {
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             if (csv) std::fclose(csv);
+            if (digest) std::fclose(digest);
             return 2;
         }
         if (o.problems > 0 && problems.size() > static_cast<size_t>(o.problems))
@@ -353,6 +439,21 @@ int main(int argc, char** argv)
                 for (const std::string& v : check.violations)
                     std::fprintf(stderr, "BR%d problem %d (speed %d): %s\n", c, p.number, level, v.c_str());
                 const double fill = check.volume / volume;
+                char hash[17];
+                std::snprintf(hash, sizeof hash, "%016" PRIx64, Digest(r.placements));
+                const std::string key = DigestKey(c, p.number, level);
+                if (digest) std::fprintf(digest, "%s %s\n", key.c_str(), hash);
+                if (!o.verify.empty()) {
+                    const auto want = expected.find(key);
+                    if (want == expected.end()) {
+                        std::fprintf(stderr, "%s: no digest in %s\n", key.c_str(), o.verify.c_str());
+                        ++mismatches;
+                    } else if (want->second != hash) {
+                        std::fprintf(stderr, "%s: layout digest %s, expected %s\n", key.c_str(), hash,
+                                     want->second.c_str());
+                        ++mismatches;
+                    }
+                }
                 s.levels[level].Add(fill, r, check);
                 s.violations += static_cast<long>(check.violations.size());
                 if (csv)
@@ -389,6 +490,7 @@ int main(int argc, char** argv)
         all.violations += s.violations;
     }
     if (csv) std::fclose(csv);
+    if (digest) std::fclose(digest);
     const double n = all.problems > 0 ? static_cast<double>(all.problems) : 1.0;
     std::printf("over %ld problems:", all.problems);
     for (int level = o.first_speed; level <= o.last_speed; ++level) {
@@ -399,6 +501,8 @@ int main(int argc, char** argv)
                     t.above ? 100.0 * static_cast<double>(t.carried) / static_cast<double>(t.above) : 100.0,
                     t.above ? 100.0 * t.share / static_cast<double>(t.above) : 100.0);
     }
-    std::printf(" | violations %ld\n", all.violations);
-    return all.violations > 0 ? 1 : 0;
+    std::printf(" | violations %ld", all.violations);
+    if (!o.verify.empty()) std::printf(" | layouts differing from %s: %ld", o.verify.c_str(), mismatches);
+    std::printf("\n");
+    return all.violations > 0 || mismatches > 0 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "model/item_rules.h"
 #include "pack2d/item2d.h"
+#include "pack2d/pack_area2d.h"
 #include "pack2d/polyline.h"
 #include "pack2d/qualificators.h"
 
@@ -115,6 +116,8 @@ bool PackAlg2d::CanPackAny(const Items& items, IPackArea2d& area)
     }
     if (m > area.GetMaxPointDistance()) return false;
     const Ptr<IItem2d> probe(new Item2dImpl("virtual", m, m, 1, kWhite, 0.0));
+    // The flat areas answer without building a candidate at every corner.
+    if (auto* flat = dynamic_cast<PackArea2dImpl*>(&area)) return flat->TakesSomewhere(probe, 0);
     for (ULong c = 0; c < CornerCount(area); ++c)
         for (UShort d = 0; d < 4; ++d)
             if (area.MakeCandidate(c, probe, d, 0)) return true;

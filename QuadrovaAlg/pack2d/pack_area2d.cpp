@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pack2d/boxed_area2d.h"
+#include "geometry/crank.h"
 #include "pack2d/item2d.h"
 
 namespace KESL::Q6D {
@@ -45,6 +46,18 @@ Ptr<IBoxPos2d> PlacedRect(const OutlinePoint& corner, const Ptr<IItem2d>& item, 
     if (direction & 1u) pos[0] = detail::WrapSub(pos[0], static_cast<Long>(alongX));
     if (direction & 2u) pos[1] = detail::WrapSub(pos[1], static_cast<Long>(alongY));
     return MakePtr<BoxPos2dImpl>(item, orientation, pos);
+}
+
+// The two corners of that rectangle, as the placed box gives them.
+void PlacedCorners(const OutlinePoint& corner, const IItem2d& item, UShort direction, UShort orientation,
+                   OutlinePoint& lo, OutlinePoint& hi)
+{
+    lo = corner;
+    if (direction & 1u) lo.x = detail::WrapSub(lo.x, static_cast<Long>(item.GetSize(static_cast<UShort>(orientation % 2))));
+    if (direction & 2u)
+        lo.y = detail::WrapSub(lo.y, static_cast<Long>(item.GetSize(static_cast<UShort>((orientation + 1) % 2))));
+    hi.x = detail::WrapAdd(lo.x, static_cast<Long>(item.Size(Crank2d::ItemAxisAlong(orientation, 0))));
+    hi.y = detail::WrapAdd(lo.y, static_cast<Long>(item.Size(Crank2d::ItemAxisAlong(orientation, 1))));
 }
 
 // A corner between two front-line points takes only a direction that lies
@@ -150,12 +163,58 @@ Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<II
     const Polyline2d& front = *GetPointList1();
     const Polyline2d& closing = *GetPointList2();
     if (!item || corner >= front.size()) return Ptr<IBoxPos2d>();
-    if (OutlineSquare(front, closing) < item->GetSquare()) return Ptr<IBoxPos2d>();
+    // All tests must pass: the cheapest first, the box made only for a pass.
     const auto c = std::next(front.begin(), corner);
-    const Ptr<IBoxPos2d> box = PlacedRect(*c, item, direction, orientation);
-    if (!RectangleFits(*box, front, closing)) return Ptr<IBoxPos2d>();
     if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
-    return box;
+    OutlinePoint lo, hi;
+    PlacedCorners(*c, *item, direction, orientation, lo, hi);
+    if (!RectangleFits(lo, hi, front, closing)) return Ptr<IBoxPos2d>();
+    if (OutlineSquare(front, closing) < item->GetSquare()) return Ptr<IBoxPos2d>();
+    return PlacedRect(*c, item, direction, orientation);
+}
+
+bool PackArea2dImpl::ClosingCornerFits(const ULong& corner, const IItem2d& item, const UShort& direction,
+                                        const UShort& orientation)
+{
+    const Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    const ULong j = corner - static_cast<ULong>(front.size());
+    if (corner < front.size() || j >= closing.size() || j == 0) return false;
+    OutlineSplit split;
+    if (!FindProjection(front, GetDirection(), std::next(closing.begin(), j)->ToPoint(), split)) return false;
+    OutlinePoint lo, hi;
+    PlacedCorners(split.point, item, direction, orientation, lo, hi);
+    if (!RectangleFits(lo, hi, front, closing, &split)) return false;
+    // The corner is the first copy of the split point, the second follows it.
+    return (CornerCode(*split.after, split.point, split.point) ^ direction) != 3;
+}
+
+bool PackArea2dImpl::TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orientation)
+{
+    if (!item) return false;
+    const Polyline2d& front = *GetPointList1();
+    const Polyline2d& closing = *GetPointList2();
+    // With an attach line only a candidate tells.
+    if (!GetPointList3()->empty()) {
+        const ULong corners = static_cast<ULong>(front.size() + closing.size());
+        for (ULong c = 0; c < corners; ++c)
+            for (UShort d = 0; d < 4; ++d)
+                if (MakeCandidate(c, item, d, orientation)) return true;
+        return false;
+    }
+    if (OutlineSquare(front, closing) < item->GetSquare()) return false;
+    OutlinePoint lo, hi;
+    for (auto c = front.begin(); c != front.end(); ++c)
+        for (UShort d = 0; d < 4; ++d) {
+            if (!CornerCodeAllows(front, c, d)) continue;
+            PlacedCorners(*c, *item, d, orientation, lo, hi);
+            if (RectangleFits(lo, hi, front, closing)) return true;
+        }
+    const ULong corners = static_cast<ULong>(front.size() + closing.size());
+    for (ULong c = front.size(); c < corners; ++c)
+        for (UShort d = 0; d < 4; ++d)
+            if (ClosingCornerFits(c, *item, d, orientation)) return true;
+    return false;
 }
 
 Ptr<IBoxPos2d> PackArea2dImpl::FindPlace(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
@@ -208,6 +267,11 @@ Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<II
         if (!box) return Ptr<IPackArea2d>();
         return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, massLimit);
     }
+    // A closing-line corner is tested here the same way before a copy is made.
+    if (GetPointList3()->empty() && item && corner >= GetPointList1()->size() &&
+        (OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare() ||
+         !ClosingCornerFits(corner, *item, direction, orientation)))
+        return Ptr<IPackArea2d>();
     const Ptr<BoxedPackVol2dImpl> candidate(
         new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
     if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();

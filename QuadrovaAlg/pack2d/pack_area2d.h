@@ -33,6 +33,9 @@ public:
     // A candidate copy with the item placed, or null; this area stays as it is.
     Ptr<IPackArea2d> MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
                                    const UShort& orientation) override;
+    // Whether MakeCandidate would give a candidate for the item in this
+    // orientation at some corner in some direction; builds none.
+    bool TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orientation);
     // Takes the outline, direction, mass limit and distance of the chosen
     // area; the maxima only where they are larger; not the quality.
     void Commit(IPackArea2d& chosen) override;
@@ -90,6 +93,11 @@ private:
     // this area would run them; the box when they pass.
     Ptr<IBoxPos2d> TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
                                    const UShort& orientation);
+
+    // The tests FindPlace runs at a closing-line corner, on this area's lists
+    // with the split only imagined.
+    bool ClosingCornerFits(const ULong& corner, const IItem2d& item, const UShort& direction,
+                           const UShort& orientation);
 
     mutable bool distance_pending_ = false;
 };

@@ -22,10 +22,11 @@ Wide SegmentLength(const OutlinePoint& a, const OutlinePoint& b)
 Wide Distance(Long a, Long b) { return std::abs(Wide{a} - b); }
 
 // Calls f for each edge of the closed outline: A, then the points of B, back
-// to A's first point, without building it. f answers true to stop; the walk
-// answers whether it was stopped.
+// to A's first point, without building it; with a split, its point comes
+// once after its position. f answers true to stop; the walk answers whether
+// it was stopped.
 template <class Closing, class F>
-bool WalkClosed(const Polyline2d& a, const Closing& b, F&& f)
+bool WalkClosed(const Polyline2d& a, const Closing& b, F&& f, const OutlineSplit* split = nullptr)
 {
     if (a.empty()) return false;
     const OutlinePoint* prev = nullptr;
@@ -34,8 +35,15 @@ bool WalkClosed(const Polyline2d& a, const Closing& b, F&& f)
         prev = &p;
         return stop;
     };
-    for (const OutlinePoint& p : a)
-        if (visit(p)) return true;
+    if (split) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (visit(*it)) return true;
+            if (it == split->after && visit(split->point)) return true;
+        }
+    } else {
+        for (const OutlinePoint& p : a)
+            if (visit(p)) return true;
+    }
     for (const OutlinePoint& p : b)
         if (visit(p)) return true;
     return visit(a.front());
@@ -61,10 +69,21 @@ struct RectCorners {
         : lo(r.MinCoord(0), r.MinCoord(1)), hi(r.MaxCoord(0), r.MaxCoord(1))
     {
     }
+    RectCorners(const OutlinePoint& l, const OutlinePoint& h) : lo(l), hi(h) {}
     // Bit 0 takes the far x side, bit 1 the far y side.
     OutlinePoint Corner(unsigned k) const { return OutlinePoint(k & 1u ? hi.x : lo.x, k & 2u ? hi.y : lo.y); }
     bool Inside(const OutlinePoint& p) const { return lo.x < p.x && p.x < hi.x && lo.y < p.y && p.y < hi.y; }
 };
+
+// SegmentsCross, inlined into the walks that call it for every edge.
+inline bool Cross(const OutlinePoint& a, const OutlinePoint& b, const OutlinePoint& c, const OutlinePoint& d)
+{
+    if (a.x == b.x)
+        return c.x != d.x && std::min(a.y, b.y) < c.y && c.y < std::max(a.y, b.y) && std::min(c.x, d.x) < a.x &&
+               a.x < std::max(c.x, d.x);
+    return c.y != d.y && std::min(a.x, b.x) < c.x && c.x < std::max(a.x, b.x) && std::min(c.y, d.y) < a.y &&
+           a.y < std::max(c.y, d.y);
+}
 
 // Going around a rectangle: 0, 1, 3, 2, 0.
 constexpr UShort kNextCorner[4] = {1, 3, 0, 2};
@@ -226,21 +245,31 @@ ImpasseStat ImpasseStatistics(const Polyline2d& p)
     return stat;
 }
 
-Polyline2d::iterator SplitAtProjection(Polyline2d& p, const UShort& axis, const tPointNd<Long, 2>& q)
+bool FindProjection(const Polyline2d& p, const UShort& axis, const tPointNd<Long, 2>& q, OutlineSplit& at)
 {
-    if (axis > 1) return p.end();
+    if (axis > 1) return false;
     const UShort o = static_cast<UShort>(1 - axis);
-    const Long at = q[o];
+    const Long v = q[o];
     for (auto it = p.begin(); it != p.end() && std::next(it) != p.end(); ++it) {
         const auto next = std::next(it);
-        if (!((*it)[o] < at && at < (*next)[o])) continue;
-        OutlinePoint r = *it;
-        r[o] = at;
-        const auto first = p.insert(next, r);
-        p.insert(next, r);
-        return first;
+        if (!((*it)[o] < v && v < (*next)[o])) continue;
+        at.after = it;
+        at.point = *it;
+        at.point[o] = v;
+        return true;
     }
-    return p.end();
+    return false;
+}
+
+Polyline2d::iterator SplitAtProjection(Polyline2d& p, const UShort& axis, const tPointNd<Long, 2>& q)
+{
+    OutlineSplit at;
+    if (!FindProjection(p, axis, q, at)) return p.end();
+    // The list is p's own: the position may be made mutable again.
+    const auto next = std::next(p.erase(at.after, at.after));
+    const auto first = p.insert(next, at.point);
+    p.insert(next, at.point);
+    return first;
 }
 
 ULong SimplifyOutline(Polyline2d& p)
@@ -328,19 +357,29 @@ bool SpliceRectangle(Polyline2d& p, const Ptr<IBoxPos2d>& rect)
 
 bool RectangleFits(const IBoxPos2d& rect, const Polyline2d& a, const Polyline2d& b)
 {
-    if (a.empty() || b.empty()) return false;
     const RectCorners r(rect);
+    return RectangleFits(r.lo, r.hi, a, b);
+}
+
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline2d& a, const Polyline2d& b,
+                   const OutlineSplit* split)
+{
+    if (a.empty() || b.empty()) return false;
+    const RectCorners r(lo, hi);
     const OutlinePoint corner[4] = {r.Corner(0), r.Corner(1), r.Corner(2), r.Corner(3)};
     ParityCount parity[4];
     // One walk over the outline serves the corner, edge and midpoint tests;
     // a crossing edge or a midpoint inside ends it.
-    const bool refused = WalkClosed(a, b, [&](const OutlinePoint& e0, const OutlinePoint& e1) {
-        if (e0 == e1) return false;
-        for (unsigned k = 0; k < 4; ++k) parity[k].Edge(corner[k], static_cast<Byte>(k), e0, e1);
-        for (unsigned j : {0u, 1u, 3u, 2u})
-            if (SegmentsCross(corner[j], corner[kNextCorner[j]], e0, e1)) return true;
-        return r.Inside((e0 + e1) / 2);
-    });
+    const bool refused = WalkClosed(
+        a, b,
+        [&](const OutlinePoint& e0, const OutlinePoint& e1) {
+            if (e0 == e1) return false;
+            for (unsigned k = 0; k < 4; ++k) parity[k].Edge(corner[k], static_cast<Byte>(k), e0, e1);
+            for (unsigned j : {0u, 1u, 3u, 2u})
+                if (Cross(corner[j], corner[kNextCorner[j]], e0, e1)) return true;
+            return r.Inside((e0 + e1) / 2);
+        },
+        split);
     if (refused) return false;
     for (const ParityCount& c : parity)
         if (!c.Inside()) return false;
@@ -362,17 +401,13 @@ bool SegmentCrossesOutline(const OutlinePoint& a, const OutlinePoint& b, const P
 {
     if (pa.empty() || pb.empty() || a == b) return false;
     return WalkClosed(pa, pb, [&](const OutlinePoint& e0, const OutlinePoint& e1) {
-        return !(e0 == e1) && SegmentsCross(a, b, e0, e1);
+        return !(e0 == e1) && Cross(a, b, e0, e1);
     });
 }
 
 bool SegmentsCross(const OutlinePoint& a, const OutlinePoint& b, const OutlinePoint& c, const OutlinePoint& d)
 {
-    if (a.x == b.x)
-        return c.x != d.x && std::min(a.y, b.y) < c.y && c.y < std::max(a.y, b.y) && std::min(c.x, d.x) < a.x &&
-               a.x < std::max(c.x, d.x);
-    return c.y != d.y && std::min(a.x, b.x) < c.x && c.x < std::max(a.x, b.x) && std::min(c.y, d.y) < a.y &&
-           a.y < std::max(c.y, d.y);
+    return Cross(a, b, c, d);
 }
 
 bool IsInsideBox(const IBoxPos2d& rect, const OutlinePoint& p) { return RectCorners(rect).Inside(p); }

@@ -100,8 +100,22 @@ bool AddRectAtCorner(Polyline2d& p, Polyline2d::iterator c, const IItem2d& item,
 // Runs the outline once around a rectangle that touches it.
 bool SpliceRectangle(Polyline2d& p, const Ptr<IBoxPos2d>& rect);
 
+// A point put into A after a position, as SplitAtProjection puts it there
+// (twice: the edge of no length between the copies counts for nothing).
+struct OutlineSplit {
+    Polyline2d::const_iterator after;
+    OutlinePoint point;
+};
+
+// Where SplitAtProjection would split P: the point before the split and the
+// projection; false when it would not.
+bool FindProjection(const Polyline2d& p, const UShort& axis, const tPointNd<Long, 2>& q, OutlineSplit& at);
+
 // The rectangle lies inside the free region bounded by A and B.
 bool RectangleFits(const IBoxPos2d& rect, const Polyline2d& a, const Polyline2d& b);
+// The same for the rectangle from lo to hi, with A split where given.
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline2d& a, const Polyline2d& b,
+                   const OutlineSplit* split = nullptr);
 // The corner point, moved a little into its rectangle, lies inside the outline.
 bool CornerInsideOutline(const OutlinePoint& p, Byte mask, const Polyline2d& a, const Polyline2d& b);
 bool SegmentCrossesOutline(const OutlinePoint& a, const OutlinePoint& b, const Polyline2d& pa, const Polyline2d& pb);

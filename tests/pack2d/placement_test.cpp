@@ -135,6 +135,53 @@ TEST(Placement, MassLimitAndCandidates)
     EXPECT_EQ(area->GetMassLimit(), 100.0);
 }
 
+// The tests run on the area itself must answer as a candidate copy does:
+// every corner (past the lists too), direction and orientation, on fronts
+// with steps and closing lines with several points, along both axes.
+TEST(Placement, TestsOnTheAreaAgreeWithACandidateCopy)
+{
+    struct Shape {
+        Pts front, closing;
+        UShort direction;
+    } shapes[] = {
+        {{{0, 0}, {0, 5}}, {{10, 5}, {10, 0}}, 0},
+        {{{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 5}}, {{10, 5}, {10, 3}, {10, 0}}, 0},
+        {{{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}, {0, 5}}, {{10, 5}, {10, 4}, {10, 1}, {10, 0}}, 0},
+        {{{0, 0}, {3, 0}, {3, 3}, {6, 3}, {6, 1}, {9, 1}, {9, 0}, {10, 0}}, {{10, 6}, {7, 6}, {4, 6}, {0, 6}}, 1},
+    };
+    const Ptr<IItem2d> items[] = {Item(4, 2), Item(1, 1), Item(3, 3), Item(2, 5), Item(10, 6)};
+    for (const Shape& shape : shapes)
+        for (const Ptr<IItem2d>& item : items)
+            for (UShort o = 0; o < 2; ++o) {
+                bool any = false;
+                const ULong corners = shape.front.size() + shape.closing.size() + 1;
+                for (ULong c = 0; c < corners; ++c)
+                    for (UShort d = 0; d < 4; ++d) {
+                        const auto area = Plane();
+                        area->point_list1.assign(shape.front.begin(), shape.front.end());
+                        area->point_list2.assign(shape.closing.begin(), shape.closing.end());
+                        area->direction = shape.direction;
+                        area->Recalc();
+                        const Ptr<BoxedPackVol2dImpl> copy(new BoxedPackVol2dImpl(*area, c, item, d, o, -1.0));
+                        const Ptr<IPackArea2d> cand = area->MakeCandidate(c, item, d, o);
+                        const auto where = ::testing::Message() << "shape " << &shape - shapes << " item "
+                                                                << item->GetSize(0) << "x" << item->GetSize(1)
+                                                                << " corner " << c << " d " << d << " o " << o;
+                        ASSERT_EQ(bool(cand), bool(copy->GetPlacedBox())) << where;
+                        any = any || cand;
+                        if (!cand) continue;
+                        EXPECT_EQ(cand->GetPlacedBox()->GetPos(), copy->GetPlacedBox()->GetPos()) << where;
+                        EXPECT_EQ(Of(*cand->GetPointList1()), Of(copy->point_list1)) << where;
+                        EXPECT_EQ(Of(area->point_list1), shape.front) << where;
+                    }
+                const auto area = Plane();
+                area->point_list1.assign(shape.front.begin(), shape.front.end());
+                area->point_list2.assign(shape.closing.begin(), shape.closing.end());
+                area->direction = shape.direction;
+                EXPECT_EQ(area->TakesSomewhere(item, o), any) << "shape " << &shape - shapes << " o " << o;
+            }
+}
+
 TEST(Placement, CommitAndAttach)
 {
     for (auto [own, other, want] : {std::tuple<ULong, ULong, ULong>{8, 5, 8}, {8, 12, 12}}) {

@@ -151,6 +151,37 @@ TEST(Polyline, SpliceRectangleByEachTouchingRule)
     EXPECT_EQ(Of(away), Of(kEmptyFront));
 }
 
+// A split only imagined answers as the split list does, also for rectangles
+// whose edges run through the split point, where the two answers of the
+// unsplit line may differ.
+TEST(Polyline, ImaginedSplitAgreesWithTheSplitList)
+{
+    const Polyline2d front = Line({{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 10}});
+    const Polyline2d closing = Line({{10, 10}, {10, 4}, {10, 0}});
+    OutlineSplit at;
+    ASSERT_TRUE(FindProjection(front, 0, tPointNd<Long, 2>(10, 4), at));
+    EXPECT_EQ(std::distance(front.begin(), at.after), 3);
+    EXPECT_EQ(at.point, (OutlinePoint{0, 4}));
+    EXPECT_FALSE(FindProjection(front, 0, tPointNd<Long, 2>(10, 10), at));
+    EXPECT_FALSE(FindProjection(front, 2, tPointNd<Long, 2>(10, 4), at));
+    ASSERT_TRUE(FindProjection(front, 0, tPointNd<Long, 2>(10, 4), at));
+    Polyline2d split = front;
+    SplitAtProjection(split, 0, tPointNd<Long, 2>(10, 4));
+
+    struct Case {
+        OutlinePoint lo, hi;
+    } cases[] = {{{0, 4}, {3, 6}}, {{0, 2}, {3, 4}}, {{-1, 4}, {2, 6}}, {{-1, 3}, {2, 4}},
+                 {{0, 3}, {5, 5}}, {{4, 0}, {10, 4}}, {{-2, 4}, {0, 6}}, {{0, 4}, {10, 10}}};
+    for (const Case& c : cases) {
+        const auto rect = Rect(c.lo.x, c.lo.y, static_cast<KESL::ULong>(c.hi.x - c.lo.x),
+                               static_cast<KESL::ULong>(c.hi.y - c.lo.y));
+        EXPECT_EQ(RectangleFits(c.lo, c.hi, front, closing, &at), RectangleFits(*rect, split, closing))
+            << c.lo.x << "," << c.lo.y;
+        EXPECT_EQ(RectangleFits(c.lo, c.hi, front, closing), RectangleFits(*rect, front, closing))
+            << c.lo.x << "," << c.lo.y;
+    }
+}
+
 TEST(Polyline, FreeRegionTests)
 {
     // Touching at an end or overlapping on one line is no crossing.
