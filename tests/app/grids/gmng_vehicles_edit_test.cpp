@@ -172,9 +172,11 @@ TEST_F(VehEditTest, EditsAreCheckedAndTheRowShowsItsAlarmLink)
 {
     Features(true, true);
     Add(1, "lorry");
+    Add(0, "box");
     CountingVehicles& m = Make();
     host.modified.clear();
     EXPECT_EQ(grid.Text(1, 2), "<img src=\"idx:6\"/> <b>1</b>");
+    EXPECT_EQ(grid.Text(1, 3), "<img src=\"idx:5\"/> <b>2</b>");
     EXPECT_EQ(grid.Text(2, 2), "<a href=\"down\"><img src=\"idx:50\"/></a> <a href=\"up\"><img src=\"idx:51\"/></a>");
     EXPECT_EQ(grid.Text(0, NewRow()), "<i><b>new</b></i>");
     EXPECT_EQ(grid.SpanCols(0, NewRow()), 3);
@@ -193,10 +195,11 @@ TEST_F(VehEditTest, EditsAreCheckedAndTheRowShowsItsAlarmLink)
     EXPECT_EQ(Mask(2), 0u);
     EXPECT_EQ(grid.Text(1, 2), "<img src=\"idx:6\"/> <b>1</b>");
 
-    driver.Edit(vcLength, 2, "");
-    EXPECT_EQ(grid.Comment(vcLength, 2), "Min length of vehicle is 1.");
-    EXPECT_NE(grid.Text(1, 2).find(kAlarmLink), std::string::npos);
-    driver.Edit(vcLength, 2, "12000");
+    driver.Edit(vcLength, 3, "");
+    EXPECT_EQ(grid.Comment(vcLength, 3), "Min length of vehicle is 1.");
+    EXPECT_NE(grid.Text(1, 3).find(kAlarmLink), std::string::npos);
+    driver.Edit(vcLength, 3, "12000");
+    EXPECT_EQ(grid.Text(1, 3), "<img src=\"idx:5\"/> <b>2</b>");
     for (int col : {vcQuantity, vcTonnage}) {
         driver.Edit(col, 2, "");
         EXPECT_FALSE(grid.HasComment(col, 2)) << col;
@@ -270,9 +273,15 @@ TEST_F(VehEditTest, LoadedAndImportedValuesAreCheckedAtOnce)
     EXPECT_EQ(Mask(2), 1u << vcLength);
 
     const std::string notANumber = "Cant set value 'abc' for this cell by reason:\n";
-    ASSERT_NO_THROW(mng->ImportRows({{{vcName, "a"}, {vcLength, "abc"}},
-                                     {{vcName, "b"}, {vcKind, "1"}, {vcQuantity, "x"}, {vcFrontAxlePos, "abc"}},
-                                     {{vcName, "c"}, {vcKind, "0"}, {vcDoorWidth, "abc"}}}));
+    // Sizes left out of a table would store as 1: they are flagged too.
+    const MngDataRow sized = {{vcLength, "9000"}, {vcWidth, "2400"}, {vcHeight, "2500"}};
+    MngDataTab table(3, sized);
+    auto it = table.begin();
+    it->insert_or_assign(vcLength, "abc");
+    (++it)->insert({{vcKind, "1"}, {vcQuantity, "x"}, {vcFrontAxlePos, "abc"}});
+    (++it)->insert({{vcKind, "0"}, {vcDoorWidth, "abc"}});
+    table.push_back({{vcLength, "9000"}});
+    ASSERT_NO_THROW(mng->ImportRows(table));
     EXPECT_EQ(grid.Comment(vcLength, 2).rfind(notANumber, 0), 0u) << grid.Comment(vcLength, 2);
     EXPECT_EQ(Mask(2), 1u << vcLength);
     EXPECT_TRUE(grid.HasComment(vcQuantity, 3));
@@ -282,6 +291,7 @@ TEST_F(VehEditTest, LoadedAndImportedValuesAreCheckedAtOnce)
     EXPECT_EQ(Mask(3), (1u << vcQuantity) | (1u << vcFrontAxlePos));
     // A container has no doors: its door cell does not count.
     EXPECT_EQ(Mask(4), 0u);
+    EXPECT_EQ(Mask(5), (1u << vcWidth) | (1u << vcHeight));
 
     // Once the cell reads, its alarm goes.
     ASSERT_NO_THROW(driver.Edit(vcQuantity, 3, "4"));
