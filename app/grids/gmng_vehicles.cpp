@@ -9,9 +9,9 @@
 #include "app/grids/grid_texts.h"
 #include "app/platform/action.h"
 #include "core/format.h"
-#include "model/pack_alg_if.h"
 #include "model/axles.h"
 #include "model/freight_car.h"
+#include "model/pack_alg_if.h"
 
 using KESL::Q6D::IVehAxles;
 using KESL::Q6D::IVehicle;
