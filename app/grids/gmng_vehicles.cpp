@@ -7,9 +7,11 @@
 #include <limits>
 
 #include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
 #include "core/format.h"
 #include "model/axles.h"
 #include "model/freight_car.h"
+#include "model/pack_alg_if.h"
 
 using KESL::Q6D::IVehAxles;
 using KESL::Q6D::IVehicle;
@@ -32,6 +34,24 @@ std::int32_t CutToWhole(double value)
 
 ObjGridColDescr* Descr(int col) { return VehColumnDescriptors::Find(static_cast<VehGridColumns>(col)); }
 
+// Whether the cell reads as the grid reads numbers (empty and "-" as 0).
+bool ReadsAsNumber(const TGrid& grid, int col, int row)
+{
+    try {
+        if (col == vcTonnage)
+            static_cast<void>(grid.FloatValue(col, row));
+        else
+            static_cast<void>(grid.IntValue(col, row));
+        return true;
+    } catch (const TGridConversionError&) {
+        return false;
+    }
+}
+
+bool IsNumericColumn(int col) { return col == vcQuantity || (col >= vcLength && col <= vcBackAxleMass); }
+
+constexpr int kAlarmImage = 53;
+
 }  // namespace
 
 GridMngVehicles::GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, IGridPanel* panel)
@@ -50,10 +70,14 @@ GridMngVehicles::GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job_
     grid.SetColWidth(2, 50);
     for (int row = 0; row < grid.FixedRows(); ++row) grid.MergeCells(0, row, 3, 1);
     grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    LoadFromTask();
+    // The boxes must be there before the load sets them from the algorithm,
+    // or the next store would switch its features off.
     BuildGroupHeader(kBasicCols);
+    LoadFromTask();
     newCounter = 0;
 }
+
+GridMngVehicles::~GridMngVehicles() { grid.OnComboChange = nullptr; }
 
 TAction* GridMngVehicles::GetAction(std::uint8_t kind)
 {
@@ -103,6 +127,8 @@ void GridMngVehicles::LoadFromTask()
         ShowRow(row, false);
         ++row;
     }
+    // A file may hold values the grid would not take: they show flagged.
+    for (int r = first; r < row; ++r) CheckRow(r);
     UpdateRowHeader();
     UpdateCaption();
 }
@@ -146,6 +172,7 @@ void GridMngVehicles::ImportRows(const MngDataTab& rows)
         StoreRow(row);
         ++row;
     }
+    for (int r = first; r < row; ++r) CheckRow(r);
     UpdateRowHeader();
     UpdateCaption();
     StoreToTask();
@@ -383,5 +410,252 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
     }
 }
 
-void GridMngVehicles::LoadHeaderChecks() {}
-void GridMngVehicles::StoreHeaderChecks() {}
+void GridMngVehicles::LoadHeaderChecks()
+{
+    if (!job || !job->GetAlg() || grid.FixedRows() < 2) return;
+    const KESL::Q6D::IQuadrova& alg = *job->GetAlg();
+    grid.SetCheckBoxState(vcTonnage, 1, alg.GetParam(KESL::Q6D::kParamTonnage, nullptr));
+    grid.SetCheckBoxState(vcFrontAxleTonnage, 1, alg.GetParam(KESL::Q6D::kParamAxles, nullptr));
+}
+
+void GridMngVehicles::StoreHeaderChecks()
+{
+    if (!job || !job->GetAlg() || grid.FixedRows() < 2) return;
+    KESL::Q6D::IQuadrova& alg = *job->GetAlg();
+    alg.SetParam(KESL::Q6D::kParamTonnage, grid.CheckBoxState(vcTonnage, 1), 0);
+    alg.SetParam(KESL::Q6D::kParamAxles, grid.CheckBoxState(vcFrontAxleTonnage, 1), 0);
+}
+
+bool GridMngVehicles::IsCellActive(int col, int row)
+{
+    if (row < grid.FixedRows() || col < grid.FixedCols() || row == grid.AllRowCount() - 1) return true;
+    // One box over the merged axle columns gates all six.
+    if (!GridMng::IsCellActive(col > vcFrontAxleTonnage ? vcFrontAxleTonnage : col, row)) return false;
+    const KESL::Q6D::VehicleKind kind = ParseVehicleKindText(grid.Text(vcKind, row));
+    if (kind != KESL::Q6D::kKindFreightCar && col >= vcDoorWidth && col <= vcDoorPos) return false;
+    if (kind == KESL::Q6D::kKindLorry || kind == KESL::Q6D::kKindTrailer || kind == KESL::Q6D::kKindSemiTrailer)
+        return true;
+    return col < vcFrontAxleTonnage || col > vcBackAxleMass;
+}
+
+void GridMngVehicles::OnGetEditorType(int col, int row, TEditorType& type)
+{
+    GridMng::OnGetEditorType(col, row, type);
+    const int real = grid.RealRowIndex(row);
+    if (!IsCellActive(col, real)) {
+        type = edNone;
+        return;
+    }
+    if (col == vcKind) {
+        type = edComboList;
+        grid.ClearComboItems();
+        for (KESL::Q6D::VehicleKind kind = KESL::Q6D::kKindContainer; kind <= KESL::Q6D::kKindSemiTrailer; ++kind)
+            grid.AddComboItem(GetVehicleKindText(kind));
+        grid.OnComboChange = [this](TGrid& sender, int /*index*/) { Host().ComboChange(sender); };
+        return;
+    }
+    const ObjGridColDescr* descr = Descr(col);
+    type = descr ? static_cast<TEditorType>(descr->editor) : edNone;
+}
+
+void GridMngVehicles::OnEditingDone(int col, int row)
+{
+    if (inEditingDone) return;
+    inEditingDone = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{inEditingDone};
+    if (col < grid.FixedCols() || row < grid.FixedRows() || col >= grid.AllColCount() || row >= grid.AllRowCount())
+        return;
+    if (row == grid.AllRowCount() - 1) {
+        const std::string typed = grid.Text(col, row);
+        CreateRowObject(row);
+        ShowRow(row, true);
+        DoInsertRow(row, row);
+        TEditorType type = edNormal;
+        GridMng::OnGetEditorType(col, grid.DisplayRowIndex(row), type);
+        grid.SetText(col, row, typed);
+        grid.AddRow();
+        UpdateRowHeader();
+        // The typed value is checked and the task flagged at once, so that
+        // a vehicle made here is never lost unasked.
+        UpdateCell(col, row, true);
+        NotifyChanged();
+        return;
+    }
+    GridMng::OnEditingDone(col, row);
+    UpdateCell(col, row, true);
+    if (col == vcLength) {
+        UpdateCell(vcFrontAxlePos, row, true);
+        UpdateCell(vcBackAxlePos, row, true);
+    } else if (col == vcBackAxlePos) {
+        UpdateCell(vcFrontAxlePos, row, true);
+    } else if (col == vcFrontAxlePos) {
+        UpdateCell(vcBackAxlePos, row, true);
+    }
+    NotifyChanged();
+}
+
+bool GridMngVehicles::AxlesCross(int row) const
+{
+    for (int col : {vcLength, vcFrontAxlePos, vcBackAxlePos})
+        if (!ReadsAsNumber(grid, col, row)) return false;
+    const std::int64_t length = grid.IntValue(vcLength, row);
+    const std::int64_t front = grid.IntValue(vcFrontAxlePos, row);
+    const std::int64_t back = grid.IntValue(vcBackAxlePos, row);
+    return length - back < front;
+}
+
+void GridMngVehicles::CheckCell(int col, int row)
+{
+    if (row < grid.FixedRows() || row >= grid.AllRowCount() || col < 0 || col >= grid.AllColCount()) return;
+    ObjGridColDescr* descr = Descr(col);
+    bool failed = false;
+    if (descr) {
+        switch (col) {
+        case vcLength:
+        case vcFrontAxlePos:
+        case vcBackAxlePos:
+            if (AxlesCross(row)) {
+                descr->SetAlarm(grid, row, col, GetHintText(48));
+                failed = true;
+            } else {
+                descr->CheckIntValue(grid, row, failed, col);
+            }
+            break;
+        case vcWidth:
+        case vcHeight:
+            descr->CheckIntValue(grid, row, failed, col);
+            break;
+        case vcTonnage:
+            descr->CheckFloatValue(grid, row, failed, col);
+            break;
+        default:
+            // No range check; only a text that is no number fails, and its
+            // alarm goes once the cell reads again.
+            if (!IsNumericColumn(col)) break;
+            if (IsCellActive(col, row) && !ReadsAsNumber(grid, col, row))
+                descr->CheckIntValue(grid, row, failed, col);
+            else
+                descr->SetAlarm(grid, row, col, std::string());
+            break;
+        }
+    }
+    if (VehObject* object = RowObject(row)) object->SetIncorrect(col, failed);
+}
+
+void GridMngVehicles::CheckRow(int row)
+{
+    for (int col = vcName; col < grid.AllColCount(); ++col) CheckCell(col, row);
+}
+
+void GridMngVehicles::UpdateCell(int col, int row, bool /*refreshHeader*/)
+{
+    CheckCell(col, row);
+    UpdateRowHeader();
+}
+
+void GridMngVehicles::UpdateRow(int realRow)
+{
+    CheckRow(realRow);
+    UpdateRowHeader();
+}
+
+int GridMngVehicles::RowKindImage(int row) const
+{
+    switch (ParseVehicleKindText(grid.Text(vcKind, row))) {
+    case KESL::Q6D::kKindContainer:
+        return 5;
+    case KESL::Q6D::kKindLorry:
+        return 6;
+    case KESL::Q6D::kKindFreightCar:
+        return 7;
+    case KESL::Q6D::kKindTrailer:
+        return 202;
+    case KESL::Q6D::kKindSemiTrailer:
+        return 203;
+    default:
+        return 0;
+    }
+}
+
+void GridMngVehicles::UpdateRowHeader()
+{
+    const int last = grid.AllRowCount() - 1;
+    for (int row = grid.FixedRows(); row < last; ++row) {
+        if (grid.SpanCols(0, row) > 1 || grid.SpanRows(0, row) > 1) grid.SplitCells(0, row);
+        grid.SetText(0, row, std::string());
+        std::string head = KESL::FormatC(128, "<img src=\"idx:%d\"/> <b>%d</b>", RowKindImage(row),
+                                         row - grid.FixedRows() + 1);
+        const VehObject* object = RowObject(row);
+        if (object && object->incorrect != 0)
+            head += KESL::FormatC(64, "<a href=\"alarm\"><img src=\"idx:%d\"/></a>", kAlarmImage);
+        grid.SetHtml(1, row, head);
+        grid.SetHtml(2, row, "<a href=\"down\"><img src=\"idx:50\"/></a> <a href=\"up\"><img src=\"idx:51\"/></a>");
+    }
+    if (last < grid.FixedRows()) return;
+    grid.MergeCells(0, last, 3, 1);
+    grid.SetHtml(0, last, "<i><b>" + GetHintText(32) + "</b></i>");
+}
+
+void GridMngVehicles::NotifyChanged()
+{
+    UpdateCaption();
+    Host().NotifyModified(2);
+}
+
+void GridMngVehicles::BuildGroupHeader(int span)
+{
+    GridMng::BuildGroupHeader(span);
+    grid.AddCheckBox(vcTonnage, 1, false);
+    grid.MergeCells(vcDoorWidth, 1, 3, 1);
+    grid.MergeCells(vcFrontAxleTonnage, 1, 6, 1);
+    grid.AddCheckBox(vcFrontAxleTonnage, 1, false);
+}
+
+void GridMngVehicles::OnCheckBoxClick(int col, int row, bool state)
+{
+    GridMng::OnCheckBoxClick(col, row, state);
+    if (grid.FixedRows() < 2 || grid.RealRowIndex(row) != 1) return;
+    // The box reaches the algorithm only at the next store: the task must
+    // ask to be saved meanwhile.
+    Host().NotifyModified(2);
+    if (col != vcTonnage) return;
+    std::uint8_t feature = KESL::Q6D::kParamTonnage;
+    Host().NotifyOtherGrids(this, feature, state, 0);
+}
+
+void GridMngVehicles::OnOtherGridCheck(std::uint8_t& feature, bool state, std::int32_t /*value*/)
+{
+    if (grid.FixedRows() < 2) return;
+    int col = 0;
+    if (feature == KESL::Q6D::kParamTonnage)
+        col = vcTonnage;
+    else if (feature == KESL::Q6D::kParamAxles)
+        col = vcFrontAxleTonnage;
+    else
+        return;
+    grid.SetCheckBoxState(col, 1, state);
+    grid.Repaint();
+}
+
+bool GridMngVehicles::IsAdvanced() { return !grid.IsColumnHidden(kFirstAdvanced); }
+
+void GridMngVehicles::ShowAdvanced(bool show)
+{
+    if (IsAdvanced() != show) DoAction(GetAction(0));
+}
+
+void GridMngVehicles::DoAction(TAction* action)
+{
+    if (!action || action != GetAction(0)) return;
+    // The speed button follows the action's checked state.
+    const bool show = grid.IsColumnHidden(kFirstAdvanced);
+    if (show)
+        grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    else
+        grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    action->SetChecked(show);
+    if (action->isVisible()) DoShowAdvanced();
+}

@@ -28,6 +28,7 @@ public:
 
     // Lays the grid out and loads the job's vehicles into it.
     GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel = nullptr);
+    ~GridMngVehicles() override;
 
     std::uint16_t GetGridMask() const override { return kMaskVeh; }
     // -1 (all bits) while a counted row is unlimited.
@@ -50,6 +51,32 @@ public:
     int SetCellValue(int realRow, int col, const std::string& text, int flag) override;
 
     int InsertRow(int row, bool flag) override;
+
+    // Which cells take part follows the row's kind cell (not its vehicle)
+    // and the header boxes over Tonnage and the axle columns.
+    bool IsCellActive(int col, int row) override;
+    void OnGetEditorType(int col, int row, TEditorType& type) override;
+    // Typing into the last row makes a vehicle of it.
+    void OnEditingDone(int col, int row) override;
+    // Checks set the cell's alarm and the row's mask bit; a numeric cell
+    // whose text is no number fails with the conversion alarm.
+    void UpdateCell(int col, int row, bool refreshHeader) override;
+    void UpdateRow(int realRow) override;
+    void UpdateRowHeader() override;
+    // The image of the kind in the row's kind cell; 0 for no kind.
+    int RowKindImage(int row) const;
+    // The caption, and the vehicles part of the task flagged modified.
+    void NotifyChanged();
+
+    // Row 1 holds the tonnage box over column 9 and the axles box over the
+    // merged axle columns.
+    void BuildGroupHeader(int span) override;
+    void OnCheckBoxClick(int col, int row, bool state) override;
+    void OnOtherGridCheck(std::uint8_t& feature, bool state, std::int32_t value) override;
+    // The door and axle columns, shown and hidden as one.
+    bool IsAdvanced() override;
+    void ShowAdvanced(bool show) override;
+    void DoAction(TAction* action) override;
 
     // The name of the next new vehicle; every call uses up a number.
     std::string NewRowName();
@@ -76,4 +103,10 @@ private:
     // Clears the data rows; false when there is no task to fill them from.
     bool ResetRows();
     void StoreCellValue(int col, int row, VehObject& object);
+    // Validates one cell without rewriting the row headers.
+    void CheckCell(int col, int row);
+    void CheckRow(int row);
+    // Length less the back axle position falls short of the front one;
+    // false while one of the three is no number.
+    bool AxlesCross(int row) const;
 };

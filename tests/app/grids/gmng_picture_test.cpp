@@ -4,71 +4,18 @@
 
 #include "app/grids/grid_texts.h"
 #include "app/platform/action.h"
-#include "app/platform/caption_panel.h"
-#include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
 #include "support/grid_fakes.h"
 #include "support/grid_routing.h"
 #include "test_grid_mng.h"
+#include "widget_grid_panel.h"
 
 #include <QImage>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <iostream>
 
 namespace {
-
-class ToolSpeedButton : public QToolButton, public TSpeedButton {
-public:
-    ToolSpeedButton(QWidget* parent, TAction* action) : QToolButton(parent), action_(action)
-    {
-        setDefaultAction(action);
-        setToolButtonStyle(Qt::ToolButtonIconOnly);
-        setAutoRaise(true);
-        hide();
-    }
-    TAction* Action() const override { return action_; }
-    void SetBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
-    void SetVisible(bool visible) override { setVisible(visible); }
-
-private:
-    TAction* action_;
-};
-
-// The grid and its buttons lie on the panel itself, over its empty client.
-class WidgetGridPanel : public IGridPanel {
-public:
-    explicit WidgetGridPanel(const TImageList* images)
-        : panel(nullptr, "pnlTest", images), view(new TGridView(&panel, "gridTest", images))
-    {
-    }
-
-    std::string Caption() const override { return TGridView::EngineText(panel.Caption()); }
-    void SetCaption(const std::string& html) override { panel.SetCaption(TGridView::ScreenText(html)); }
-    int CaptionHeight() const override { return panel.CaptionHeight(); }
-    int ClientWidth() const override { return panel.width(); }
-    int ClientHeight() const override { return panel.height(); }
-    void PlaceGrid(int left, int top, int width, int height) override
-    {
-        view->setGeometry(left, top, width, height);
-        view->raise();
-    }
-    TSpeedButton* CreateButton(TAction* action) override { return new ToolSpeedButton(&panel, action); }
-    int GridClientWidth() const override { return view->viewport()->width(); }
-    int GridClientHeight() const override { return view->viewport()->height(); }
-    bool CellAt(TGridPoint point, int& col, int& row) const override
-    {
-        const QModelIndex index = view->indexAt(QPoint(point.x, point.y));
-        if (!index.isValid()) return false;
-        col = index.column();
-        row = index.row();
-        return true;
-    }
-
-    TCaptionPanel panel;
-    TGridView* view;
-};
 
 TEST(GridMngPicture, TheTableInItsPanelWithASwitchedOffColumnAndItsButtons)
 {
