@@ -44,8 +44,9 @@ TGridColour SwapRedBlue(std::uint32_t colour)
 
 ItmGridColDescr* Descr(int col) { return ItmColumnDescriptors::Find(static_cast<ItmGridColumns>(col)); }
 
-constexpr const char* kActionNames[] = {"actAdvItem",    "actNewItem",    "actDelItem",
-                                        "actClearItems", "actDefItems",   "actCloneItem"};
+// The items actions by their code in GetAction.
+constexpr const char* kActionNames[] = {"actAdvItem", "actNewItem", "actDelItem",
+                                        "actClearItems", "actDefItems", "actCloneItem"};
 
 bool Named(const TAction* action, const char* actionName)
 {

@@ -338,8 +338,9 @@ TEST_F(ItemsEditTest, ActivityAndEditorsOfTheCells)
     Make();
     Act("actAdvItem");
     const int elem = 5;
-    const std::vector<TEditorType> plain = {edNormal, edNormal, edCustom,  edPositiveNumeric, edPositiveNumeric,
-                                            edPositiveNumeric, edFloat, edNone,  edNone, edFloat, edFloat, edFloat};
+    // Columns 3 to 14 of a self-typed row.
+    const std::vector<TEditorType> plain = {edNormal, edNormal, edCustom, edPositiveNumeric, edPositiveNumeric,
+                                            edPositiveNumeric, edFloat, edNone, edNone, edFloat, edFloat, edFloat};
     for (int col = 3; col < 15; ++col) {
         SCOPED_TRACE(col);
         EXPECT_EQ(driver.BeginEdit(col, 2), plain[col - 3]);
