@@ -1,10 +1,15 @@
 #include "app/grids/gmng_items.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
 #include "core/format.h"
 #include "core/numtext.h"
 #include "model/item_elem.h"
@@ -38,6 +43,15 @@ TGridColour SwapRedBlue(std::uint32_t colour)
 }
 
 ItmGridColDescr* Descr(int col) { return ItmColumnDescriptors::Find(static_cast<ItmGridColumns>(col)); }
+
+// The items actions by their code in GetAction.
+constexpr const char* kActionNames[] = {"actAdvItem", "actNewItem", "actDelItem",
+                                        "actClearItems", "actDefItems", "actCloneItem"};
+
+bool Named(const TAction* action, const char* actionName)
+{
+    return action && action->Name() == QLatin1String(actionName);
+}
 
 }  // namespace
 
@@ -450,4 +464,437 @@ void GridMngItems::OnOtherGridCheck(std::uint8_t& feature, bool state, std::int3
         return;
     grid.SetCheckBoxState(col, 1, state);
     grid.Repaint();
+}
+
+void GridMngItems::CreateRowObject(int row)
+{
+    if (grid.Object(0, row)) return;
+    grid.SetObject(0, row, new ItmObject(job ? job->NewItem() : Ptr<IItem3d>()));
+}
+
+void GridMngItems::CopyRow(int sourceRow, int targetRow)
+{
+    GridMng::CopyRow(sourceRow, targetRow);
+    // The base copies only boxes both rows show; a switched-off column keeps
+    // its state in the stored copy alone.
+    for (int col : {icHFixed, icLFixed}) {
+        const bool checked = CheckState(col, sourceRow);
+        if (grid.HasCheckBox(col, targetRow)) grid.SetCheckBoxState(col, targetRow, checked);
+        grid.SetObjectNumber(col, targetRow, checked ? 1 : 0);
+    }
+    StoreRow(targetRow);
+    const ItmObject* object = RowObject(targetRow);
+    if (object && object->item) grid.SetCellColour(icColor, targetRow, SwapRedBlue(object->item->GetColor()));
+}
+
+bool GridMngItems::IsCellActive(int col, int row)
+{
+    if (row == 0 || col < grid.FixedCols()) return true;
+    if (row == grid.AllRowCount() - 1) return true;
+    if (grid.IsNode(row)) return col >= icName && col <= icColor;
+    int header = col;
+    if (col == icLFixed) header = icHFixed;
+    if (col == icWPress || col == icHPress) header = icLPress;
+    if (!GridMng::IsCellActive(header, row)) return false;
+    const ItmObject* object = RowObject(row);
+    if (!object || !object->item || !dynamic_cast<const Item3dElem*>(object->item.get())) return true;
+    // An element's other values belong to its shared type.
+    return col >= icName && col <= icColor;
+}
+
+void GridMngItems::OnGetEditorType(int col, int row, TEditorType& type)
+{
+    GridMng::OnGetEditorType(col, row, type);
+    const int real = grid.RealRowIndex(row);
+    if (!IsCellActive(col, real)) {
+        type = edNone;
+        return;
+    }
+    if (grid.IsNode(real)) {
+        type = col == icName ? edNormal : col == icQuantity ? edPositiveNumeric : edNone;
+        return;
+    }
+    if (col == icColor) {
+        type = edCustom;
+        grid.SetEditLink(Host().ColourEditLink());
+        Host().SetSelectorColour(SwapRedBlue(ParseColour(grid.Text(col, real))));
+        return;
+    }
+    const ItmGridColDescr* descr = Descr(col);
+    type = descr ? static_cast<TEditorType>(descr->editor) : edNone;
+}
+
+void GridMngItems::OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font)
+{
+    const int real = grid.RealRowIndex(row);
+    if (real < grid.FixedRows()) return;
+    GridMng::OnGetCellColor(col, row, state, brush, font);
+    if (col != icHFixed && col != icLFixed) return;
+    // The boxes come and go with the cell's activity; the stored copy keeps
+    // the state meanwhile.
+    const bool active = IsCellActive(col, real);
+    if (active && !grid.HasCheckBox(col, real)) {
+        grid.AddCheckBox(col, real, grid.ObjectNumber(col, real) == 1);
+        grid.SetAlignment(col, real, TCellAlign::Centre);
+    } else if (!active && grid.HasCheckBox(col, real)) {
+        grid.SetObjectNumber(col, real, grid.CheckBoxState(col, real) ? 1 : 0);
+        grid.RemoveCheckBox(col, real);
+    }
+}
+
+void GridMngItems::OnEditingDone(int col, int row)
+{
+    if (inEditingDone) return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+    } guard(inEditingDone);
+
+    if (col < grid.FixedCols()) return;
+    const int last = grid.AllRowCount() - 1;
+    if (row == last) {
+        const bool box = grid.HasCheckBox(col, row);
+        const std::string typed = grid.Text(col, row);
+        if ((typed.empty() && !box) || (col == icColor && typed == "#FFFFFF")) return;
+        const bool checked = box && grid.CheckBoxState(col, row);
+        grid.SetObject(0, row, new ItmObject(job ? job->NewItem() : Ptr<IItem3d>()));
+        LoadRow(row, true);
+        DoInsertRow(row, row);
+        TGridEditRecord& record = Host().EditRecord();
+        record.editGrid = &grid;
+        record.editCol = col;
+        record.editRow = row;
+        record.editText = grid.Text(col, row);
+        if (box) {
+            SetCheckState(col, row, checked);
+        } else {
+            grid.SetText(col, row, typed);
+        }
+        grid.AddRow();
+        InitRowCells(grid.AllRowCount() - 1);
+        UpdateRowHeader();
+        UpdateCell(col, row, true);
+        Changed();
+        return;
+    }
+    GridMng::OnEditingDone(col, row);
+    if (row < grid.FixedRows()) return;
+    UpdateCell(col, row, true);
+    if (grid.HasCheckBox(col, row)) grid.SetObjectNumber(col, row, grid.CheckBoxState(col, row) ? 1 : 0);
+    Changed();
+}
+
+void GridMngItems::OnCheckBoxClick(int col, int row, bool state)
+{
+    GridMng::OnCheckBoxClick(col, row, state);
+    if (grid.FixedRows() >= 2 && col == icLPress && grid.RealRowIndex(row) == 1) {
+        std::uint8_t feature = KESL::Q6D::kParamItemPress;
+        Host().NotifyOtherGrids(this, feature, state, 0);
+    }
+}
+
+void GridMngItems::Changed()
+{
+    UpdateCaption();
+    Host().NotifyModified(3);
+}
+
+void GridMngItems::OnCanInsertRow(int row, bool& allow, int flag)
+{
+    allow = false;
+    const int real = grid.RealRowIndex(row);
+    const int inserted = InsertRow(real, flag != 0);
+    if (inserted == 0) return;
+    DoInsertRow(real, inserted);
+    if (flag != 0) UpdateRowHeader();
+    Changed();
+}
+
+void GridMngItems::OnCanDeleteRow(int row, bool& allow, int /*flag*/)
+{
+    allow = false;
+    const int real = grid.RealRowIndex(row);
+    if (real < grid.FixedRows() || real >= grid.AllRowCount() - 1) return;
+    DoDeleteRows(real, real, 0);
+    DeleteRowObject(real);
+    grid.RemoveRows(real, 1);
+    UpdateRowHeader();
+    Changed();
+}
+
+int GridMngItems::DoMoveRow(int row, bool up, int /*target*/)
+{
+    const int first = grid.FixedRows();
+    const int lastData = grid.AllRowCount() - 2;
+    if (row < first || row > lastData || (up && row == first)) return row;
+    const int kind = RowNodeKind(row);
+    if (kind != 0 && kind != 3) return row;
+    if (!up && kind == 0 && row == lastData) return row;
+    const int target = up ? row - 1 : row + 1;
+    const TGridRect selection = grid.Selection();
+    const int keptCol =
+        selection.bottom >= first && selection.right >= icName ? std::max<int>(selection.left, icName) : -1;
+
+    const std::uint16_t suspended = Host().BeginGridsUpdate(GetGridMask());
+    const bool hidden = grid.IsColumnHidden(kFirstAdvanced);
+    if (hidden) grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    // A row hidden in a contracted group reads as plain: it is no neighbour.
+    if (!grid.IsRowHidden(target) && RowNodeKind(target) == kind) {
+        grid.SwapRows(row, target);
+        GridMng::DoMoveRow(row, up, target);
+        if (keptCol >= 0) {
+            grid.SetCurrentCell(keptCol, target);
+        } else {
+            grid.SetSelection(TGridRect{grid.FixedCols(), target, grid.AllColCount() - 1, target});
+        }
+        Changed();
+        UpdateRowHeader();
+    }
+    if (hidden) grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    Host().EndGridsUpdate(suspended, true);
+    return target;
+}
+
+TAction* GridMngItems::GetAction(std::uint8_t kind)
+{
+    return static_cast<std::size_t>(kind) < std::size(kActionNames) ? FindAction(kActionNames[kind]) : nullptr;
+}
+
+void GridMngItems::ToggleAdvanced(TAction* action)
+{
+    const int lastCol = grid.AllColCount() - 1;
+    const bool show = grid.IsColumnHidden(kFirstAdvanced);
+    if (show)
+        grid.UnhideColumns(kFirstAdvanced, lastCol);
+    else
+        grid.HideColumns(kFirstAdvanced, lastCol);
+    if (!action) return;
+    // The tool button follows the action's checked state.
+    action->SetChecked(show);
+    if (action->isVisible()) DoShowAdvanced();
+}
+
+void GridMngItems::DoAction(TAction* action)
+{
+    if (!action) return;
+    const int current = FirstSelectedRow();
+    const int last = grid.AllRowCount() - 1;
+    bool allow = false;
+    if (Named(action, "actAdvItem")) {
+        ToggleAdvanced(action);
+    } else if (Named(action, "actNewItem")) {
+        OnCanInsertRow(ShownRow(current), allow, 1);
+    } else if (Named(action, "actCloneItem")) {
+        if (current < last && IsDataRow(current)) {
+            CloneRow(current);
+            Changed();
+        }
+    } else if (Named(action, "actDelItem")) {
+        OnCanDeleteRow(ShownRow(current), allow, 1);
+    } else if (Named(action, "actClearItems")) {
+        grid.ExpandAll();
+        DoClear();
+        ClearRows();
+        // Like every other row change, so the clearing is saved.
+        Changed();
+    }
+}
+
+void GridMngItems::OnKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if ((shift & ssShift) == 0 || key < kKeyLeft || key > kKeyDown) return;
+    const int current = FirstSelectedRow();
+    switch (key) {
+    case kKeyLeft:
+        if (grid.IsNode(current) && grid.NodeExpanded(current))
+            grid.ContractNode(current);
+        else if (IsAdvanced())
+            ToggleAdvanced(GetAction(0));
+        break;
+    case kKeyRight:
+        if (grid.IsNode(current) && !grid.NodeExpanded(current))
+            grid.ExpandNode(current);
+        else if (!IsAdvanced())
+            ToggleAdvanced(GetAction(0));
+        break;
+    case kKeyUp:
+    case kKeyDown:
+        DoMoveRow(current, key == kKeyUp, 0);
+        break;
+    default:
+        break;
+    }
+    key = 0;
+}
+
+void GridMngItems::OnAnchorClick(int row, int col, const std::string& link)
+{
+    const int real = grid.RealRowIndex(row);
+    if (link == "up" || link == "down") {
+        DoMoveRow(real, link == "up", 0);
+        return;
+    }
+    if (link != "alarm" || col != 1) return;
+    const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, real));
+    if (!object || object->incorrect == 0) return;
+    int flagged = 0;
+    while (flagged < kColumns && (object->incorrect & (std::uint32_t{1} << flagged)) == 0) ++flagged;
+    if (flagged >= kColumns) return;
+    if (grid.IsColumnHidden(flagged)) ToggleAdvanced(GetAction(0));
+    grid.ScrollInView(flagged, real);
+    grid.SetCurrentCell(flagged, real);
+}
+
+void GridMngItems::OnAnchorHint(int row, int col, std::string& link)
+{
+    if (link == "alarm") {
+        link = col == 1 ? GetHintText(10) : col == icColor ? GetHintText(11) : std::string();
+        return;
+    }
+    if (col == 2) {
+        if (link == "up")
+            link = GetHintText(13);
+        else if (link == "down")
+            link = GetHintText(14);
+        else if (link == "add_in_group")
+            link = GetHintText(15);
+        else if (link == "clear_group")
+            link = GetHintText(16);
+        return;
+    }
+    GridMng::OnAnchorHint(row, col, link);
+}
+
+void GridMngItems::OnPanelAnchorHint(std::string& link)
+{
+    if (link == "alarm")
+        link = GetHintText(12);
+    else
+        GridMng::OnPanelAnchorHint(link);
+}
+
+int GridMngItems::ShownRow(int row)
+{
+    for (int above = row - 1; above >= grid.FixedRows() && grid.IsRowHidden(row); --above) {
+        if (grid.IsNode(above) && !grid.NodeExpanded(above) && above + grid.NodeSpan(above) > row)
+            grid.ExpandNode(above);
+    }
+    return grid.DisplayRowIndex(row);
+}
+
+void GridMngItems::OnPanelAnchorClick(std::string& link)
+{
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row));
+        if (!object || object->incorrect == 0) continue;
+        const int shown = ShownRow(row);
+        grid.ScrollInView(1, row);
+        OnAnchorClick(shown, 1, link);
+        return;
+    }
+}
+
+void GridMngItems::WriteNewItemLabel()
+{
+    const int last = grid.AllRowCount() - 1;
+    if (last < grid.FixedRows()) return;
+    grid.MergeCells(0, last, 3, 1);
+    grid.SetHtml(0, last, "<i><b>" + GetHintText(32) + "</b></i>");
+}
+
+void GridMngItems::UpdateRowHeader()
+{
+    static const std::string kMoves =
+        "<a href=\"down\"><img src=\"idx:50\"/></a> <a href=\"up\"><img src=\"idx:51\"/></a>";
+    const int last = grid.AllRowCount() - 1;
+    int number = 0;
+    for (int row = grid.FixedRows(); row < last; ++row) {
+        if (grid.SpanCols(0, row) > 1) grid.SplitCells(0, row);
+        std::string head = KESL::FormatC(64, "<img src=\"idx:%d\"/> <b>%d</b>", 0, ++number);
+        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row));
+        if (object && object->incorrect != 0) head += "<a href=\"alarm\"><img src=\"idx:53\"/></a>";
+        grid.SetText(0, row, "");
+        if (grid.Text(1, row) != head || !grid.IsHtml(1, row)) grid.SetHtml(1, row, head);
+        if (grid.Text(2, row) != kMoves || !grid.IsHtml(2, row)) grid.SetHtml(2, row, kMoves);
+    }
+    WriteNewItemLabel();
+}
+
+void GridMngItems::UpdateCaption()
+{
+    IGridPanel* panel = Panel();
+    if (!panel) return;
+    std::int64_t quantity = 0;
+    std::int32_t types = 0;
+    bool incorrect = false;
+    double volume = 0;
+    double mass = 0;
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const ItmObject* object = RowObject(row);
+        if (!object) continue;
+        if (object->incorrect != 0) {
+            incorrect = true;
+            continue;
+        }
+        std::int64_t q = 0;
+        double size = 1;
+        double m = 0;
+        try {
+            q = grid.IntValue(icQuantity, row);
+            for (int col = icLength; col <= icHeight; ++col) size *= grid.IntValue(col, row);
+            m = grid.FloatValue(icMass, row);
+        } catch (const TGridConversionError&) {
+            // Never checked, and no number: it cannot be summed.
+            incorrect = true;
+            continue;
+        }
+        ++types;
+        quantity += q;
+        volume += static_cast<double>(q) * size;
+        mass += static_cast<double>(q) * m;
+    }
+    totalQuantity = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        quantity, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const std::string prefix =
+        incorrect ? "<a href=\"alarm\"><img src=\"idx:53\"/></a><img src=\"idx:1\"> " : "<img src=\"idx:1\"> ";
+    panel->SetCaption(prefix + GetHintText(6, totalQuantity, types, FormatMetric(11, volume), FormatMetric(16, mass)));
+}
+
+bool GridMngItems::IsAdvanced() { return !grid.IsColumnHidden(kFirstAdvanced); }
+
+void GridMngItems::ShowAdvanced(bool show)
+{
+    if (IsAdvanced() != show) ToggleAdvanced(GetAction(0));
+}
+
+void GridMngItems::CollectTexts(TextContainer& texts)
+{
+    GridMng::CollectTexts(texts);
+    for (const auto& [key, descr] : ItmColumnDescriptors::Entries()) texts[descr.key].AssignColDescr(descr);
+}
+
+void GridMngItems::ApplyTexts(TextContainer& texts)
+{
+    GridMng::ApplyTexts(texts);
+    for (auto& [key, descr] : ItmColumnDescriptors::Entries()) {
+        if (const TextElement* element = texts.Find(descr.key)) descr.ObjGridColDescr::operator=(*element);
+    }
+    const bool hidden = grid.IsColumnHidden(kFirstAdvanced);
+    const std::uint16_t suspended = Host().BeginGridsUpdate(GetGridMask());
+    if (hidden) grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    for (int col = icName; col < kColumns && col < grid.AllColCount(); ++col) {
+        const ItmGridColDescr* descr = Descr(col);
+        if (!descr) continue;
+        grid.SetHtml(col, 0, descr->GetTitleHtml());
+        if (descr->width > 0) grid.SetColWidth(col, descr->width);
+        const std::string hint = descr->GetHintHtml(false);
+        if (!hint.empty()) grid.SetComment(col, 0, hint);
+    }
+    if (hidden) grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    WriteNewItemLabel();
+    Host().EndGridsUpdate(suspended, true);
+    UpdateCaption();
 }

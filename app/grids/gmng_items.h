@@ -42,6 +42,44 @@ public:
     // takes it at the next StoreToTask.
     int InsertRow(int row, bool refreshHeader) override;
     void BuildGroupHeader(int span) override;
+    void CreateRowObject(int row) override;
+    // The source row's cells (check states included, also of cells that lost
+    // their box) into the target row and its item.
+    void CopyRow(int sourceRow, int targetRow) override;
+
+    // Editing. Rows are real rows in IsCellActive, displayed rows in the
+    // grid's events.
+    bool IsCellActive(int col, int row) override;
+    void OnGetEditorType(int col, int row, TEditorType& type) override;
+    void OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font) override;
+    // A value entered into the new-item row makes it a data row of a new
+    // item, one undo step, and a new empty new-item row follows.
+    void OnEditingDone(int col, int row) override;
+    void OnCheckBoxClick(int col, int row, bool state) override;
+    void OnCanInsertRow(int row, bool& allow, int flag) override;
+    void OnCanDeleteRow(int row, bool& allow, int flag) override;
+    // Swaps a real row with its neighbour of the same kind (plain rows, or
+    // rows of one open group); the neighbour's index.
+    int DoMoveRow(int row, bool up, int target) override;
+
+    TAction* GetAction(std::uint8_t kind) override;
+    void DoAction(TAction* action) override;
+    void OnKeyDown(std::uint16_t& key, TShiftState shift) override;
+    void OnAnchorClick(int row, int col, const std::string& link) override;
+    void OnAnchorHint(int row, int col, std::string& link) override;
+    void OnPanelAnchorHint(std::string& link) override;
+    void OnPanelAnchorClick(std::string& link) override;
+
+    void UpdateRowHeader() override;
+    // Sums the correct rows into the panel's caption; a row whose numbers do
+    // not read counts as incorrect.
+    void UpdateCaption() override;
+    // The caption follows and the task's items part is modified.
+    void Changed();
+    bool IsAdvanced() override;
+    void ShowAdvanced(bool show) override;
+    void CollectTexts(TextContainer& texts) override;
+    void ApplyTexts(TextContainer& texts) override;
 
     // One cell or row between the grid and the row's item; rows without an
     // item are left alone. A cell whose value cannot be read stops only its
@@ -95,6 +133,12 @@ private:
     bool CheckState(int col, int row) const;
     void SetCheckState(int col, int row, bool checked);
     void ShowColour(int row, std::uint32_t colour);
+    // Shows or hides the advanced columns, the action (when there is one)
+    // following and recording the switch.
+    void ToggleAdvanced(TAction* action);
+    // The displayed row of a real one, its contracted groups expanded first.
+    int ShownRow(int row);
+    void WriteNewItemLabel();
     // The text LoadCell writes for a decimal value of the column.
     std::string LoadedFloatText(const ObjGridColDescr& descr, double value) const;
 };
