@@ -24,6 +24,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -263,7 +265,8 @@ TEST_F(ExcelTest, ExportedItemsFileHoldsCaptionsTitlesKeysAndData)
         const int xf = std::stoi(sheet.Text("//m:c[@r='" + std::string(ref) + "']/@s"));
         const std::string style = "/m:styleSheet/m:cellXfs/m:xf[" + std::to_string(xf + 1) + "]";
         EXPECT_EQ(styles.Text(style + "/m:alignment/@horizontal"), "center") << ref;
-        const std::string font = "/m:styleSheet/m:fonts/m:font[" + std::to_string(std::stoi(styles.Text(style + "/@fontId")) + 1) + "]";
+        const int fontId = std::stoi(styles.Text(style + "/@fontId"));
+        const std::string font = "/m:styleSheet/m:fonts/m:font[" + std::to_string(fontId + 1) + "]";
         EXPECT_EQ(styles.Count(font + "/m:b"), 1) << ref;
         EXPECT_EQ(styles.Text(font + "/m:sz/@val"), "14") << ref;
     }
@@ -337,7 +340,8 @@ TEST_F(ExcelTest, SpreadsheetProgramReadsTheSameCells)
     AddVehicle(KESL::Q6D::kKindFreightCar, "car");
     AddVehicle(KESL::Q6D::kKindLorry, "truck");
     ASSERT_EQ(excel.ExportExcel(dir.File("vehicles.xlsx"), &Vehicles()), KESL::Q6D::kStreamOk);
-    const std::string command = "cd '" + dir.Path() + "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
+    const std::string command = "cd '" + dir.Path() +
+                                "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
                                 dir.File("profile") + " --convert-to xls --outdir '" + dir.File("out") +
                                 "' items.xlsx vehicles.xlsx >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -459,7 +463,8 @@ TEST_F(ExcelTest, ImportScansForTheKeyRowAndTheDataBelowIt)
                C{{2, 2, "1"}, {12, 1, "after nine"}, {23, 1, "after ten"}})},
          {{{icQuantity, "1"}}, {{icName, "after nine"}}}},
         {"three sheets in sheet order",
-         {Join(KeyRow(1, 1, {"[Name]"}), C{{2, 1, "one"}}), Join(C{{1, 1, "title"}}, KeyRow(2, 1, {"[Name]"}), C{{3, 1, "two"}}),
+         {Join(KeyRow(1, 1, {"[Name]"}), C{{2, 1, "one"}}),
+          Join(C{{1, 1, "title"}}, KeyRow(2, 1, {"[Name]"}), C{{3, 1, "two"}}),
           Join(KeyRow(1, 1, {"[Quantity]", "[Name]"}), C{{2, 1, "4"}, {2, 2, "three"}})},
          {{{icName, "one"}}, {{icName, "two"}}, {{icQuantity, "4"}, {icName, "three"}}}},
     };
@@ -511,7 +516,7 @@ TEST_F(ExcelTest, DamagedAndHostileFilesLeaveTheGridAndTheJob)
     const std::string zip = ReadBytes(dir.File("whole.xlsx"));
     WriteBytes(dir.File("text.xls"), "Name;Length\nBox;2.5\n");
     WriteBytes(dir.File("truncated.xlsx"), zip.substr(0, zip.size() / 2));
-    const Entries parts = MinimalXlsx({SheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>[Name]</t></is></c></row>")});
+    const Entries parts = MinimalXlsx({SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")});
     WriteBytes(dir.File("huge.xlsx"), HandMadeZip(parts, "xl/worksheets/sheet1.xml", std::uint64_t{4} << 30));
 
     const std::pair<const char*, KESL::Q6D::StreamResult> cases[] = {
