@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/grids/excel_imp_ex.h"
 #include "app/grids/gmng.h"
 #include "app/lang/lang.h"
 #include "app/platform/action.h"
@@ -113,6 +114,9 @@ public:
     TAction *actSettings, *actSetAlert, *actSetServer;
     TAction* actServer;
     TAction* actDebugCheck;
+
+    // The spreadsheet exchange of the items and vehicles tables.
+    ExcelImpEx excel;
 
     // Members, in declaration order.
     Ptr<KESL::Q6D::Objective> job;
