@@ -10,9 +10,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <vector>
 
 TAlertForm* AlertForm = nullptr;
 
@@ -61,6 +63,9 @@ TAlertForm::TAlertForm(LangMulti& langs, const TImageList* images, QWidget* owne
     HTMLLabelMsg = new THtmlLabel(this, images);
     HTMLLabelMsg->setObjectName(QStringLiteral("HTMLLabelMsg"));
     HTMLLabelMsg->move(84, 16);
+    QPalette links = HTMLLabelMsg->palette();
+    links.setColor(QPalette::Link, Qt::blue);
+    HTMLLabelMsg->setPalette(links);
     imageIcon = new QLabel(this);
     imageIcon->setObjectName(QStringLiteral("imageIcon"));
     imageIcon->setGeometry(16, 16, 42, 42);

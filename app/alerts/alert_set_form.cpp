@@ -55,6 +55,8 @@ TAlertSetForm::TAlertSetForm(LangMulti& langs, const TImageList* images, QWidget
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     pagerSet = new TPager(this, QStringLiteral("pagerSet"), images);
+    // The one page is not closed.
+    pagerSet->setTabsClosable(false);
     pageAlerts = new TPagerPage(this, pagerSet, QStringLiteral("pageAlerts"));
     pageAlerts->SetCaption(QStringLiteral("Alert"));
     gridAlertSet = new TGridView(pageAlerts, QStringLiteral("gridAlertSet"), images);
