@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "app/alerts/alert_form.h"
+#include "app/alerts/alert_set_form.h"
 #include "app/calc/q6d_thread.h"
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
@@ -12,6 +14,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PrepareApplication(app);
     TMainForm form;
+    // The dialogs borrow the window's languages and images, so they come
+    // after it and go before it.
+    TAlertForm alertForm(form.langs, &form.ilistMain);
+    TAlertSetForm alertSetForm(form.langs, &form.ilistMain, &form);
     form.show();
     const int code = app.exec();
     // No thread object may go while its thread still runs.

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 THtmlLabel::THtmlLabel(QWidget* parent, const TImageList* images)
     : QWidget(parent), doc_(new TImageDocument(images, this))
@@ -37,6 +38,15 @@ QString THtmlLabel::AnchorAt(const QPoint& point) const
 QSize THtmlLabel::sizeHint() const
 {
     return doc_->size().toSize();
+}
+
+QSize THtmlLabel::TextSize() const
+{
+    const qreal width = doc_->textWidth();
+    doc_->setTextWidth(-1);
+    const QSizeF size = doc_->size();
+    doc_->setTextWidth(width);
+    return QSize(qCeil(size.width()), qCeil(size.height()));
 }
 
 void THtmlLabel::paintEvent(QPaintEvent*)

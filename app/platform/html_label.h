@@ -20,6 +20,10 @@ public:
     // The pointer moved onto another anchor; empty when it left them.
     std::function<void(const QString& anchor)> OnAnchorHint;
 
+    // The size of the text laid out without wrapping, as a label that sizes
+    // itself to its text measures it.
+    QSize TextSize() const;
+
     QSize sizeHint() const override;
 
 protected:

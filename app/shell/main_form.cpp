@@ -1,5 +1,6 @@
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_set_form.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
@@ -251,6 +252,8 @@ void TMainForm::MakeActions()
     actViewOnlineTbar = MakeAction("actViewOnlineTbar", "View", "Online tips");
     actSettings = MakeAction("actSettings", "Edit", "Settings...");
     actSetAlert = MakeAction("actSetAlert", "Edit", "Alerts...");
+    actSettings->OnExecute = [](TAction*) { ShowAlertSettings(); };
+    actSetAlert->OnExecute = [](TAction*) { ShowAlertSettings(); };
     actSetServer = MakeAction("actSetServer", "Edit", "Server...");
     actServer = MakeAction("actServer", "Run", "Server", nullptr, 30);
     actServer->SetChecked(false);

@@ -24,6 +24,7 @@ TEST(SplitStringTest, EveryCutGivesOneMorePieceEmptyOnesIncluded)
 TEST(ReplaceAllTest, InsertedTextIsNotSearchedAgain)
 {
     EXPECT_EQ(ReplaceAll("aXbXX", "X", "XX"), "aXXbXXXX");
+    EXPECT_EQ(ReplaceAll("x", "x", "xx"), "xx");
     EXPECT_EQ(ReplaceAll("abc", "", "-"), "abc");
 }
 

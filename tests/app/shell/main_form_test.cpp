@@ -1,5 +1,6 @@
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_set_form.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/gmng_vehicles.h"
 #include "app/grids/grid_objects.h"
@@ -10,6 +11,7 @@
 #include "app/platform/timer.h"
 #include "app/shell/grid_mng_maker.h"
 #include "model/vehicle_kind.h"
+#include "support/scripted_modal.h"
 #include "support/vehicle_doubles.h"
 
 #include <QApplication>
@@ -440,6 +442,18 @@ TEST(MainForm, SmallOperations)
               others["vehicles"]["000"].name);
     EXPECT_NE(others["vehicles"]["001"].name, others["vehicles"]["000"].name);
     EXPECT_EQ(TMainForm::GetItemKindName({}), others["items"]["000"].name);
+}
+
+TEST(MainForm, SettingsActionsEachShowTheAlertSettingsOnce)
+{
+    ScriptedModal modal;
+    TMainForm form;
+    TAlertSetForm settings(form.langs, &form.ilistMain, &form);
+    for (TAction* action : {form.actSettings, form.actSetAlert}) {
+        modal.forms.clear();
+        EXPECT_TRUE(action->Execute());
+        EXPECT_EQ(modal.forms, std::vector<QString>{settings.windowTitle()}) << action->Name().toStdString();
+    }
 }
 
 TEST(MainForm, PictureOfTheWindowHasItsSizeAndMoreThanOneColour)
