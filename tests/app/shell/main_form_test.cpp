@@ -1,5 +1,6 @@
 #include "app/shell/main_form.h"
 
+#include "app/grids/gmng_alg.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/gmng_vehicles.h"
 #include "app/grids/grid_objects.h"
@@ -317,6 +318,11 @@ TEST(MainForm, DefaultManagersServeTheirTables)
     }
     EXPECT_NE(dynamic_cast<GridMngItems*>(form.gridMngs.at(form.gridItm)), nullptr);
     EXPECT_NE(dynamic_cast<GridMngVehicles*>(form.gridMngs.at(form.gridVeh)), nullptr);
+    EXPECT_NE(dynamic_cast<GridMngAlg*>(form.gridMngs.at(form.gridAlg)), nullptr);
+    // The algorithm grid's rows, and no buttons: no shown action is of its
+    // category.
+    EXPECT_EQ(form.gridAlg->Grid().AllRowCount(), 8);
+    EXPECT_TRUE(form.gridMngs.at(form.gridAlg)->buttons.empty());
     // The speed buttons of the table's shown actions.
     const GridMng& items = *form.gridMngs.at(form.gridItm);
     ASSERT_EQ(items.buttons.size(), 5u);
