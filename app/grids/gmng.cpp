@@ -128,6 +128,13 @@ TAction* GridMng::FindAction(const char* actionName) const
     return host_.ActionList().Find(QString::fromLatin1(actionName));
 }
 
+int GridMng::GridWidthInPanel() const
+{
+    if (!panel_) return 0;
+    const int width = panel_->ClientWidth();
+    return buttons.empty() ? width : width - kButtonStrip;
+}
+
 void GridMng::DeleteRowObject(int row)
 {
     TGridObject* object = grid.Object(0, row);
@@ -395,7 +402,7 @@ void GridMng::OnPanelResize()
     const int h = panel_->CaptionHeight();
     const int width = panel_->ClientWidth();
     const int height = panel_->ClientHeight();
-    panel_->PlaceGrid(0, h, buttons.empty() ? width : width - kButtonStrip, height - h);
+    panel_->PlaceGrid(0, h, GridWidthInPanel(), height - h);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const int top = h + kButtonStrip * static_cast<int>(i) + 1;
         buttons[i]->SetBounds(width - kButtonSize - 1, top, kButtonSize, kButtonSize);

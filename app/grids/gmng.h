@@ -257,6 +257,8 @@ public:
 protected:
     IGridHost& Host() const { return host_; }
     IGridPanel* Panel() const { return panel_; }
+    // The width the grid takes in its panel, beside the speed buttons.
+    int GridWidthInPanel() const;
     // The host's action of that name, or null.
     TAction* FindAction(const char* actionName) const;
     // Deletes the row object of a real row and clears its slot.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/grids/gmng_alg.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/gmng_vehicles.h"
 
@@ -27,7 +28,7 @@ public:
     }
     GridMng* MakeAlg(IGridHost& host, Ptr<KESL::Q6D::Objective> job, TGrid& grid, IGridPanel* panel) override
     {
-        return new PlainGridMng(host, std::move(job), grid, panel, "AlgSettings", GridMng::kMaskAlg, "alg");
+        return new GridMngAlg(host, std::move(job), grid, panel);
     }
 };
 

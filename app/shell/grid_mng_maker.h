@@ -1,8 +1,7 @@
 #pragma once
 // How the main window gets its three task grid managers: one maker, so that
 // tests can hand in counting doubles. The default makes each table's
-// manager; the algorithm settings, whose own manager is not there yet, get a
-// plain manager over the base under the table's category name.
+// manager.
 #include <cstdint>
 #include <string>
 

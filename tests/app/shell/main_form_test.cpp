@@ -1,6 +1,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_set_form.h"
+#include "app/grids/gmng_alg.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/gmng_vehicles.h"
 #include "app/grids/grid_objects.h"
@@ -319,6 +320,11 @@ TEST(MainForm, DefaultManagersServeTheirTables)
     }
     EXPECT_NE(dynamic_cast<GridMngItems*>(form.gridMngs.at(form.gridItm)), nullptr);
     EXPECT_NE(dynamic_cast<GridMngVehicles*>(form.gridMngs.at(form.gridVeh)), nullptr);
+    EXPECT_NE(dynamic_cast<GridMngAlg*>(form.gridMngs.at(form.gridAlg)), nullptr);
+    // The algorithm grid's rows, and no buttons: no shown action is of its
+    // category.
+    EXPECT_EQ(form.gridAlg->Grid().AllRowCount(), 8);
+    EXPECT_TRUE(form.gridMngs.at(form.gridAlg)->buttons.empty());
     // The speed buttons of the table's shown actions.
     const GridMng& items = *form.gridMngs.at(form.gridItm);
     ASSERT_EQ(items.buttons.size(), 5u);
