@@ -158,7 +158,7 @@ TEST_F(ReportNodesTest, CollectingStoresEveryKeyAndTheHighestIdWins)
     EXPECT_TRUE(container["Items"].check);
     EXPECT_EQ(container["Items"].help, "own help");
     EXPECT_EQ(container["Steps"].img, 1);
-    EXPECT_EQ(container["Steps"].desc, "Graphic steps of packing.");
+    EXPECT_EQ(container["Steps"].desc, "Information about one packed step in vehicle.");
     EXPECT_EQ(container["Pallets"].img, 3);
 
     // The shared element now translates every entry of its key.
@@ -203,14 +203,16 @@ TEST_F(ReportNodesTest, AKeyTheNewLanguageLacksKeepsTheTextLastShownAndIsCollect
 {
     langs.emplace_back("de");
     FrameRep(1)["Info"].name = "Auskunft";
+    FrameRep(1)["Info"].desc = "Allgemeines.";
     langs.current = 1;
     EXPECT_EQ(GetRepNodeCaption(tnInfo), Caption(74, "Auskunft"));
 
     langs.current = 0;
     EXPECT_EQ(GetRepNodeCaption(tnInfo), Caption(74, "Auskunft"));
-    EXPECT_EQ(GetRepNodeHint(tnInfo), "Common information.");
+    EXPECT_EQ(GetRepNodeHint(tnInfo), "Allgemeines.");
     ReportNodeDescriptors::CollectTexts(FrameRep(0));
     EXPECT_EQ(FrameRep(0)["Info"].name, "Auskunft");
+    EXPECT_EQ(FrameRep(0)["Info"].desc, "Allgemeines.");
     EXPECT_EQ(FrameRep(0)["Table"].name, "Table");
 }
 
