@@ -8,6 +8,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/splitter.h"
 #include "app/platform/timer.h"
+#include "app/report_pages/report_nodes.h"
 #include "app/shell/grid_mng_maker.h"
 #include "app/shell/task_grid_panel.h"
 #include "app/undo/undo_controls.h"
@@ -70,6 +71,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
 
     // 7, 8
     RegisterGridTexts();
+    ReportNodeDescriptors::Build();
     langs[static_cast<std::size_t>(langs.current)].ApplyUndoRedo(undoRedo);
 
     // 9

@@ -10,6 +10,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/splitter.h"
 #include "app/platform/timer.h"
+#include "app/report_pages/report_nodes.h"
 #include "app/shell/grid_mng_maker.h"
 #include "model/vehicle_kind.h"
 #include "support/scripted_modal.h"
@@ -288,6 +289,8 @@ TEST(MainForm, ConstructionMakesTheManagersAndHidesThePallets)
         EXPECT_FALSE(form.mitemRestore->Visible());
         EXPECT_FALSE(form.mitemRestoreSeparator->Visible());
         EXPECT_EQ(form.edtSolName->text(), QString("Result"));
+        EXPECT_EQ(ReportNodeDescriptors::Entries().size(), 36u);
+        EXPECT_EQ(GetRepNodeHint(tnXDirection), "Pack steps along X direction.");
         EXPECT_TRUE(mainFormReady);
         EXPECT_FALSE(form.undoLock);
         EXPECT_FALSE(form.contextHelpMode);
