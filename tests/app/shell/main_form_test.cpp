@@ -516,11 +516,11 @@ TEST(MainForm, ItsTextsEnterTheStoreAndASecondBuildChangesNone)
     const TextContainer* own = stored.forms.Find("MainForm");
     ASSERT_NE(own, nullptr);
     const std::pair<const char*, const char*> captioned[] = {
-        {"mnFile", "&File"},        {"mnImport", "&Import"},   {"mnExport", "&Export"},
-        {"mnReport", "Re&port"},    {"mnRecentFiles", "Recent files"}, {"mnView", "&View"},
-        {"mnEdit", "&Edit"},        {"mitmVehicles", "&Vehicles"},     {"mitmPallets", "&Pallets"},
-        {"mitmItems", "&Items"},    {"mitmSettings", "&Settings"},     {"mnRun", "&Run"},
-        {"mitemRestore", "R&estore"}, {"mitmLang", "&Language"},       {"mnHelp", "&Help"},
+        {"mnFile", "&File"},         {"mnImport", "&Import"},           {"mnExport", "&Export"},
+        {"mnReport", "Re&port"},     {"mnRecentFiles", "Recent files"}, {"mnView", "&View"},
+        {"mnEdit", "&Edit"},         {"mitmVehicles", "&Vehicles"},     {"mitmPallets", "&Pallets"},
+        {"mitmItems", "&Items"},     {"mitmSettings", "&Settings"},     {"mnRun", "&Run"},
+        {"mitemRestore", "R&estore"}, {"mitmLang", "&Language"},        {"mnHelp", "&Help"},
         {"pnlTaskTop", ""},
     };
     for (const auto& [key, caption] : captioned) {
@@ -529,7 +529,8 @@ TEST(MainForm, ItsTextsEnterTheStoreAndASecondBuildChangesNone)
         EXPECT_EQ(element->name, caption) << key;
         EXPECT_EQ(element->desc, "") << key;
     }
-    for (const char* key : {"pagerMain", "edtUserList", "edtSolName", "gridAlg", "gridVeh", "gridPal", "gridItm", "treeDB"})
+    for (const char* key :
+         {"pagerMain", "edtUserList", "edtSolName", "gridAlg", "gridVeh", "gridPal", "gridItm", "treeDB"})
         EXPECT_NE(own->Find(key), nullptr) << key;
     // Separators, entries that show an action, actions and what no handler takes.
     for (const char* key : {"N1", "mitemRestoreSeparator", "mitmNewTask", "actNewTask", "tbarMain", "pageTask",

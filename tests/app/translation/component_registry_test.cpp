@@ -144,8 +144,12 @@ TEST(ComponentRegistry, FormShowsTheStoredCaptionAndTheStoreLearnsTheRest)
         const char* name;
         const char* desc;
     } learnt[] = {
-        {"btnOk", "OK", ""},       {"chkKeep", "Keep", ""},         {"grpOptions", "Options", ""},
-        {"tabMain", "Main", "The main tab"}, {"edtName", "", "Its name"}, {"mnFile", "&File", ""},
+        {"btnOk", "OK", ""},
+        {"chkKeep", "Keep", ""},
+        {"grpOptions", "Options", ""},
+        {"tabMain", "Main", "The main tab"},
+        {"edtName", "", "Its name"},
+        {"mnFile", "&File", ""},
         {"mnSub", "More", "More of it"},
     };
     for (const auto& want : learnt) {
