@@ -50,6 +50,15 @@ void ApplyHint(TextElement& element, TextComponent& component)
               [&](const std::string& text) { component.SetHint(text); });
 }
 
+// A component the language stores nothing for shows its registered texts,
+// not those another language put on it; nothing enters the store.
+void PutBackRegistered(TextComponent& component, std::uint8_t charset)
+{
+    TextElement scratch;
+    scratch.charset = charset;
+    ApplyComponentTexts(scratch, component);
+}
+
 void TakeIcon(TextElement& element, TextKind kind)
 {
     if (element.img == 0) element.img = ClassIcon(kind);
@@ -209,7 +218,10 @@ TextContainer& TextContainer::ApplyControls(TextOwner& owner)
     for (std::size_t i = owner.ComponentCount(); i-- > 0;) {
         TextComponent& component = owner.Component(i);
         TextElement* element = Find(component.Name());
-        if (!element) continue;
+        if (!element) {
+            PutBackRegistered(component, charset);
+            continue;
+        }
         element->charset = charset;
         ApplyComponentTexts(*element, component);
     }
@@ -236,7 +248,10 @@ TextSection& TextSection::ApplyForm(TextOwner& form)
 {
     // A language without form texts leaves the design-time texts, which the
     // collection that follows then learns.
-    if (empty()) return *this;
+    if (empty()) {
+        for (std::size_t i = form.ComponentCount(); i-- > 0;) PutBackRegistered(form.Component(i), charset);
+        return *this;
+    }
     TextContainer& own = (*this)[FormKey(form.Name())];
     own.charset = charset;
     own.ApplyControls(form);

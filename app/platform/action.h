@@ -27,7 +27,8 @@ public:
     void SetCategory(const QString& category) { category_ = category; }
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
-    QString Hint() const { return toolTip(); }
+    // The hint given, empty when none: the tool tip falls back to the text.
+    QString Hint() const { return statusTip(); }
     void SetHint(const QString& hint);
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int index);

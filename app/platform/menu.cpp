@@ -37,7 +37,8 @@ void TMenuItem::SetCaption(const QString& caption)
     own_->setText(caption);
 }
 
-QString TMenuItem::Hint() const { return Shown()->toolTip(); }
+// Not the tool tip, which Qt answers with the caption when none was set.
+QString TMenuItem::Hint() const { return Shown()->statusTip(); }
 
 void TMenuItem::SetHint(const QString& hint)
 {

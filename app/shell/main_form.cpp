@@ -16,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
@@ -57,6 +58,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     timerContextHelp = new TTimer(this, QStringLiteral("timerContextHelp"), 250, false);
     undoControls_ = std::make_unique<TUndoControls>(actEditUndo, actEditRedo, pmenuUndo, pmenuRedo);
     undoRedo.SetHost(undoControls_.get());
+    RegisterTextComponents();
     // The designed client area.
     resize(817, 729);
 
@@ -94,6 +96,9 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     Hide(actSaveRes);
     Hide(actSaveRes2);
     edtSolName->setVisible(false);
+
+    // 11
+    langs[static_cast<std::size_t>(langs.current)].ApplyForm(textComponents).CollectForm(textComponents);
 
     // 12: /proc/self/exe is absolute, so the folder always has a separator.
     undoLock = false;
@@ -460,6 +465,51 @@ void TMainForm::MakeTaskPage()
     items.SetFloatFormat("%.3f");
     items.SetDefaultEditor(edPositiveNumeric);
     gridVeh->Grid().SetFloatFormat("%.3f");
+}
+
+void TMainForm::RegisterTextComponents()
+{
+    TComponentRegistry& r = textComponents;
+    for (TToolBar* bar : {tbarMain, tbarOnline}) {
+        r.Add(bar, TextKind::Other);
+        for (QAction* entry : bar->actions())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(entry)))
+                r.Add(button, TextKind::ToolButton);
+    }
+    r.Add(menuMain, TextKind::Other);
+    RegisterMenu(menuMain);
+    for (TAction* action : mainActionManager->Actions()) r.Add(action, TextKind::Action);
+    r.Add(pagerMain, TextKind::AdvOfficePager);
+    r.Add(pageTask, TextKind::OfficePage);
+    r.Add(pnlTaskTop, TextKind::Panel);
+    r.Add(edtUserList, TextKind::Edit);
+    r.Add(edtSolName, TextKind::Edit);
+    const std::pair<TCaptionPanel*, TGridView*> panels[] = {
+        {pnlTaskAlg, gridAlg}, {pnlTaskVeh, gridVeh}, {pnlTaskPal, gridPal}, {pnlTaskItm, gridItm}};
+    TSplitter* const splitters[] = {splitterAlg, splitterPal, splitterItm, nullptr};
+    for (std::size_t i = 0; i < std::size(panels); ++i) {
+        r.Add(panels[i].first, TextKind::AdvPanel);
+        r.Add(panels[i].second, TextKind::AdvStringGrid);
+        if (splitters[i]) r.Add(splitters[i], TextKind::Splitter);
+    }
+    r.Add(pnlDB, TextKind::AdvPanel);
+    r.Add(treeDB, TextKind::HTMLTreeview);
+    r.Add(calDB, TextKind::Other);
+    r.Add(splitterDB, TextKind::Splitter);
+    for (TMenuItem* popup : {pmenuUndo, pmenuRedo, pmenuSStyle, pmenuRTemplate}) r.Add(popup, TextKind::Other);
+    r.Add(timerInit, TextKind::Timer);
+    r.Add(timerContextHelp, TextKind::Timer);
+}
+
+void TMainForm::RegisterMenu(TMenuItem* menu)
+{
+    for (int i = 0; i < menu->Count(); ++i) {
+        TMenuItem* item = menu->Items(i);
+        // An entry that shows an action is the action itself.
+        if (item->Action()) continue;
+        textComponents.Add(item, TextKind::MenuItem);
+        RegisterMenu(item);
+    }
 }
 
 void TMainForm::MakeGridManagers(GridMngMaker& maker)

@@ -20,6 +20,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/tool_bar.h"
+#include "app/translation/component_registry.h"
 #include "app/undo/undo_redo.h"
 #include "job/objective.h"
 #include "model/item_if.h"
@@ -140,6 +141,8 @@ public:
     TGridEditRecord editRecord;
     URManager undoRedo;
     bool contextHelpMode = false;
+    // The components the language texts reach, in design order.
+    TComponentRegistry textComponents{this};
 
     // Runs once, at the end of the constructor.
     void FormCreate(QObject* sender);
@@ -180,6 +183,8 @@ private:
     void AddItem(TMenuItem* parent, TAction* action);
     void AddSeparator(TMenuItem* parent);
     void MakeGridManagers(GridMngMaker& maker);
+    void RegisterTextComponents();
+    void RegisterMenu(TMenuItem* menu);
     void pnlTaskResize(TCaptionPanel* sender);
 
     std::unique_ptr<TUndoControls> undoControls_;

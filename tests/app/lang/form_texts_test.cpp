@@ -499,3 +499,36 @@ TEST(FormTextHandlers, EmptyStoredTextsFallBackToTheRegisteredOnes)
     EXPECT_EQ(enForm.Find("lblBlank")->name, "");
     EXPECT_EQ(ruForm.Find("lblName")->name, kRuName);
 }
+
+// A language that stores nothing for a component, or no form texts at all,
+// shows and learns the texts it was registered with, not those another
+// language put on it; the walk creates no element while applying.
+TEST(FormTextWalk, ComponentsTheLanguageLacksGoBackToTheirRegisteredTexts)
+{
+    for (const bool formsEmpty : {false, true}) {
+        FakeForm form("MainForm");
+        FakeComponent& label = form.Add("lblName", TextKind::Label, "Name", "Your name");
+        FakeComponent& edit = form.Add("edtName", TextKind::Edit, "", "Type it");
+        FakeComponent& timer = form.Add("tmrTick", TextKind::Timer, "tick");
+        LangText ru("ru");
+        ru.forms["MainForm"]["lblName"] = Element(kRuName, kRuHint);
+        ru.forms["MainForm"]["edtName"] = Element("", kRuType);
+        ru.ApplyForm(form).CollectForm(form);
+        ASSERT_EQ(label.caption, kRuName);
+        timer.caption = "changed";
+
+        LangText en("en");
+        if (!formsEmpty) en.forms["AboutBox"];
+        en.ApplyForm(form);
+        EXPECT_EQ(label.caption, "Name") << formsEmpty;
+        EXPECT_EQ(label.hint, "Your name") << formsEmpty;
+        EXPECT_EQ(edit.hint, "Type it") << formsEmpty;
+        EXPECT_EQ(timer.caption, "changed") << formsEmpty;
+        const TextContainer* own = en.forms.Find("MainForm");
+        EXPECT_TRUE(formsEmpty ? own == nullptr : own && own->empty()) << formsEmpty;
+
+        en.CollectForm(form);
+        EXPECT_EQ(en.forms["MainForm"].Find("lblName")->name, "Name") << formsEmpty;
+        EXPECT_EQ(en.forms["MainForm"].Find("edtName")->desc, "Type it") << formsEmpty;
+    }
+}

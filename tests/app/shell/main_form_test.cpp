@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -521,4 +522,56 @@ TEST(MainForm, ExitActionClosesTheWindow)
     EXPECT_EQ(form.mnFile->Items(form.mnFile->Count() - 1)->Action(), form.actExit);
     EXPECT_TRUE(form.actExit->Execute());
     EXPECT_FALSE(form.isVisible());
+}
+
+// Over the empty English store of a test run, the window's step 11 fills its
+// container; a second window built over that store changes none of it.
+TEST(MainForm, ItsTextsEnterTheStoreAndASecondBuildChangesNone)
+{
+    LangText stored;
+    {
+        CountingMaker maker;
+        TMainForm form(nullptr, &maker);
+        stored = form.langs[static_cast<std::size_t>(form.langs.current)];
+    }
+    ASSERT_EQ(stored.code, "en");
+    ASSERT_NE(stored.forms.Find("Actions"), nullptr);
+    const TextContainer* own = stored.forms.Find("MainForm");
+    ASSERT_NE(own, nullptr);
+    const std::pair<const char*, const char*> captioned[] = {
+        {"mnFile", "&File"},         {"mnImport", "&Import"},           {"mnExport", "&Export"},
+        {"mnReport", "Re&port"},     {"mnRecentFiles", "Recent files"}, {"mnView", "&View"},
+        {"mnEdit", "&Edit"},         {"mitmVehicles", "&Vehicles"},     {"mitmPallets", "&Pallets"},
+        {"mitmItems", "&Items"},     {"mitmSettings", "&Settings"},     {"mnRun", "&Run"},
+        {"mitemRestore", "R&estore"}, {"mitmLang", "&Language"},        {"mnHelp", "&Help"},
+        {"pnlTaskTop", ""},
+    };
+    for (const auto& [key, caption] : captioned) {
+        const TextElement* element = own->Find(key);
+        ASSERT_NE(element, nullptr) << key;
+        EXPECT_EQ(element->name, caption) << key;
+        EXPECT_EQ(element->desc, "") << key;
+    }
+    for (const char* key :
+         {"pagerMain", "edtUserList", "edtSolName", "gridAlg", "gridVeh", "gridPal", "gridItm", "treeDB"})
+        EXPECT_NE(own->Find(key), nullptr) << key;
+    // Separators, entries that show an action, actions and what no handler takes.
+    for (const char* key : {"N1", "mitemRestoreSeparator", "mitmNewTask", "actNewTask", "tbarMain", "pageTask",
+                            "splitterAlg", "timerInit", "pmenuUndo", "menuMain"})
+        EXPECT_EQ(own->Find(key), nullptr) << key;
+
+    CountingMaker maker;
+    TMainForm again(nullptr, &maker);
+    LangText store = stored;
+    store.ApplyForm(again.textComponents).CollectForm(again.textComponents);
+    const TextContainer& after = store.forms["MainForm"];
+    ASSERT_EQ(after.size(), own->size());
+    for (const auto& [key, element] : *own) {
+        const TextElement* now = after.Find(key);
+        ASSERT_NE(now, nullptr) << key;
+        EXPECT_EQ(std::tie(now->name, now->desc, now->img, now->charset),
+                  std::tie(element.name, element.desc, element.img, element.charset))
+            << key;
+    }
+    EXPECT_EQ(again.mnFile->Caption(), QString("&File"));
 }
