@@ -83,21 +83,15 @@ TAlertForm::TAlertForm(LangMulti& langs, const TImageList* images, QWidget* owne
     SetCloseBox(true);
     setFixedSize(kMinWidth, 92 + 22 + 8 + kButtonHeight + kMargin);
 
-    // The design captions enter the language where it has none, so the
-    // settings dialog finds the answers' names.
-    if (LangText* lang = CurrentLanguage(langs_)) {
-        TextContainer& texts = lang->forms["AlertFor"];
-        for (const QWidget* control : {static_cast<QWidget*>(ButtonOk), static_cast<QWidget*>(ButtonYes),
-                                       static_cast<QWidget*>(ButtonNo), static_cast<QWidget*>(ButtonCancel),
-                                       static_cast<QWidget*>(CheckBoxShow)}) {
-            TextElement& element = texts[control->objectName().toStdString()];
-            if (element.name.empty()) {
-                const QString caption = control == CheckBoxShow ? CheckBoxShow->text()
-                                                                : static_cast<const QPushButton*>(control)->text();
-                element.name = LangMulti::FromUtf8(caption.toStdString());
-            }
-        }
-    }
+    // The stored texts go onto the controls, and the design captions enter
+    // the language where it has none, so the settings dialog finds the
+    // answers' names.
+    textComponents.Add(HTMLLabelMsg, TextKind::HTMLabel);
+    textComponents.Add(imageIcon, TextKind::Image);
+    for (QPushButton* button : {ButtonOk, ButtonYes, ButtonNo, ButtonCancel})
+        textComponents.Add(button, TextKind::Button);
+    textComponents.Add(CheckBoxShow, TextKind::CheckBox);
+    if (LangText* lang = CurrentLanguage(langs_)) lang->ApplyForm(textComponents).CollectForm(textComponents);
     AlertForm = this;
 }
 

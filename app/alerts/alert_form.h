@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/translation/component_registry.h"
+
 class LangMulti;
 class LangText;
 class QCheckBox;
@@ -50,6 +52,8 @@ public:
     QPushButton* ButtonNo;
     QPushButton* ButtonCancel;
     QCheckBox* CheckBoxShow;
+    // The components the language texts reach, in design order.
+    TComponentRegistry textComponents{this};
     // The icon object, kept from one alert to the next.
     QIcon icon;
 

@@ -90,14 +90,14 @@ TAlertSetForm::TAlertSetForm(LangMulti& langs, const TImageList* images, QWidget
     layout->addLayout(buttons);
     resize(740, 360);
 
-    // The design captions enter the language where it has none.
-    if (LangText* lang = CurrentLanguage(langs_)) {
-        TextContainer& texts = lang->forms["AlertSet"];
-        for (QPushButton* button : {ButtonOk, ButtonCancel}) {
-            TextElement& element = texts[button->objectName().toStdString()];
-            if (element.name.empty()) element.name = LangMulti::FromUtf8(button->text().toStdString());
-        }
-    }
+    // The stored texts go onto the controls; the design captions enter the
+    // language where it has none.
+    textComponents.Add(pagerSet, TextKind::AdvOfficePager);
+    textComponents.Add(pageAlerts, TextKind::OfficePage);
+    textComponents.Add(gridAlertSet, TextKind::AdvStringGrid);
+    textComponents.Add(ButtonOk, TextKind::Button);
+    textComponents.Add(ButtonCancel, TextKind::Button);
+    if (LangText* lang = CurrentLanguage(langs_)) lang->ApplyForm(textComponents).CollectForm(textComponents);
     AlertSetForm = this;
 }
 

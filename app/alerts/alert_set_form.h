@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/platform/grid/grid_events.h"
+#include "app/translation/component_registry.h"
 
 class LangMulti;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     TGridView* gridAlertSet;
     QPushButton* ButtonOk;
     QPushButton* ButtonCancel;
+    // The components the language texts reach, in design order.
+    TComponentRegistry textComponents{this};
 
     // Record i is grid row i + 1.
     std::vector<SAlertProp> records;
