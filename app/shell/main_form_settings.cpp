@@ -57,7 +57,9 @@ void TMainForm::LoadSettings()
         tbarOnline->setVisible(actViewOnlineTbar->Checked() && actServer->Checked());
     }
     const std::pair<const char*, TCaptionPanel*> panels[] = {
-        {"MainpnlTaskAlgHeight", pnlTaskAlg}, {"MainpnlTaskVehHeight", pnlTaskVeh}, {"MainpnlTaskPalHeight", pnlTaskPal}};
+        {"MainpnlTaskAlgHeight", pnlTaskAlg},
+        {"MainpnlTaskVehHeight", pnlTaskVeh},
+        {"MainpnlTaskPalHeight", pnlTaskPal}};
     for (const auto& [name, panel] : panels) {
         if (const auto h = registry.ReadInteger(QString::fromLatin1(name))) panel->SetHeight(*h);
     }

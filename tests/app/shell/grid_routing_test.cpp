@@ -148,7 +148,8 @@ TEST_F(RoutingTest, EachEventReachesItsOperationOfTheSendersManager)
             EXPECT_EQ(Take(), std::vector<std::string>{std::string(name) + " " + c.expected});
             EXPECT_TRUE(values == c.answered);
         }
-        for (QObject* sender : {c.panel ? static_cast<QObject*>(form.pnlTaskPal) : static_cast<QObject*>(form.gridPal), &stranger}) {
+        QObject* pallets = c.panel ? static_cast<QObject*>(form.pnlTaskPal) : static_cast<QObject*>(form.gridPal);
+        for (QObject* sender : {pallets, static_cast<QObject*>(&stranger)}) {
             SCOPED_TRACE(sender->objectName().toStdString());
             Values values;
             c.call(sender, values);
@@ -253,15 +254,18 @@ TEST_F(RoutingTest, OperationsOverAllGridsKeepTheirOrder)
 {
     std::uint8_t feature = 6;
     form.NotifyOtherGrids(maker.items, feature, true, 0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Vehicles OnOtherGridCheck 6 1 0", "AlgSettings OnOtherGridCheck 6 1 0"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Vehicles OnOtherGridCheck 6 1 0", "AlgSettings OnOtherGridCheck 6 1 0"}));
     feature = 1;
     form.NotifyOtherGrids(maker.vehicles, feature, false, 0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Items OnOtherGridCheck 1 0 0", "AlgSettings OnOtherGridCheck 1 0 0"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Items OnOtherGridCheck 1 0 0", "AlgSettings OnOtherGridCheck 1 0 0"}));
 
     form.LoadGridsFromTask();
     form.StoreGridsToTask();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Items LoadFromTask", "Vehicles LoadFromTask", "AlgSettings LoadFromTask",
-                                                "Items StoreToTask", "Vehicles StoreToTask", "AlgSettings StoreToTask"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Items LoadFromTask", "Vehicles LoadFromTask",
+                                                "AlgSettings LoadFromTask", "Items StoreToTask", "Vehicles StoreToTask",
+                                                "AlgSettings StoreToTask"}));
 }
 
 TEST_F(RoutingTest, UndoDropDownEntriesTakeBackAsManyStepsAsTheirPlace)
@@ -416,8 +420,9 @@ TEST_F(RoutingTest, ADoubleClickOnTheShownItemsGridEditsThroughItsManager)
     // then the double-click press.
     QWidget* viewport = form.gridItm->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(cell.center()), viewport->mapToGlobal(QPointF(cell.center())),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointF at(cell.center());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(viewport, &twice);
     auto* editor = qobject_cast<QLineEdit*>(form.gridItm->indexWidget(form.gridItm->model()->index(2, 2)));
     ASSERT_NE(editor, nullptr);
