@@ -32,7 +32,10 @@ TCaptionPanel::TCaptionPanel(QWidget* parent, const QString& name, const TImageL
         if (OnAnchorClick) OnAnchorClick(this, anchor);
     };
     label_->OnAnchorHint = [this](const QString& anchor) {
-        if (OnAnchorHint) OnAnchorHint(this, anchor);
+        // Off every anchor the tip goes, without asking.
+        QString hint = anchor;
+        if (!anchor.isEmpty() && OnAnchorHint) OnAnchorHint(this, hint);
+        label_->setToolTip(hint);
     };
     connect(toggle_, &QToolButton::clicked, this, [this] { SetCollapsed(!collapsed_); });
     SetCaptionHeight(kCaptionHeight);

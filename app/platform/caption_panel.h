@@ -35,7 +35,9 @@ public:
     bool SetHeight(int height) { return SetSize(width(), height); }
 
     std::function<void(TCaptionPanel* sender, const QString& anchor)> OnAnchorClick;
-    std::function<void(TCaptionPanel* sender, const QString& anchor)> OnAnchorHint;
+    // The anchor under the pointer comes in as the hint, and what the
+    // handler leaves shows as the caption's tool tip; empty shows none.
+    std::function<void(TCaptionPanel* sender, QString& hint)> OnAnchorHint;
     std::function<void(TCaptionPanel* sender, int& newWidth, int& newHeight, bool& resize)> OnCanResize;
     std::function<void(TCaptionPanel* sender)> OnResize;
 

@@ -1,5 +1,6 @@
 #include "app/platform/modal.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -53,6 +54,13 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().constFirst();
     }
+
+    std::optional<QColor> Colour(QWidget* parent, const QColor& initial) override
+    {
+        QColorDialog dialog(initial, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.selectedColor();
+    }
 };
 
 ScreenRunner screen;
@@ -68,6 +76,11 @@ TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& t
                        TMsgButtons buttons)
 {
     return ModalRunner().Message(parent, TMessageRequest{caption, text, icon, buttons});
+}
+
+std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial)
+{
+    return ModalRunner().Colour(parent, initial);
 }
 
 int ShowModal(QDialog& form) { return ModalRunner().RunForm(form); }

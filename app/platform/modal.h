@@ -2,6 +2,7 @@
 // The one seam every modal form, message box and file dialog runs through.
 // On screen they run as Qt's own; tests install a runner that records what
 // was asked and answers from a script, so nothing ever blocks.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -46,6 +47,9 @@ public:
     virtual TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) = 0;
     // The chosen file name, or nothing when the user cancelled.
     virtual std::optional<QString> File(QWidget* parent, const TFileRequest& request) = 0;
+    // The colour dialog, opened on a colour: the confirmed colour, or
+    // nothing when the user cancelled. A runner that offers none cancels.
+    virtual std::optional<QColor> Colour(QWidget* /*parent*/, const QColor& /*initial*/) { return std::nullopt; }
 };
 
 // The runner in use; the screen runner unless another is installed.
@@ -56,5 +60,7 @@ void SetModalRunner(TModalRunner* runner);
 // A message box through the seam.
 TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMsgIcon icon,
                        TMsgButtons buttons = TMsgButtons::Ok);
+// The colour dialog through the seam.
+std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial);
 // A modal form through the seam; its modal result.
 int ShowModal(QDialog& form);

@@ -4,6 +4,7 @@
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
+#include "app/platform/colour_selector.h"
 #include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/splitter.h"
@@ -59,6 +60,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     undoControls_ = std::make_unique<TUndoControls>(actEditUndo, actEditRedo, pmenuUndo, pmenuRedo);
     undoRedo.SetHost(undoControls_.get());
     RegisterTextComponents();
+    RouteGridEvents();
     // The designed client area.
     resize(817, 729);
 
@@ -147,6 +149,7 @@ TMainForm::~TMainForm()
 {
     // Nothing may reach the managers or the map once they are gone.
     for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal, pnlTaskItm}) panel->OnResize = nullptr;
+    for (TGridView* grid : {gridAlg, gridVeh, gridPal, gridItm}) grid->Grid().SetEvents(nullptr);
     delete dragObject;
     dragObject = nullptr;
     // Each manager is entered under its grid and its panel.
@@ -539,6 +542,7 @@ void TMainForm::FormCreate(QObject* /*sender*/)
     pnlTaskPal->SetCollapsed(true);
     pnlTaskAlg->SetCollapsed(true);
     SetModified(0);
+    LoadSettings();
     timerInit->SetEnabled(true);
 }
 
@@ -571,21 +575,9 @@ std::string TMainForm::GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicl
 
 std::string TMainForm::GetItemKindName(const Ptr<KESL::Q6D::IItem>& /*item*/) { return GetItemText(0); }
 
-void TMainForm::pnlTaskResize(TCaptionPanel* sender)
-{
-    // Panels are resized while the form is built, before their managers.
-    if (!mainFormReady) return;
-    const auto found = gridMngs.find(sender);
-    if (found != gridMngs.end() && found->second) found->second->OnPanelResize();
-}
-
-std::uint16_t TMainForm::BeginGridsUpdate(std::uint16_t /*mask*/) { return 0; }
-void TMainForm::EndGridsUpdate(std::uint16_t /*mask*/, bool /*repaint*/) {}
-void TMainForm::NotifyOtherGrids(GridMng*, std::uint8_t&, bool, std::int32_t) {}
 void TMainForm::ShowContextHelp(const std::string&, const std::string&, const std::string&) {}
 void TMainForm::ShowTaskPage() { pagerMain->SetActivePageIndex(pageTask->PageIndex()); }
 void TMainForm::ComboChange(TGrid&) {}
-void TMainForm::SetSelectorColour(TGridColour) {}
 
 void NotifyModified(const std::uint8_t& kind)
 {

@@ -30,6 +30,9 @@ class QCalendarWidget;
 class QLineEdit;
 class QTreeWidget;
 class TCaptionPanel;
+class TColourEditLink;
+class TColourSelector;
+struct TColourSelectorItem;
 class TGridView;
 class TSplitter;
 class TTaskGridPanel;
@@ -94,6 +97,9 @@ public:
     TSplitter* splitterDB;
     TTimer* timerInit;
     TTimer* timerContextHelp;
+    // The colour editor of grid cells: the selector the edit link shows.
+    TColourSelector* selectorColor;
+    std::unique_ptr<TColourEditLink> elinkColor;
 
     // Actions, in the order of the form's table.
     TAction *actNewTask, *actOpen, *actOpenAlg, *actOpenVeh, *actOpenPal, *actOpenItm, *actOpenRes;
@@ -152,6 +158,49 @@ public:
     void UpdateCaption();
     // Fills the language menu; the language menu's unit gives it its items.
     void BuildLanguageMenu();
+    // Grid and panel events: each goes to the manager of its sender, and a
+    // sender without one changes nothing. Texts are engine texts.
+    void gridGetEditorType(QObject* sender, int col, int row, TEditorType& type);
+    void gridEditingDone(QObject* sender);
+    void gridCanSort(QObject* sender, int col, bool& allow);
+    void gridClickSort(QObject* sender, int col);
+    void gridAnchorClick(QObject* sender, int row, int col, const std::string& anchor, bool& autoHandle);
+    void gridAnchorHint(QObject* sender, int row, int col, std::string& anchor);
+    void gridCanDeleteRow(QObject* sender, int row, bool& allow);
+    void gridCanInsertRow(QObject* sender, int row, bool& allow);
+    void gridKeyDown(QObject* sender, std::uint16_t& key, TShiftState shift);
+    void gridCheckBoxClick(QObject* sender, int col, int row, bool state);
+    void gridRadioClick(QObject* sender, int col, int row, int index);
+    void gridExpandNode(QObject* sender, int row, int realRow);
+    void gridContractNode(QObject* sender, int row, int realRow);
+    void gridBeforeExpandNode(QObject* sender, int row, int realRow, bool& allow);
+    void gridBeforeContractNode(QObject* sender, int row, int realRow, bool& allow);
+    void gridCanClickCell(QObject* sender, int row, int col, bool& allow);
+    void pnlAnchorHint(QObject* sender, std::string& anchor);
+    void pnlAnchorClick(QObject* sender, const std::string& anchor);
+    void pnlTaskResize(QObject* sender);
+    // Row actions go to the manager of their category; the three
+    // default-setting actions to SetAsDefault.
+    void actActionExecute(QObject* sender);
+    // 1 algorithm settings, 2 vehicles, 4 items.
+    virtual void SetAsDefault(std::uint8_t kind);
+    void selectorColorSelect(QObject* sender, int index, const TColourSelectorItem* item);
+    void elinkColorGetEditorValue(TGridEditLink* sender, TGrid& grid, std::string& value);
+    void actEditUndoExecute(QObject* sender);
+    void actEditRedoExecute(QObject* sender);
+    // The sender is an entry of the drop-down: as many steps as its place.
+    void undoMenuClick(QObject* sender);
+    void redoMenuClick(QObject* sender);
+    // Items, vehicles, algorithm settings, in this order.
+    void LoadGridsFromTask();
+    void StoreGridsToTask();
+
+    // The layout and the user's choices between runs, in the registry.
+    void LoadSettings();
+    void SaveSettings();
+    // Rebuilds mnRecentFiles from recentFiles.
+    void UpdateRecentFiles();
+
     // The translated kind names, without their hints.
     static std::string GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle);
     static std::string GetItemKindName(const Ptr<KESL::Q6D::IItem>& item);
@@ -169,7 +218,7 @@ public:
     void ShowTaskPage() override;
     TActionList& ActionList() override { return *mainActionManager; }
     void ComboChange(TGrid& sender) override;
-    TGridEditLink* ColourEditLink() override { return nullptr; }
+    TGridEditLink* ColourEditLink() override;
     void SetSelectorColour(TGridColour colour) override;
 
 private:
@@ -185,9 +234,15 @@ private:
     void MakeGridManagers(GridMngMaker& maker);
     void RegisterTextComponents();
     void RegisterMenu(TMenuItem* menu);
-    void pnlTaskResize(TCaptionPanel* sender);
+    // Binds the grids, panels, row actions, colour editor and undo
+    // drop-downs to their handlers.
+    void RouteGridEvents();
+    // The manager of a component, null for none; the view of a grid.
+    GridMng* ManagerOf(const QObject* component) const;
+    TGridView* ViewOf(const TGrid* grid) const;
 
     std::unique_ptr<TUndoControls> undoControls_;
+    std::unique_ptr<TGridEvents> gridRouting_;
     std::unique_ptr<TTaskGridPanel> panelAlg_, panelVeh_, panelItm_;
     int separators_ = 0;
 };
@@ -195,6 +250,11 @@ private:
 // The window's modified state, for the grid managers and pages that know
 // only the window designated by MainForm.
 void NotifyModified(const std::uint8_t& kind);
+
+// Make a drop-down entry's click reach the window's undoMenuClick or
+// redoMenuClick.
+void SetUndoMenuClick(TMainForm* window, TMenuItem* item);
+void SetRedoMenuClick(TMainForm* window, TMenuItem* item);
 
 // Whether the control and each of its parents is shown; true for null.
 bool IsControlShown(const QWidget* control);

@@ -15,10 +15,12 @@ public:
     std::vector<TMessageRequest> messages;
     std::vector<TFileRequest> files;
     std::vector<QString> forms;
+    std::vector<QColor> colours;
 
     std::deque<TMsgAnswer> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<int> formAnswers;
+    std::deque<std::optional<QColor>> colourAnswers;
 
     int RunForm(QDialog& form) override
     {
@@ -34,6 +36,11 @@ public:
     {
         files.push_back(request);
         return Next(fileAnswers, std::optional<QString>());
+    }
+    std::optional<QColor> Colour(QWidget*, const QColor& initial) override
+    {
+        colours.push_back(initial);
+        return Next(colourAnswers, std::optional<QColor>());
     }
 
 private:

@@ -162,3 +162,35 @@ TEST_F(PanelTest, ClickOnACaptionAnchorReachesTheClickEvent)
     QTest::mouseClick(label, Qt::LeftButton, {}, onAnchor);
     EXPECT_EQ(clicks, QStringList{"alarm"});
 }
+
+TEST_F(PanelTest, TheHintHandlersAnswerIsTheCaptionsToolTip)
+{
+    QStringList asked;
+    panel->OnAnchorHint = [&](TCaptionPanel*, QString& hint) {
+        asked << hint;
+        hint = hint == "alarm" ? QString("Some rows are wrong") : QString();
+    };
+    panel->SetCaption("<b>Items</b> <a href=\"alarm\">check</a> and <a href=\"x\">more</a>");
+    THtmlLabel* label = panel->CaptionLabel();
+    auto pointOn = [&](const QString& anchor) {
+        for (int x = 0; x < label->width(); ++x)
+            if (label->AnchorAt(QPoint(x, label->height() / 2)) == anchor) return QPoint(x + 2, label->height() / 2);
+        return QPoint(-1, -1);
+    };
+    ASSERT_GE(pointOn("x").x(), 0);
+
+    QTest::mouseMove(label, pointOn("alarm"));
+    EXPECT_EQ(label->toolTip(), QString("Some rows are wrong"));
+    QTest::mouseMove(label, pointOn("x"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    QTest::mouseMove(label, pointOn("alarm"));
+    QTest::mouseMove(label, QPoint(1, label->height() / 2));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    // Leaving the anchors asks nothing.
+    EXPECT_EQ(asked, QStringList({"alarm", "x", "alarm"}));
+
+    // Without a handler the anchor is its own hint.
+    panel->OnAnchorHint = nullptr;
+    QTest::mouseMove(label, pointOn("x"));
+    EXPECT_EQ(label->toolTip(), QString("x"));
+}

@@ -1,0 +1,164 @@
+// The main window's layout and the user's choices between runs: the
+// solution name per language, the window's geometry and state, the tool
+// bars, the task panels' heights, the items and vehicles grids' columns and
+// the recent files, kept under the product key of the registry.
+#include "app/shell/main_form.h"
+
+#include "app/platform/caption_panel.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/registry.h"
+#include "app/platform/splitter.h"
+
+#include <QLineEdit>
+#include <cstdio>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+const QString kProduct = QString::fromLatin1(TRegistry::kProductKey);
+
+QString RecentName(int n)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "file%02d", n);
+    return QString::fromLatin1(name);
+}
+
+// The height a panel has when shown open: a collapsed one is only its
+// caption bar now, and that height must not become its open height.
+int OpenHeight(const TCaptionPanel* panel) { return panel->Collapsed() ? panel->ExpandedHeight() : panel->height(); }
+
+}  // namespace
+
+void TMainForm::LoadSettings()
+{
+    TRegistry registry;
+    const QString code = QString::fromStdString(langs.GetCurrentCode());
+    registry.OpenKey(kProduct + QStringLiteral("\\Text-") + code, true);
+    if (const auto name = registry.ReadString(QStringLiteral("SolutionName"))) edtSolName->setText(*name);
+    registry.CloseKey();
+
+    registry.OpenKey(kProduct + QStringLiteral("\\Location"), true);
+    if (const auto w = registry.ReadInteger(QStringLiteral("MainWidth"))) resize(*w, height());
+    if (const auto h = registry.ReadInteger(QStringLiteral("MainHeight"))) resize(width(), *h);
+    if (const auto l = registry.ReadInteger(QStringLiteral("MainLeft"))) move(*l, y());
+    if (const auto t = registry.ReadInteger(QStringLiteral("MainTop"))) move(x(), *t);
+    // The task database is never shown at start.
+    pnlDB->setVisible(false);
+    actViewDB->SetChecked(false);
+    splitterDB->setVisible(false);
+    if (const auto shown = registry.ReadBool(QStringLiteral("TbarMain_Visible"))) {
+        actViewToolBar->SetChecked(*shown);
+        tbarMain->setVisible(actViewToolBar->Checked());
+    }
+    if (const auto shown = registry.ReadBool(QStringLiteral("TbarOnline_Visible"))) {
+        actViewOnlineTbar->SetChecked(*shown);
+        tbarOnline->setVisible(actViewOnlineTbar->Checked() && actServer->Checked());
+    }
+    const std::pair<const char*, TCaptionPanel*> panels[] = {
+        {"MainpnlTaskAlgHeight", pnlTaskAlg},
+        {"MainpnlTaskVehHeight", pnlTaskVeh},
+        {"MainpnlTaskPalHeight", pnlTaskPal}};
+    for (const auto& [name, panel] : panels) {
+        if (const auto h = registry.ReadInteger(QString::fromLatin1(name))) panel->SetHeight(*h);
+    }
+    if (const auto state = registry.ReadInteger(QStringLiteral("MainWindowState"))) {
+        if (*state == 1)
+            setWindowState(Qt::WindowMinimized);
+        else if (*state == 2)
+            setWindowState(Qt::WindowMaximized);
+        else
+            setWindowState(Qt::WindowNoState);
+    }
+    registry.CloseKey();
+
+    registry.OpenKey(kProduct + QStringLiteral("\\TableState"), true);
+    const std::tuple<const char*, const char*, TGridView*, TAction*> tables[] = {
+        {"ItmColumns", "ItmAdvState", gridItm, actAdvItem}, {"VehColumns", "VehAdvState", gridVeh, actAdvVehicle}};
+    for (const auto& [columns, advanced, view, action] : tables) {
+        GridMng* manager = ManagerOf(view);
+        if (!manager) continue;
+        if (const auto widths = registry.ReadString(QString::fromLatin1(columns)))
+            manager->SetColWidthsText(widths->toStdString());
+        // Only while the user can switch them is the stored choice his.
+        const auto shown = registry.ReadBool(QString::fromLatin1(advanced));
+        if (shown && action->isVisible()) manager->ShowAdvanced(*shown);
+    }
+    registry.CloseKey();
+
+    registry.OpenKey(kProduct + QStringLiteral("\\RecentFiles"), true);
+    for (int n = 0; n < 100; ++n) {
+        const auto name = registry.ReadString(RecentName(n));
+        if (!name) break;
+        recentFiles.push_back(TGridView::EngineText(*name));
+    }
+    UpdateRecentFiles();
+    registry.CloseKey();
+}
+
+void TMainForm::SaveSettings()
+{
+    TRegistry registry;
+    const QString code = QString::fromStdString(langs.GetCurrentCode());
+    registry.OpenKey(kProduct + QStringLiteral("\\Text-") + code, true);
+    registry.WriteString(QStringLiteral("SolutionName"), edtSolName->text());
+    registry.CloseKey();
+
+    registry.OpenKey(kProduct + QStringLiteral("\\Location"), true);
+    // Only the normal geometry is kept, so a maximised window comes back
+    // to it when restored.
+    const Qt::WindowStates state = windowState();
+    const bool minimised = state.testFlag(Qt::WindowMinimized);
+    const bool maximised = state.testFlag(Qt::WindowMaximized);
+    if (!minimised && !maximised && !state.testFlag(Qt::WindowFullScreen)) {
+        registry.WriteInteger(QStringLiteral("MainWidth"), width());
+        registry.WriteInteger(QStringLiteral("MainHeight"), height());
+        registry.WriteInteger(QStringLiteral("MainLeft"), x());
+        registry.WriteInteger(QStringLiteral("MainTop"), y());
+    }
+    registry.WriteBool(QStringLiteral("TbarMain_Visible"), actViewToolBar->Checked());
+    registry.WriteBool(QStringLiteral("TbarOnline_Visible"), actViewOnlineTbar->Checked());
+    registry.WriteInteger(QStringLiteral("MainpnlTaskAlgHeight"), OpenHeight(pnlTaskAlg));
+    registry.WriteInteger(QStringLiteral("MainpnlTaskVehHeight"), OpenHeight(pnlTaskVeh));
+    registry.WriteInteger(QStringLiteral("MainpnlTaskPalHeight"), OpenHeight(pnlTaskPal));
+    registry.WriteInteger(QStringLiteral("MainWindowState"), minimised ? 1 : maximised ? 2 : 0);
+    registry.CloseKey();
+
+    registry.OpenKey(kProduct + QStringLiteral("\\TableState"), true);
+    if (GridMng* items = ManagerOf(gridItm)) {
+        registry.WriteString(QStringLiteral("ItmColumns"), QString::fromStdString(items->GetColWidthsText()));
+        registry.WriteBool(QStringLiteral("ItmAdvState"), items->IsAdvanced());
+    }
+    if (GridMng* vehicles = ManagerOf(gridVeh)) {
+        registry.WriteString(QStringLiteral("VehColumns"), QString::fromStdString(vehicles->GetColWidthsText()));
+        registry.WriteBool(QStringLiteral("VehAdvState"), vehicles->IsAdvanced());
+    }
+    registry.CloseKey();
+
+    // Empty names leave no gap. The first missing number ends the list on
+    // reading, so the number after the last one is removed: what a longer
+    // list wrote there before would come back otherwise.
+    registry.OpenKey(kProduct + QStringLiteral("\\RecentFiles"), true);
+    int n = 0;
+    for (const std::string& name : recentFiles) {
+        if (name.empty()) continue;
+        registry.WriteString(RecentName(n++), TGridView::ScreenText(name));
+    }
+    registry.DeleteValue(RecentName(n));
+    registry.CloseKey();
+}
+
+void TMainForm::UpdateRecentFiles()
+{
+    mnRecentFiles->Clear();
+    int position = 0;
+    for (const std::string& name : recentFiles) {
+        const int n = position++;
+        if (name.empty()) continue;
+        auto* item = new TMenuItem(mnRecentFiles, RecentName(n));
+        item->SetCaption(TGridView::ScreenText(name));
+        item->SetHint(TGridView::ScreenText(name));
+        mnRecentFiles->Add(item);
+    }
+}
