@@ -225,7 +225,9 @@ TEST_F(AlertFormTest, ButtonsAndIconFollowTheButtonSet)
         for (QPushButton* button : {form.ButtonOk, form.ButtonYes, form.ButtonNo, form.ButtonCancel}) {
             const bool shown = std::find(c.shown.begin(), c.shown.end(), button) != c.shown.end();
             EXPECT_EQ(!button->isHidden(), shown) << c.flags << " " << button->objectName().toStdString();
-            if (shown) EXPECT_EQ(button->x(), ++at * step - button->width() / 2) << c.flags;
+            if (shown) {
+                EXPECT_EQ(button->x(), ++at * step - button->width() / 2) << c.flags;
+            }
         }
         EXPECT_EQ(form.imageIcon->pixmap().toImage(), StandardIcon(form, c.icon)) << c.flags;
     }
