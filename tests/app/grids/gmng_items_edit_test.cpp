@@ -275,7 +275,9 @@ TEST_F(ItemsEditTest, MovesStayAmongPlainRowsOrInsideOneOpenGroup)
         driver.PressKey(c.up ? kUp : kDown, ssShift);
         EXPECT_EQ(Names() != before, c.moves);
         EXPECT_EQ(host.undoRedo.Count(), c.moves ? 1 : 0);
-        if (c.moves) EXPECT_EQ(grid.CurrentRow(), c.up ? c.row - 1 : c.row + 1);
+        if (c.moves) {
+            EXPECT_EQ(grid.CurrentRow(), c.up ? c.row - 1 : c.row + 1);
+        }
         routing.reset();
         mng.reset();
     }

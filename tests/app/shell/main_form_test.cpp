@@ -179,7 +179,9 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
             if (!row.visible) action->setVisible(true);
             EXPECT_EQ(action->isEnabled(), row.enabled);
             if (!row.visible) action->setVisible(false);
-            if (row.checked >= 0) EXPECT_EQ(action->Checked(), row.checked == 1);
+            if (row.checked >= 0) {
+                EXPECT_EQ(action->Checked(), row.checked == 1);
+            }
         }
     }
     EXPECT_EQ(covered, static_cast<int>(form.mainActionManager->Actions().size()));
@@ -397,7 +399,9 @@ TEST(MainForm, CaptionFollowsTheFileNameAndTheModifiedState)
             SCOPED_TRACE(step.caption);
             EXPECT_EQ(form.windowTitle(), QString(step.caption));
             EXPECT_EQ(form.modified, step.modified);
-            if (step.kind != 0) EXPECT_TRUE(form.actSave->isEnabled());
+            if (step.kind != 0) {
+                EXPECT_TRUE(form.actSave->isEnabled());
+            }
         }
     }
 
