@@ -203,13 +203,19 @@ bool PackArea2dImpl::TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orie
         return false;
     }
     if (OutlineSquare(front, closing) < item->GetSquare()) return false;
-    OutlinePoint lo, hi;
-    for (auto c = front.begin(); c != front.end(); ++c)
-        for (UShort d = 0; d < 4; ++d) {
-            if (!CornerCodeAllows(front, c, d)) continue;
-            PlacedCorners(*c, *item, d, orientation, lo, hi);
-            if (RectangleFits(lo, hi, front, closing)) return true;
-        }
+    if (!closing.empty()) {
+        // Every front corner is tested against the same outline: laid out
+        // once in a row, it is walked without chasing list links.
+        thread_local std::vector<OutlinePoint> closed;
+        ClosedOutline(closed, front, closing);
+        OutlinePoint lo, hi;
+        for (auto c = front.begin(); c != front.end(); ++c)
+            for (UShort d = 0; d < 4; ++d) {
+                if (!CornerCodeAllows(front, c, d)) continue;
+                PlacedCorners(*c, *item, d, orientation, lo, hi);
+                if (RectangleFits(lo, hi, closed)) return true;
+            }
+    }
     const ULong corners = static_cast<ULong>(front.size() + closing.size());
     for (ULong c = front.size(); c < corners; ++c)
         for (UShort d = 0; d < 4; ++d)
