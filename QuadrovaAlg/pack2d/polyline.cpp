@@ -456,6 +456,19 @@ bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::ve
     return test.Passed();
 }
 
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::vector<OutlinePoint>& closed,
+                   std::size_t after, const OutlinePoint& point)
+{
+    if (closed.size() < 2 || after + 1 >= closed.size()) return false;
+    FitTest test(lo, hi);
+    for (std::size_t i = 1; i <= after; ++i)
+        if (test(closed[i - 1], closed[i])) return false;
+    if (test(closed[after], point) || test(point, closed[after + 1])) return false;
+    for (std::size_t i = after + 2; i < closed.size(); ++i)
+        if (test(closed[i - 1], closed[i])) return false;
+    return test.Passed();
+}
+
 bool CornerInsideOutline(const OutlinePoint& p, Byte mask, const Polyline2d& a, const Polyline2d& b)
 {
     if (a.empty() || b.empty()) return false;
