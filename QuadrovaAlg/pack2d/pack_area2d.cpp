@@ -209,12 +209,22 @@ bool PackArea2dImpl::TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orie
         // once in a row, it is walked without chasing list links.
         thread_local std::vector<OutlinePoint> closed;
         ClosedOutline(closed, front, closing);
+        // A rectangle reaching past the outline's bounds has a corner whose
+        // ray outward meets no edge, so the fit test would refuse it.
+        OutlinePoint least = closed.front(), most = closed.front();
+        for (const OutlinePoint& p : closed) {
+            least.x = std::min(least.x, p.x), least.y = std::min(least.y, p.y);
+            most.x = std::max(most.x, p.x), most.y = std::max(most.y, p.y);
+        }
+        const auto within = [&](const OutlinePoint& lo, const OutlinePoint& hi) {
+            return least.x <= lo.x && least.y <= lo.y && hi.x <= most.x && hi.y <= most.y;
+        };
         OutlinePoint lo, hi;
         for (auto c = front.begin(); c != front.end(); ++c)
             for (UShort d = 0; d < 4; ++d) {
                 if (!CornerCodeAllows(front, c, d)) continue;
                 PlacedCorners(*c, *item, d, orientation, lo, hi);
-                if (RectangleFits(lo, hi, closed)) return true;
+                if (within(lo, hi) && RectangleFits(lo, hi, closed)) return true;
             }
         // A closing-line point is projected once for its four directions,
         // onto the front line's part of the row, as ClosingCornerFits does.
@@ -231,7 +241,7 @@ bool PackArea2dImpl::TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orie
             for (UShort d = 0; d < 4; ++d) {
                 if ((CornerCode(closed[i], split, split) ^ d) == 3) continue;
                 PlacedCorners(split, *item, d, orientation, lo, hi);
-                if (RectangleFits(lo, hi, closed, i, split)) return true;
+                if (within(lo, hi) && RectangleFits(lo, hi, closed, i, split)) return true;
             }
         }
     }
