@@ -203,17 +203,48 @@ bool PackArea2dImpl::TakesSomewhere(const Ptr<IItem2d>& item, const UShort& orie
         return false;
     }
     if (OutlineSquare(front, closing) < item->GetSquare()) return false;
-    OutlinePoint lo, hi;
-    for (auto c = front.begin(); c != front.end(); ++c)
-        for (UShort d = 0; d < 4; ++d) {
-            if (!CornerCodeAllows(front, c, d)) continue;
-            PlacedCorners(*c, *item, d, orientation, lo, hi);
-            if (RectangleFits(lo, hi, front, closing)) return true;
+    // Neither line may be empty for a fit.
+    if (!front.empty() && !closing.empty()) {
+        // Every front corner is tested against the same outline: laid out
+        // once in a row, it is walked without chasing list links.
+        thread_local std::vector<OutlinePoint> closed;
+        ClosedOutline(closed, front, closing);
+        // A rectangle reaching past the outline's bounds has a corner whose
+        // ray outward meets no edge, so the fit test would refuse it.
+        OutlinePoint least = closed.front(), most = closed.front();
+        for (const OutlinePoint& p : closed) {
+            least.x = std::min(least.x, p.x), least.y = std::min(least.y, p.y);
+            most.x = std::max(most.x, p.x), most.y = std::max(most.y, p.y);
         }
-    const ULong corners = static_cast<ULong>(front.size() + closing.size());
-    for (ULong c = front.size(); c < corners; ++c)
-        for (UShort d = 0; d < 4; ++d)
-            if (ClosingCornerFits(c, *item, d, orientation)) return true;
+        const auto within = [&](const OutlinePoint& lo, const OutlinePoint& hi) {
+            return least.x <= lo.x && least.y <= lo.y && hi.x <= most.x && hi.y <= most.y;
+        };
+        OutlinePoint lo, hi;
+        for (auto c = front.begin(); c != front.end(); ++c)
+            for (UShort d = 0; d < 4; ++d) {
+                if (!CornerCodeAllows(front, c, d)) continue;
+                PlacedCorners(*c, *item, d, orientation, lo, hi);
+                if (within(lo, hi) && RectangleFits(lo, hi, closed)) return true;
+            }
+        // A closing-line point is projected once for its four directions,
+        // onto the front line's part of the row, as ClosingCornerFits does.
+        if (GetDirection() > 1) return false;
+        const UShort o = static_cast<UShort>(1 - GetDirection());
+        const std::size_t frontEnd = front.size();
+        for (std::size_t j = 1; j < closing.size(); ++j) {
+            const Long v = closed[frontEnd + j][o];
+            std::size_t i = 0;
+            while (i + 1 < frontEnd && !(closed[i][o] < v && v < closed[i + 1][o])) ++i;
+            if (i + 1 >= frontEnd) continue;
+            OutlinePoint split = closed[i];
+            split[o] = v;
+            for (UShort d = 0; d < 4; ++d) {
+                if ((CornerCode(closed[i], split, split) ^ d) == 3) continue;
+                PlacedCorners(split, *item, d, orientation, lo, hi);
+                if (within(lo, hi) && RectangleFits(lo, hi, closed, i, split)) return true;
+            }
+        }
+    }
     return false;
 }
 

@@ -113,6 +113,81 @@ struct ParityCount {
     bool Inside() const { return (below & 1u) && (above & 1u) && (left & 1u) && (right & 1u); }
 };
 
+// The rectangle tests for an edge along x: a ray up or down from a corner
+// meets it when the corner's x lies in its half-open range, and it can cross
+// only the two sides along y.
+inline bool HorizontalEdgeRefuses(const RectCorners& r, ParityCount (&parity)[4], const OutlinePoint& e0,
+                                  const OutlinePoint& e1)
+{
+    const Long x0 = std::min(e0.x, e1.x);
+    const Long x1 = std::max(e0.x, e1.x);
+    const Long y = e0.y;
+    if (x0 <= r.lo.x && r.lo.x < x1) {
+        ++(y <= r.lo.y ? parity[0].below : parity[0].above);
+        ++(y < r.hi.y ? parity[2].below : parity[2].above);
+    }
+    if (x0 < r.hi.x && r.hi.x <= x1) {
+        ++(y <= r.lo.y ? parity[1].below : parity[1].above);
+        ++(y < r.hi.y ? parity[3].below : parity[3].above);
+    }
+    if (std::min(r.lo.y, r.hi.y) < y && y < std::max(r.lo.y, r.hi.y) &&
+        ((x0 < r.lo.x && r.lo.x < x1) || (x0 < r.hi.x && r.hi.x < x1)))
+        return true;
+    return r.Inside((e0 + e1) / 2);
+}
+
+// The same for an edge along y, with the rays to the left and right.
+inline bool VerticalEdgeRefuses(const RectCorners& r, ParityCount (&parity)[4], const OutlinePoint& e0,
+                                const OutlinePoint& e1)
+{
+    const Long y0 = std::min(e0.y, e1.y);
+    const Long y1 = std::max(e0.y, e1.y);
+    const Long x = e0.x;
+    if (y0 <= r.lo.y && r.lo.y < y1) {
+        ++(x <= r.lo.x ? parity[0].left : parity[0].right);
+        ++(x < r.hi.x ? parity[1].left : parity[1].right);
+    }
+    if (y0 < r.hi.y && r.hi.y <= y1) {
+        ++(x <= r.lo.x ? parity[2].left : parity[2].right);
+        ++(x < r.hi.x ? parity[3].left : parity[3].right);
+    }
+    if (std::min(r.lo.x, r.hi.x) < x && x < std::max(r.lo.x, r.hi.x) &&
+        ((y0 < r.lo.y && r.lo.y < y1) || (y0 < r.hi.y && r.hi.y < y1)))
+        return true;
+    return r.Inside((e0 + e1) / 2);
+}
+
+// The tests of one rectangle against the edges of an outline, fed one edge
+// at a time: true when the edge refuses it; the corner parities after all.
+struct FitTest {
+    RectCorners r;
+    OutlinePoint corner[4];
+    ParityCount parity[4];
+
+    FitTest(const OutlinePoint& lo, const OutlinePoint& hi)
+        : r(lo, hi), corner{r.Corner(0), r.Corner(1), r.Corner(2), r.Corner(3)}
+    {
+    }
+    bool operator()(const OutlinePoint& e0, const OutlinePoint& e1)
+    {
+        if (e0 == e1) return false;
+        // Axis-parallel edges, nearly all of them, take the tests worked out
+        // for their direction; the counts and answers stay the same.
+        if (e0.y == e1.y) return HorizontalEdgeRefuses(r, parity, e0, e1);
+        if (e0.x == e1.x) return VerticalEdgeRefuses(r, parity, e0, e1);
+        for (unsigned k = 0; k < 4; ++k) parity[k].Edge(corner[k], static_cast<Byte>(k), e0, e1);
+        for (unsigned j : {0u, 1u, 3u, 2u})
+            if (Cross(corner[j], corner[kNextCorner[j]], e0, e1)) return true;
+        return r.Inside((e0 + e1) / 2);
+    }
+    bool Passed() const
+    {
+        for (const ParityCount& c : parity)
+            if (!c.Inside()) return false;
+        return true;
+    }
+};
+
 bool Removable(const OutlinePoint& q, const OutlinePoint& p, const OutlinePoint& n)
 {
     return q == p || p == n || (q.x == p.x && p.x == n.x) || (q.y == p.y && p.y == n.y);
@@ -365,25 +440,33 @@ bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const Polylin
                    const OutlineSplit* split)
 {
     if (a.empty() || b.empty()) return false;
-    const RectCorners r(lo, hi);
-    const OutlinePoint corner[4] = {r.Corner(0), r.Corner(1), r.Corner(2), r.Corner(3)};
-    ParityCount parity[4];
+    FitTest test(lo, hi);
     // One walk over the outline serves the corner, edge and midpoint tests;
     // a crossing edge or a midpoint inside ends it.
-    const bool refused = WalkClosed(
-        a, b,
-        [&](const OutlinePoint& e0, const OutlinePoint& e1) {
-            if (e0 == e1) return false;
-            for (unsigned k = 0; k < 4; ++k) parity[k].Edge(corner[k], static_cast<Byte>(k), e0, e1);
-            for (unsigned j : {0u, 1u, 3u, 2u})
-                if (Cross(corner[j], corner[kNextCorner[j]], e0, e1)) return true;
-            return r.Inside((e0 + e1) / 2);
-        },
-        split);
-    if (refused) return false;
-    for (const ParityCount& c : parity)
-        if (!c.Inside()) return false;
-    return true;
+    if (WalkClosed(a, b, test, split)) return false;
+    return test.Passed();
+}
+
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::vector<OutlinePoint>& closed)
+{
+    if (closed.size() < 2) return false;
+    FitTest test(lo, hi);
+    for (std::size_t i = 1; i < closed.size(); ++i)
+        if (test(closed[i - 1], closed[i])) return false;
+    return test.Passed();
+}
+
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::vector<OutlinePoint>& closed,
+                   std::size_t after, const OutlinePoint& point)
+{
+    if (closed.size() < 2 || after + 1 >= closed.size()) return false;
+    FitTest test(lo, hi);
+    for (std::size_t i = 1; i <= after; ++i)
+        if (test(closed[i - 1], closed[i])) return false;
+    if (test(closed[after], point) || test(point, closed[after + 1])) return false;
+    for (std::size_t i = after + 2; i < closed.size(); ++i)
+        if (test(closed[i - 1], closed[i])) return false;
+    return test.Passed();
 }
 
 bool CornerInsideOutline(const OutlinePoint& p, Byte mask, const Polyline2d& a, const Polyline2d& b)

@@ -116,6 +116,12 @@ bool RectangleFits(const IBoxPos2d& rect, const Polyline2d& a, const Polyline2d&
 // The same for the rectangle from lo to hi, with A split where given.
 bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline2d& a, const Polyline2d& b,
                    const OutlineSplit* split = nullptr);
+// The same on the closed outline of a non-empty A and B as ClosedOutline
+// makes it, for many rectangles against one outline.
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::vector<OutlinePoint>& closed);
+// And with a point put in after the given position, as a split puts it.
+bool RectangleFits(const OutlinePoint& lo, const OutlinePoint& hi, const std::vector<OutlinePoint>& closed,
+                   std::size_t after, const OutlinePoint& point);
 // The corner point, moved a little into its rectangle, lies inside the outline.
 bool CornerInsideOutline(const OutlinePoint& p, Byte mask, const Polyline2d& a, const Polyline2d& b);
 bool SegmentCrossesOutline(const OutlinePoint& a, const OutlinePoint& b, const Polyline2d& pa, const Polyline2d& pb);
