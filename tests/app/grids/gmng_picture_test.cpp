@@ -59,17 +59,11 @@ TEST(GridMngPicture, TheTableInItsPanelWithASwitchedOffColumnAndItsButtons)
         ASSERT_EQ(mng.buttons.size(), 5u);
         EXPECT_TRUE(dynamic_cast<QWidget*>(mng.buttons[0])->isVisible());
 
-        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/grid-manager.png");
-        const QImage picture = panel.panel.grab().toImage();
-        ASSERT_TRUE(picture.save(path, "PNG"));
-        std::cout << "grid manager picture: " << path.toStdString() << std::endl;
+        const QImage picture = SavePanelPicture(panel, "grid-manager.png", "grid manager");
+        ASSERT_FALSE(picture.isNull());
 
         // The switched-off column shows its grey.
-        int grey = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) grey += picture.pixel(x, y) == qRgb(0xDD, 0xDD, 0xDD);
-        }
-        EXPECT_GT(grey, 100);
+        EXPECT_GT(GreyCellPixels(picture), 100);
         panel.panel.OnResize = nullptr;
     }
     SetGridTextLanguages(nullptr);
@@ -115,18 +109,12 @@ TEST(GridMngPicture, TheItemsGridWithAFlaggedRowAndAnElementRow)
 
         EXPECT_EQ(panel.Caption().rfind("<a href=\"alarm\">", 0), 0u) << panel.Caption();
         EXPECT_NE(grid.Text(1, 3).find("href=\"alarm\""), std::string::npos);
-        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/items-grid.png");
-        const QImage picture = panel.panel.grab().toImage();
-        ASSERT_TRUE(picture.save(path, "PNG"));
-        std::cout << "items grid picture: " << path.toStdString() << std::endl;
+        const QImage picture = SavePanelPicture(panel, "items-grid.png", "items grid");
+        ASSERT_FALSE(picture.isNull());
 
         // The element row's inactive cells show their grey, and lost their
         // boxes in the painting.
-        int grey = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) grey += picture.pixel(x, y) == qRgb(0xDD, 0xDD, 0xDD);
-        }
-        EXPECT_GT(grey, 100);
+        EXPECT_GT(GreyCellPixels(picture), 100);
         EXPECT_FALSE(grid.HasCheckBox(10, 4));
         EXPECT_TRUE(grid.HasCheckBox(10, 1));
         panel.panel.OnResize = nullptr;

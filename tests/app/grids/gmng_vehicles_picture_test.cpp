@@ -54,16 +54,10 @@ TEST(VehGridPicture, KindsWithTheirGreyCellsAnAlarmAndBothHeaderBoxes)
         mng.OnPanelResize();
         QCoreApplication::processEvents();
 
-        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/vehicles-grid.png");
-        const QImage picture = panel.panel.grab().toImage();
-        ASSERT_TRUE(picture.save(path, "PNG"));
-        std::cout << "vehicles grid picture: " << path.toStdString() << std::endl;
+        const QImage picture = SavePanelPicture(panel, "vehicles-grid.png", "vehicles grid");
+        ASSERT_FALSE(picture.isNull());
 
-        int grey = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) grey += picture.pixel(x, y) == qRgb(0xDD, 0xDD, 0xDD);
-        }
-        EXPECT_GT(grey, 1000);
+        EXPECT_GT(GreyCellPixels(picture), 1000);
         panel.panel.OnResize = nullptr;
     }
     SetGridTextLanguages(nullptr);

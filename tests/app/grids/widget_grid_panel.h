@@ -6,7 +6,10 @@
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 
+#include <QImage>
+#include <QString>
 #include <QToolButton>
+#include <iostream>
 
 class ToolSpeedButton : public QToolButton, public TSpeedButton {
 public:
@@ -58,3 +61,24 @@ public:
     TCaptionPanel panel;
     TGridView* view;
 };
+
+// Saves the panel as it shows on screen beside the other test pictures, and
+// says where; the picture is what the tests then look into.
+inline QImage SavePanelPicture(WidgetGridPanel& panel, const char* file, const char* what)
+{
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/") + QString::fromLatin1(file);
+    const QImage picture = panel.panel.grab().toImage();
+    if (!picture.save(path, "PNG")) return {};
+    std::cout << what << " picture: " << path.toStdString() << std::endl;
+    return picture;
+}
+
+// The pixels of the grey that inactive and switched-off cells show.
+inline int GreyCellPixels(const QImage& picture)
+{
+    int grey = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) grey += picture.pixel(x, y) == qRgb(0xDD, 0xDD, 0xDD);
+    }
+    return grey;
+}
