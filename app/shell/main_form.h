@@ -184,6 +184,10 @@ public:
     void actActionExecute(QObject* sender);
     // 1 algorithm settings, 2 vehicles, 4 items.
     virtual void SetAsDefault(std::uint8_t kind);
+    // A keyed alert of the alert window: the language's text of the key, or
+    // the default; type 0 OK, 3 Yes/No/Cancel, 4 Yes/No. The answer is the
+    // button's modal result, or the one the user asked to remember.
+    std::int32_t ShowAlert(const std::string& key, const std::string& text, std::int32_t type);
     void selectorColorSelect(QObject* sender, int index, const TColourSelectorItem* item);
     void elinkColorGetEditorValue(TGridEditLink* sender, TGrid& grid, std::string& value);
     void actEditUndoExecute(QObject* sender);
