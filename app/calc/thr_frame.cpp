@@ -64,7 +64,8 @@ std::size_t AppendReference(const std::string& body, std::size_t at, std::string
     if (body.compare(at, 2, "&#") == 0) {
         std::size_t i = at + 2;
         int value = 0;
-        while (i < body.size() && body[i] >= '0' && body[i] <= '9' && value < 256) value = value * 10 + (body[i++] - '0');
+        while (i < body.size() && body[i] >= '0' && body[i] <= '9' && value < 256)
+            value = value * 10 + (body[i++] - '0');
         if (i > at + 2 && i < body.size() && body[i] == ';' && value < 256) {
             out += static_cast<char>(value);
             return i + 1;

@@ -349,7 +349,8 @@ TEST_F(FrameThrTest, BarsMoveOnTicksAndTheLayoutFollowsTheFrame)
 
     // The colour changes at 40 % and at 80 %.
     QSet<QRgb> colours;
-    for (const auto& [percent, same] : std::vector<std::pair<int, int>>{{39, 0}, {0, 0}, {40, 40}, {79, 40}, {80, 80}}) {
+    const std::pair<int, int> levels[] = {{39, 0}, {0, 0}, {40, 40}, {79, 40}, {80, 80}};
+    for (const auto& [percent, same] : levels) {
         frame->OnProgress(percent, kQ6DPageId);
         frame->timerUpdateTimer(nullptr);
         const QRgb shown = frame->pbarProgress->palette().color(QPalette::Highlight).rgb();
@@ -400,8 +401,8 @@ TEST_F(FrameThrTest, ErrorsOfTheRunAreShownBeforeTheOwnerFinishes)
              f.OnLogLine("<l><![CDATA[a message]]></l>", q6dLogMessage);
              f.OnLogLine(ErrorLine("bad <b>size</b> & ]]> end"), q6dLogError);
          },
-         "", "bad &lt;b&gt;size&lt;/b&gt; &amp; ]]&gt; end", QStringLiteral("bad &lt;b&gt;size&lt;/b&gt; &amp; ]]&gt; end"),
-         1000},
+         "", "bad &lt;b&gt;size&lt;/b&gt; &amp; ]]&gt; end",
+         QStringLiteral("bad &lt;b&gt;size&lt;/b&gt; &amp; ]]&gt; end"), 1000},
         {"failed progress", [](TFrameThr& f) { f.OnProgress(1000, kQ6DPageId); }, "calc_error",
          "Incorrect result of calculation.", QStringLiteral("Incorrect result of calculation."), 1000},
         {"server error", [&](TFrameThr& f) { f.OnServerError(server); }, "", server.what(),
@@ -435,7 +436,9 @@ TEST_F(FrameThrTest, LogLineTextIsTheElementsCharacterData)
         {"Calculation stopped by an exception: broken", "Calculation stopped by an exception: broken"},
         {"<e></e>", ""},
     };
-    for (const auto& [line, text] : cases) EXPECT_EQ(LogLineText(line), text) << line;
+    for (const auto& [line, text] : cases) {
+        EXPECT_EQ(LogLineText(line), text) << line;
+    }
 }
 
 TEST_F(FrameThrTest, ServerToggleQueueTextAndRemoteCancel)
@@ -498,8 +501,9 @@ TEST_F(FrameThrTest, TranslationHooksNameTheContainerAndSetTheCharset)
     frame->ApplyTexts(container);
     EXPECT_EQ(container.name, "Progress");
     for (QObject* control : std::vector<QObject*>{frame->pbarProgress, frame->pbarDeep, frame->btnCancel,
-                                                  frame->btnPlay, frame->btnPause})
+                                                  frame->btnPlay, frame->btnPause}) {
         EXPECT_EQ(FontCharset(control), 161) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(FrameThrTest, PictureOfAPausedCalculation)
