@@ -3,6 +3,7 @@
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
 #include "app/calc/q6d_thread.h"
+#include "app/calc/soap_form.h"
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
 #include "engine/init.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // The dialogs borrow the window's languages and images, so they come
     // after it and go before it.
     TAlertForm alertForm(form.langs, &form.ilistMain);
+    TSoapForm soapForm(form.langs, &form.ilistMain, &form);
     TAlertSetForm alertSetForm(form.langs, &form.ilistMain, &form);
     form.show();
     const int code = app.exec();

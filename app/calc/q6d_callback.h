@@ -12,7 +12,7 @@ class Solution;
 class Report;
 }  // namespace KESL::Q6D
 
-// A calculation server's error; its settings dialog defines it.
+// A calculation server's error (soap_error.h).
 class SoapError;
 
 // Page states; the progress frame keeps none of its own and asks its owner.

@@ -47,6 +47,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     // 1: the designed components.
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
+    SetCalcHost(this);
     mainActionManager = new TActionList(this, &ilistMain);
     MakeActions();
     menuMain = new TMainMenu(this, QStringLiteral("menuMain"), &ilistMain);
@@ -160,6 +161,7 @@ TMainForm::~TMainForm()
     for (GridMng* manager : managers) delete manager;
     gridMngs.clear();
     undoRedo.SetHost(nullptr);
+    if (CalcHost() == this) SetCalcHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
         MainForm = nullptr;

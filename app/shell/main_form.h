@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/calc/calc_host.h"
 #include "app/grids/excel_imp_ex.h"
 #include "app/grids/gmng.h"
 #include "app/lang/lang.h"
@@ -40,7 +41,7 @@ class TTimer;
 class TUndoControls;
 class GridMngMaker;
 
-class TMainForm : public QMainWindow, public IGridHost {
+class TMainForm : public QMainWindow, public IGridHost, public ICalcHost {
 public:
     // The grid managers come from the maker, the default one when null.
     explicit TMainForm(QWidget* owner = nullptr, GridMngMaker* maker = nullptr);
@@ -224,6 +225,13 @@ public:
     void ComboChange(TGrid& sender) override;
     TGridEditLink* ColourEditLink() override;
     void SetSelectorColour(TGridColour colour) override;
+
+    // The calculation pages' host: actServer, debugLevel, ShowAlert and
+    // SoapErrorText.
+    bool ServerToggled() override;
+    std::int32_t CalcDebugLevel() override;
+    std::int32_t CalcAlert(const std::string& key, const std::string& text, std::int32_t type) override;
+    std::string ServerErrorText(const std::string& key, const std::string& defaultText) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,

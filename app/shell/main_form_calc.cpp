@@ -1,0 +1,16 @@
+// The main window as the host of the calculation pages.
+#include "app/shell/main_form.h"
+
+bool TMainForm::ServerToggled() { return actServer && actServer->Checked(); }
+
+std::int32_t TMainForm::CalcDebugLevel() { return debugLevel; }
+
+std::int32_t TMainForm::CalcAlert(const std::string& key, const std::string& text, std::int32_t type)
+{
+    return ShowAlert(key, text, type);
+}
+
+std::string TMainForm::ServerErrorText(const std::string& key, const std::string& defaultText)
+{
+    return SoapErrorText(key, defaultText);
+}

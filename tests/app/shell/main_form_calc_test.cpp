@@ -1,0 +1,121 @@
+#include "app/shell/main_form.h"
+
+#include "app/alerts/alert_form.h"
+#include "app/calc/calc_host.h"
+#include "app/calc/soap_error.h"
+#include "app/platform/html_label.h"
+#include "support/scripted_modal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers the alert window and keeps what it showed.
+class AlertRunner final : public ScriptedModal {
+public:
+    std::vector<QString> shown;
+    int RunForm(QDialog& form) override
+    {
+        if (auto* alert = dynamic_cast<TAlertForm*>(&form)) shown.push_back(alert->HTMLLabelMsg->Html());
+        return ScriptedModal::RunForm(form);
+    }
+};
+
+TEST(MainFormCalcHost, TheWindowServesTheCalculationPagesWhileItLives)
+{
+    EXPECT_EQ(CalcHost(), nullptr);
+    {
+        AlertRunner runner;
+        TMainForm form;
+        TAlertForm alerts(form.langs, &form.ilistMain);
+        EXPECT_EQ(CalcHost(), static_cast<ICalcHost*>(&form));
+        EXPECT_FALSE(CalcServerToggled());
+        form.actServer->SetChecked(true);
+        EXPECT_TRUE(CalcServerToggled());
+        form.debugLevel = 5;
+        EXPECT_EQ(CalcDebugLevel(), 5);
+
+        // The alert takes the language's text of its key.
+        form.langs[form.langs.current].others["alert"]["calc_error"].name = "Wrong result.";
+        runner.formAnswers = {kAnswerOk};
+        EXPECT_EQ(CalcAlert("calc_error", "Incorrect result of calculation.", kAlertOk), kAnswerOk);
+        EXPECT_EQ(runner.shown, std::vector<QString>{QStringLiteral("Wrong result.")});
+
+        EXPECT_EQ(ServerErrorText("e_host", "No server."), "No server.");
+        EXPECT_EQ(form.langs[form.langs.current].others["soap_error"]["e_host"].name, "No server.");
+    }
+    EXPECT_EQ(CalcHost(), nullptr);
+    EXPECT_FALSE(CalcServerToggled());
+    EXPECT_EQ(CalcDebugLevel(), 0);
+    EXPECT_EQ(CalcAlert("calc_error", "text", kAlertOk), kAnswerCancel);
+    EXPECT_EQ(ServerErrorText("unknown", "Unknown error."), "Unknown error.");
+}
+
+TEST(SoapError, MessagesInTheUsersLanguage)
+{
+    TMainForm form;
+    TextContainer& texts = form.langs[form.langs.current].others["soap_error"];
+    texts["q6d_user_pass"].name = "Wrong user name or password for our server.";
+    texts["user_pass"].name = "Wrong user name or password.";
+
+    const std::string own = "https://" + std::string(kDefaultServerHost) + "/soap";
+    const std::string other = "https://calc.other.example/soap";
+    struct Case {
+        const char* name;
+        std::string code, text, address;
+        int withHeader;
+        std::string expected;
+    };
+    const std::string header = "Error SOAP-connection to " + other + " for ann<hr>";
+    const Case cases[] = {
+        {"nothing sent", "", "", other, 1, header + "Unknown error."},
+        {"no code", "", "Server busy.", other, 1, header + "Server busy."},
+        {"own server's user_pass", "user_pass", "Bad login", own, 1,
+         "Error SOAP-connection to " + own + " for ann<hr>Wrong user name or password for our server."},
+        {"other server's user_pass", "user_pass", "Bad login", other, 1, header + "Wrong user name or password."},
+        {"untranslated code", "quota", "Quota used up.", other, 1, header + "Quota used up."},
+        {"code alone", "E42", "", other, 1, header + "E42"},
+        {"without header", "", "Server busy.", other, 0, "Server busy."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoapError error;
+        error.code = c.code;
+        error.text = c.text;
+        error.address = c.address;
+        error.user = "ann";
+        error.withHeader = c.withHeader;
+        EXPECT_EQ(std::string(error.what()), c.expected);
+        EXPECT_EQ(error.message, c.expected);
+        const SoapError copy = error;
+        EXPECT_EQ(std::string(copy.what()), c.expected);
+    }
+
+    // Each default enters once; later defaults do not replace it.
+    EXPECT_EQ(texts["unknown"].name, "Unknown error.");
+    EXPECT_EQ(texts["header"].name, kSoapHeader);
+    EXPECT_EQ(texts["q6d_header"].name, kSoapHeader);
+    EXPECT_EQ(texts["quota"].name, "Quota used up.");
+    SoapError again;
+    again.code = "quota";
+    again.text = "Another text.";
+    again.withHeader = 0;
+    EXPECT_STREQ(again.what(), "Quota used up.");
+
+    // A translated header must take three texts, or the built-in one is used.
+    SoapError fallback;
+    fallback.address = other;
+    fallback.user = "ann";
+    for (const auto& [translation, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"%s / %s: %s", other + " / ann: Unknown error."},
+             {"%d %s %n", header + "Unknown error."},
+             {"%s %s %s %s", header + "Unknown error."},
+         }) {
+        texts["header"].name = translation;
+        EXPECT_EQ(std::string(fallback.what()), expected) << translation;
+    }
+}
+
+}  // namespace
