@@ -1,6 +1,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_set_form.h"
+#include "app/alerts/update_check.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
@@ -47,6 +48,10 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     // 1: the designed components.
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
+    // The update check reports through the window's keyed alerts.
+    SetUpdateAlert([this](const std::string& key, const std::string& text, std::int32_t type) {
+        return ShowAlert(key, text, type);
+    });
     mainActionManager = new TActionList(this, &ilistMain);
     MakeActions();
     menuMain = new TMainMenu(this, QStringLiteral("menuMain"), &ilistMain);
@@ -162,6 +167,7 @@ TMainForm::~TMainForm()
     undoRedo.SetHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
+        SetUpdateAlert(nullptr);
         MainForm = nullptr;
     }
     delete mainActionManager;
