@@ -174,7 +174,8 @@ void CheckUpdateThread::Offer(std::int32_t build)
     // falls back to the built-in text.
     const char* checked = KESL::CheckedPrintfFormat(format.c_str(), builtin.c_str());
     message = KESL::FormatC(std::char_traits<char>::length(checked) + 64, checked, kEdition, kEdition, kOwnBuild, build);
-    if (const TUpdateAlert& show = UpdateAlert())
+    // A copy: the main window may go while its alert is open.
+    if (const TUpdateAlert show = UpdateAlert())
         show(alertKey, message, kAlertOk);
     else
         owner_.Execute(alertKey, message, kAlertOk);
