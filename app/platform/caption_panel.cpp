@@ -3,6 +3,7 @@
 #include "app/platform/html_label.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,12 +17,18 @@ TCaptionPanel::TCaptionPanel(QWidget* parent, const QString& name, const TImageL
     toggle_ = new QToolButton(bar_);
     toggle_->setAutoRaise(true);
     toggle_->setArrowType(Qt::UpArrow);
+    close_ = new QToolButton(bar_);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    close_->setAutoRaise(true);
+    close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close_->setVisible(false);
     client_ = new QWidget(this);
 
     auto* barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(2, 0, 2, 0);
     barLayout->addWidget(label_, 1);
     barLayout->addWidget(toggle_);
+    barLayout->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -38,6 +45,10 @@ TCaptionPanel::TCaptionPanel(QWidget* parent, const QString& name, const TImageL
         label_->setToolTip(hint);
     };
     connect(toggle_, &QToolButton::clicked, this, [this] { SetCollapsed(!collapsed_); });
+    connect(close_, &QToolButton::clicked, this, [this] {
+        hide();
+        if (OnClose) OnClose(this);
+    });
     SetCaptionHeight(kCaptionHeight);
 }
 
@@ -49,11 +60,13 @@ void TCaptionPanel::SetCaptionHeight(int height)
     captionHeight_ = height;
     bar_->setFixedHeight(height);
     toggle_->setFixedSize(height - 2, height - 2);
+    close_->setFixedSize(height - 2, height - 2);
     ApplyHeight();
 }
 
 void TCaptionPanel::SetCollapsed(bool collapsed)
 {
+    if (sizing_ && collapsed) collapsedBySizing_ = true;
     if (collapsed == collapsed_) return;
     collapsed_ = collapsed;
     client_->setVisible(!collapsed);
@@ -67,12 +80,17 @@ void TCaptionPanel::SetFill(bool fill)
     ApplyHeight();
 }
 
+void TCaptionPanel::SetShowClose(bool show) { close_->setVisible(show); }
+
 bool TCaptionPanel::SetSize(int width, int height)
 {
     bool resize = true;
+    sizing_ = true;
+    collapsedBySizing_ = false;
     if (OnCanResize) OnCanResize(this, width, height, resize);
+    sizing_ = false;
     if (!resize) return false;
-    expandedHeight_ = height;
+    if (!collapsedBySizing_) expandedHeight_ = height;
     if (width != this->width()) this->resize(width, this->height());
     ApplyHeight();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // A panel under a caption bar of HTML: the caption's anchors raise click and
 // hint events, the panel collapses to its caption bar, and a size change is
-// first offered to the can-resize handler, which may alter or refuse it.
+// first offered to the can-resize handler, which may alter or refuse it. A
+// close button, where shown, hides the panel and then raises the close event.
 #include <QWidget>
 #include <functional>
 
@@ -30,7 +31,8 @@ public:
     // The height it has when expanded; a collapsed panel is its caption bar.
     int ExpandedHeight() const { return expandedHeight_; }
     // Offers the size to the can-resize handler and takes what it allows;
-    // true when the panel took a size.
+    // true when the panel took a size. A handler that collapses the panel
+    // leaves it the expanded height it had, to open to again.
     bool SetSize(int width, int height);
     bool SetHeight(int height) { return SetSize(width(), height); }
 
@@ -41,6 +43,11 @@ public:
     std::function<void(TCaptionPanel* sender, int& newWidth, int& newHeight, bool& resize)> OnCanResize;
     std::function<void(TCaptionPanel* sender)> OnResize;
 
+    // The close button on the caption bar, hidden unless asked for.
+    void SetShowClose(bool show);
+    QToolButton* CloseButton() const { return close_; }
+    std::function<void(TCaptionPanel* sender)> OnClose;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -50,9 +57,12 @@ private:
     QWidget* bar_;
     THtmlLabel* label_;
     QToolButton* toggle_;
+    QToolButton* close_;
     QWidget* client_;
     int captionHeight_ = kCaptionHeight;
     int expandedHeight_ = 100;
     bool collapsed_ = false;
     bool fill_ = false;
+    bool sizing_ = false;
+    bool collapsedBySizing_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "app/platform/image_list.h"
 
+#include <QTabBar>
+
 TPagerPage::TPagerPage(QObject* owner, TPager* pager, const QString& name) : QWidget(pager), pager_(pager)
 {
     setObjectName(name);
@@ -36,5 +38,7 @@ TPager::TPager(QWidget* parent, const QString& name, const TImageList* images) :
         if (OnClosePage) OnClosePage(this, index, allow);
     });
 }
+
+int TPager::TabHeight() const { return tabBar()->isHidden() ? 0 : tabBar()->height(); }
 
 TPagerPage* TPager::Pages(int index) const { return dynamic_cast<TPagerPage*>(widget(index)); }

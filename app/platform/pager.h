@@ -37,6 +37,8 @@ public:
     int ActivePageIndex() const { return currentIndex(); }
     void SetActivePageIndex(int index) { setCurrentIndex(index); }
     TPagerPage* ActivePage() const { return Pages(currentIndex()); }
+    // The height of the row of tabs as laid out; 0 while the tabs are hidden.
+    int TabHeight() const;
 
     // The active page changed: once per change.
     std::function<void(TPager* sender)> OnChange;

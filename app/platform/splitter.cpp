@@ -18,9 +18,16 @@ TSplitter::TSplitter(QWidget* parent, const QString& name, QWidget* control, Qt:
     }
 }
 
+QWidget* TSplitter::Control() const
+{
+    if (control_ && control_->isHidden() && standIn_) return standIn_;
+    return control_;
+}
+
 bool TSplitter::SizeControl(int size)
 {
-    if (!control_) return false;
+    QWidget* control = Control();
+    if (!control) return false;
     int newSize = std::max(size, 0);
     bool accept = true;
     if (OnCanResize) OnCanResize(this, newSize, accept);
@@ -28,21 +35,22 @@ bool TSplitter::SizeControl(int size)
     newSize = std::max(newSize, 0);
     if (orientation_ == Qt::Vertical) {
         // A caption panel keeps the height it is given as its expanded one.
-        if (auto* panel = dynamic_cast<TCaptionPanel*>(control_.data())) return panel->SetHeight(newSize);
-        control_->setFixedHeight(newSize);
+        if (auto* panel = dynamic_cast<TCaptionPanel*>(control)) return panel->SetHeight(newSize);
+        control->setFixedHeight(newSize);
     } else {
-        control_->setFixedWidth(newSize);
+        control->setFixedWidth(newSize);
     }
     return true;
 }
 
 void TSplitter::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !control_) return;
+    QWidget* control = Control();
+    if (event->button() != Qt::LeftButton || !control) return;
     const QPoint at = event->globalPosition().toPoint();
     dragging_ = true;
     pressAt_ = orientation_ == Qt::Vertical ? at.y() : at.x();
-    startSize_ = orientation_ == Qt::Vertical ? control_->height() : control_->width();
+    startSize_ = orientation_ == Qt::Vertical ? control->height() : control->width();
 }
 
 void TSplitter::mouseMoveEvent(QMouseEvent* event)

@@ -15,8 +15,11 @@ public:
     TSplitter(QWidget* parent, const QString& name, QWidget* control = nullptr,
               Qt::Orientation orientation = Qt::Vertical);
 
-    QWidget* Control() const { return control_; }
+    // The control the bar sizes now: the stand-in while the control is
+    // hidden, as the bar then lies against the stand-in.
+    QWidget* Control() const;
     void SetControl(QWidget* control) { control_ = control; }
+    void SetStandIn(QWidget* standIn) { standIn_ = standIn; }
 
     Qt::Orientation Orientation() const { return orientation_; }
     // Offers the size to the handler and gives the control what it allows;
@@ -32,6 +35,7 @@ protected:
 
 private:
     QPointer<QWidget> control_;
+    QPointer<QWidget> standIn_;
     Qt::Orientation orientation_;
     int pressAt_ = 0;
     int startSize_ = 0;

@@ -4,6 +4,7 @@
 #include "app/platform/menu.h"
 
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 TToolBar::TToolBar(QWidget* parent, const QString& name) : QToolBar(parent)
@@ -24,6 +25,27 @@ QToolButton* TToolBar::AddButton(TAction* action, TMenuItem* dropDown, bool show
         button->setMenu(dropDown->Menu());
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    addWidget(button);
+    // Buttons come before the close button.
+    if (closeEntry_)
+        insertWidget(closeEntry_, button);
+    else
+        addWidget(button);
     return button;
+}
+
+void TToolBar::SetShowClose(bool show)
+{
+    if (!close_) {
+        if (!show) return;
+        close_ = new QToolButton(this);
+        close_->setObjectName(QStringLiteral("closeButton"));
+        close_->setAutoRaise(true);
+        close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        connect(close_, &QToolButton::clicked, this, [this] {
+            hide();
+            if (OnClose) OnClose(this);
+        });
+        closeEntry_ = addWidget(close_);
+    }
+    closeEntry_->setVisible(show);
 }

@@ -8,6 +8,8 @@
 #include "app/platform/colour_selector.h"
 #include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/hint_window.h"
+#include "app/platform/html_tree.h"
 #include "app/platform/splitter.h"
 #include "app/platform/timer.h"
 #include "app/report_pages/report_nodes.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
 
@@ -67,6 +68,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     undoRedo.SetHost(undoControls_.get());
     RegisterTextComponents();
     RouteGridEvents();
+    RouteTaskPageEvents();
     // The designed client area.
     resize(817, 729);
 
@@ -154,7 +156,12 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
 TMainForm::~TMainForm()
 {
     // Nothing may reach the managers or the map once they are gone.
-    for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal, pnlTaskItm}) panel->OnResize = nullptr;
+    for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal, pnlTaskItm}) {
+        panel->OnResize = nullptr;
+        panel->OnCanResize = nullptr;
+    }
+    delete hintMain;
+    hintMain = nullptr;
     for (TGridView* grid : {gridAlg, gridVeh, gridPal, gridItm}) grid->Grid().SetEvents(nullptr);
     delete dragObject;
     dragObject = nullptr;
@@ -412,9 +419,7 @@ void TMainForm::MakeTaskPage()
     pnlDB->SetCaption(QStringLiteral("Task database"));
     auto* dbLayout = new QVBoxLayout(pnlDB->Client());
     dbLayout->setContentsMargins(0, 0, 0, 0);
-    treeDB = new QTreeWidget(pnlDB->Client());
-    treeDB->setObjectName(QStringLiteral("treeDB"));
-    treeDB->setHeaderHidden(true);
+    treeDB = new THtmlTreeView(pnlDB->Client(), QStringLiteral("treeDB"), &ilistMain);
     calDB = new QCalendarWidget(pnlDB->Client());
     calDB->setObjectName(QStringLiteral("calDB"));
     dbLayout->addWidget(treeDB, 1);
@@ -585,7 +590,6 @@ std::string TMainForm::GetItemKindName(const Ptr<KESL::Q6D::IItem>& /*item*/) { 
 
 void TMainForm::ShowContextHelp(const std::string&, const std::string&, const std::string&) {}
 void TMainForm::ShowTaskPage() { pagerMain->SetActivePageIndex(pageTask->PageIndex()); }
-void TMainForm::ComboChange(TGrid&) {}
 
 void NotifyModified(const std::uint8_t& kind)
 {

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/calc/calc_host.h"
 #include "app/grids/excel_imp_ex.h"
@@ -28,6 +30,7 @@
 #include "model/vehicle_if.h"
 
 class QCalendarWidget;
+class QCloseEvent;
 class QLineEdit;
 class QTreeWidget;
 class TCaptionPanel;
@@ -35,7 +38,12 @@ class TColourEditLink;
 class TColourSelector;
 struct TColourSelectorItem;
 class TGridView;
+class THintWindow;
+class THtmlTreeNode;
+class THtmlTreeView;
 class TSplitter;
+struct THintInfo;
+struct TTaskPageHeights;
 class TTaskGridPanel;
 class TTimer;
 class TUndoControls;
@@ -93,7 +101,9 @@ public:
     TCaptionPanel* pnlTaskItm;
     TGridView* gridItm;
     TCaptionPanel* pnlDB;
-    QTreeWidget* treeDB;
+    // The catalogue of ready vehicles; nothing fills it yet, so it stays
+    // empty unless a caller adds nodes.
+    THtmlTreeView* treeDB;
     QCalendarWidget* calDB;
     TSplitter* splitterDB;
     TTimer* timerInit;
@@ -101,6 +111,8 @@ public:
     // The colour editor of grid cells: the selector the edit link shows.
     TColourSelector* selectorColor;
     std::unique_ptr<TColourEditLink> elinkColor;
+    // The window's hints as HTML.
+    THintWindow* hintMain;
 
     // Actions, in the order of the form's table.
     TAction *actNewTask, *actOpen, *actOpenAlg, *actOpenVeh, *actOpenPal, *actOpenItm, *actOpenRes;
@@ -218,6 +230,40 @@ public:
     // The sender is an entry of the drop-down: as many steps as its place.
     void undoMenuClick(QObject* sender);
     void redoMenuClick(QObject* sender);
+    // The task database. A double click, Enter or a drag adds the selected
+    // vehicle entry to the vehicles table; only the vehicles grid takes
+    // drags, and whatever they carry is for its manager to judge.
+    void treeDBDblClick(QObject* sender);
+    void treeDBKeyPress(QObject* sender, QChar& key);
+    // The drag object of the selected entry (the window owns it until the
+    // next drag), null for any other node.
+    TDragForGridObject* treeDB_StartDrag(QObject* sender);
+    void gridDragOver(QObject* sender, TGridDragObject* source, bool& accept);
+    void gridVehDragDrop(QObject* sender, TGridDragObject* source);
+    void treeDBAnchorClick(QObject* sender, const QString& anchor);
+    void actViewDBExecute(QObject* sender);
+    void pnlDBClose(QObject* sender);
+    // Writes the expanded state of the tree's first two levels under
+    // "TreeDB"; without the store flag nothing happens, as nothing fills
+    // the tree to apply a stored state to.
+    void SaveTreeState(bool store);
+    void FormClose(QObject* sender);
+
+    // The task page's layout: the rules hold once the page is on screen;
+    // sizes given before (the stored layout) are taken as they are.
+    int MaxTaskPanelHeight(const TCaptionPanel* panel) const;
+    void splitterCanResize(QObject* sender, int& newSize, bool& accept);
+    void pnlTaskCanResize(QObject* sender, int& newWidth, int& newHeight, bool& resize);
+    void actViewToolBarExecute(QObject* sender);
+    void actViewOnlineTbarExecute(QObject* sender);
+    void tbarOnlineClose(QObject* sender);
+    // Line feeds become HTML breaks; the tree shows only its own hints.
+    void hintMainShowHint(QString& hint, bool& canShow, THintInfo& info);
+    void gridGetCellColor(QObject* sender, int row, int col, TGridDrawState state, TGridBrush& brush,
+                          TGridFont& font);
+    // The focus goes to the sender's parent control.
+    void tcbAlgStyleDropUp(QObject* sender);
+
     // Items, vehicles, algorithm settings, in this order.
     void LoadGridsFromTask();
     void StoreGridsToTask();
@@ -267,6 +313,9 @@ public:
     std::int32_t CalcAlert(const std::string& key, const std::string& text, std::int32_t type) override;
     std::string ServerErrorText(const std::string& key, const std::string& defaultText) override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,
                         int image = -1);
@@ -283,6 +332,9 @@ private:
     // Binds the grids, panels, row actions, colour editor and undo
     // drop-downs to their handlers.
     void RouteGridEvents();
+    // Binds the task database, the layout rules, the bars and the hints.
+    void RouteTaskPageEvents();
+    TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;
     TGridView* ViewOf(const TGrid* grid) const;
@@ -313,6 +365,16 @@ std::uint32_t ColorToRgb(std::uint32_t colour);
 // The server-error text of a key in the current language, the default
 // entering the store when the key has no text yet.
 std::string SoapErrorText(const std::string& key, const std::string& defaultText);
+
+// A node of the task database that adds a vehicle: an entry without
+// children right under the category of catalogue vehicles.
+inline constexpr std::int32_t kVehicleCategory = 3;
+bool IsVehicleEntry(const THtmlTreeNode* node);
+// The tree's expanded states as stored, in the order written: "Level%i_%i"
+// by level and the node's place among those of its level in a walk that
+// visits each node before its children; 1 expanded, 0 collapsed. Only the
+// first two levels are stored.
+std::vector<std::pair<QString, std::int32_t>> TreeStateValues(const QTreeWidget& tree);
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

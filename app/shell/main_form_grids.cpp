@@ -73,6 +73,20 @@ public:
     {
         form_.gridCanClickCell(Sender(grid), row, col, allow);
     }
+    void GetCellColor(TGrid& grid, int col, int row, TGridDrawState state, TGridBrush& brush,
+                      TGridFont& font) override
+    {
+        form_.gridGetCellColor(Sender(grid), row, col, state, brush, font);
+    }
+    // Only the vehicles grid takes drags.
+    void DragOver(TGrid& grid, TGridDragObject* source, bool& accept) override
+    {
+        if (Sender(grid) == form_.gridVeh) form_.gridDragOver(form_.gridVeh, source, accept);
+    }
+    void DragDrop(TGrid& grid, TGridDragObject* source) override
+    {
+        if (Sender(grid) == form_.gridVeh) form_.gridVehDragDrop(form_.gridVeh, source);
+    }
 
 private:
     QObject* Sender(const TGrid& grid) const

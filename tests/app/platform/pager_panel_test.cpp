@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -193,4 +194,31 @@ TEST_F(PanelTest, TheHintHandlersAnswerIsTheCaptionsToolTip)
     panel->OnAnchorHint = nullptr;
     QTest::mouseMove(label, pointOn("x"));
     EXPECT_EQ(label->toolTip(), QString("x"));
+}
+
+TEST_F(PanelTest, AHandlerThatCollapsesKeepsTheOpenHeightAndTheCloseButtonHides)
+{
+    panel->OnCanResize = [](TCaptionPanel* sender, int&, int& newHeight, bool&) {
+        sender->SetCollapsed(newHeight < 40);
+        if (newHeight < 40) newHeight = 20;
+    };
+    EXPECT_TRUE(panel->SetHeight(30));
+    EXPECT_TRUE(panel->Collapsed());
+    EXPECT_EQ(panel->height(), 20);
+    EXPECT_EQ(panel->ExpandedHeight(), 150);
+    panel->SetCollapsed(false);
+    EXPECT_EQ(panel->height(), 150);
+    EXPECT_TRUE(panel->SetHeight(90));
+    EXPECT_EQ(panel->ExpandedHeight(), 90);
+
+    int closes = 0;
+    panel->OnClose = [&](TCaptionPanel* sender) {
+        EXPECT_TRUE(sender->isHidden());
+        ++closes;
+    };
+    EXPECT_TRUE(panel->CloseButton()->isHidden());
+    panel->SetShowClose(true);
+    EXPECT_TRUE(panel->CloseButton()->isVisible());
+    QTest::mouseClick(panel->CloseButton(), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
 }

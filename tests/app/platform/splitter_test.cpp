@@ -64,3 +64,21 @@ TEST(Splitter, AcrossARowItSizesAWidth)
     EXPECT_EQ(left->width(), 90);
     EXPECT_EQ(left->minimumWidth(), 90);
 }
+
+TEST(Splitter, WhileItsControlIsHiddenItSizesTheStandIn)
+{
+    QWidget column;
+    auto* upper = new QWidget(&column);
+    auto* lower = new QWidget(&column);
+    TSplitter splitter(&column, "splitterLow", lower);
+    splitter.SetStandIn(upper);
+    EXPECT_EQ(splitter.Control(), lower);
+    lower->hide();
+    EXPECT_EQ(splitter.Control(), upper);
+    EXPECT_TRUE(splitter.SizeControl(70));
+    EXPECT_EQ(upper->height(), 70);
+    lower->show();
+    EXPECT_TRUE(splitter.SizeControl(40));
+    EXPECT_EQ(lower->height(), 40);
+    EXPECT_EQ(upper->height(), 70);
+}

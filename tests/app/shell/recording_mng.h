@@ -97,6 +97,33 @@ public:
         if (storeHook) storeHook();
     }
     void ShowAdvanced(bool show) override { Log("ShowAdvanced", {show}); }
+    // Cell colours: the state's flags are logged, and the brush and font
+    // come back marked.
+    void OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font) override
+    {
+        Log("OnGetCellColor", {col, row, state.fixed, state.selected});
+        brush.colour = 0x123456;
+        font.bold = true;
+    }
+    // Drags: the objects that came are kept, null for any other drag.
+    void DragOver(TDragForGridObject* source, bool& accept) override
+    {
+        Log("DragOver", {accept}, source ? "drag" : "null");
+        drags.push_back(source);
+        if (answer) accept = !accept;
+    }
+    void DragDrop(TDragForGridObject* source) override
+    {
+        Log("DragDrop", {}, source ? "drag" : "null");
+        drags.push_back(source);
+    }
+    void DropObject(Ptr<Root>& object) override
+    {
+        Log("DropObject", {});
+        dropped.push_back(object.get());
+    }
+    std::vector<TDragForGridObject*> drags;
+    std::vector<Root*> dropped;
 
 private:
     void Log(const char* operation, std::initializer_list<int> values, const std::string& text = {})

@@ -1,0 +1,176 @@
+#include "app/platform/html_tree.h"
+
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/image_list.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+constexpr int kTextPadding = 2;
+}  // namespace
+
+THtmlTreeNode::THtmlTreeNode(const QString& html, std::int32_t category) : category_(category)
+{
+    setText(0, html);
+}
+
+THtmlTreeNode::THtmlTreeNode(const QString& html, Ptr<Root> object) : object_(std::move(object))
+{
+    setText(0, html);
+}
+
+// Paints a node's text as HTML over the style's own item background.
+class THtmlTreeDelegate : public QStyledItemDelegate {
+public:
+    explicit THtmlTreeDelegate(THtmlTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString html = std::exchange(item.text, QString());
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+        TImageDocument& document = tree_->Document(html, item.font);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = item.palette;
+        const bool selected = item.state.testFlag(QStyle::State_Selected);
+        context.palette.setColor(QPalette::Text,
+                                 item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QPointF origin = THtmlTreeView::TextOrigin(item.rect, document);
+        painter->save();
+        painter->setClipRect(item.rect);
+        painter->translate(origin);
+        document.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const TImageDocument& document = tree_->Document(item.text, item.font);
+        const int width = static_cast<int>(std::ceil(document.idealWidth())) + 2 * kTextPadding;
+        const int height = static_cast<int>(std::ceil(document.size().height()));
+        return {width, std::max(height, item.fontMetrics.height())};
+    }
+
+private:
+    THtmlTreeView* tree_;
+};
+
+THtmlTreeView::THtmlTreeView(QWidget* parent, const QString& name, const TImageList* images)
+    : QTreeWidget(parent), document_(new TImageDocument(images, this))
+{
+    setObjectName(name);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setItemDelegate(new THtmlTreeDelegate(this));
+    // A drag starts from any node the pointer pulls; nothing drops here.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setMouseTracking(true);
+}
+
+THtmlTreeView::~THtmlTreeView() = default;
+
+THtmlTreeNode* THtmlTreeView::AddNode(THtmlTreeNode* parent, THtmlTreeNode* node)
+{
+    if (parent)
+        parent->addChild(node);
+    else
+        addTopLevelItem(node);
+    return node;
+}
+
+THtmlTreeNode* THtmlTreeView::Selected() const { return dynamic_cast<THtmlTreeNode*>(currentItem()); }
+
+TImageDocument& THtmlTreeView::Document(const QString& html, const QFont& font) const
+{
+    document_->setDefaultFont(font);
+    document_->setDocumentMargin(0);
+    document_->setHtml(html);
+    return *document_;
+}
+
+QPointF THtmlTreeView::TextOrigin(const QRect& rect, const TImageDocument& document)
+{
+    const double top = rect.top() + (rect.height() - document.size().height()) / 2;
+    return {rect.left() + static_cast<double>(kTextPadding), top};
+}
+
+QString THtmlTreeView::AnchorAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) return {};
+    const TImageDocument& document = Document(index.data().toString(), font());
+    const QPointF origin = TextOrigin(visualRect(index), document);
+    return document.documentLayout()->anchorAt(QPointF(point) - origin);
+}
+
+QMimeData* THtmlTreeView::DragData()
+{
+    TGridDragObject* object = nullptr;
+    if (OnStartDrag) OnStartDrag(this, object);
+    if (object) return new TGridDragMime(object);
+    auto* data = new QMimeData;
+    if (const THtmlTreeNode* node = Selected()) {
+        QTextDocument plain;
+        plain.setHtml(node->Html());
+        data->setText(plain.toPlainText());
+    }
+    return data;
+}
+
+void THtmlTreeView::startDrag(Qt::DropActions /*supportedActions*/)
+{
+    // The drag manager deletes the drag when it is over.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(DragData());
+    drag->exec(Qt::CopyAction);
+}
+
+void THtmlTreeView::mousePressEvent(QMouseEvent* event)
+{
+    pressedAnchor_ = event->button() == Qt::LeftButton ? AnchorAt(event->position().toPoint()) : QString();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void THtmlTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QString anchor = std::exchange(pressedAnchor_, QString());
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && !anchor.isEmpty() && anchor == AnchorAt(event->position().toPoint()) &&
+        OnAnchorClick)
+        OnAnchorClick(this, anchor);
+}
+
+void THtmlTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
+}
+
+void THtmlTreeView::keyPressEvent(QKeyEvent* event)
+{
+    QChar key;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        key = QChar(13);
+    else if (!event->text().isEmpty())
+        key = event->text().at(0);
+    if (!key.isNull() && OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull()) return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A tree whose node texts are HTML ("idx:N" images from the image list) and
+// whose node hints show as HTML. A node is either a category, a number the
+// window gives its meaning, or an entry that holds an engine object. A drag
+// of the selected node carries what the start-drag handler hands out: a grid
+// drag object in a TGridDragMime, or, without one, the node's text alone.
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+
+#include "core/root.h"
+
+class QMimeData;
+class TGridDragObject;
+class TImageDocument;
+class TImageList;
+
+class THtmlTreeNode : public QTreeWidgetItem {
+public:
+    THtmlTreeNode(const QString& html, std::int32_t category);
+    THtmlTreeNode(const QString& html, Ptr<Root> object);
+
+    QString Html() const { return text(0); }
+    // Categories are 0 to 9; a node with an object is never one.
+    bool IsCategory() const { return !object_ && category_ >= 0 && category_ <= 9; }
+    std::int32_t Category() const { return category_; }
+    const Ptr<Root>& Object() const { return object_; }
+
+private:
+    std::int32_t category_ = -1;
+    Ptr<Root> object_;
+};
+
+class THtmlTreeView : public QTreeWidget {
+public:
+    THtmlTreeView(QWidget* parent, const QString& name, const TImageList* images);
+    ~THtmlTreeView() override;
+
+    // The tree takes the node; under a null parent it is a top node.
+    THtmlTreeNode* AddNode(THtmlTreeNode* parent, THtmlTreeNode* node);
+    // The current node, null when none is.
+    THtmlTreeNode* Selected() const;
+    // The anchor (its href) under a viewport point, empty when none.
+    QString AnchorAt(const QPoint& point) const;
+    // What a drag of the selected node carries, after the start-drag
+    // handler; the caller owns it.
+    QMimeData* DragData();
+
+    std::function<void(THtmlTreeView* sender)> OnDblClick;
+    // The character of a key, Enter as 13; a handler that sets it to 0
+    // consumes the key.
+    std::function<void(THtmlTreeView* sender, QChar& key)> OnKeyPress;
+    std::function<void(THtmlTreeView* sender, TGridDragObject*& object)> OnStartDrag;
+    std::function<void(THtmlTreeView* sender, const QString& anchor)> OnAnchorClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    friend class THtmlTreeDelegate;
+    // The document laid out with a node's text, and where it stands in the
+    // node's rectangle.
+    TImageDocument& Document(const QString& html, const QFont& font) const;
+    static QPointF TextOrigin(const QRect& rect, const TImageDocument& document);
+
+    TImageDocument* document_;
+    QString pressedAnchor_;
+};
