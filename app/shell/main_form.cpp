@@ -48,6 +48,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
     SetCalcHost(this);
+    SetSolHost(this);
     mainActionManager = new TActionList(this, &ilistMain);
     MakeActions();
     menuMain = new TMainMenu(this, QStringLiteral("menuMain"), &ilistMain);
@@ -162,6 +163,7 @@ TMainForm::~TMainForm()
     gridMngs.clear();
     undoRedo.SetHost(nullptr);
     if (CalcHost() == this) SetCalcHost(nullptr);
+    if (SolHost() == this) SetSolHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
         MainForm = nullptr;
