@@ -1,7 +1,10 @@
 #include "app/alerts/alert_form.h"
 
+#include "app/alerts/update_check.h"
+
 #include "app/lang/lang.h"
 #include "app/platform/html_label.h"
+#include "app/platform/links.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
 #include "core/strings.h"
@@ -66,6 +69,8 @@ TAlertForm::TAlertForm(LangMulti& langs, const TImageList* images, QWidget* owne
     QPalette links = HTMLLabelMsg->palette();
     links.setColor(QPalette::Link, Qt::blue);
     HTMLLabelMsg->setPalette(links);
+    // A link in an alert (the offered update) leaves through the one door.
+    HTMLLabelMsg->OnAnchorClick = [](const QString& anchor) { OpenLink(anchor); };
     imageIcon = new QLabel(this);
     imageIcon->setObjectName(QStringLiteral("imageIcon"));
     imageIcon->setGeometry(16, 16, 42, 42);
@@ -93,11 +98,19 @@ TAlertForm::TAlertForm(LangMulti& langs, const TImageList* images, QWidget* owne
     textComponents.Add(CheckBoxShow, TextKind::CheckBox);
     if (LangText* lang = CurrentLanguage(langs_)) lang->ApplyForm(textComponents).CollectForm(textComponents);
     AlertForm = this;
+    FormCreate();
 }
 
 TAlertForm::~TAlertForm()
 {
+    // A pending request ends here, before the window it would report to.
+    checkThread.reset();
     if (AlertForm == this) AlertForm = nullptr;
+}
+
+void TAlertForm::FormCreate()
+{
+    if (!checkThread) checkThread = std::make_unique<CheckUpdateThread>(langs_, *this);
 }
 
 void TAlertForm::SetCloseBox(bool shown)
@@ -132,7 +145,9 @@ std::int32_t TAlertForm::Execute(const std::string& key, const std::string& text
     FitToText();
     SetButtons(flags);
     SetIcon(flags);
+    showing_ = true;
     const int result = ShowModal(*this);
+    showing_ = false;
     const std::int32_t answer = result == QDialog::Rejected ? kAnswerCancel : result;
     if (!key.empty()) WriteAnswer(key, answer, text, flags);
     return answer;

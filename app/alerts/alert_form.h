@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QIcon>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/translation/component_registry.h"
 
+class CheckUpdateThread;
 class LangMulti;
 class LangText;
 class QCheckBox;
@@ -56,6 +58,8 @@ public:
     TComponentRegistry textComponents{this};
     // The icon object, kept from one alert to the next.
     QIcon icon;
+    // The update check, made when the window is created and gone with it.
+    std::unique_ptr<CheckUpdateThread> checkThread;
 
     // Shows one alert (texts windows-1251) and returns its answer code, or
     // the remembered one without showing anything. An empty key makes an
@@ -75,6 +79,11 @@ public:
     void ArrangeButtons();
     void SetIcon(std::int32_t flags);
 
+    // Starts the update check; the constructor calls it once.
+    void FormCreate();
+    // An alert is on the screen, waiting for its answer.
+    bool Showing() const { return showing_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +95,7 @@ private:
 
     LangMulti& langs_;
     std::int32_t flags_ = kAlertOk;
+    bool showing_ = false;
 };
 
 // The one alert window while it exists.

@@ -453,3 +453,180 @@ void GridMng::CopyRow(int sourceRow, int targetRow)
             grid.SetCheckBoxState(col, targetRow, grid.CheckBoxState(col, sourceRow));
     }
 }
+
+std::uint8_t GridMng::TaskPart() const
+{
+    switch (GetGridMask()) {
+    case kMaskAlg:
+        return 1;
+    case kMaskVeh:
+        return 2;
+    case kMaskItm:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void GridMng::NotifyChanged()
+{
+    UpdateCaption();
+    host_.NotifyModified(TaskPart());
+}
+
+void GridMng::DoDropRow(int row, const Ptr<Root>& object)
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActDrop(*this, row, object));
+}
+
+int GridMng::ShownRow(int realRow)
+{
+    if (realRow < 0 || realRow >= grid.AllRowCount()) return grid.DisplayRowIndex(realRow);
+    for (int above = realRow - 1; above >= 0 && grid.IsRowHidden(realRow); --above) {
+        if (grid.IsNode(above) && !grid.NodeExpanded(above) && above + grid.NodeSpan(above) > realRow)
+            grid.ExpandNode(above);
+    }
+    return grid.DisplayRowIndex(realRow);
+}
+
+void GridMng::InsertRecorded(int row, bool& allow, int flag)
+{
+    allow = false;
+    const int real = grid.RealRowIndex(row);
+    const int inserted = InsertRow(real, flag != 0);
+    if (inserted == 0) return;
+    DoInsertRow(real, inserted);
+    if (flag != 0) UpdateRowHeader();
+    NotifyChanged();
+}
+
+void GridMng::DeleteRecorded(int row, bool& allow)
+{
+    allow = false;
+    const int real = grid.RealRowIndex(row);
+    if (real < grid.FixedRows() || real >= grid.AllRowCount() - 1) return;
+    // The action keeps the row's texts; the row object goes with the row.
+    DoDeleteRows(real, real, 0);
+    DeleteRowObject(real);
+    grid.RemoveRows(real, 1);
+    UpdateRowHeader();
+    NotifyChanged();
+}
+
+void GridMng::SwapWithNeighbour(int row, bool up, int firstAdvanced)
+{
+    const int target = up ? row - 1 : row + 1;
+    const int firstCol = grid.FixedCols();
+    const TGridRect selection = grid.Selection();
+    const int keptCol = selection.bottom >= grid.FixedRows() && selection.right >= firstCol
+                            ? std::max(selection.left, firstCol)
+                            : -1;
+    const std::uint16_t suspended = host_.BeginGridsUpdate(GetGridMask());
+    // Hidden cells move with their row only while they are shown.
+    const bool hidden = grid.IsColumnHidden(firstAdvanced);
+    if (hidden) grid.UnhideColumns(firstAdvanced, grid.AllColCount() - 1);
+    GridMng::DoMoveRow(row, up, target);
+    grid.SwapRows(row, target);
+    if (keptCol >= 0)
+        grid.SetCurrentCell(keptCol, target);
+    else
+        grid.SetSelection(TGridRect{firstCol, target, grid.AllColCount() - 1, target});
+    NotifyChanged();
+    UpdateRowHeader();
+    if (hidden) grid.HideColumns(firstAdvanced, grid.AllColCount() - 1);
+    host_.EndGridsUpdate(suspended, true);
+}
+
+bool GridMng::ShiftArrowKey(std::uint16_t& key, TShiftState shift)
+{
+    if ((shift & ssShift) == 0 || key < kKeyLeft || key > kKeyDown) return false;
+    switch (key) {
+    case kKeyLeft:
+        if (IsAdvanced()) ShowAdvanced(false);
+        break;
+    case kKeyRight:
+        if (!IsAdvanced()) ShowAdvanced(true);
+        break;
+    default:
+        DoMoveRow(FirstSelectedRow(), key == kKeyUp, 0);
+        break;
+    }
+    key = 0;
+    return true;
+}
+
+void GridMng::RowLinkClick(int row, int col, const std::string& link)
+{
+    const int real = grid.RealRowIndex(row);
+    if (link == "up" || link == "down") {
+        DoMoveRow(real, link == "up", 0);
+        return;
+    }
+    if (link != "alarm" || col != 1) return;
+    const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, real));
+    if (!object || object->incorrect == 0) return;
+    const int bound = std::min(grid.AllColCount(), 32);
+    int flagged = 0;
+    while (flagged < bound && (object->incorrect & (std::uint32_t{1} << flagged)) == 0) ++flagged;
+    if (flagged >= bound) return;
+    if (grid.IsColumnHidden(flagged)) ShowAdvanced(true);
+    grid.ScrollInView(flagged, real);
+    grid.SetCurrentCell(flagged, real);
+}
+
+void GridMng::FirstIncorrectRowClick(std::string& link)
+{
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row));
+        if (!object || object->incorrect == 0) continue;
+        const int shown = ShownRow(row);
+        grid.ScrollInView(1, row);
+        OnAnchorClick(shown, 1, link);
+        return;
+    }
+}
+
+void GridMng::CollectColumnTexts(TextContainer& texts)
+{
+    for (int col = 0; col < grid.AllColCount() && col <= 255; ++col) {
+        if (const ObjGridColDescr* descr = GetColDescr(static_cast<std::uint8_t>(col)))
+            texts[descr->key].AssignColDescr(*descr);
+    }
+}
+
+void GridMng::ApplyColumnTexts(TextContainer& texts)
+{
+    for (int col = 0; col < grid.AllColCount() && col <= 255; ++col) {
+        ObjGridColDescr* descr = GetColDescr(static_cast<std::uint8_t>(col));
+        if (!descr) continue;
+        if (const TextElement* element = texts.Find(descr->key)) *descr = *element;
+    }
+}
+
+void GridMng::ShowColumnTitles(int firstAdvanced, TGridColour commentColour)
+{
+    const std::uint16_t suspended = host_.BeginGridsUpdate(GetGridMask());
+    const std::map<int, bool> nodes = SaveNodeStates();
+    const bool hidden = grid.IsColumnHidden(firstAdvanced);
+    if (hidden) grid.UnhideColumns(firstAdvanced, grid.AllColCount() - 1);
+    for (int col = grid.FixedCols(); col < grid.AllColCount() && col <= 255; ++col) {
+        const ObjGridColDescr* descr = GetColDescr(static_cast<std::uint8_t>(col));
+        if (!descr) continue;
+        grid.SetHtml(col, 0, descr->GetTitleHtml());
+        if (descr->width > 0) grid.SetColWidth(col, descr->width);
+        const std::string hint = descr->GetHintHtml(false);
+        if (!hint.empty()) grid.SetComment(col, 0, hint, commentColour);
+    }
+    WriteNewRowLabel();
+    RestoreNodeStates(nodes);
+    if (hidden) grid.HideColumns(firstAdvanced, grid.AllColCount() - 1);
+    host_.EndGridsUpdate(suspended, true);
+}
+
+void GridMng::WriteNewRowLabel()
+{
+    const int last = grid.AllRowCount() - 1;
+    if (last < grid.FixedRows()) return;
+    grid.MergeCells(0, last, 3, 1);
+    grid.SetHtml(0, last, "<i><b>" + GetHintText(32) + "</b></i>");
+}

@@ -246,6 +246,14 @@ public:
     // The name a clone of a row named so gets.
     static std::string CloneName(const std::string& name);
 
+    // The part of the task the table edits (1 algorithm settings, 2
+    // vehicles, 3 items; 0 for another mask).
+    std::uint8_t TaskPart() const;
+    // The caption follows the rows, and the task's part is modified.
+    void NotifyChanged();
+    // Records a drop as an insert whose redo drops the same object again.
+    void DoDropRow(int row, const Ptr<Root>& object);
+
     TGrid& grid;
     Ptr<KESL::Q6D::Objective> job;
     std::vector<TSpeedButton*> buttons;
@@ -263,6 +271,40 @@ protected:
     TAction* FindAction(const char* actionName) const;
     // Deletes the row object of a real row and clears its slot.
     void DeleteRowObject(int row);
+    // The displayed row of a real one, the contracted groups hiding it
+    // expanded first.
+    int ShownRow(int realRow);
+
+    // What the tables with a new row last share. The row operations do the
+    // work themselves and answer that the grid may not (rows of the events
+    // are displayed rows): an insert at the row, recorded; a delete of a
+    // data row with its row object, recorded.
+    void InsertRecorded(int row, bool& allow, int flag);
+    void DeleteRecorded(int row, bool& allow);
+    // Swaps a real row with its neighbour (the caller has checked that it
+    // may), the advanced columns from firstAdvanced shown meanwhile and the
+    // selected column kept; records the move.
+    void SwapWithNeighbour(int row, bool up, int firstAdvanced);
+    // Shift with an arrow: Left hides and Right shows the advanced columns,
+    // Up and Down move the current row; the key is consumed. False, and the
+    // key kept, for any other key.
+    bool ShiftArrowKey(std::uint16_t& key, TShiftState shift);
+    // The links of a row: "up" and "down" move it, "alarm" of column 1
+    // selects its first incorrect cell (the advanced columns shown first
+    // when that cell is hidden).
+    void RowLinkClick(int row, int col, const std::string& link);
+    // The caption's link: the first incorrect row's link of column 1.
+    void FirstIncorrectRowClick(std::string& link);
+    // The column texts by the columns' keys, between the descriptors and
+    // the language; an element the container lacks leaves its column.
+    void CollectColumnTexts(TextContainer& texts);
+    void ApplyColumnTexts(TextContainer& texts);
+    // Rewrites the title row from the descriptors (title, width, the hint as
+    // a comment of the colour) and the new row's label, the advanced columns
+    // from firstAdvanced shown meanwhile.
+    void ShowColumnTitles(int firstAdvanced, TGridColour commentColour);
+    // The last row's columns 0 to 2 merged under the translated "new".
+    void WriteNewRowLabel();
 
 private:
     // The undo actions reach the host through their manager.

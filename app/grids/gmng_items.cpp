@@ -577,14 +577,14 @@ void GridMngItems::OnEditingDone(int col, int row)
         InitRowCells(grid.AllRowCount() - 1);
         UpdateRowHeader();
         UpdateCell(col, row, true);
-        Changed();
+        NotifyChanged();
         return;
     }
     GridMng::OnEditingDone(col, row);
     if (row < grid.FixedRows()) return;
     UpdateCell(col, row, true);
     if (grid.HasCheckBox(col, row)) grid.SetObjectNumber(col, row, grid.CheckBoxState(col, row) ? 1 : 0);
-    Changed();
+    NotifyChanged();
 }
 
 void GridMngItems::OnCheckBoxClick(int col, int row, bool state)
@@ -596,34 +596,9 @@ void GridMngItems::OnCheckBoxClick(int col, int row, bool state)
     }
 }
 
-void GridMngItems::Changed()
-{
-    UpdateCaption();
-    Host().NotifyModified(3);
-}
+void GridMngItems::OnCanInsertRow(int row, bool& allow, int flag) { InsertRecorded(row, allow, flag); }
 
-void GridMngItems::OnCanInsertRow(int row, bool& allow, int flag)
-{
-    allow = false;
-    const int real = grid.RealRowIndex(row);
-    const int inserted = InsertRow(real, flag != 0);
-    if (inserted == 0) return;
-    DoInsertRow(real, inserted);
-    if (flag != 0) UpdateRowHeader();
-    Changed();
-}
-
-void GridMngItems::OnCanDeleteRow(int row, bool& allow, int /*flag*/)
-{
-    allow = false;
-    const int real = grid.RealRowIndex(row);
-    if (real < grid.FixedRows() || real >= grid.AllRowCount() - 1) return;
-    DoDeleteRows(real, real, 0);
-    DeleteRowObject(real);
-    grid.RemoveRows(real, 1);
-    UpdateRowHeader();
-    Changed();
-}
+void GridMngItems::OnCanDeleteRow(int row, bool& allow, int /*flag*/) { DeleteRecorded(row, allow); }
 
 int GridMngItems::DoMoveRow(int row, bool up, int /*target*/)
 {
@@ -634,27 +609,8 @@ int GridMngItems::DoMoveRow(int row, bool up, int /*target*/)
     if (kind != 0 && kind != 3) return row;
     if (!up && kind == 0 && row == lastData) return row;
     const int target = up ? row - 1 : row + 1;
-    const TGridRect selection = grid.Selection();
-    const int keptCol =
-        selection.bottom >= first && selection.right >= icName ? std::max<int>(selection.left, icName) : -1;
-
-    const std::uint16_t suspended = Host().BeginGridsUpdate(GetGridMask());
-    const bool hidden = grid.IsColumnHidden(kFirstAdvanced);
-    if (hidden) grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
     // A row hidden in a contracted group reads as plain: it is no neighbour.
-    if (!grid.IsRowHidden(target) && RowNodeKind(target) == kind) {
-        grid.SwapRows(row, target);
-        GridMng::DoMoveRow(row, up, target);
-        if (keptCol >= 0) {
-            grid.SetCurrentCell(keptCol, target);
-        } else {
-            grid.SetSelection(TGridRect{grid.FixedCols(), target, grid.AllColCount() - 1, target});
-        }
-        Changed();
-        UpdateRowHeader();
-    }
-    if (hidden) grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    Host().EndGridsUpdate(suspended, true);
+    if (!grid.IsRowHidden(target) && RowNodeKind(target) == kind) SwapWithNeighbour(row, up, kFirstAdvanced);
     return target;
 }
 
@@ -690,7 +646,7 @@ void GridMngItems::DoAction(TAction* action)
     } else if (Named(action, "actCloneItem")) {
         if (current < last && IsDataRow(current)) {
             CloneRow(current);
-            Changed();
+            NotifyChanged();
         }
     } else if (Named(action, "actDelItem")) {
         OnCanDeleteRow(ShownRow(current), allow, 1);
@@ -699,54 +655,25 @@ void GridMngItems::DoAction(TAction* action)
         DoClear();
         ClearRows();
         // Like every other row change, so the clearing is saved.
-        Changed();
+        NotifyChanged();
     }
 }
 
 void GridMngItems::OnKeyDown(std::uint16_t& key, TShiftState shift)
 {
-    if ((shift & ssShift) == 0 || key < kKeyLeft || key > kKeyDown) return;
-    const int current = FirstSelectedRow();
-    switch (key) {
-    case kKeyLeft:
-        if (grid.IsNode(current) && grid.NodeExpanded(current))
-            grid.ContractNode(current);
-        else if (IsAdvanced())
-            ToggleAdvanced(GetAction(0));
-        break;
-    case kKeyRight:
-        if (grid.IsNode(current) && !grid.NodeExpanded(current))
-            grid.ExpandNode(current);
-        else if (!IsAdvanced())
-            ToggleAdvanced(GetAction(0));
-        break;
-    case kKeyUp:
-    case kKeyDown:
-        DoMoveRow(current, key == kKeyUp, 0);
-        break;
-    default:
-        break;
+    // Left and Right open and close the group of the current row first.
+    if ((shift & ssShift) != 0 && (key == kKeyLeft || key == kKeyRight)) {
+        const int current = FirstSelectedRow();
+        if (grid.IsNode(current) && grid.NodeExpanded(current) == (key == kKeyLeft)) {
+            grid.SetNodeExpanded(current, key == kKeyRight);
+            key = 0;
+            return;
+        }
     }
-    key = 0;
+    ShiftArrowKey(key, shift);
 }
 
-void GridMngItems::OnAnchorClick(int row, int col, const std::string& link)
-{
-    const int real = grid.RealRowIndex(row);
-    if (link == "up" || link == "down") {
-        DoMoveRow(real, link == "up", 0);
-        return;
-    }
-    if (link != "alarm" || col != 1) return;
-    const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, real));
-    if (!object || object->incorrect == 0) return;
-    int flagged = 0;
-    while (flagged < kColumns && (object->incorrect & (std::uint32_t{1} << flagged)) == 0) ++flagged;
-    if (flagged >= kColumns) return;
-    if (grid.IsColumnHidden(flagged)) ToggleAdvanced(GetAction(0));
-    grid.ScrollInView(flagged, real);
-    grid.SetCurrentCell(flagged, real);
-}
+void GridMngItems::OnAnchorClick(int row, int col, const std::string& link) { RowLinkClick(row, col, link); }
 
 void GridMngItems::OnAnchorHint(int row, int col, std::string& link)
 {
@@ -776,34 +703,7 @@ void GridMngItems::OnPanelAnchorHint(std::string& link)
         GridMng::OnPanelAnchorHint(link);
 }
 
-int GridMngItems::ShownRow(int row)
-{
-    for (int above = row - 1; above >= grid.FixedRows() && grid.IsRowHidden(row); --above) {
-        if (grid.IsNode(above) && !grid.NodeExpanded(above) && above + grid.NodeSpan(above) > row)
-            grid.ExpandNode(above);
-    }
-    return grid.DisplayRowIndex(row);
-}
-
-void GridMngItems::OnPanelAnchorClick(std::string& link)
-{
-    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
-        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row));
-        if (!object || object->incorrect == 0) continue;
-        const int shown = ShownRow(row);
-        grid.ScrollInView(1, row);
-        OnAnchorClick(shown, 1, link);
-        return;
-    }
-}
-
-void GridMngItems::WriteNewItemLabel()
-{
-    const int last = grid.AllRowCount() - 1;
-    if (last < grid.FixedRows()) return;
-    grid.MergeCells(0, last, 3, 1);
-    grid.SetHtml(0, last, "<i><b>" + GetHintText(32) + "</b></i>");
-}
+void GridMngItems::OnPanelAnchorClick(std::string& link) { FirstIncorrectRowClick(link); }
 
 void GridMngItems::UpdateRowHeader()
 {
@@ -820,7 +720,7 @@ void GridMngItems::UpdateRowHeader()
         if (grid.Text(1, row) != head || !grid.IsHtml(1, row)) grid.SetHtml(1, row, head);
         if (grid.Text(2, row) != kMoves || !grid.IsHtml(2, row)) grid.SetHtml(2, row, kMoves);
     }
-    WriteNewItemLabel();
+    WriteNewRowLabel();
 }
 
 void GridMngItems::UpdateCaption()
@@ -873,28 +773,13 @@ void GridMngItems::ShowAdvanced(bool show)
 void GridMngItems::CollectTexts(TextContainer& texts)
 {
     GridMng::CollectTexts(texts);
-    for (const auto& [key, descr] : ItmColumnDescriptors::Entries()) texts[descr.key].AssignColDescr(descr);
+    CollectColumnTexts(texts);
 }
 
 void GridMngItems::ApplyTexts(TextContainer& texts)
 {
     GridMng::ApplyTexts(texts);
-    for (auto& [key, descr] : ItmColumnDescriptors::Entries()) {
-        if (const TextElement* element = texts.Find(descr.key)) descr.ObjGridColDescr::operator=(*element);
-    }
-    const bool hidden = grid.IsColumnHidden(kFirstAdvanced);
-    const std::uint16_t suspended = Host().BeginGridsUpdate(GetGridMask());
-    if (hidden) grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    for (int col = icName; col < kColumns && col < grid.AllColCount(); ++col) {
-        const ItmGridColDescr* descr = Descr(col);
-        if (!descr) continue;
-        grid.SetHtml(col, 0, descr->GetTitleHtml());
-        if (descr->width > 0) grid.SetColWidth(col, descr->width);
-        const std::string hint = descr->GetHintHtml(false);
-        if (!hint.empty()) grid.SetComment(col, 0, hint);
-    }
-    if (hidden) grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    WriteNewItemLabel();
-    Host().EndGridsUpdate(suspended, true);
+    ApplyColumnTexts(texts);
+    ShowColumnTitles(kFirstAdvanced, kGridCommentColour);
     UpdateCaption();
 }

@@ -74,8 +74,6 @@ public:
     // Sums the correct rows into the panel's caption; a row whose numbers do
     // not read counts as incorrect.
     void UpdateCaption() override;
-    // The caption follows and the task's items part is modified.
-    void Changed();
     bool IsAdvanced() override;
     void ShowAdvanced(bool show) override;
     void CollectTexts(TextContainer& texts) override;
@@ -136,9 +134,6 @@ private:
     // Shows or hides the advanced columns, the action (when there is one)
     // following and recording the switch.
     void ToggleAdvanced(TAction* action);
-    // The displayed row of a real one, its contracted groups expanded first.
-    int ShownRow(int row);
-    void WriteNewItemLabel();
     // The text LoadCell writes for a decimal value of the column.
     std::string LoadedFloatText(const ObjGridColDescr& descr, double value) const;
 };

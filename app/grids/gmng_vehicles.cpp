@@ -1,5 +1,6 @@
 #include "app/grids/gmng_vehicles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "core/format.h"
 #include "model/axles.h"
 #include "model/freight_car.h"
+#include "model/veh_info.h"
 #include "model/pack_alg_if.h"
 
 using KESL::Q6D::IVehAxles;
@@ -52,6 +54,18 @@ bool IsNumericColumn(int col) { return col == vcQuantity || (col >= vcLength && 
 
 constexpr int kAlarmImage = 53;
 
+// The vehicles actions by their code in GetAction.
+constexpr const char* kActions[] = {"actAdvVehicle",    "actNewVehicle",  "actDelVehicle",
+                                    "actClearVehicles", "actDefVehicles", "actCloneVehicle"};
+enum ActionCode { kActAdv, kActNew, kActDel, kActClear, kActDef, kActClone };
+
+bool IsAction(const TAction* action, ActionCode code)
+{
+    return action && action->Name() == QLatin1String(kActions[code]);
+}
+
+constexpr TGridColour kCommentGreen = 0x008000;
+
 }  // namespace
 
 GridMngVehicles::GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, IGridPanel* panel)
@@ -81,8 +95,6 @@ GridMngVehicles::~GridMngVehicles() { grid.OnComboChange = nullptr; }
 
 TAction* GridMngVehicles::GetAction(std::uint8_t kind)
 {
-    static constexpr const char* kActions[] = {"actAdvVehicle",    "actNewVehicle", "actDelVehicle",
-                                               "actClearVehicles", "actDefVehicles", "actCloneVehicle"};
     return static_cast<std::size_t>(kind) < std::size(kActions) ? FindAction(kActions[kind]) : nullptr;
 }
 
@@ -594,15 +606,7 @@ void GridMngVehicles::UpdateRowHeader()
         grid.SetHtml(1, row, head);
         grid.SetHtml(2, row, "<a href=\"down\"><img src=\"idx:50\"/></a> <a href=\"up\"><img src=\"idx:51\"/></a>");
     }
-    if (last < grid.FixedRows()) return;
-    grid.MergeCells(0, last, 3, 1);
-    grid.SetHtml(0, last, "<i><b>" + GetHintText(32) + "</b></i>");
-}
-
-void GridMngVehicles::NotifyChanged()
-{
-    UpdateCaption();
-    Host().NotifyModified(2);
+    WriteNewRowLabel();
 }
 
 void GridMngVehicles::BuildGroupHeader(int span)
@@ -649,13 +653,193 @@ void GridMngVehicles::ShowAdvanced(bool show)
 
 void GridMngVehicles::DoAction(TAction* action)
 {
-    if (!action || action != GetAction(0)) return;
-    // The speed button follows the action's checked state.
-    const bool show = grid.IsColumnHidden(kFirstAdvanced);
-    if (show)
-        grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    else
-        grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
-    action->SetChecked(show);
-    if (action->isVisible()) DoShowAdvanced();
+    if (!action) return;
+    if (IsAction(action, kActAdv)) {
+        // The speed button follows the action's checked state.
+        const bool show = grid.IsColumnHidden(kFirstAdvanced);
+        if (show)
+            grid.UnhideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+        else
+            grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+        action->SetChecked(show);
+        if (action->isVisible()) DoShowAdvanced();
+        return;
+    }
+    const int current = FirstSelectedRow();
+    bool allow = false;
+    if (IsAction(action, kActNew)) {
+        OnCanInsertRow(ShownRow(current), allow, 1);
+    } else if (IsAction(action, kActClone)) {
+        if (current < grid.AllRowCount() - 1) {
+            CloneRow(current);
+            NotifyChanged();
+        }
+    } else if (IsAction(action, kActDel)) {
+        OnCanDeleteRow(ShownRow(current), allow, 1);
+    } else if (IsAction(action, kActClear)) {
+        DoClear();
+        ClearRows();
+        // Like every other row change, so the clearing is saved.
+        NotifyChanged();
+    }
 }
+
+void GridMngVehicles::CopyRow(int sourceRow, int targetRow)
+{
+    GridMng::CopyRow(sourceRow, targetRow);
+    StoreRow(targetRow);
+}
+
+void GridMngVehicles::OnCanInsertRow(int row, bool& allow, int flag) { InsertRecorded(row, allow, flag); }
+
+void GridMngVehicles::OnCanDeleteRow(int row, bool& allow, int /*flag*/) { DeleteRecorded(row, allow); }
+
+int GridMngVehicles::DoMoveRow(int row, bool up, int /*target*/)
+{
+    const int first = grid.FixedRows();
+    const int lastData = grid.AllRowCount() - 2;
+    if (row < first || row > lastData || (up && row == first) || (!up && row == lastData)) return row;
+    SwapWithNeighbour(row, up, kFirstAdvanced);
+    return up ? row - 1 : row + 1;
+}
+
+void GridMngVehicles::OnKeyDown(std::uint16_t& key, TShiftState shift) { ShiftArrowKey(key, shift); }
+
+void GridMngVehicles::DragOver(TDragForGridObject* source, bool& accept)
+{
+    accept = source && dynamic_cast<const KESL::Q6D::IVehInfo*>(source->object.get()) != nullptr;
+}
+
+void GridMngVehicles::DragDrop(TDragForGridObject* source)
+{
+    if (source) DropObject(source->object);
+}
+
+void GridMngVehicles::DropObject(Ptr<Root>& object)
+{
+    if (!object) return;
+    // A catalogue entry gives its vehicle; the catalogue keeps its own.
+    const auto* info = dynamic_cast<const KESL::Q6D::IVehInfo*>(object.get());
+    const Ptr<IVehicle> copy = info ? KESL::CopyAs<IVehicle>(info->GetVehicle()) : KESL::CopyAs<IVehicle>(object);
+    if (!copy) return;
+    const int row = grid.AllRowCount() - 1;
+    grid.InsertRows(row, 1);
+    grid.SetObject(0, row, new VehObject(copy));
+    ShowRow(row, true);
+    DoDropRow(row, object);
+    UpdateRowHeader();
+    UpdateRow(row);
+    NotifyChanged();
+}
+
+void GridMngVehicles::OnCanSort(int col, bool& allow)
+{
+    if (col == 1 || col == vcName || col == vcDoorWidth) {
+        allow = false;
+        return;
+    }
+    NotifyChanged();
+}
+
+void GridMngVehicles::CollectTexts(TextContainer& texts)
+{
+    GridMng::CollectTexts(texts);
+    CollectColumnTexts(texts);
+}
+
+void GridMngVehicles::ApplyTexts(TextContainer& texts)
+{
+    GridMng::ApplyTexts(texts);
+    ApplyColumnTexts(texts);
+    ShowColumnTitles(kFirstAdvanced, kCommentGreen);
+    UpdateCaption();
+}
+
+void GridMngVehicles::UpdateCaption()
+{
+    IGridPanel* panel = Panel();
+    if (!panel) return;
+    // Wide sums; "unlimited" is a flag of its own, so that no sum reads as
+    // the -1 that stands for it.
+    std::int64_t quantity = 0;
+    bool quantityUnlimited = false;
+    double volume = 0;
+    bool volumeUnlimited = false;
+    double tonnage = 0;
+    bool tonnageUnlimited = false;
+    std::int32_t types = 0;
+    std::int32_t incorrect = 0;
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const VehObject* object = RowObject(row);
+        if (!object) continue;
+        if (object->incorrect != 0) {
+            ++incorrect;
+            continue;
+        }
+        // The row is read whole before it counts: a cell that is no number
+        // leaves all of it out, and it counts as incorrect.
+        std::int64_t q = -1;
+        double size = 1;
+        double t = -1.0;
+        try {
+            if (!grid.Text(vcQuantity, row).empty()) q = grid.IntValue(vcQuantity, row);
+            if (q != -1) {
+                for (int col = vcLength; col <= vcHeight; ++col) size *= grid.IntValue(col, row);
+                if (!grid.Text(vcTonnage, row).empty()) t = grid.FloatValue(vcTonnage, row);
+            }
+        } catch (const TGridConversionError&) {
+            ++incorrect;
+            continue;
+        }
+        ++types;
+        if (q == -1) {
+            quantityUnlimited = volumeUnlimited = tonnageUnlimited = true;
+            continue;
+        }
+        quantity = std::min<std::int64_t>(quantity + q, std::numeric_limits<std::int32_t>::max());
+        volume += static_cast<double>(q) * size;
+        if (t < 0)
+            tonnageUnlimited = true;
+        else
+            tonnage += static_cast<double>(q) * t;
+    }
+    totalQuantity = quantityUnlimited
+                        ? -1
+                        : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                              quantity, 0, std::numeric_limits<std::int32_t>::max()));
+    const std::string noLimit = GetHintText(18);
+    const std::string quantityText = quantityUnlimited ? noLimit : std::to_string(totalQuantity);
+    const std::string volumeText = volumeUnlimited ? noLimit : FormatMetric(11, volume);
+    const std::string tonnageText = tonnageUnlimited ? noLimit : FormatMetric(16, tonnage);
+    std::string prefix = "<img src=\"idx:2\"> ";
+    if (incorrect > 0) prefix = KESL::FormatC(64, "<a href=\"alarm\"><img src=\"idx:%d\"/></a>", kAlarmImage) + prefix;
+    panel->SetCaption(prefix + GetHintText(5, quantityText, types, volumeText, tonnageText));
+}
+
+void GridMngVehicles::OnAnchorHint(int row, int col, std::string& link)
+{
+    if (link == "alarm") {
+        link = col == 1 ? GetHintText(10) : std::string();
+        return;
+    }
+    if (col == 2) {
+        if (link == "up")
+            link = GetHintText(13);
+        else if (link == "down")
+            link = GetHintText(14);
+        return;
+    }
+    GridMng::OnAnchorHint(row, col, link);
+}
+
+void GridMngVehicles::OnAnchorClick(int row, int col, const std::string& link) { RowLinkClick(row, col, link); }
+
+void GridMngVehicles::OnPanelAnchorHint(std::string& link)
+{
+    if (link == "alarm")
+        link = GetHintText(17);
+    else
+        GridMng::OnPanelAnchorHint(link);
+}
+
+void GridMngVehicles::OnPanelAnchorClick(std::string& link) { FirstIncorrectRowClick(link); }

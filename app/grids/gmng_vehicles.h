@@ -51,6 +51,32 @@ public:
     int SetCellValue(int realRow, int col, const std::string& text, int flag) override;
 
     int InsertRow(int row, bool flag) override;
+    // The target takes the source's cells, then its vehicle their values.
+    void CopyRow(int sourceRow, int targetRow) override;
+
+    // Rows change only through these; the grid's own insert and delete are
+    // always refused.
+    void OnCanInsertRow(int row, bool& allow, int flag) override;
+    void OnCanDeleteRow(int row, bool& allow, int flag) override;
+    // One place up or down among the data rows; the row's new index.
+    int DoMoveRow(int row, bool up, int target) override;
+    void OnKeyDown(std::uint16_t& key, TShiftState shift) override;
+    // Catalogue entries are taken, as a copy of their vehicle.
+    void DragOver(TDragForGridObject* source, bool& accept) override;
+    void DragDrop(TDragForGridObject* source) override;
+    void DropObject(Ptr<Root>& object) override;
+    // Sorting by the row header, the name or the door width is refused.
+    void OnCanSort(int col, bool& allow) override;
+
+    void CollectTexts(TextContainer& texts) override;
+    void ApplyTexts(TextContainer& texts) override;
+    // Sums the correct rows into the panel's caption; without a panel
+    // nothing changes.
+    void UpdateCaption() override;
+    void OnAnchorHint(int row, int col, std::string& link) override;
+    void OnAnchorClick(int row, int col, const std::string& link) override;
+    void OnPanelAnchorHint(std::string& link) override;
+    void OnPanelAnchorClick(std::string& link) override;
 
     // Which cells take part follows the row's kind cell (not its vehicle)
     // and the header boxes over Tonnage and the axle columns.
@@ -65,8 +91,6 @@ public:
     void UpdateRowHeader() override;
     // The image of the kind in the row's kind cell; 0 for no kind.
     int RowKindImage(int row) const;
-    // The caption, and the vehicles part of the task flagged modified.
-    void NotifyChanged();
 
     // Row 1 holds the tonnage box over column 9 and the axles box over the
     // merged axle columns.

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "app/grids/gmng.h"
 #include "app/grids/grid_texts.h"
@@ -53,20 +54,7 @@ URActGrid::Step::~Step() { host_.SetUndoLock(false); }
 
 void URActGrid::Modified() const
 {
-    // The part codes of the task: algorithm settings, vehicles, items.
-    switch (mng_.GetGridMask()) {
-    case GridMng::kMaskAlg:
-        Host().NotifyModified(1);
-        break;
-    case GridMng::kMaskVeh:
-        Host().NotifyModified(2);
-        break;
-    case GridMng::kMaskItm:
-        Host().NotifyModified(3);
-        break;
-    default:
-        break;
-    }
+    if (const std::uint8_t part = mng_.TaskPart()) Host().NotifyModified(part);
 }
 
 std::string URActGrid::SavedText(int col, int row) const
@@ -85,15 +73,7 @@ void URActGrid::Restore(int col, int row, const std::string& text) const
         grid.SetText(col, row, text);  // an unchanged cell keeps its markup
 }
 
-int URActGrid::ShownRow(int realRow) const
-{
-    TGrid& grid = Grid();
-    for (int row = realRow - 1; row >= 0 && realRow < grid.AllRowCount() && grid.IsRowHidden(realRow); --row) {
-        if (grid.IsNode(row) && !grid.NodeExpanded(row) && row + grid.NodeSpan(row) > realRow)
-            grid.ExpandNode(row);
-    }
-    return grid.DisplayRowIndex(realRow);
-}
+int URActGrid::ShownRow(int realRow) const { return mng_.ShownRow(realRow); }
 
 void URActGrid::DeleteRow(int realRow) const
 {
@@ -240,6 +220,21 @@ std::string URActInsert::GetText()
     return Text(GridUndoFormat(5), position_ - Grid().FixedRows() + 1, Title());
 }
 
+// Dropping an object.
+
+URActDrop::URActDrop(GridMng& mng, int row, Ptr<Root> object) : URActInsert(mng, row, row), object_(std::move(object))
+{
+}
+
+void URActDrop::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    Ptr<Root> object = object_;
+    Mng().DropObject(object);
+    Modified();
+}
+
 // Cloning a row.
 
 URActClone::URActClone(GridMng& mng, int sourceRow, int newRow)
@@ -260,6 +255,7 @@ void URActClone::Redo()
     Step step(Host());
     Host().ShowTaskPage();
     Mng().CloneRow(sourceRow_);
+    Mng().UpdateCaption();
     Modified();
 }
 
@@ -284,6 +280,8 @@ void URActDelete::Undo()
     const int first = Grid().FixedCols();
     for (std::size_t i = 0; i < cells_.size(); ++i) Restore(first + static_cast<int>(i), row_, cells_[i]);
     Mng().UpdateRow(row_);
+    // The insert counted the row's defaults.
+    Mng().UpdateCaption();
     Modified();
     Host().ShowTaskPage();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/undo/undo_redo.h"
+#include "core/root.h"
 
 class GridMng;
 class IGridHost;
@@ -161,6 +162,18 @@ public:
 private:
     int position_;
     int newRow_;
+};
+
+// A drop: undone as an insert, redone by dropping the same object again,
+// so that the row comes back with the dropped values.
+class URActDrop : public URActInsert {
+public:
+    URActDrop(GridMng& mng, int row, Ptr<Root> object);
+
+    void Redo() override;
+
+private:
+    Ptr<Root> object_;
 };
 
 class URActClone : public URActGrid {

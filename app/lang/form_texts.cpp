@@ -59,15 +59,17 @@ void PutBackRegistered(TextComponent& component, std::uint8_t charset)
     ApplyComponentTexts(scratch, component);
 }
 
+// The same for an action that "Actions" lacks.
+void PutBackRegisteredAction(TextComponent& component)
+{
+    TextElement scratch;
+    ApplyCaptionTexts(scratch, component, TextKind::Action);
+}
+
 void TakeIcon(TextElement& element, TextKind kind)
 {
     if (element.img == 0) element.img = ClassIcon(kind);
 }
-
-// The special kinds keep their texts elsewhere than in the caption; until
-// their handlers exist, none of them is taken.
-bool CollectSpecialTexts(TextElement&, TextComponent&, TextKind) { return false; }
-bool ApplySpecialTexts(TextElement&, TextComponent&, TextKind) { return false; }
 
 bool Collect(const FormTextRow& row, TextElement& element, TextComponent& component)
 {
@@ -195,6 +197,34 @@ bool ApplyHintTexts(TextElement& element, TextComponent& component, TextKind kin
     return true;
 }
 
+bool CollectSpecialTexts(TextElement& element, TextComponent& component, TextKind kind)
+{
+    if (!IsKind(component.Kind(), kind)) return false;
+    element.name = component.MainText();
+    element.desc = component.Hint();
+    TakeIcon(element, kind);
+    return true;
+}
+
+bool ApplySpecialTexts(TextElement& element, TextComponent& component, TextKind kind)
+{
+    if (!IsKind(component.Kind(), kind)) return false;
+    component.SetFontCharset(element.charset);
+    ApplyText(element.name, component.MainText(), component.RegisteredMainText(),
+              [&](const std::string& text) { component.SetMainText(text); });
+    ApplyHint(element, component);
+    return true;
+}
+
+bool CollectActionTexts(TextElement& element, TextComponent& component)
+{
+    if (!IsKind(component.Kind(), TextKind::Action)) return false;
+    element.name = component.Caption();
+    element.desc = component.Hint();
+    element.img = component.ImageIndex();
+    return true;
+}
+
 TextContainer& TextContainer::CollectControls(TextOwner& owner)
 {
     // Last to first: of components that share a key, the first one's texts stay.
@@ -229,9 +259,30 @@ TextContainer& TextContainer::ApplyControls(TextOwner& owner)
     return *this;
 }
 
-// The actions' texts are transferred by their own handlers.
-void TextContainer::ApplyActions(TextOwner&) {}
-void TextContainer::CollectActions(TextOwner&) {}
+void TextContainer::ApplyActions(TextOwner& owner)
+{
+    for (std::size_t i = owner.ComponentCount(); i-- > 0;) {
+        TextComponent& component = owner.Component(i);
+        if (TextElement* element = Find(component.Name()))
+            ApplyCaptionTexts(*element, component, TextKind::Action);
+        else
+            PutBackRegisteredAction(component);
+    }
+}
+
+void TextContainer::CollectActions(TextOwner& owner)
+{
+    for (std::size_t i = owner.ComponentCount(); i-- > 0;) {
+        TextComponent& component = owner.Component(i);
+        const std::string key = component.Name();
+        TextElement working;
+        if (const TextElement* stored = Find(key)) working = *stored;
+        if (!CollectActionTexts(working, component)) continue;
+        TextElement& element = (*this)[key];
+        element = working;
+        element.charset = charset;
+    }
+}
 
 TextSection& TextSection::CollectForm(TextOwner& form)
 {
@@ -249,7 +300,10 @@ TextSection& TextSection::ApplyForm(TextOwner& form)
     // A language without form texts leaves the design-time texts, which the
     // collection that follows then learns.
     if (empty()) {
-        for (std::size_t i = form.ComponentCount(); i-- > 0;) PutBackRegistered(form.Component(i), charset);
+        for (std::size_t i = form.ComponentCount(); i-- > 0;) {
+            PutBackRegistered(form.Component(i), charset);
+            PutBackRegisteredAction(form.Component(i));
+        }
         return *this;
     }
     TextContainer& own = (*this)[FormKey(form.Name())];

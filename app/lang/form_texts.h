@@ -95,6 +95,7 @@ public:
     // was applied: what an empty stored text falls back to.
     virtual std::string RegisteredCaption() const = 0;
     virtual std::string RegisteredHint() const = 0;
+    virtual std::string RegisteredMainText() const = 0;
 };
 
 // What a window's class adds at the end of each walk: naming its container,
@@ -152,3 +153,12 @@ bool CollectCaptionTexts(TextElement& element, TextComponent& component, TextKin
 bool ApplyCaptionTexts(TextElement& element, TextComponent& component, TextKind kind);
 bool CollectHintTexts(TextElement& element, TextComponent& component, TextKind kind);
 bool ApplyHintTexts(TextElement& element, TextComponent& component, TextKind kind);
+// The special kinds move their main text and hint, linked or unnamed alike;
+// the applier records the element's character set on the component each time.
+bool CollectSpecialTexts(TextElement& element, TextComponent& component, TextKind kind);
+bool ApplySpecialTexts(TextElement& element, TextComponent& component, TextKind kind);
+
+// An action's caption, hint and image index, whatever the element held; false
+// for anything outside the Action line. Applying goes through
+// ApplyCaptionTexts with TextKind::Action.
+bool CollectActionTexts(TextElement& element, TextComponent& component);

@@ -2,12 +2,52 @@
 
 #include "app/platform/image_list.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
 namespace {
+
+// Owned by the button; its connections end with it or with the action.
+class TActionLink : public QObject {
+public:
+    TActionLink(QAbstractButton* button, TAction* action) : QObject(button), button_(button), action_(action)
+    {
+        connect(action, &QAction::changed, this, [this] { Show(); });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            if (action_) action_->trigger();
+        });
+        Show();
+    }
+    TAction* Action() const { return action_; }
+
+private:
+    void Show()
+    {
+        if (!action_) return;
+        button_->setText(action_->Caption());
+        button_->setToolTip(action_->Hint());
+        button_->setEnabled(action_->isEnabled());
+        // A button without a parent would show as a window of its own.
+        if (button_->parentWidget()) button_->setVisible(action_->isVisible());
+        button_->setCheckable(action_->isCheckable());
+        button_->setChecked(action_->isChecked());
+    }
+
+    QAbstractButton* button_;
+    QPointer<TAction> action_;
+};
+
+TActionLink* LinkOf(const QAbstractButton* button)
+{
+    for (QObject* child : button->children())
+        if (auto* link = dynamic_cast<TActionLink*>(child)) return link;
+    return nullptr;
+}
+
 std::vector<TActionList*>& LiveLists()
 {
     static std::vector<TActionList*> lists;
@@ -107,4 +147,16 @@ void TActionList::UpdateAll()
 {
     const std::vector<TActionList*> lists = LiveLists();
     for (TActionList* list : lists) list->UpdateActions();
+}
+
+void LinkToAction(QAbstractButton* button, TAction* action)
+{
+    delete LinkOf(button);
+    if (action) new TActionLink(button, action);
+}
+
+TAction* LinkedAction(const QAbstractButton* button)
+{
+    const TActionLink* link = LinkOf(button);
+    return link ? link->Action() : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QWidget;
 class TActionList;
 class TImageList;
@@ -80,3 +81,10 @@ private:
     // Context of the list's connections: they end with the list.
     std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
+
+// Links a push button to an action, as a tool button's default action links
+// it: caption, hint, enabled, visible and checked state follow the action,
+// and a click triggers it. Null unlinks.
+void LinkToAction(QAbstractButton* button, TAction* action);
+// The action the button was linked to, null when none (or gone).
+TAction* LinkedAction(const QAbstractButton* button);

@@ -1,6 +1,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_set_form.h"
+#include "app/alerts/update_check.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
@@ -49,6 +50,10 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     MainForm = this;
     SetCalcHost(this);
     SetSolHost(this);
+    // The update check reports through the window's keyed alerts.
+    SetUpdateAlert([this](const std::string& key, const std::string& text, std::int32_t type) {
+        return ShowAlert(key, text, type);
+    });
     mainActionManager = new TActionList(this, &ilistMain);
     MakeActions();
     menuMain = new TMainMenu(this, QStringLiteral("menuMain"), &ilistMain);
@@ -166,6 +171,7 @@ TMainForm::~TMainForm()
     if (SolHost() == this) SetSolHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
+        SetUpdateAlert(nullptr);
         MainForm = nullptr;
     }
     delete mainActionManager;

@@ -184,12 +184,34 @@ public:
     // Row actions go to the manager of their category; the three
     // default-setting actions to SetAsDefault.
     void actActionExecute(QObject* sender);
-    // 1 algorithm settings, 2 vehicles, 4 items.
+    // 1 algorithm settings, 2 vehicles, 4 items: after a Yes to the
+    // request of the kind, the grids are stored and the job's part becomes
+    // the default of every new task, in the user's data folder.
     virtual void SetAsDefault(std::uint8_t kind);
     // A keyed alert of the alert window: the language's text of the key, or
     // the default; type 0 OK, 3 Yes/No/Cancel, 4 Yes/No. The answer is the
-    // button's modal result, or the one the user asked to remember.
+    // button's modal result, or the one the user asked to remember. The
+    // empty key is always shown, and nothing is kept for it.
     std::int32_t ShowAlert(const std::string& key, const std::string& text, std::int32_t type);
+    // The message boxes below cannot be silenced. Their texts are the
+    // language's "alert" texts, the default written into an empty one.
+    // A Yes/No box of the "request" texts: caption name, question desc; a
+    // null or empty key answers false without asking.
+    bool ShowRequest(const char* key, const char* question);
+    // A finished result that fails its check.
+    void ShowCalcError();
+    // The file alert "io%03d" of a failed read or write; true when shown
+    // (0 and -8 to -1 are successes).
+    bool ShowFileError(const KESL::Char& code);
+    // True, after its error box, when a task grid holds an incorrect row.
+    bool CheckTables();
+    // The job's check before a calculation as alerts "run_" + code; true
+    // when the calculation must not start.
+    bool ShowRunAlerts(const Ptr<KESL::Q6D::Solution>& solution);
+    // The support address the calculation error asks the user to write to:
+    // the setting "Support\Mail", kSupportAddress without one.
+    static constexpr const char* kSupportAddress = "support@quadrova-solo.example";
+    static std::string SupportAddress();
     void selectorColorSelect(QObject* sender, int index, const TColourSelectorItem* item);
     void elinkColorGetEditorValue(TGridEditLink* sender, TGrid& grid, std::string& value);
     void actEditUndoExecute(QObject* sender);
@@ -204,8 +226,20 @@ public:
     // The layout and the user's choices between runs, in the registry.
     void LoadSettings();
     void SaveSettings();
-    // Rebuilds mnRecentFiles from recentFiles.
-    void UpdateRecentFiles();
+    // The part of the job an Open or Save action stands for: 0 the whole
+    // task, 1 algorithm settings, 2 vehicles, 4 items, 5 results, 9 any
+    // other sender (the pallets among them).
+    KESL::Q6D::PartKind FileKindOfAction(const QObject* sender) const;
+    // Puts the name (made absolute) at the top of recentFiles, which keeps
+    // kMaxRecentFiles, then rebuilds mnRecentFiles; null or "" only
+    // rebuilds. Names are engine texts.
+    static constexpr std::size_t kMaxRecentFiles = 20;
+    void UpdateRecentFiles(const char* name = nullptr);
+    // A Recent Files item opens its file as a whole task.
+    void RecentFileClick(QObject* sender);
+    // Reads a document into the window and answers the reader's result
+    // code. The window reads no file yet: nothing is read, and 0 answered.
+    virtual KESL::Q6D::StreamResult ReadDocument(const std::string& name, KESL::Q6D::PartKind kind);
 
     // The translated kind names, without their hints.
     static std::string GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle);

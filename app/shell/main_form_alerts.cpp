@@ -2,15 +2,130 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/grids/grid_texts.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/modal.h"
+#include "app/platform/registry.h"
+
+#include <cstdio>
+
+namespace {
+
+// The element of the key in a container of the current language's other
+// texts, made when missing; null while no language is loaded.
+TextElement* Element(LangMulti& langs, const char* container, const std::string& key)
+{
+    LangText* lang = CurrentLanguage(langs);
+    return lang ? &lang->others[container][key] : nullptr;
+}
+
+// The element's text, the default written into it while it is empty so a
+// later collection of the language carries it.
+std::string FilledText(LangMulti& langs, const std::string& key, const std::string& text)
+{
+    TextElement* element = Element(langs, "alert", key);
+    if (!element) return text;
+    if (element->name.empty()) element->name = text;
+    return element->name;
+}
+
+const char* FileErrorText(KESL::Char code)
+{
+    switch (code) {
+        case 1: return "Unsupported format of file.";
+        case 2: return "Incorrect name of file.";
+        case 3: return "Can't open file.";
+        case 4: return "Bad format of file";
+        case 5: return "Incorrect data for saving.";
+        default: return "Error of input/output.";
+    }
+}
+
+}  // namespace
 
 std::int32_t TMainForm::ShowAlert(const std::string& key, const std::string& text, std::int32_t type)
 {
     std::string message = text;
-    if (!langs.empty()) {
-        // The lookup adds the element empty; the default is never written in.
-        const std::string& stored = langs[static_cast<std::size_t>(langs.current)].others["alert"][key].name;
-        if (!stored.empty()) message = stored;
+    // The empty key is no text of the language either.
+    if (!key.empty()) {
+        if (const TextElement* element = Element(langs, "alert", key); element && !element->name.empty())
+            message = element->name;
     }
     if (!AlertForm) return kAnswerCancel;
     return AlertForm->Execute(key, message, type);
+}
+
+bool TMainForm::ShowRequest(const char* key, const char* question)
+{
+    if (!key || !*key) return false;
+    std::string caption = "Are you sure?";
+    std::string text = question ? question : "";
+    if (TextElement* element = Element(langs, "request", key)) {
+        // Requests have no help page.
+        if (element->help != "-") element->help = "-";
+        if (element->name.empty()) element->name = caption;
+        if (element->desc.empty()) element->desc = text;
+        caption = element->name;
+        text = element->desc;
+    }
+    return ShowMessage(this, TGridView::ScreenText(caption), TGridView::ScreenText(text), TMsgIcon::Question,
+                       TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+
+std::string TMainForm::SupportAddress()
+{
+    TRegistry registry;
+    std::string address;
+    if (registry.OpenKey(QString::fromLatin1(TRegistry::kProductKey) + QStringLiteral("\\Support"), false)) {
+        if (const auto mail = registry.ReadString(QStringLiteral("Mail"))) address = TGridView::EngineText(*mail);
+        registry.CloseKey();
+    }
+    return address.empty() ? kSupportAddress : address;
+}
+
+void TMainForm::ShowCalcError()
+{
+    const std::string text = FilledText(langs, "calc_error",
+                                        "Result of calculation is incorrent. It is internal error of program.\n"
+                                        "Please save this result to a file and send it to " +
+                                            SupportAddress() + ".");
+    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
+}
+
+bool TMainForm::ShowFileError(const KESL::Char& code)
+{
+    if (code <= 0 && code >= -8) return false;
+    char key[16];
+    std::snprintf(key, sizeof key, "io%03d", static_cast<int>(code));
+    const std::string text = FilledText(langs, key, FileErrorText(code));
+    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+    return true;
+}
+
+bool TMainForm::CheckTables()
+{
+    for (const auto& [component, manager] : gridMngs) {
+        if (!manager || manager->IsCorrect()) continue;
+        const std::string text = FilledText(
+            langs, "table_error", "Action is impossible. Some table has incorrect input data, please corret errors.");
+        ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::ShowRunAlerts(const Ptr<KESL::Q6D::Solution>& solution)
+{
+    if (!job) return false;
+    std::string code, message;
+    const KESL::Byte finding = job->Check(solution, &code, &message);
+    if (finding == KESL::Q6D::kCheckOk) return false;
+    const std::string key = "run_" + code;
+    // The language carries the check's text from now on.
+    const std::string text = FilledText(langs, key, message);
+    if (finding == KESL::Q6D::kCheckError) {
+        ShowAlert(key, text, kAlertOk);
+        return true;
+    }
+    return ShowAlert(key, text, kAlertYesNo) != kAnswerYes;
 }

@@ -6,11 +6,14 @@
 
 #include "app/platform/caption_panel.h"
 #include "app/platform/colour_selector.h"
+#include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
 #include "app/undo/undo_controls.h"
 #include "core/types.h"
 
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -298,7 +301,17 @@ void TMainForm::actActionExecute(QObject* sender)
     }
 }
 
-void TMainForm::SetAsDefault(std::uint8_t /*kind*/) {}
+void TMainForm::SetAsDefault(std::uint8_t kind)
+{
+    const char* key = kind == 1 ? "alg" : kind == 2 ? "vehicle" : kind == 4 ? "item" : nullptr;
+    if (!ShowRequest(key, "Are you sure?")) return;
+    StoreGridsToTask();
+    // Beside the program nothing may be written: the user's own defaults
+    // live in his data folder.
+    const QString folder = UserDataFolder();
+    QDir().mkpath(folder);
+    job->SaveDefaults(QFile::encodeName(folder).constData(), static_cast<KESL::Q6D::PartKind>(kind));
+}
 
 void TMainForm::selectorColorSelect(QObject* /*sender*/, int index, const TColourSelectorItem* item)
 {

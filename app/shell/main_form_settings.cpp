@@ -1,7 +1,8 @@
 // The main window's layout and the user's choices between runs: the
 // solution name per language, the window's geometry and state, the tool
 // bars, the task panels' heights, the items and vehicles grids' columns and
-// the recent files, kept under the product key of the registry.
+// the recent files, kept under the product key of the registry; the
+// Recent Files menu, and which part of the job a file action stands for.
 #include "app/shell/main_form.h"
 
 #include "app/platform/caption_panel.h"
@@ -9,7 +10,9 @@
 #include "app/platform/registry.h"
 #include "app/platform/splitter.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <utility>
@@ -149,16 +152,59 @@ void TMainForm::SaveSettings()
     registry.CloseKey();
 }
 
-void TMainForm::UpdateRecentFiles()
+KESL::Q6D::PartKind TMainForm::FileKindOfAction(const QObject* sender) const
 {
+    using namespace KESL::Q6D;
+    const std::pair<const TAction*, PartKind> kinds[] = {
+        {actOpen, kPartData},        {actSave, kPartData},        {actSaveAs, kPartData},
+        {actOpenAlg, kPartAlg},      {actSaveAlg, kPartAlg},      {actOpenVeh, kPartVehicles},
+        {actSaveVeh, kPartVehicles}, {actOpenItm, kPartItems},    {actSaveItm, kPartItems},
+        {actOpenRes, kPartResults},  {actSaveRes, kPartResults}, {actSaveRes2, kPartResults}};
+    for (const auto& [action, kind] : kinds) {
+        if (sender == action) return kind;
+    }
+    // The pallets and every other sender: no part of the job.
+    return 9;
+}
+
+void TMainForm::UpdateRecentFiles(const char* name)
+{
+    if (name && *name) {
+        std::string entry = name;
+        // Without resolving links: the name stays the one the user chose.
+        if (entry.front() != '/')
+            entry = TGridView::EngineText(QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') +
+                                                          TGridView::ScreenText(entry)));
+        const auto same = std::find(recentFiles.begin(), recentFiles.end(), entry);
+        if (same != recentFiles.end()) recentFiles.erase(same);
+        recentFiles.push_front(entry);
+        while (recentFiles.size() > kMaxRecentFiles) recentFiles.pop_back();
+    }
+
+    menuMain->BeginUpdate();
     mnRecentFiles->Clear();
     int position = 0;
-    for (const std::string& name : recentFiles) {
+    for (const std::string& file : recentFiles) {
         const int n = position++;
-        if (name.empty()) continue;
-        auto* item = new TMenuItem(mnRecentFiles, RecentName(n));
-        item->SetCaption(TGridView::ScreenText(name));
-        item->SetHint(TGridView::ScreenText(name));
+        if (file.empty()) continue;
+        auto* item = new TMenuItem(this, RecentName(n));
+        item->SetCaption(TGridView::ScreenText(file));
+        item->SetHint(TGridView::ScreenText(file));
+        item->OnClick = [this](TMenuItem* sender) { RecentFileClick(sender); };
         mnRecentFiles->Add(item);
     }
+    menuMain->EndUpdate();
+}
+
+void TMainForm::RecentFileClick(QObject* sender)
+{
+    const auto* item = dynamic_cast<const TMenuItem*>(sender);
+    if (!item || item->Hint().isEmpty()) return;
+    // A file gone since is reported as any failed read; its entry stays.
+    ShowFileError(ReadDocument(TGridView::EngineText(item->Hint()), KESL::Q6D::kPartData));
+}
+
+KESL::Q6D::StreamResult TMainForm::ReadDocument(const std::string& /*name*/, KESL::Q6D::PartKind /*kind*/)
+{
+    return KESL::Q6D::kStreamOk;
 }

@@ -1,15 +1,21 @@
 #include "app/translation/component_registry.h"
 
 #include "app/platform/action.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/html_label.h"
 #include "app/platform/menu.h"
 #include "io/cp1251.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +140,77 @@ void WriteHint(QObject* object, TextKind kind, const QString& text)
     }
 }
 
+// The text of a list of lines: each line followed by CR LF.
+QString JoinLines(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+// Lines end at CR LF, LF or CR; a final break adds no empty line.
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.append(text.mid(start));
+    return lines;
+}
+
+QStringList ItemsOf(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) items.append(combo.itemText(i));
+    return items;
+}
+
+// Items that stay keep their data and the selection stays where it was, as
+// far as the new list reaches.
+void ReplaceItems(QComboBox& combo, const QStringList& lines)
+{
+    const int wanted = static_cast<int>(lines.size());
+    const int kept = std::min(combo.count(), wanted);
+    for (int i = 0; i < kept; ++i) combo.setItemText(i, lines[i]);
+    while (combo.count() > wanted) combo.removeItem(combo.count() - 1);
+    for (int i = kept; i < wanted; ++i) combo.addItem(lines[i]);
+}
+
+QString ReadMainText(QObject* object, TextKind kind)
+{
+    if (IsKind(kind, TextKind::ComboBox)) {
+        if (auto* combo = dynamic_cast<QComboBox*>(object)) return JoinLines(ItemsOf(*combo));
+    } else if (kind == TextKind::HTMLabel) {
+        if (auto* label = dynamic_cast<THtmlLabel*>(object)) return JoinLines(SplitLines(label->Html()));
+    } else if (kind == TextKind::AdvPanel) {
+        if (auto* panel = dynamic_cast<TCaptionPanel*>(object)) return panel->Caption();
+    } else if (kind == TextKind::AdvProgressBar) {
+        if (auto* bar = dynamic_cast<QProgressBar*>(object)) return bar->format();
+    }
+    return {};
+}
+
+void WriteMainText(QObject* object, TextKind kind, const QString& text)
+{
+    // The form's change handlers must not take a language switch for an edit.
+    const QSignalBlocker blocker(object);
+    if (IsKind(kind, TextKind::ComboBox)) {
+        if (auto* combo = dynamic_cast<QComboBox*>(object)) ReplaceItems(*combo, SplitLines(text));
+    } else if (kind == TextKind::HTMLabel) {
+        if (auto* label = dynamic_cast<THtmlLabel*>(object)) label->SetHtml(SplitLines(text).join(u'\n'));
+    } else if (kind == TextKind::AdvPanel) {
+        if (auto* panel = dynamic_cast<TCaptionPanel*>(object)) panel->SetCaption(text);
+    } else if (kind == TextKind::AdvProgressBar) {
+        if (auto* bar = dynamic_cast<QProgressBar*>(object)) bar->setFormat(text);
+    }
+}
+
 }  // namespace
 
 void SetFontCharset(QObject* object, std::uint8_t charset)
@@ -151,6 +228,7 @@ TQtTextComponent::TQtTextComponent(QObject* object, TextKind kind, const QString
 {
     registeredCaption_ = Caption();
     registeredHint_ = Hint();
+    registeredMainText_ = MainText();
 }
 
 TextKind TQtTextComponent::Kind() const { return object_ ? kind_ : TextKind::Other; }
@@ -167,6 +245,7 @@ bool TQtTextComponent::HasAction() const
     // A tool button with a default action shows that action's texts.
     if (auto* button = dynamic_cast<QToolButton*>(object_.data())) return button->defaultAction() != nullptr;
     if (auto* item = dynamic_cast<TMenuItem*>(object_.data())) return item->Action() != nullptr;
+    if (auto* button = dynamic_cast<QAbstractButton*>(object_.data())) return LinkedAction(button) != nullptr;
     return false;
 }
 
@@ -182,6 +261,16 @@ std::string TQtTextComponent::Hint() const { return object_ ? Store(ReadHint(obj
 void TQtTextComponent::SetHint(const std::string& text)
 {
     if (object_) WriteHint(object_, kind_, Screen(text));
+}
+
+std::string TQtTextComponent::MainText() const
+{
+    return object_ ? Store(ReadMainText(object_, kind_)) : std::string();
+}
+
+void TQtTextComponent::SetMainText(const std::string& text)
+{
+    if (object_) WriteMainText(object_, kind_, Screen(text));
 }
 
 void TQtTextComponent::SetFontCharset(std::uint8_t charset) { ::SetFontCharset(object_, charset); }

@@ -42,13 +42,17 @@ public:
     void SetCaption(const std::string& text) override;
     std::string Hint() const override;
     void SetHint(const std::string& text) override;
-    // The special kinds keep their texts with their own handlers.
-    std::string MainText() const override { return {}; }
-    void SetMainText(const std::string&) override {}
+    // A combo box's items and an HTML label's lines each followed by CR LF,
+    // a caption panel's caption bar, a progress bar's text format; empty for
+    // the other kinds. Setting lines splits at CR LF, LF or CR, and replacing
+    // them raises none of the widget's signals.
+    std::string MainText() const override;
+    void SetMainText(const std::string& text) override;
     void SetFontCharset(std::uint8_t charset) override;
     std::int32_t ImageIndex() const override;
     std::string RegisteredCaption() const override { return registeredCaption_; }
     std::string RegisteredHint() const override { return registeredHint_; }
+    std::string RegisteredMainText() const override { return registeredMainText_; }
 
 private:
     QPointer<QObject> object_;
@@ -56,6 +60,7 @@ private:
     std::string name_;
     std::string registeredCaption_;
     std::string registeredHint_;
+    std::string registeredMainText_;
 };
 
 class TComponentRegistry : public TextOwner {

@@ -1,6 +1,7 @@
 // The vehicles grid on screen, door and axle columns shown: a container, a
-// freight car and a lorry with their grey cells, an alarm link and both
-// header boxes, as a picture for the reviewer.
+// freight car and a lorry with their grey cells, an alarm link, both header
+// boxes, the column titles and the summary caption, as a picture for the
+// reviewer.
 #include "app/grids/gmng_vehicles.h"
 
 #include "app/grids/grid_texts.h"
@@ -46,7 +47,6 @@ TEST(VehGridPicture, KindsWithTheirGreyCellsAnAlarmAndBothHeaderBoxes)
         mng.ShowAdvanced(true);
         driver.Edit(vcLength, 4, "");
         ASSERT_EQ(grid.Comment(vcLength, 4), "Min length of vehicle is 1.");
-        panel.SetCaption("<b>" + mng.GetTitle() + "</b>");
         panel.panel.OnResize = [&](TCaptionPanel*) { mng.OnPanelResize(); };
         panel.panel.SetSize(1100, 200);
         panel.panel.show();

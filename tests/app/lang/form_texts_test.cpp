@@ -57,11 +57,24 @@ public:
         sets.push_back("hint " + text);
     }
     std::string MainText() const override { return mainText; }
-    void SetMainText(const std::string& text) override { mainText = text; }
+    void SetMainText(const std::string& text) override
+    {
+        mainText = text;
+        sets.push_back("main " + text);
+    }
     void SetFontCharset(std::uint8_t value) override { charset = value; }
-    std::int32_t ImageIndex() const override { return -1; }
+    std::int32_t ImageIndex() const override { return image; }
     std::string RegisteredCaption() const override { return registeredCaption; }
     std::string RegisteredHint() const override { return registeredHint; }
+    std::string RegisteredMainText() const override { return registeredMainText; }
+
+    // Registered with this main text.
+    FakeComponent& WithMainText(std::string text)
+    {
+        mainText = text;
+        registeredMainText = std::move(text);
+        return *this;
+    }
 
     std::string name;
     TextKind kind;
@@ -71,8 +84,10 @@ public:
     std::string hint;
     std::string mainText;
     std::uint8_t charset = 0;
+    std::int32_t image = -1;
     std::string registeredCaption;
     std::string registeredHint;
+    std::string registeredMainText;
     std::vector<std::string> sets;
 };
 
@@ -198,7 +213,8 @@ TEST(FormTextTable, EachPlaceMovesItsFamilysFields)
 
 TEST(FormTextTable, DerivedKindsGoToTheirBasesPlace)
 {
-    for (const auto& [kind, place] : {std::pair{TextKind::RetEdit, 17}, std::pair{TextKind::BitBtn, 3}}) {
+    for (const auto& [kind, place] :
+         {std::pair{TextKind::RetEdit, 17}, std::pair{TextKind::BitBtn, 3}, std::pair{TextKind::ColorComboBox, 12}}) {
         FakeComponent component("c", kind, "Caption", "Hint");
         TextElement element;
         const FormTextRow* collected = CollectComponentTexts(element, component);
@@ -277,7 +293,7 @@ TEST(FormTextWalk, FormTheSectionLacksGetsAnEmptyContainerAndItsHook)
     EXPECT_TRUE(own->empty());
     EXPECT_NE(lang.forms.Find("Actions"), nullptr);
     EXPECT_EQ(label.caption, "Title");
-    EXPECT_EQ(form.events.back(), "apply hook");
+    EXPECT_EQ(Count(form.events, "apply hook"), 1);
     EXPECT_EQ(form.hookCharsets, std::vector<std::uint8_t>{kCyrillicCharset});
 }
 
@@ -373,11 +389,12 @@ TEST(FormTextWalk, HooksRunOncePerWalkAfterTheComponents)
     LangText lang("en");
     lang.forms["MainForm"]["lblA"] = Element("Alpha", "");
 
+    // The pass over the form's actions follows the hook.
     lang.ApplyForm(form);
-    EXPECT_EQ(form.events, (std::vector<std::string>{"2", "1", "0", "apply hook"}));
+    EXPECT_EQ(form.events, (std::vector<std::string>{"2", "1", "0", "apply hook", "2", "1", "0"}));
     form.events.clear();
     lang.CollectForm(form);
-    EXPECT_EQ(form.events, (std::vector<std::string>{"2", "1", "0", "collect hook"}));
+    EXPECT_EQ(form.events, (std::vector<std::string>{"2", "1", "0", "collect hook", "2", "1", "0"}));
 }
 
 TEST(FormTextWalk, AFramesHookWalksItsPageWithoutHooks)
@@ -468,35 +485,42 @@ TEST(FormTextHandlers, EmptyStoredTextsFallBackToTheRegisteredOnes)
     FakeComponent& label = form.Add("lblName", TextKind::Label, "Name", "Your name");
     FakeComponent& edit = form.Add("edtName", TextKind::Edit, "", "Type it");
     FakeComponent& blank = form.Add("lblBlank", TextKind::Label);
+    FakeComponent& combo = form.Add("cmbUnit", TextKind::ComboBox).WithMainText("mm\r\ncm\r\n");
 
     LangText ru("ru");
     TextContainer& ruForm = ru.forms["MainForm"];
     ruForm["lblName"] = Element(kRuName, kRuHint);
     ruForm["edtName"] = Element("", kRuType);
     ruForm["lblBlank"] = Element(kRuName, "");
+    ruForm["cmbUnit"] = Element(kRuName + "\r\n", "");
     ru.ApplyForm(form).CollectForm(form);
     ASSERT_EQ(label.caption, kRuName);
     ASSERT_EQ(edit.hint, kRuType);
     ASSERT_EQ(blank.caption, kRuName);
+    ASSERT_EQ(combo.mainText, kRuName + "\r\n");
 
     LangText en("en");
     TextContainer& enForm = en.forms["MainForm"];
     enForm["lblName"];
     enForm["edtName"];
     enForm["lblBlank"];
+    enForm["cmbUnit"];
     en.ApplyForm(form);
     EXPECT_EQ(label.caption, "Name");
     EXPECT_EQ(label.hint, "Your name");
     EXPECT_EQ(edit.hint, "Type it");
     EXPECT_EQ(blank.caption, "");
+    EXPECT_EQ(combo.mainText, "mm\r\ncm\r\n");
     EXPECT_EQ(enForm.Find("lblName")->name, "Name");
     EXPECT_EQ(enForm.Find("lblName")->desc, "Your name");
     EXPECT_EQ(enForm.Find("edtName")->desc, "Type it");
+    EXPECT_EQ(enForm.Find("cmbUnit")->name, "mm\r\ncm\r\n");
 
     en.CollectForm(form);
     EXPECT_EQ(enForm.Find("lblName")->name, "Name");
     EXPECT_EQ(enForm.Find("edtName")->desc, "Type it");
     EXPECT_EQ(enForm.Find("lblBlank")->name, "");
+    EXPECT_EQ(enForm.Find("cmbUnit")->name, "mm\r\ncm\r\n");
     EXPECT_EQ(ruForm.Find("lblName")->name, kRuName);
 }
 
@@ -530,5 +554,201 @@ TEST(FormTextWalk, ComponentsTheLanguageLacksGoBackToTheirRegisteredTexts)
         en.CollectForm(form);
         EXPECT_EQ(en.forms["MainForm"].Find("lblName")->name, "Name") << formsEmpty;
         EXPECT_EQ(en.forms["MainForm"].Find("edtName")->desc, "Type it") << formsEmpty;
+    }
+}
+
+// Every special place, both directions: main text and hint move, a linked or
+// unnamed component is still taken, the caption is never touched, and
+// applying records the element's character set.
+TEST(FormTextSpecialKinds, EachPlaceMovesItsMainTextAndHint)
+{
+    const std::pair<TextKind, std::int32_t> kinds[] = {
+        {TextKind::AdvPanel, 134}, {TextKind::ComboBox, 134}, {TextKind::AdvProgressBar, 135}, {TextKind::HTMLabel, 0}};
+    for (const auto& [kind, icon] : kinds) {
+        for (const char* name : {"x", ""}) {
+            SCOPED_TRACE(static_cast<int>(kind));
+            SCOPED_TRACE(name);
+            FakeComponent component(name, kind, "Caption", "Hint");
+            component.WithMainText("Main");
+            component.linked = true;
+
+            TextElement fresh;
+            const FormTextRow* row = CollectComponentTexts(fresh, component);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->kind, kind);
+            EXPECT_EQ(fresh.name, "Main");
+            EXPECT_EQ(fresh.desc, "Hint");
+            EXPECT_EQ(fresh.img, icon);
+            TextElement chosen = Element("Old", "Old hint", 12);
+            EXPECT_EQ(CollectComponentTexts(chosen, component), row);
+            EXPECT_EQ(chosen.img, 12);
+            EXPECT_EQ(chosen.name, "Main");
+
+            TextElement stored = Element("Stored", "Stored hint");
+            stored.charset = kCyrillicCharset;
+            EXPECT_EQ(ApplyComponentTexts(stored, component), row);
+            EXPECT_EQ(component.sets, (std::vector<std::string>{"main Stored", "hint Stored hint"}));
+            EXPECT_EQ(component.caption, "Caption");
+            EXPECT_EQ(component.charset, kCyrillicCharset);
+        }
+    }
+}
+
+// An empty stored text is back-filled from the component; where both are
+// empty nothing is set, and the character set is still recorded.
+TEST(FormTextSpecialKinds, EmptyStoredTextsAreBackFilled)
+{
+    const char* const kBarHint = "Progress of calculation process";
+    FakeComponent bar("pbarProgress", TextKind::AdvProgressBar, "", kBarHint);
+    bar.WithMainText("%p%");
+    TextElement barStored = Element("", "");
+    barStored.charset = kCyrillicCharset;
+    ASSERT_NE(ApplyComponentTexts(barStored, bar), nullptr);
+    EXPECT_EQ(bar.hint, kBarHint);
+    EXPECT_EQ(barStored.desc, kBarHint);
+    EXPECT_EQ(barStored.name, "%p%");
+    EXPECT_TRUE(bar.sets.empty());
+
+    FakeComponent combo("cmbEmpty", TextKind::ComboBox);
+    TextElement comboStored = Element("", "");
+    comboStored.charset = kCyrillicCharset;
+    ASSERT_NE(ApplyComponentTexts(comboStored, combo), nullptr);
+    EXPECT_TRUE(combo.sets.empty());
+    EXPECT_EQ(comboStored.name, "");
+    EXPECT_EQ(combo.charset, kCyrillicCharset);
+}
+
+// Actions of a form: only the Action line takes part, through "Actions".
+namespace {
+
+FakeComponent& AddAction(FakeForm& form, std::string name, std::string caption, std::string hint, std::int32_t image,
+                         TextKind kind = TextKind::Action)
+{
+    FakeComponent& action = form.Add(std::move(name), kind, std::move(caption), std::move(hint));
+    action.image = image;
+    return action;
+}
+
+}  // namespace
+
+TEST(FormTextActions, EmptySectionAppliesNothingAndCollectionStoresEachAction)
+{
+    FakeForm form("MainForm");
+    FakeComponent& add = AddAction(form, "actNewPallet", "&New pallet", "Add a pallet", 5);
+    FakeComponent& go = AddAction(form, "actGo", "Go", "", -1);
+    AddAction(form, "actHintShow", "Hint", "h", 3, TextKind::HintAction);
+    LangText lang("ru");
+    lang.forms.charset = kCyrillicCharset;
+
+    lang.ApplyForm(form);
+    EXPECT_TRUE(lang.forms.empty());
+    EXPECT_TRUE(add.sets.empty());
+    EXPECT_TRUE(go.sets.empty());
+
+    lang.CollectForm(form);
+    const TextContainer* actions = lang.forms.Find("Actions");
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->size(), 2u);
+    TextElement addWants = Element("&New pallet", "Add a pallet", 5);
+    addWants.charset = kCyrillicCharset;
+    EXPECT_EQ(Fields(*actions->Find("actNewPallet")), Fields(addWants));
+    TextElement goWants = Element("Go", "", -1);
+    goWants.charset = kCyrillicCharset;
+    EXPECT_EQ(Fields(*actions->Find("actGo")), Fields(goWants));
+    EXPECT_TRUE(lang.forms["MainForm"].empty());
+}
+
+TEST(FormTextActions, CollectionReplacesImgAndKeepsWhatActionsLack)
+{
+    FakeForm form("MainForm");
+    AddAction(form, "actGo", "Go now", "Start", -1);
+    LangText lang("en");
+    TextElement& stored = lang.forms["Actions"]["actGo"];
+    stored = Element("Go", "Start it", 12);
+    stored.check = true;
+    stored.amin = "Min %d.";
+    stored.amax = "Max %d.";
+    stored.help = "Starts the run.";
+
+    lang.ApplyForm(form);
+    EXPECT_EQ(form.At(0).caption, "Go");
+    EXPECT_EQ(form.At(0).hint, "Start it");
+    form.At(0).caption = "Go later";
+    lang.CollectForm(form);
+    const TextElement& after = *lang.forms["Actions"].Find("actGo");
+    EXPECT_EQ(after.name, "Go later");
+    EXPECT_EQ(after.desc, "Start it");
+    EXPECT_EQ(after.img, -1);
+    EXPECT_TRUE(after.check);
+    EXPECT_EQ(after.amin, "Min %d.");
+    EXPECT_EQ(after.amax, "Max %d.");
+    EXPECT_EQ(after.help, "Starts the run.");
+}
+
+TEST(FormTextActions, SameNameInTwoFormsSharesOneElement)
+{
+    FakeForm first("MainForm");
+    FakeForm second("AboutBox");
+    FakeComponent& one = AddAction(first, "actClose", "Close one", "", -1);
+    FakeComponent& two = AddAction(second, "actClose", "Close two", "", 4);
+    LangText lang("en");
+    lang.CollectForm(first).CollectForm(second);
+    const TextContainer& actions = lang.forms["Actions"];
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.Find("actClose")->name, "Close two");
+    EXPECT_EQ(actions.Find("actClose")->img, 4);
+
+    lang.ApplyForm(first).ApplyForm(second);
+    EXPECT_EQ(one.caption, "Close two");
+    EXPECT_EQ(two.caption, "Close two");
+}
+
+// A label bearing an action's name and an action outside the Action line
+// keep their texts, and their elements stay as they were.
+TEST(FormTextActions, OnlyTheActionLineTakesPart)
+{
+    FakeForm form("MainForm");
+    FakeComponent& label = form.Add("actGo", TextKind::Label, "Label", "label hint");
+    FakeComponent& hinted = AddAction(form, "actHintShow", "Hint", "h", 3, TextKind::HintAction);
+    LangText lang("en");
+    TextContainer& actions = lang.forms["Actions"];
+    actions["actGo"] = Element("Go", "Start", 8);
+    actions["actHintShow"] = Element("Show", "Shows", 9);
+    const auto goBefore = Fields(actions["actGo"]);
+    const auto hintBefore = Fields(actions["actHintShow"]);
+
+    lang.ApplyForm(form).CollectForm(form);
+    EXPECT_EQ(label.caption, "Label");
+    EXPECT_TRUE(hinted.sets.empty());
+    EXPECT_EQ(Fields(*actions.Find("actGo")), goBefore);
+    EXPECT_EQ(Fields(*actions.Find("actHintShow")), hintBefore);
+    EXPECT_EQ(actions.size(), 2u);
+}
+
+// From ru to en, where en lacks the action or stores empty texts for it: the
+// action shows what it was registered with, and en learns that, not ru's.
+TEST(FormTextActions, AnotherLanguageWithoutTheTextsPutsTheRegisteredOnesBack)
+{
+    for (const bool elementThere : {false, true}) {
+        SCOPED_TRACE(elementThere);
+        FakeForm form("MainForm");
+        FakeComponent& add = AddAction(form, "actNewPallet", "&New pallet", "Add a pallet", 5);
+        LangText ru("ru");
+        ru.forms["Actions"]["actNewPallet"] = Element(kRuName, kRuHint);
+        ru.ApplyForm(form).CollectForm(form);
+        ASSERT_EQ(add.caption, kRuName);
+
+        LangText en("en");
+        en.forms["MainForm"];
+        if (elementThere) en.forms["Actions"]["actNewPallet"];
+        en.ApplyForm(form);
+        EXPECT_EQ(add.caption, "&New pallet");
+        EXPECT_EQ(add.hint, "Add a pallet");
+        en.CollectForm(form);
+        const TextElement* stored = en.forms["Actions"].Find("actNewPallet");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->name, "&New pallet");
+        EXPECT_EQ(stored->desc, "Add a pallet");
+        EXPECT_EQ(ru.forms["Actions"].Find("actNewPallet")->name, kRuName);
     }
 }

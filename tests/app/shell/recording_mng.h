@@ -4,6 +4,7 @@
 // tests can see: flags are inverted, keys consumed, hints prefixed.
 #include "app/shell/grid_mng_maker.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     // are changed.
     TEditorType editor = edNone;
     bool answer = true;
+    // Runs after StoreToTask was logged.
+    std::function<void()> storeHook;
 
     void OnGetEditorType(int col, int row, TEditorType& type) override
     {
@@ -88,7 +91,11 @@ public:
         Log("OnOtherGridCheck", {feature, state, value});
     }
     void LoadFromTask() override { Log("LoadFromTask", {}); }
-    void StoreToTask() override { Log("StoreToTask", {}); }
+    void StoreToTask() override
+    {
+        Log("StoreToTask", {});
+        if (storeHook) storeHook();
+    }
     void ShowAdvanced(bool show) override { Log("ShowAdvanced", {show}); }
 
 private:

@@ -2,21 +2,29 @@
 
 #include "app/lang/lang_text.h"
 #include "app/platform/action.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/html_label.h"
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -224,4 +232,243 @@ TEST(ComponentRegistry, KindTagsAndDeletedObjects)
     EXPECT_EQ(own.Find("imgLogo")->img, 33);
     EXPECT_EQ(own.Find("pnlTop")->name, kRuTask);
     EXPECT_EQ(own.Find("lblGone"), nullptr);
+}
+
+namespace {
+
+QStringList ItemsOf(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) items.append(combo.itemText(i));
+    return items;
+}
+
+}  // namespace
+
+// A combo box's text is its items, each followed by CR LF; setting it splits
+// at any line break, raises none of the combo box's signals and keeps the
+// selection.
+TEST(ComponentRegistry, ComboBoxItemsAreLinesOfText)
+{
+    QWidget owner;
+    auto* combo = new QComboBox(&owner);
+    combo->addItems({"a", "b"});
+    combo->setCurrentIndex(1);
+    int changes = 0;
+    QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { ++changes; });
+    QObject::connect(combo, &QComboBox::currentTextChanged, [&] { ++changes; });
+    TComponentRegistry registry(&owner);
+    TextComponent& component = registry.Add(combo, TextKind::ComboBox, "cmbKind");
+
+    TextElement collected;
+    ASSERT_NE(CollectComponentTexts(collected, component), nullptr);
+    EXPECT_EQ(collected.name, "a\r\nb\r\n");
+    EXPECT_EQ(collected.img, 134);
+    combo->clear();
+    ASSERT_NE(ApplyComponentTexts(collected, component), nullptr);
+    EXPECT_EQ(ItemsOf(*combo), QStringList({"a", "b"}));
+    combo->setCurrentIndex(1);
+    changes = 0;
+
+    const std::pair<std::string, QStringList> cases[] = {
+        {"x\r\ny\r\nz\r\n", {"x", "y", "z"}},
+        {"x\ny", {"x", "y"}},
+        {"x\ry\r", {"x", "y"}},
+        {"x\r\n\r\ny", {"x", "", "y"}},
+        {" ", {" "}},
+        {kRuTask + "\r\n", {kRuTaskScreen}},
+    };
+    for (const auto& [text, items] : cases) {
+        TextElement stored;
+        stored.name = text;
+        ApplyComponentTexts(stored, component);
+        EXPECT_EQ(ItemsOf(*combo), items) << text;
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(combo->currentIndex(), 0);  // the only item left
+    TextElement three;
+    three.name = "1\r\n2\r\n3\r\n";
+    ApplyComponentTexts(three, component);
+    combo->setCurrentIndex(2);
+    changes = 0;
+    three.name = "one\r\ntwo\r\nthree\r\n";
+    ApplyComponentTexts(three, component);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(changes, 0);
+}
+
+// The special kinds through the walk: stored texts show, and the store
+// learns what it lacked; a panel's body is never touched.
+TEST(ComponentRegistry, PanelProgressBarAndHtmlLabelTakeTheirTexts)
+{
+    QWidget form;
+    form.setObjectName("FrameThr");
+    form.resize(300, 200);
+    auto* layout = new QVBoxLayout(&form);
+    TImageList images;
+    auto* panel = new TCaptionPanel(&form, "pnlTask", &images);
+    panel->SetCaption("<b>Items</b>");
+    panel->setToolTip("The items");
+    auto* body = new QLabel("Body", panel->Client());
+    auto* bar = new QProgressBar(&form);
+    bar->setFormat("%p%");
+    bar->setValue(40);
+    bar->setToolTip("Progress of calculation process");
+    auto* deep = new QProgressBar(&form);
+    deep->setRange(0, 12);
+    deep->setValue(3);
+    deep->setFormat("deep");
+    auto* label = new THtmlLabel(&form, &images);
+    label->SetHtml("<b>Note</b>\nmore");
+    for (QWidget* widget : std::initializer_list<QWidget*>{panel, bar, deep, label}) layout->addWidget(widget);
+    TComponentRegistry registry(&form);
+    registry.Add(panel, TextKind::AdvPanel);
+    registry.Add(bar, TextKind::AdvProgressBar, "pbarProgress");
+    registry.Add(deep, TextKind::AdvProgressBar, "pbarDeep");
+    registry.Add(label, TextKind::HTMLabel, "labNote");
+
+    LangText ru("ru");
+    ru.forms.charset = kCyrillicCharset;
+    TextContainer& own = ru.forms["FrameThr"];
+    own["pnlTask"] = TextElement("<b>" + kRuTask + "</b>", "", 0);
+    own["pbarDeep"] = TextElement(kRuTask, "", 0);
+    own["labNote"] = TextElement(" ", "", 12);
+    ru.ApplyForm(registry).CollectForm(registry);
+
+    EXPECT_EQ(panel->Caption(), "<b>" + kRuTaskScreen + "</b>");
+    EXPECT_EQ(body->text(), "Body");
+    EXPECT_EQ(body->parent(), panel->Client());
+    EXPECT_EQ(deep->format(), kRuTaskScreen);
+    EXPECT_EQ(label->Html(), " ");
+    for (QObject* object : {static_cast<QObject*>(panel), static_cast<QObject*>(bar), static_cast<QObject*>(label)})
+        EXPECT_EQ(FontCharset(object), kCyrillicCharset);
+
+    const struct {
+        const char* key;
+        std::string name;
+        const char* desc;
+        std::int32_t img;
+    } stored[] = {
+        {"pnlTask", "<b>" + kRuTask + "</b>", "The items", 134},
+        {"pbarProgress", "%p%", "Progress of calculation process", 135},
+        {"pbarDeep", kRuTask, "", 135},
+        {"labNote", " \r\n", "", 12},
+    };
+    for (const auto& want : stored) {
+        const TextElement* element = own.Find(want.key);
+        ASSERT_NE(element, nullptr) << want.key;
+        EXPECT_EQ(element->name, want.name) << want.key;
+        EXPECT_EQ(element->desc, want.desc) << want.key;
+        EXPECT_EQ(element->img, want.img) << want.key;
+    }
+
+    // An HTML label's lines, collected into a new element, leave img at 0.
+    label->SetHtml("<b>Note</b>\r\nmore");
+    TextElement fresh;
+    CollectComponentTexts(fresh, registry.Component(3));
+    EXPECT_EQ(fresh.name, "<b>Note</b>\r\nmore\r\n");
+    EXPECT_EQ(fresh.img, 0);
+
+    form.show();
+    if (QTest::qWaitForWindowExposed(&form)) {
+        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/special-kinds-ru.png");
+        if (form.grab().save(path, "PNG")) std::cout << "special kinds picture: " << path.toStdString() << std::endl;
+    }
+}
+
+// Controls linked to an action show the texts "Actions" gives it; an action
+// with a caption and no hint stores an empty hint.
+TEST(ComponentRegistry, LinkedControlsShowTheActionsStoredTexts)
+{
+    QWidget form;
+    form.setObjectName("MainForm");
+    TImageList images;
+    TActionList list(&form, &images);
+    auto* add = new TAction(&list, "actNewPallet");
+    add->SetCaption("New");
+    auto* go = new TAction(&list, "actGo");
+    go->SetCaption("Go");
+    auto* bar = new QToolBar(&form);
+    auto* tool = new QToolButton(bar);
+    tool->setObjectName("tbtnNewPallet");
+    tool->setDefaultAction(add);
+    auto* menu = new TMenuItem(&form, "mnTask");
+    menu->SetCaption("&Task");
+    auto* entry = new TMenuItem(&form, "mitmNewPallet");
+    entry->SetAction(add);
+    menu->Add(entry);
+    auto* push = new QPushButton(&form);
+    push->setObjectName("btnNewPallet");
+    LinkToAction(push, add);
+    TComponentRegistry registry(&form);
+    registry.Add(tool, TextKind::ToolButton);
+    registry.Add(menu, TextKind::MenuItem);
+    registry.Add(entry, TextKind::MenuItem);
+    registry.Add(push, TextKind::Button);
+    registry.Add(add, TextKind::Action);
+    registry.Add(go, TextKind::Action);
+
+    LangText en("en");
+    en.forms["Actions"]["actNewPallet"] = TextElement("&New pallet", "Add a pallet", 0);
+    en.ApplyForm(registry).CollectForm(registry);
+
+    EXPECT_EQ(add->Caption(), "&New pallet");
+    EXPECT_EQ(tool->defaultAction()->text(), "&New pallet");
+    EXPECT_EQ(tool->toolTip(), "Add a pallet");
+    EXPECT_EQ(entry->Caption(), "&New pallet");
+    EXPECT_EQ(push->text(), "&New pallet");
+    EXPECT_EQ(push->toolTip(), "Add a pallet");
+    EXPECT_EQ(LinkedAction(push), add);
+    const TextContainer& own = en.forms["MainForm"];
+    for (const char* key : {"tbtnNewPallet", "mitmNewPallet", "btnNewPallet"}) EXPECT_EQ(own.Find(key), nullptr) << key;
+    ASSERT_NE(own.Find("mnTask"), nullptr);
+
+    const TextElement* stored = en.forms["Actions"].Find("actGo");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name, "Go");
+    EXPECT_EQ(stored->desc, "");
+    EXPECT_EQ(stored->img, -1);
+
+    // The link follows later changes, runs the action and can be undone.
+    int runs = 0;
+    add->OnExecute = [&](TAction*) { ++runs; };
+    add->setEnabled(false);
+    EXPECT_FALSE(push->isEnabled());
+    add->setEnabled(true);
+    push->click();
+    EXPECT_EQ(runs, 1);
+    LinkToAction(push, nullptr);
+    EXPECT_EQ(LinkedAction(push), nullptr);
+    push->click();
+    EXPECT_EQ(runs, 1);
+}
+
+// From ru to en, where en has no element for the action: its design caption
+// comes back and en stores it.
+TEST(ComponentRegistry, AnotherLanguageWithoutTheActionPutsItsDesignCaptionBack)
+{
+    QWidget form;
+    form.setObjectName("MainForm");
+    TImageList images;
+    TActionList list(&form, &images);
+    auto* add = new TAction(&list, "actNewPallet");
+    add->SetCaption("&New pallet");
+    auto* tool = new QToolButton(&form);
+    tool->setDefaultAction(add);
+    TComponentRegistry registry(&form);
+    registry.Add(add, TextKind::Action);
+
+    LangText ru("ru");
+    ru.forms["Actions"]["actNewPallet"] = TextElement(kRuTask, "", 0);
+    ru.ApplyForm(registry).CollectForm(registry);
+    ASSERT_EQ(add->Caption(), kRuTaskScreen);
+
+    LangText en("en");
+    en.forms["MainForm"];
+    en.ApplyForm(registry).CollectForm(registry);
+    EXPECT_EQ(add->Caption(), "&New pallet");
+    EXPECT_EQ(tool->defaultAction()->text(), "&New pallet");
+    ASSERT_NE(en.forms["Actions"].Find("actNewPallet"), nullptr);
+    EXPECT_EQ(en.forms["Actions"].Find("actNewPallet")->name, "&New pallet");
+    EXPECT_EQ(ru.forms["Actions"].Find("actNewPallet")->name, kRuTask);
 }
