@@ -20,4 +20,4 @@ SolToolActions TMainForm::SolActions()
     return {actRestoreTask, actBuildReportDef, actBuildReport, pmenuRTemplate, actDebugCheck};
 }
 
-void TMainForm::SolCalcError() {}
+void TMainForm::SolCalcError() { ShowCalcError(); }
