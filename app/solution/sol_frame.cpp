@@ -17,6 +17,7 @@
 #include "app/solution/sol_host.h"
 #include "core/numtext.h"
 #include "core/strings.h"
+#include "reports/report.h"
 
 using KESL::Q6D::GLView;
 using KESL::Q6D::Report;
