@@ -139,7 +139,7 @@ TFrameSol::~TFrameSol()
     DeleteRowObjects();
     SaveLayout();
     // Nothing of a worker still running reaches this frame any more.
-    if (frameThr && frameThr->parentWidget() != this) frameThr->owner = nullptr;
+    if (frameThr) frameThr->owner = nullptr;
 }
 
 void TFrameSol::MakeToolBar()

@@ -1,6 +1,7 @@
 #include "app/solution/sol_frame.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/folders.h"
 #include "app/platform/image_list.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
@@ -253,6 +255,10 @@ TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
     window.resize(800, 560);
     window.show();
     auto* pageLayout = new QVBoxLayout(&calcPage);
+    // The worker writes its log, named by the page's caption, while the log
+    // folder exists.
+    QDir logs(UserDataFolder() + QStringLiteral("/log"));
+    ASSERT_TRUE(logs.mkpath(QStringLiteral(".")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         host.alerts.clear();
@@ -279,6 +285,7 @@ TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
         ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
         // As before the run: the worker kept none.
         EXPECT_EQ(calc->RefCount(), held);
+        EXPECT_TRUE(QFile::exists(TQ6DThread::LogFilePath(QStringLiteral("Calc 7"))));
         if (c.state == q6dStateFinished) {
             const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-page.png");
             ASSERT_TRUE(window.grab().save(path));
@@ -286,9 +293,25 @@ TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
         }
         delete frame->frameThr;
     }
+    logs.removeRecursively();
     // The pager is the fixture's.
     layout->removeWidget(&pager);
     pager.setParent(nullptr);
+}
+
+TEST_F(SolFrameTest, AFrameDeletedWhileItsWorkerRunsHearsNothingMore)
+{
+    const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+    auto frame = std::make_unique<TFrameSol>(&calcPage, calc, 1);
+    const QPointer<TFrameThr> progress = frame->frameThr.data();
+    frame->Start(nullptr, nullptr);
+    ASSERT_TRUE(progress->thread);
+    frame.reset();
+    // The progress frame stays with the page and sees the worker to its end.
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitUntil([&] { return !progress->thread; }));
+    EXPECT_TRUE(host.modified.empty());
+    delete progress.data();
 }
 
 TEST(ColumnWidths, WrittenAsTextAndAppliedPieceByPiece)
