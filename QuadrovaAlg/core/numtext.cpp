@@ -121,8 +121,9 @@ ULong LeadingHex(const char* text, std::size_t* digits)
     return value;
 }
 
-Long LeadingInteger(const char* text)
+Long LeadingInteger(const char* text, bool* overflow)
 {
+    if (overflow) *overflow = false;
     const char* p = text;
     while (IsBlank(*p)) ++p;
     bool negative = false;
@@ -133,6 +134,7 @@ Long LeadingInteger(const char* text)
         value = value * 10 + (*p - '0');
         if (value > limit) {
             value = limit;
+            if (overflow) *overflow = true;
             break;
         }
     }

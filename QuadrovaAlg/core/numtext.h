@@ -48,7 +48,7 @@ ULong LeadingHex(const char* text, std::size_t* digits = nullptr);
 
 // Read as atoi reads: white space, an optional sign, then digits up to the
 // first other character; 0 when no digit follows. A number past the 32-bit
-// range stops at its end instead of overflowing.
-Long LeadingInteger(const char* text);
+// range stops at its end instead of overflowing, and says so in overflow.
+Long LeadingInteger(const char* text, bool* overflow = nullptr);
 
 }  // namespace KESL

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "core/root.h"
 #include "result/pack_result_element.h"
 
 namespace KESL::Q6D {
@@ -14,6 +15,21 @@ class Report;
 
 // A calculation server's error (soap_error.h).
 class SoapError;
+
+// Empties the pointer and lets go of its reference without destroying the
+// object, also when that was the last one: how a page and its worker hand a
+// solution or a report over. The receiver takes a reference of its own.
+template <class T>
+T* GiveUp(Ptr<T>& p)
+{
+    T* object = p.get();
+    if (!object) return nullptr;
+    Root* root = object;
+    root->AddRef();
+    p.reset();
+    root->DecRef();
+    return object;
+}
 
 // Page states; the progress frame keeps none of its own and asks its owner.
 enum Q6DPageState : char {

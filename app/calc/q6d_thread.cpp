@@ -36,20 +36,6 @@ QString PlainFileName(const QString& name)
     return plain;
 }
 
-// Lets go of the object without destroying it, also when this was its last
-// reference; the receiver of OnResult takes its own.
-template <class T>
-T* GiveUp(Ptr<T>& p)
-{
-    T* object = p.get();
-    if (!object) return nullptr;
-    Root* root = object;
-    root->AddRef();
-    p.reset();
-    root->DecRef();
-    return object;
-}
-
 }  // namespace
 
 // --- the logger ---------------------------------------------------------

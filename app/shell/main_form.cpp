@@ -50,6 +50,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
     SetCalcHost(this);
+    SetSolHost(this);
     // The update check reports through the window's keyed alerts.
     SetUpdateAlert([this](const std::string& key, const std::string& text, std::int32_t type) {
         return ShowAlert(key, text, type);
@@ -174,6 +175,7 @@ TMainForm::~TMainForm()
     gridMngs.clear();
     undoRedo.SetHost(nullptr);
     if (CalcHost() == this) SetCalcHost(nullptr);
+    if (SolHost() == this) SetSolHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
         SetUpdateAlert(nullptr);

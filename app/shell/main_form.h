@@ -23,6 +23,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/tool_bar.h"
+#include "app/solution/sol_host.h"
 #include "app/translation/component_registry.h"
 #include "app/undo/undo_redo.h"
 #include "job/objective.h"
@@ -49,7 +50,7 @@ class TTimer;
 class TUndoControls;
 class GridMngMaker;
 
-class TMainForm : public QMainWindow, public IGridHost, public ICalcHost {
+class TMainForm : public QMainWindow, public IGridHost, public ICalcHost, public ISolHost {
 public:
     // The grid managers come from the maker, the default one when null.
     explicit TMainForm(QWidget* owner = nullptr, GridMngMaker* maker = nullptr);
@@ -312,6 +313,13 @@ public:
     std::int32_t CalcDebugLevel() override;
     std::int32_t CalcAlert(const std::string& key, const std::string& text, std::int32_t type) override;
     std::string ServerErrorText(const std::string& key, const std::string& defaultText) override;
+
+    // The solution pages' host: ilistMain, the pages' tool-bar actions,
+    // SetModified and the failed-result message.
+    const TImageList* SolImages() override { return &ilistMain; }
+    SolToolActions SolActions() override;
+    void SolModified(std::uint8_t kind) override { SetModified(kind); }
+    void SolCalcError() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,3 +14,10 @@ std::string TMainForm::ServerErrorText(const std::string& key, const std::string
 {
     return SoapErrorText(key, defaultText);
 }
+
+SolToolActions TMainForm::SolActions()
+{
+    return {actRestoreTask, actBuildReportDef, actBuildReport, pmenuRTemplate, actDebugCheck};
+}
+
+void TMainForm::SolCalcError() { ShowCalcError(); }

@@ -42,13 +42,20 @@ TEST(NumberWords, LeadingIntegerReadsAsAtoiWithinRange)
     const struct {
         const char* text;
         Long value;
+        bool overflow;
     } cases[] = {
-        {"12abc", 12},          {"  -3", -3},           {"\t\n+7x", 7},       {"abc", 0},
-        {"", 0},                {"-", 0},               {"- 5", 0},             {"007", 7},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"99999999999", INT32_MAX},
-        {"-99999999999", INT32_MIN}, {"2147483648", INT32_MAX},
+        {"12abc", 12, false},          {"  -3", -3, false},           {"\t\n+7x", 7, false},
+        {"abc", 0, false},             {"", 0, false},                {"-", 0, false},
+        {"- 5", 0, false},             {"007", 7, false},             {"2147483647", INT32_MAX, false},
+        {"-2147483648", INT32_MIN, false}, {"99999999999", INT32_MAX, true}, {"-99999999999", INT32_MIN, true},
+        {"2147483648", INT32_MAX, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) {
+        bool overflow = !c.overflow;
+        EXPECT_EQ(LeadingInteger(c.text, &overflow), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(overflow, c.overflow) << '"' << c.text << '"';
+        EXPECT_EQ(LeadingInteger(c.text), c.value) << '"' << c.text << '"';
+    }
 }
 
 }  // namespace

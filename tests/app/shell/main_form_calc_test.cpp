@@ -4,8 +4,12 @@
 #include "app/calc/calc_host.h"
 #include "app/calc/soap_error.h"
 #include "app/platform/html_label.h"
+#include "app/platform/tool_bar.h"
+#include "app/solution/sol_frame.h"
+#include "app/solution/sol_host.h"
 #include "support/scripted_modal.h"
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -51,6 +55,42 @@ TEST(MainFormCalcHost, TheWindowServesTheCalculationPagesWhileItLives)
     EXPECT_EQ(CalcDebugLevel(), 0);
     EXPECT_EQ(CalcAlert("calc_error", "text", kAlertOk), kAnswerCancel);
     EXPECT_EQ(ServerErrorText("unknown", "Unknown error."), "Unknown error.");
+}
+
+TEST(MainFormSolHost, TheWindowServesTheSolutionPagesWhileItLives)
+{
+    EXPECT_EQ(SolHost(), nullptr);
+    {
+        ScriptedModal runner;
+        TMainForm form;
+        ASSERT_EQ(SolHost(), static_cast<ISolHost*>(&form));
+        EXPECT_EQ(SolHost()->SolImages(), &form.ilistMain);
+
+        // A page's tool bar carries the window's actions, the report
+        // templates dropping down from Build Report.
+        QWidget page;
+        TFrameSol frame(&page, Ptr<KESL::Q6D::Solution>(), 1);
+        std::vector<QAction*> actions;
+        QToolButton* report = nullptr;
+        for (QToolButton* button : frame.tbarSol->findChildren<QToolButton*>()) {
+            if (!button->defaultAction()) continue;
+            actions.push_back(button->defaultAction());
+            if (button->defaultAction() == form.actBuildReport) report = button;
+        }
+        EXPECT_EQ(actions, (std::vector<QAction*>{form.actRestoreTask, form.actBuildReportDef, form.actBuildReport,
+                                                  form.actDebugCheck}));
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->menu(), form.pmenuRTemplate->Menu());
+        EXPECT_EQ(frame.pagerSol->Images(), &form.ilistMain);
+
+        SolHost()->SolModified(4);
+        EXPECT_EQ(form.modified, 4);
+        SolHost()->SolCalcError();
+        ASSERT_EQ(runner.messages.size(), 1u);
+        EXPECT_EQ(runner.messages[0].icon, TMsgIcon::Error);
+        EXPECT_TRUE(runner.messages[0].text.startsWith(QStringLiteral("Result of calculation is incorrent.")));
+    }
+    EXPECT_EQ(SolHost(), nullptr);
 }
 
 TEST(SoapError, MessagesInTheUsersLanguage)

@@ -1,0 +1,410 @@
+#include "app/solution/sol_frame.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/calc/calc_host.h"
+#include "app/calc/soap_error.h"
+#include "app/calc/thr_frame.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/pager.h"
+#include "app/platform/registry.h"
+#include "app/platform/splitter.h"
+#include "app/platform/tool_bar.h"
+#include "app/solution/sol_host.h"
+#include "core/numtext.h"
+#include "core/strings.h"
+#include "reports/report.h"
+
+using KESL::Q6D::GLView;
+using KESL::Q6D::Report;
+using KESL::Q6D::ReportInfo;
+using KESL::Q6D::ReportResStep;
+using KESL::Q6D::Solution;
+using KESL::Q6D::StepStyle;
+
+namespace {
+
+// Statuses above this one are failures: failed, check failed, timed out.
+constexpr int kLastGoodStatus = 8;
+// Kind of the window's modified state: a result was added.
+constexpr std::uint8_t kResultAdded = 4;
+
+constexpr int kInfoWidth = 155;
+constexpr int kSummaryHeight = 101;
+constexpr int kTreePanelWidth = 150;
+
+template <class T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QWidget* Placeholder(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
+
+QVBoxLayout* Column(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QHBoxLayout* Row(QWidget* widget)
+{
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A rest grid: one fixed row and one fixed column 50 wide.
+void DesignRestGrid(TGrid& grid)
+{
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    grid.SetDefaultColWidth(75);
+    grid.SetColWidth(0, 50);
+    grid.SetFloatFormat("%.3f");
+}
+
+// The table-state values of the grids' column widths.
+struct ColumnsValue {
+    const char* name;
+    TGridView* TFrameSol::*grid;
+};
+constexpr ColumnsValue kColumnsValues[] = {{"ResColumns", &TFrameSol::gridSolResume},
+                                           {"TabColumns", &TFrameSol::gridSolTable},
+                                           {"RstItmColumns", &TFrameSol::gridRestItm},
+                                           {"RstVehColumns", &TFrameSol::gridRestVeh}};
+
+// Moves a control into the layout of another parent.
+void MoveInto(QWidget* control, QWidget* parent)
+{
+    if (control->parentWidget() == parent) return;
+    if (QLayout* old = control->parentWidget() ? control->parentWidget()->layout() : nullptr)
+        old->removeWidget(control);
+    parent->layout()->addWidget(control);
+}
+
+// Negative widths and heights read from the settings are none.
+int Size(std::int32_t stored) { return std::max<std::int32_t>(stored, 0); }
+
+}  // namespace
+
+std::string ColumnWidthsToText(const TGrid& grid)
+{
+    std::string text;
+    for (int col = 0; col < grid.AllColCount(); ++col) text += std::to_string(grid.ColWidth(col)) + ',';
+    return text;
+}
+
+void ApplyColumnWidths(TGrid& grid, const std::string& text)
+{
+    const std::vector<std::string> pieces = KESL::SplitString(text, ",");
+    const int count = std::min(static_cast<int>(pieces.size()), grid.AllColCount());
+    for (int col = 0; col < count; ++col) {
+        bool overflow = false;
+        const KESL::Long width = KESL::LeadingInteger(pieces[static_cast<std::size_t>(col)].c_str(), &overflow);
+        if (!overflow && width > 0) grid.SetColWidth(col, width);
+    }
+}
+
+TFrameSol::TFrameSol(QWidget* owner, const Ptr<Solution>& sol, int number)
+    : QWidget(owner),
+      pageNumber(number),
+      solution(sol),
+      repStep(new ReportResStep),
+      repInfo(new ReportInfo)
+{
+    setObjectName(QStringLiteral("FrameSol%1").arg(number));
+    auto* layout = Column(this);
+    MakeToolBar();
+    MakePages();
+    layout->addWidget(tbarSol);
+    layout->addWidget(pagerSol, 1);
+    hide();
+
+    // Without a page to own it, the progress frame goes with this frame.
+    frameThr = new TFrameThr(owner ? owner : this, this);
+    frameThr->hide();
+}
+
+TFrameSol::~TFrameSol()
+{
+    DeleteRowObjects();
+    SaveLayout();
+    // Nothing of a worker still running reaches this frame any more.
+    if (frameThr) frameThr->owner = nullptr;
+}
+
+void TFrameSol::MakeToolBar()
+{
+    tbarSol = new TToolBar(this, QStringLiteral("tbarSol"));
+    if (ISolHost* host = SolHost()) {
+        const SolToolActions actions = host->SolActions();
+        if (actions.restoreTask) tbarSol->AddButton(actions.restoreTask);
+        if (actions.buildReportDef) tbarSol->AddButton(actions.buildReportDef);
+        if (actions.buildReport) tbarSol->AddButton(actions.buildReport, actions.reportTemplates);
+        if (actions.debugCheck) tbarSol->AddButton(actions.debugCheck);
+    }
+    toolSStyleLevel = Named(new QToolButton(tbarSol), "toolSStyleLevel");
+    toolSStyleDir = Named(new QToolButton(tbarSol), "toolSStyleDir");
+    tbarSol->addWidget(toolSStyleLevel);
+    tbarSol->addWidget(toolSStyleDir);
+}
+
+void TFrameSol::MakePages()
+{
+    ISolHost* host = SolHost();
+    const TImageList* images = host ? host->SolImages() : nullptr;
+    pagerSol = new TPager(this, QStringLiteral("pagerSol"), images);
+    pagerSol->setTabsClosable(false);
+    const struct {
+        TPagerPage** page;
+        const char* name;
+        const char* caption;
+        int image;
+    } pages[] = {
+        {&pageSolResume, "pageSolResume", "Resume", 74}, {&pageSolTable, "pageSolTable", "Table", 75},
+        {&pageSol3dView, "pageSol3dView", "View", 76},   {&pageSolSteps, "pageSolSteps", "Steps", 77},
+        {&pageRest, "pageRest", "Rest", 105},            {&pageLog, "pageLog", "Log", 191},
+    };
+    for (const auto& p : pages) {
+        *p.page = new TPagerPage(pagerSol, pagerSol, QString::fromLatin1(p.name));
+        (*p.page)->SetCaption(QString::fromLatin1(p.caption));
+        (*p.page)->SetImageIndex(p.image);
+    }
+
+    // Summary: the information and the small view above, the grid below.
+    auto* resume = Column(pageSolResume);
+    auto* top = new QWidget(pageSolResume);
+    auto* topRow = Row(top);
+    htmlSolInfo = Placeholder(top, "htmlSolInfo");
+    htmlSolInfo->setFixedWidth(kInfoWidth);
+    pnlOpenGLMain = Placeholder(top, "pnlOpenGLMain");
+    topRow->addWidget(htmlSolInfo);
+    topRow->addWidget(pnlOpenGLMain, 1);
+    gridSolResume = new TGridView(pageSolResume, QStringLiteral("gridSolResume"), images);
+    gridSolResume->setFixedHeight(kSummaryHeight);
+    splitterResume = new TSplitter(pageSolResume, QStringLiteral("splitterResume"), gridSolResume);
+    resume->addWidget(top, 1);
+    resume->addWidget(splitterResume);
+    resume->addWidget(gridSolResume);
+    TGrid& summary = gridSolResume->Grid();
+    // Two columns until a result fills it.
+    summary.SetColCount(2);
+    summary.SetFixedCols(0);
+    summary.SetDefaultColWidth(80);
+    summary.SetColWidth(0, 120);
+    summary.SetDefaultRowHeight(21);
+    summary.SetFloatFormat("%.3f");
+
+    gridSolTable = new TGridView(pageSolTable, QStringLiteral("gridSolTable"), images);
+    Column(pageSolTable)->addWidget(gridSolTable);
+    TGrid& table = gridSolTable->Grid();
+    table.SetColCount(12);
+    table.SetFixedCols(2);
+    table.SetColWidth(0, 20);
+    table.SetColWidth(1, 40);
+
+    // View: the tree's panel, a splitter and the 3-D panel.
+    auto* viewRow = Row(pageSol3dView);
+    pnlSol3dView = Placeholder(pageSol3dView, "pnlSol3dView");
+    pnlSol3dView->setFixedWidth(kTreePanelWidth);
+    Column(pnlSol3dView);
+    treeSolBoxList = Placeholder(pnlSol3dView, "treeSolBoxList");
+    pnlSol3dView->layout()->addWidget(treeSolBoxList);
+    splitter3dView = new TSplitter(pageSol3dView, QStringLiteral("splitter3dView"), pnlSol3dView, Qt::Horizontal);
+    pnlOpenGL = Placeholder(pageSol3dView, "pnlOpenGL");
+    pnlOpenGL->setFocusPolicy(Qt::StrongFocus);
+    viewRow->addWidget(pnlSol3dView);
+    viewRow->addWidget(splitter3dView);
+    viewRow->addWidget(pnlOpenGL, 1);
+
+    auto* stepsRow = Row(pageSolSteps);
+    pnlSolSteps = Placeholder(pageSolSteps, "pnlSolSteps");
+    pnlSolSteps->setFixedWidth(kTreePanelWidth);
+    Column(pnlSolSteps);
+    splitterSteps = new TSplitter(pageSolSteps, QStringLiteral("splitterSteps"), pnlSolSteps, Qt::Horizontal);
+    htmlSolSteps = Placeholder(pageSolSteps, "htmlSolSteps");
+    stepsRow->addWidget(pnlSolSteps);
+    stepsRow->addWidget(splitterSteps);
+    stepsRow->addWidget(htmlSolSteps, 1);
+
+    auto* rest = Column(pageRest);
+    gridRestVeh = new TGridView(pageRest, QStringLiteral("gridRestVeh"), images);
+    splitterRest = new TSplitter(pageRest, QStringLiteral("splitterRest"), gridRestVeh);
+    gridRestItm = new TGridView(pageRest, QStringLiteral("gridRestItm"), images);
+    rest->addWidget(gridRestVeh, 1);
+    rest->addWidget(splitterRest);
+    rest->addWidget(gridRestItm, 1);
+    DesignRestGrid(gridRestVeh->Grid());
+    DesignRestGrid(gridRestItm->Grid());
+
+    memoLog = Named(new QPlainTextEdit(pageLog), "memoLog");
+    memoLog->setReadOnly(true);
+    Column(pageLog)->addWidget(memoLog);
+
+    pagerSol->SetActivePageIndex(pageSol3dView->PageIndex());
+    pagerSol->OnChange = [this](TPager* sender) { pagerSolChange(sender); };
+}
+
+void TFrameSol::DeleteRowObjects()
+{
+    TGrid& grid = gridSolResume->Grid();
+    for (int row = 0; row < grid.AllRowCount(); ++row) {
+        TGridObject* object = grid.Object(0, row);
+        if (!object) continue;
+        grid.SetObject(0, row, nullptr);
+        delete object;
+    }
+}
+
+// --- Q6DProcess ----------------------------------------------------------
+
+QString TFrameSol::GetLogName()
+{
+    auto* page = dynamic_cast<TPagerPage*>(parentWidget());
+    return page ? page->Caption() : QString();
+}
+
+int TFrameSol::OnProgress(int, int) { return 0; }
+
+void TFrameSol::OnCancelled(int) {}
+
+void TFrameSol::OnDepth(int, int) {}
+
+void TFrameSol::OnLogLine(const std::string& line, char)
+{
+    if (CalcDebugLevel() != 0) memoLog->appendPlainText(TGridView::ScreenText(line));
+}
+
+void TFrameSol::OnServerError(const SoapError& error)
+{
+    if (CalcDebugLevel() != 0) memoLog->appendPlainText(TGridView::ScreenText(error.what()));
+}
+
+void TFrameSol::Start(Solution* handedSolution, Report* handedReport)
+{
+    // Not this page's job: references handed with them are let go.
+    const Ptr<Solution> ignoredSolution(handedSolution);
+    const Ptr<Report> ignoredReport(handedReport);
+    if (state == q6dStateFinished || state == q6dStateCancelled || !frameThr) return;
+    frameThr->show();
+    // The worker takes the page's reference over with the object.
+    frameThr->Start(GiveUp(solution), nullptr);
+    LoadLayout();
+}
+
+void TFrameSol::Cancel()
+{
+    if (state == q6dStateFinished || state == q6dStateCancelled) {
+        auto* page = dynamic_cast<TPagerPage*>(parentWidget());
+        if (!page) return;
+        page->SetTabVisible(false);
+        page->Pager()->SetActivePageIndex(0);
+        SaveLayout();
+        return;
+    }
+    if (frameThr) frameThr->Cancel();
+    SaveLayout();
+}
+
+void TFrameSol::Stop() {}
+
+void TFrameSol::Finish(const std::string&)
+{
+    if (state == q6dStateCancelled) return;
+    LoadResult();
+    ISolHost* host = SolHost();
+    if (!host) return;
+    if (solution && solution->GetStatus() > kLastGoodStatus) host->SolCalcError();
+    host->SolModified(kResultAdded);
+}
+
+void TFrameSol::OnResult(Solution* sol, Report*, int) { solution = sol; }
+
+void TFrameSol::OnPicture(const std::string&, int, int, const StepStyle&, double) {}
+
+// --- result --------------------------------------------------------------
+
+void TFrameSol::LoadResult()
+{
+    if (frameThr) frameThr->hide();
+    show();
+    if (!solution) return;
+    SetState(q6dStateFinished);
+    const int code = frameThr ? frameThr->progress : 0;
+    if (code == kQ6DCancelRemote || code > kQ6DProgressFailed) {
+        SetState(q6dStateClosed);
+        Cancel();
+    }
+}
+
+// --- layout --------------------------------------------------------------
+
+void TFrameSol::SaveLayout()
+{
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(kLocationKey), true)) {
+        registry.WriteInteger(QStringLiteral("SolgridResumeHeight"), gridSolResume->height());
+        const TPagerPage* active = pagerSol->ActivePage();
+        const QWidget* treePanel =
+            active == pageSol3dView ? pnlSol3dView : active == pageSolSteps ? pnlSolSteps : nullptr;
+        if (treePanel) registry.WriteInteger(QStringLiteral("SolTreeBoxListWidth"), treePanel->width());
+        registry.CloseKey();
+    }
+    if (registry.OpenKey(QString::fromLatin1(kTableStateKey), true)) {
+        for (const ColumnsValue& t : kColumnsValues)
+            registry.WriteString(QString::fromLatin1(t.name),
+                                 QString::fromStdString(ColumnWidthsToText((this->*t.grid)->Grid())));
+        registry.CloseKey();
+    }
+}
+
+void TFrameSol::LoadLayout()
+{
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(kLocationKey), true)) {
+        if (const auto height = registry.ReadInteger(QStringLiteral("SolgridResumeHeight")))
+            gridSolResume->setFixedHeight(Size(*height));
+        if (const auto width = registry.ReadInteger(QStringLiteral("SolTreeBoxListWidth"))) {
+            pnlSolSteps->setFixedWidth(Size(*width));
+            if (pnlSolSteps->width() == 0) pnlSolSteps->setFixedWidth(1);
+            pnlSol3dView->setFixedWidth(pnlSolSteps->width());
+        }
+        registry.CloseKey();
+    }
+    if (registry.OpenKey(QString::fromLatin1(kTableStateKey), true)) {
+        for (const ColumnsValue& t : kColumnsValues) {
+            if (const auto text = registry.ReadString(QString::fromLatin1(t.name)))
+                ApplyColumnWidths((this->*t.grid)->Grid(), text->toStdString());
+        }
+        registry.CloseKey();
+    }
+    pagerSol->SetActivePageIndex(pageSolResume->PageIndex());
+}
+
+void TFrameSol::FocusView()
+{
+    if (pagerSol->ActivePage() == pageSol3dView && view) pnlOpenGL->setFocus();
+}
+
+void TFrameSol::pagerSolChange(QObject*)
+{
+    const TPagerPage* active = pagerSol->ActivePage();
+    if (active == pageSol3dView) {
+        MoveInto(treeSolBoxList, pnlSol3dView);
+        pnlSol3dView->setFixedWidth(pnlSolSteps->width());
+    } else if (active == pageSolSteps) {
+        MoveInto(treeSolBoxList, pnlSolSteps);
+        pnlSolSteps->setFixedWidth(pnlSol3dView->width());
+    }
+    FocusView();
+    dragging = false;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The solution page of a calculation: it follows the calculation through the
+// page states by way of its progress frame, which runs the worker; holds the
+// page's solution except while the worker has it; shows the result once it is
+// loaded; and keeps its layout in the settings. The page it lies on shows one
+// of the two frames at a time and owns both.
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/calc/q6d_callback.h"
+#include "core/root.h"
+#include "job/solution.h"
+#include "render/gl_view.h"
+#include "render/q6d_pict.h"
+#include "reports/report_info.h"
+#include "reports/report_res_step.h"
+
+class QPlainTextEdit;
+class QToolButton;
+class TFrameThr;
+class TGrid;
+class TGridView;
+class TPager;
+class TPagerPage;
+class TSplitter;
+class TToolBar;
+
+// The page closed on error: the progress frame's result code told of a remote
+// calculation cancelled on the server or of a result that failed its check.
+inline constexpr char q6dStateClosed = 5;
+
+class TFrameSol : public QWidget, public Q6DProcess {
+public:
+    // owner is the page that shows the frame, and its parent; the frame is
+    // named "FrameSol<pageNumber>" and starts hidden, in state 0.
+    TFrameSol(QWidget* owner, const Ptr<KESL::Q6D::Solution>& solution, int pageNumber);
+    // Deletes the row objects of the summary and saves the layout; the
+    // progress frame stays with the page.
+    ~TFrameSol() override;
+
+    // The settings keys of the layout.
+    static constexpr const char* kLocationKey = "\\Software\\quadrova-solo\\Location";
+    static constexpr const char* kTableStateKey = "\\Software\\quadrova-solo\\TableState";
+
+    // Components.
+    TToolBar* tbarSol;
+    QToolButton* toolSStyleLevel;
+    QToolButton* toolSStyleDir;
+    TPager* pagerSol;
+    TPagerPage* pageSolResume;
+    TPagerPage* pageSolTable;
+    TPagerPage* pageSol3dView;
+    TPagerPage* pageSolSteps;
+    TPagerPage* pageRest;
+    TPagerPage* pageLog;
+    // The information view and the two 3-D panels are placeholders here.
+    QWidget* htmlSolInfo;
+    QWidget* pnlOpenGLMain;
+    TSplitter* splitterResume;
+    TGridView* gridSolResume;
+    TGridView* gridSolTable;
+    QWidget* pnlSol3dView;
+    // One tree for the View and Steps pages: it moves to the one shown.
+    QWidget* treeSolBoxList;
+    TSplitter* splitter3dView;
+    QWidget* pnlOpenGL;
+    QWidget* pnlSolSteps;
+    TSplitter* splitterSteps;
+    QWidget* htmlSolSteps;
+    TGridView* gridRestVeh;
+    TSplitter* splitterRest;
+    TGridView* gridRestItm;
+    QPlainTextEdit* memoLog;
+
+    // Fields, in declaration order.
+    char state = q6dStateNew;
+    // Owned by the page; null once the page let it go.
+    QPointer<TFrameThr> frameThr;
+    int pageNumber;
+    // Empty while the worker holds the solution.
+    Ptr<KESL::Q6D::Solution> solution;
+    // Drawn in pnlOpenGL.
+    Ptr<KESL::Q6D::GLView> view;
+    // Last mouse position of a drag in pnlOpenGL.
+    int dragX = 0;
+    int dragY = 0;
+    bool ortho = true;
+    // Drawn in pnlOpenGLMain; also renders the step pictures.
+    Ptr<KESL::Q6D::GLView> mainView;
+    Ptr<KESL::Q6D::ReportResStep> repStep;
+    Ptr<KESL::Q6D::ReportInfo> repInfo;
+    // The steps page's pictures by link text.
+    std::map<std::string, KESL::Q6D::Q6DPict> pictures;
+    KESL::Q6D::StepStyle stepStyle;
+    // Each report page made from this page's solution takes the next number.
+    std::int32_t reportCount = 0;
+    bool dragging = false;
+
+    // Q6DProcess.
+    char GetState() override { return state; }
+    void SetState(char value) override { state = value; }
+    // The caption of the pager page the frame lies on, "" on none. Also read
+    // by the worker's own thread: the caption does not change while it runs.
+    QString GetLogName() override;
+    int OnProgress(int percent, int pageId) override;
+    void OnCancelled(int pageId) override;
+    void OnDepth(int depth, int pageId) override;
+    // With debugging on, the line (or the server's message) enters memoLog.
+    void OnLogLine(const std::string& line, char level) override;
+    void OnServerError(const SoapError& error) override;
+    // The page starts its own solution; what is passed is let go.
+    void Start(KESL::Q6D::Solution* solution, KESL::Q6D::Report* report) override;
+    void Cancel() override;
+    void Stop() override;
+    void Finish(const std::string& text) override;
+    // Takes a reference of its own; the report and page id are not used.
+    void OnResult(KESL::Q6D::Solution* solution, KESL::Q6D::Report* report, int pageId) override;
+    void OnPicture(const std::string& source, int width, int height, const KESL::Q6D::StepStyle& style,
+                   double scale) override;
+
+    // A copy of the page's solution, null while the worker has it.
+    Ptr<KESL::Q6D::Solution> GetSolution() const { return solution; }
+
+    // Shows the frame in place of the progress frame and settles the state.
+    void LoadResult();
+    void SaveLayout();
+    // Also makes the summary page the active one.
+    void LoadLayout();
+    // The keyboard focus to the 3-D view, when its page is shown.
+    void FocusView();
+    // The tree moves to the View or the Steps panel, keeping its width.
+    void pagerSolChange(QObject* sender);
+
+private:
+    void MakeToolBar();
+    void MakePages();
+    // Every object of a summary row is deleted.
+    void DeleteRowObjects();
+};
+
+// "%d," of each column width in column order, the last one included.
+std::string ColumnWidthsToText(const TGrid& grid);
+// Sets each column whose piece of the text reads as a positive width; pieces
+// past the columns are ignored, and a piece past the 32-bit range is not a
+// width.
+void ApplyColumnWidths(TGrid& grid, const std::string& text);

@@ -1,0 +1,491 @@
+#include "app/solution/sol_frame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/calc/calc_host.h"
+#include "app/calc/q6d_thread.h"
+#include "app/calc/soap_error.h"
+#include "app/calc/thr_frame.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/folders.h"
+#include "app/platform/image_list.h"
+#include "app/platform/pager.h"
+#include "app/platform/registry.h"
+#include "app/solution/sol_host.h"
+#include "support/small_solution.h"
+
+namespace {
+
+using namespace KESL::Q6D;
+
+constexpr int kHangMs = 180000;
+
+// The main window's part for both hosts: what the pages asked of it.
+class FakeHost final : public ICalcHost, public ISolHost {
+public:
+    FakeHost()
+    {
+        SetCalcHost(this);
+        SetSolHost(this);
+    }
+    ~FakeHost()
+    {
+        SetCalcHost(nullptr);
+        SetSolHost(nullptr);
+    }
+    std::int32_t debug = 0;
+    std::vector<std::string> alerts;
+    std::vector<std::uint8_t> modified;
+    int calcErrors = 0;
+    TImageList images;
+
+    bool ServerToggled() override { return false; }
+    std::int32_t CalcDebugLevel() override { return debug; }
+    std::int32_t CalcAlert(const std::string& key, const std::string&, std::int32_t) override
+    {
+        alerts.push_back(key);
+        return 0;
+    }
+    std::string ServerErrorText(const std::string&, const std::string& defaultText) override { return defaultText; }
+    const TImageList* SolImages() override { return &images; }
+    SolToolActions SolActions() override { return {}; }
+    void SolModified(std::uint8_t kind) override { modified.push_back(kind); }
+    void SolCalcError() override { ++calcErrors; }
+};
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QTimer tick;
+    tick.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kHangMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done();
+}
+
+const char* const kLocationValues[] = {"SolgridResumeHeight", "SolTreeBoxListWidth"};
+const char* const kColumnValues[] = {"ResColumns", "TabColumns", "RstItmColumns", "RstVehColumns"};
+
+void ClearLayout()
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(TFrameSol::kLocationKey, true));
+    for (const char* name : kLocationValues) registry.DeleteValue(name);
+    ASSERT_TRUE(registry.OpenKey(TFrameSol::kTableStateKey, true));
+    for (const char* name : kColumnValues) registry.DeleteValue(name);
+}
+
+std::optional<std::int32_t> StoredInteger(const char* name)
+{
+    TRegistry registry;
+    registry.OpenKey(TFrameSol::kLocationKey, true);
+    return registry.ReadInteger(name);
+}
+
+void Store(const char* key, const char* name, const std::optional<std::int32_t>& value)
+{
+    TRegistry registry;
+    registry.OpenKey(key, true);
+    if (value) {
+        registry.WriteInteger(name, *value);
+    } else {
+        registry.DeleteValue(name);
+    }
+}
+
+// A page frame whose progress frame ends with the given result code, set
+// when the worker hands the solution back.
+class CodedFrame final : public TFrameSol {
+public:
+    CodedFrame(QWidget* owner, const Ptr<Solution>& solution, int code)
+        : TFrameSol(owner, solution, 1), code_(code)
+    {
+    }
+    void OnResult(Solution* sol, Report* rep, int pageId) override
+    {
+        if (frameThr) frameThr->progress = code_;
+        TFrameSol::OnResult(sol, rep, pageId);
+    }
+
+private:
+    int code_;
+};
+
+class SolFrameTest : public ::testing::Test {
+protected:
+    SolFrameTest()
+    {
+        ClearLayout();
+        first.SetCaption(QStringLiteral("Task"));
+        calcPage.SetCaption(QStringLiteral("Calc 7"));
+        pager.SetActivePageIndex(calcPage.PageIndex());
+    }
+    ~SolFrameTest() override { TQ6DThread::StopAll(); }
+
+    FakeHost host;
+    TPager pager{nullptr, QStringLiteral("pagerMain"), nullptr};
+    TPagerPage first{&pager, &pager, QStringLiteral("pageTask")};
+    TPagerPage calcPage{&pager, &pager, QStringLiteral("pageSol")};
+    QWidget offPage;
+    Ptr<Objective> job = testsupport::SmallTaskJob();
+};
+
+TEST_F(SolFrameTest, MadeHiddenStartsOnceAndHandsTheSolutionOver)
+{
+    const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+    auto frame = std::make_unique<TFrameSol>(&calcPage, calc, 3);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("FrameSol3"));
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(frame->GetState(), q6dStateNew);
+    ASSERT_TRUE(frame->frameThr);
+    EXPECT_TRUE(frame->frameThr->isHidden());
+    EXPECT_EQ(frame->frameThr->parentWidget(), &calcPage);
+    EXPECT_EQ(frame->GetSolution().get(), calc.get());
+    EXPECT_FALSE(frame->pagerSol->tabsClosable());
+    EXPECT_EQ(frame->pagerSol->ActivePage(), frame->pageSol3dView);
+    const std::vector<std::pair<QString, int>> tabs = {{"Resume", 74}, {"Table", 75}, {"View", 76},
+                                                       {"Steps", 77},  {"Rest", 105}, {"Log", 191}};
+    ASSERT_EQ(frame->pagerSol->PageCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(frame->pagerSol->Pages(i)->Caption(), tabs[i].first);
+        EXPECT_EQ(frame->pagerSol->Pages(i)->ImageIndex(), tabs[i].second);
+    }
+    EXPECT_TRUE(frame->memoLog->isReadOnly());
+
+    const int held = calc->RefCount();
+    frame->Start(nullptr, nullptr);
+    EXPECT_FALSE(frame->frameThr->isHidden());
+    EXPECT_FALSE(frame->GetSolution());
+    EXPECT_EQ(calc->RefCount(), held);
+    EXPECT_EQ(frame->GetState(), q6dStateRunning);
+    TQ6DThread* worker = frame->frameThr->thread;
+    ASSERT_TRUE(worker);
+    // Start also loads the layout, which shows the summary first.
+    EXPECT_EQ(frame->pagerSol->ActivePage(), frame->pageSolResume);
+
+    frame->Start(nullptr, nullptr);
+    EXPECT_EQ(frame->frameThr->thread, worker);
+    EXPECT_FALSE(frame->GetSolution());
+    EXPECT_EQ(calc->RefCount(), held);
+
+    frame->frameThr->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !frame->frameThr->thread; }));
+    EXPECT_EQ(frame->GetState(), q6dStateCancelled);
+    frame->Finish(std::string());
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(frame->GetState(), q6dStateCancelled);
+    EXPECT_TRUE(host.modified.empty());
+}
+
+TEST_F(SolFrameTest, StartOnAFinishedOrCancelledPageChangesNothing)
+{
+    for (const char state : {q6dStateFinished, q6dStateCancelled}) {
+        SCOPED_TRACE(int(state));
+        const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+        TFrameSol frame(&calcPage, calc, 1);
+        frame.SetState(state);
+        const int held = calc->RefCount();
+        frame.Start(nullptr, nullptr);
+        EXPECT_TRUE(frame.frameThr->isHidden());
+        EXPECT_FALSE(frame.frameThr->thread);
+        EXPECT_EQ(frame.GetSolution().get(), calc.get());
+        EXPECT_EQ(calc->RefCount(), held);
+        EXPECT_EQ(frame.GetState(), state);
+        EXPECT_EQ(frame.pagerSol->ActivePage(), frame.pageSol3dView);
+    }
+}
+
+TEST_F(SolFrameTest, OnResultTakesAReferenceOfItsOwnAndTheFrameLetsGo)
+{
+    Ptr<Solution> calc = testsupport::CalculatedSmallSolution();
+    auto frame = std::make_unique<TFrameSol>(&calcPage, Ptr<Solution>(), 1);
+    // As the worker hands it over: its reference given up.
+    Ptr<Solution> worker = calc;
+    Solution* handed = GiveUp(worker);
+    const int left = calc->RefCount();
+    frame->OnResult(handed, nullptr, kQ6DPageId);
+    EXPECT_EQ(calc->RefCount(), left + 1);
+    EXPECT_EQ(frame->GetSolution().get(), calc.get());
+
+    // The row objects it keeps go with it, and so does its reference.
+    struct Kept : TGridObject {
+        explicit Kept(bool& flag) : gone(flag) {}
+        ~Kept() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    TGrid& summary = frame->gridSolResume->Grid();
+    summary.SetRowCount(3);
+    summary.SetObject(0, 2, new Kept(gone));
+    frame.reset();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(calc->RefCount(), left);
+}
+
+TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
+{
+    const struct {
+        int code;
+        char state;
+        bool tabShown;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {0, q6dStateFinished, true, {}},
+        {kQ6DCancelRemote, q6dStateClosed, false, {}},
+        {1000, q6dStateClosed, false, {"calc_error"}},
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&pager);
+    window.resize(800, 560);
+    window.show();
+    auto* pageLayout = new QVBoxLayout(&calcPage);
+    // The worker writes its log, named by the page's caption, while the log
+    // folder exists.
+    QDir logs(UserDataFolder() + QStringLiteral("/log"));
+    ASSERT_TRUE(logs.mkpath(QStringLiteral(".")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        host.alerts.clear();
+        host.modified.clear();
+        calcPage.SetTabVisible(true);
+        pager.SetActivePageIndex(calcPage.PageIndex());
+        const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+        auto frame = std::make_unique<CodedFrame>(&calcPage, calc, c.code);
+        pageLayout->addWidget(frame.get());
+        pageLayout->addWidget(frame->frameThr);
+        const int held = calc->RefCount();
+        frame->Start(nullptr, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return frame->GetState() >= q6dStateFinished; }));
+        EXPECT_EQ(frame->GetState(), c.state);
+        EXPECT_FALSE(frame->isHidden());
+        EXPECT_TRUE(frame->frameThr->isHidden());
+        EXPECT_EQ(frame->GetSolution().get(), calc.get());
+        EXPECT_EQ(calc->GetStatus(), Solution::kPacked);
+        EXPECT_EQ(calcPage.TabVisible(), c.tabShown);
+        EXPECT_EQ(pager.ActivePageIndex(), c.tabShown ? calcPage.PageIndex() : 0);
+        EXPECT_EQ(host.alerts, c.alerts);
+        EXPECT_EQ(host.modified, std::vector<std::uint8_t>{4});
+        EXPECT_EQ(host.calcErrors, 0);
+        ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        // As before the run: the worker kept none.
+        EXPECT_EQ(calc->RefCount(), held);
+        EXPECT_TRUE(QFile::exists(TQ6DThread::LogFilePath(QStringLiteral("Calc 7"))));
+        if (c.state == q6dStateFinished) {
+            const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-page.png");
+            ASSERT_TRUE(window.grab().save(path));
+            std::cout << "solution page: " << path.toStdString() << '\n';
+        }
+        delete frame->frameThr;
+    }
+    logs.removeRecursively();
+    // The pager is the fixture's.
+    layout->removeWidget(&pager);
+    pager.setParent(nullptr);
+}
+
+TEST_F(SolFrameTest, AFrameDeletedWhileItsWorkerRunsHearsNothingMore)
+{
+    const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+    auto frame = std::make_unique<TFrameSol>(&calcPage, calc, 1);
+    const QPointer<TFrameThr> progress = frame->frameThr.data();
+    frame->Start(nullptr, nullptr);
+    ASSERT_TRUE(progress->thread);
+    frame.reset();
+    // The progress frame stays with the page and sees the worker to its end.
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitUntil([&] { return !progress->thread; }));
+    EXPECT_TRUE(host.modified.empty());
+    delete progress.data();
+}
+
+TEST(ColumnWidths, WrittenAsTextAndAppliedPieceByPiece)
+{
+    const struct {
+        const char* text;
+        std::vector<int> after;
+    } cases[] = {
+        {"120,80,", {120, 80, 30}},
+        {"0,abc,50", {10, 20, 50}},
+        {"-5,7x,", {10, 7, 30}},
+        {"1,2,3,4,5", {1, 2, 3}},
+        {"", {10, 20, 30}},
+        {"123456789012345678901234567890,,", {10, 20, 30}},
+    };
+    TGrid grid;
+    grid.SetColCount(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int col = 0; col < 3; ++col) grid.SetColWidth(col, 10 * (col + 1));
+        ApplyColumnWidths(grid, c.text);
+        EXPECT_EQ((std::vector<int>{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(2)}), c.after);
+    }
+    grid.SetColWidth(0, 120);
+    grid.SetColWidth(1, 80);
+    grid.SetColWidth(2, 75);
+    EXPECT_EQ(ColumnWidthsToText(grid), "120,80,75,");
+    grid.SetColCount(0);
+    EXPECT_EQ(ColumnWidthsToText(grid), "");
+}
+
+TEST_F(SolFrameTest, SavesTheTreeWidthOfTheShownTreePageOnly)
+{
+    TFrameSol frame(&calcPage, Ptr<Solution>(), 1);
+    frame.gridSolResume->Grid().SetColWidth(1, 95);
+    const struct {
+        TPagerPage* page;
+        QWidget* panel;
+    } cases[] = {{frame.pageSol3dView, frame.pnlSol3dView}, {frame.pageSolSteps, frame.pnlSolSteps},
+                 {frame.pageSolTable, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page->Caption().toStdString());
+        ClearLayout();
+        frame.pagerSol->SetActivePageIndex(c.page->PageIndex());
+        // Distinct widths, so the value tells which panel it came from.
+        frame.pnlSol3dView->setFixedWidth(170);
+        frame.pnlSolSteps->setFixedWidth(140);
+        frame.SaveLayout();
+        EXPECT_EQ(StoredInteger("SolTreeBoxListWidth"),
+                  c.panel ? std::optional<std::int32_t>(c.panel->width()) : std::nullopt);
+        EXPECT_EQ(StoredInteger("SolgridResumeHeight"), frame.gridSolResume->height());
+        TRegistry registry;
+        registry.OpenKey(TFrameSol::kTableStateKey, false);
+        EXPECT_EQ(registry.ReadString("ResColumns"), QStringLiteral("120,95,"));
+        EXPECT_EQ(registry.ReadString("TabColumns"),
+                  QString::fromStdString(ColumnWidthsToText(frame.gridSolTable->Grid())));
+        EXPECT_TRUE(registry.ValueExists("RstItmColumns"));
+        EXPECT_TRUE(registry.ValueExists("RstVehColumns"));
+    }
+    // Moving between the tree pages takes the tree along with its width.
+    frame.pagerSol->SetActivePageIndex(frame.pageSol3dView->PageIndex());
+    frame.pagerSol->SetActivePageIndex(frame.pageSolSteps->PageIndex());
+    EXPECT_EQ(frame.treeSolBoxList->parentWidget(), frame.pnlSolSteps);
+    EXPECT_EQ(frame.pnlSolSteps->width(), frame.pnlSol3dView->width());
+    frame.pnlSolSteps->setFixedWidth(133);
+    frame.pagerSol->SetActivePageIndex(frame.pageSol3dView->PageIndex());
+    EXPECT_EQ(frame.treeSolBoxList->parentWidget(), frame.pnlSol3dView);
+    EXPECT_EQ(frame.pnlSol3dView->width(), 133);
+}
+
+TEST_F(SolFrameTest, LoadsOnlyTheStoredValues)
+{
+    const struct {
+        std::optional<std::int32_t> height, width;
+        int heightAfter, widthAfter;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 90, 160},
+        {77, 0, 77, 1},
+        {-4, -9, 0, 1},
+        {120, 210, 120, 210},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height.value_or(-100) << " " << c.width.value_or(-100));
+        TFrameSol frame(&calcPage, Ptr<Solution>(), 1);
+        frame.gridSolResume->setFixedHeight(90);
+        frame.pnlSol3dView->setFixedWidth(160);
+        frame.pnlSolSteps->setFixedWidth(160);
+        frame.gridSolTable->Grid().SetColWidth(2, 61);
+        Store(TFrameSol::kLocationKey, "SolgridResumeHeight", c.height);
+        Store(TFrameSol::kLocationKey, "SolTreeBoxListWidth", c.width);
+        {
+            TRegistry registry;
+            registry.OpenKey(TFrameSol::kTableStateKey, true);
+            registry.WriteString("TabColumns", "33,44,");
+            registry.DeleteValue("ResColumns");
+        }
+        frame.LoadLayout();
+        EXPECT_EQ(frame.gridSolResume->height(), c.heightAfter);
+        EXPECT_EQ(frame.pnlSolSteps->width(), c.widthAfter);
+        EXPECT_EQ(frame.pnlSol3dView->width(), c.widthAfter);
+        EXPECT_EQ(frame.gridSolTable->Grid().ColWidth(0), 33);
+        EXPECT_EQ(frame.gridSolTable->Grid().ColWidth(1), 44);
+        EXPECT_EQ(frame.gridSolTable->Grid().ColWidth(2), 61);
+        EXPECT_EQ(frame.gridSolResume->Grid().ColWidth(0), 120);
+        EXPECT_EQ(frame.pagerSol->ActivePage(), frame.pageSolResume);
+        ClearLayout();
+    }
+}
+
+TEST_F(SolFrameTest, ClosingAFinishedPageHidesItsTabAndWritesTheLayout)
+{
+    TFrameSol onPage(&calcPage, Ptr<Solution>(), 1);
+    onPage.SetState(q6dStateFinished);
+    onPage.Cancel();
+    EXPECT_FALSE(calcPage.TabVisible());
+    EXPECT_EQ(pager.ActivePageIndex(), 0);
+    EXPECT_TRUE(StoredInteger("SolgridResumeHeight"));
+
+    ClearLayout();
+    TFrameSol off(&offPage, Ptr<Solution>(), 2);
+    off.SetState(q6dStateFinished);
+    off.Cancel();
+    EXPECT_FALSE(StoredInteger("SolgridResumeHeight"));
+    TRegistry registry;
+    registry.OpenKey(TFrameSol::kTableStateKey, true);
+    EXPECT_FALSE(registry.ValueExists("ResColumns"));
+}
+
+TEST_F(SolFrameTest, LogNameIsTheTabCaptionAndTheLogFollowsTheDebugLevel)
+{
+    TFrameSol onPage(&calcPage, Ptr<Solution>(), 1);
+    TFrameSol off(&offPage, Ptr<Solution>(), 2);
+    EXPECT_EQ(onPage.GetLogName(), QStringLiteral("Calc 7"));
+    EXPECT_EQ(off.GetLogName(), QString());
+
+    SoapError error;
+    error.address = "https://calc.other.example/soap";
+    error.text = "Quota used up";
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        host.debug = level;
+        onPage.memoLog->clear();
+        onPage.OnLogLine("<l>packed \xEF\xEE</l>", q6dLogMessage);
+        onPage.OnServerError(error);
+        const QString log = onPage.memoLog->toPlainText();
+        if (level == 0) {
+            EXPECT_TRUE(log.isEmpty());
+        } else {
+            EXPECT_EQ(onPage.memoLog->blockCount(), 2);
+            EXPECT_TRUE(log.startsWith(QStringLiteral("<l>packed по</l>")));
+            EXPECT_TRUE(log.contains(QStringLiteral("Quota used up")));
+        }
+    }
+}
+
+TEST_F(SolFrameTest, AFailedSolutionIsShownAndTheErrorAskedOnce)
+{
+    const struct {
+        std::int32_t status;
+        int errors;
+    } cases[] = {{Solution::kPacked, 0}, {Solution::kFailed, 1}, {Solution::kTimeout, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        host.calcErrors = 0;
+        host.modified.clear();
+        const Ptr<Solution> calc = testsupport::CalculatedSmallSolution();
+        calc->status_value = c.status;
+        TFrameSol frame(&calcPage, calc, 1);
+        frame.Finish(std::string());
+        EXPECT_FALSE(frame.isHidden());
+        EXPECT_EQ(frame.GetState(), q6dStateFinished);
+        EXPECT_EQ(host.calcErrors, c.errors);
+        EXPECT_EQ(host.modified, std::vector<std::uint8_t>{4});
+    }
+}
+
+}  // namespace
