@@ -33,6 +33,7 @@
 #include "core/xmllogger.h"
 #include "job/objective.h"
 #include "support/scripted_modal.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -130,16 +131,7 @@ public:
     }
 };
 
-bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs) { return ProcessEventsUntil(done, ms); }
 
 bool WaitNoWorker()
 {
