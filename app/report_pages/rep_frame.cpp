@@ -74,8 +74,10 @@ void TFrameRep::Finish(const std::string&)
     if (report) SetState(q6dStateFinished);
 }
 
-void TFrameRep::OnResult(Solution*, Report* built, int)
+void TFrameRep::OnResult(Solution* copy, Report* built, int)
 {
+    // The worker's copy of the solution is let go here.
+    const Ptr<Solution> worked(copy);
     report = built;
     // The report speaks of the page's solution, not of the worker's copy.
     if (report && source && source->GetSolution()) report->sol = source->GetSolution();
