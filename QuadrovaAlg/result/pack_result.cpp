@@ -28,6 +28,28 @@ ULong SumItemCounts(const ItemCountMap& counts)
     return sum;
 }
 
+double SumItemVolumes(const ItemCountMap& counts)
+{
+    double sum = 0.0;
+    for (const auto& [item, n] : counts) {
+        const auto* box = dynamic_cast<const IItem3d*>(item.get());
+        if (!box) continue;
+        const double volume = static_cast<double>(box->GetSize(0)) * static_cast<double>(box->GetSize(1)) *
+                              static_cast<double>(box->GetSize(2));
+        sum += static_cast<double>(n) * volume;
+    }
+    return sum;
+}
+
+double SumItemMasses(const ItemCountMap& counts)
+{
+    double sum = 0.0;
+    for (const auto& [item, n] : counts) {
+        if (item) sum += static_cast<double>(n) * item->GetMass();
+    }
+    return sum;
+}
+
 namespace {
 
 constexpr double kUnlimited = -1.0;

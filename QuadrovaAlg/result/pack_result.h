@@ -17,6 +17,10 @@ namespace KESL::Q6D {
 ItemCountMap CountItems(const PackResultElement& element, ULong first);
 // The units of the counts together.
 ULong SumItemCounts(const ItemCountMap& counts);
+// Each item's volume (or mass) times its count, added in map order from 0;
+// an item that is not in space adds no volume.
+double SumItemVolumes(const ItemCountMap& counts);
+double SumItemMasses(const ItemCountMap& counts);
 
 class PackResult : public virtual ICombineConstrainer, public virtual Logger, public virtual KESL::IStorage {
 public:

@@ -213,7 +213,7 @@ void TFrameThr::OnPicture(const std::string& source, int width, int height, cons
     if (owner) owner->OnPicture(source, width, height, style, scale);
 }
 
-char TFrameThr::GetState() { return owner ? owner->GetState() : q6dStateNew; }
+char TFrameThr::GetState() { return owner ? owner->GetState() : static_cast<char>(q6dStateNew); }
 
 void TFrameThr::SetState(char state)
 {

@@ -576,20 +576,7 @@ void GridMngVehicles::UpdateRow(int realRow)
 
 int GridMngVehicles::RowKindImage(int row) const
 {
-    switch (ParseVehicleKindText(grid.Text(vcKind, row))) {
-    case KESL::Q6D::kKindContainer:
-        return 5;
-    case KESL::Q6D::kKindLorry:
-        return 6;
-    case KESL::Q6D::kKindFreightCar:
-        return 7;
-    case KESL::Q6D::kKindTrailer:
-        return 202;
-    case KESL::Q6D::kKindSemiTrailer:
-        return 203;
-    default:
-        return 0;
-    }
+    return VehicleKindImage(ParseVehicleKindText(grid.Text(vcKind, row)));
 }
 
 void GridMngVehicles::UpdateRowHeader()

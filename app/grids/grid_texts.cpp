@@ -240,6 +240,24 @@ KESL::Q6D::VehicleKind ParseVehicleKindText(const std::string& text)
     return KESL::Q6D::kKindUnknown;
 }
 
+int VehicleKindImage(KESL::Q6D::VehicleKind kind)
+{
+    switch (kind) {
+    case KESL::Q6D::kKindContainer:
+        return 5;
+    case KESL::Q6D::kKindLorry:
+        return 6;
+    case KESL::Q6D::kKindFreightCar:
+        return 7;
+    case KESL::Q6D::kKindTrailer:
+        return 202;
+    case KESL::Q6D::kKindSemiTrailer:
+        return 203;
+    default:
+        return 0;
+    }
+}
+
 std::string GetItemText(std::int8_t /*kind*/, bool preferDesc)
 {
     // The engine's items are of kind 0 only, so every kind reads "000".

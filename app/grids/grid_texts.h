@@ -92,6 +92,9 @@ std::string GetVehicleKindText(KESL::Q6D::VehicleKind kind, bool preferDesc = fa
 // The kind 0 to 4 whose name is exactly the text, 0 for an empty text and
 // kKindUnknown for any other.
 KESL::Q6D::VehicleKind ParseVehicleKindText(const std::string& text);
+// The image of a vehicle kind in the main window's image list, 0 for a kind
+// outside 0 to 4.
+int VehicleKindImage(KESL::Q6D::VehicleKind kind);
 // Every item kind has the one name "000"; an empty name becomes "box" in
 // the store.
 std::string GetItemText(std::int8_t kind, bool preferDesc = false);

@@ -138,6 +138,8 @@ TFrameSol::~TFrameSol()
 {
     DeleteRowObjects();
     SaveLayout();
+    // The grids outlive the handlers' object while the widget goes.
+    for (TGridView* grid : {gridSolTable, gridRestVeh, gridRestItm}) grid->Grid().SetEvents(nullptr);
     // Nothing of a worker still running reaches this frame any more.
     if (frameThr) frameThr->owner = nullptr;
 }
@@ -208,6 +210,8 @@ void TFrameSol::MakePages()
     Column(pageSolTable)->addWidget(gridSolTable);
     TGrid& table = gridSolTable->Grid();
     table.SetColCount(12);
+    table.SetRowCount(2);
+    table.SetFixedRows(1);
     table.SetFixedCols(2);
     table.SetColWidth(0, 20);
     table.SetColWidth(1, 40);
@@ -245,6 +249,7 @@ void TFrameSol::MakePages()
     rest->addWidget(gridRestItm, 1);
     DesignRestGrid(gridRestVeh->Grid());
     DesignRestGrid(gridRestItm->Grid());
+    for (TGridView* grid : {gridSolTable, gridRestVeh, gridRestItm}) grid->Grid().SetEvents(&gridEvents_);
 
     memoLog = Named(new QPlainTextEdit(pageLog), "memoLog");
     memoLog->setReadOnly(true);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/calc/q6d_callback.h"
+#include "app/platform/grid/grid_events.h"
 #include "core/root.h"
 #include "job/solution.h"
 #include "render/gl_view.h"
@@ -136,7 +137,25 @@ public:
     // The tree moves to the View or the Steps panel, keeping its width.
     void pagerSolChange(QObject* sender);
 
+    // The Table page anew from the solution and the step style: a vehicle
+    // row per packed vehicle, a group over it and its steps.
+    void FillResultTable();
+    // The hint of the table's and the rest grids' cells: over column 2 the
+    // cell's own text, elsewhere what the grid proposed.
+    void gridSolTableGridHint(TGrid& sender, int row, int col, std::string& hint);
+
 private:
+    // What the result grids raise reaches the frame's handlers.
+    struct GridEvents final : TGridEvents {
+        explicit GridEvents(TFrameSol& f) : frame(f) {}
+        void GridHint(TGrid& sender, int row, int col, std::string& hint) override
+        {
+            frame.gridSolTableGridHint(sender, row, col, hint);
+        }
+        TFrameSol& frame;
+    };
+    GridEvents gridEvents_{*this};
+
     void MakeToolBar();
     void MakePages();
     // Every object of a summary row is deleted.

@@ -420,4 +420,26 @@ TEST(PackResultCombiner, EveryVehicleWidensTheLimits)
     EXPECT_EQ(combiner->max_mass, 500.0);
 }
 
+TEST(ItemCountSums, CountsVolumesAndMassesOfTheEntries)
+{
+    using geo_test::Box;
+    ItemCountMap boxes;
+    boxes[Ptr<IItem>(Box(100, 100, 100, 1.5).get())] = 2;
+    boxes[Ptr<IItem>(Box(200, 100, 100, 2.0).get())] = 3;
+    EXPECT_EQ(SumItemCounts(boxes), 5u);
+    EXPECT_DOUBLE_EQ(SumItemVolumes(boxes), 8000000.0);
+    EXPECT_DOUBLE_EQ(SumItemMasses(boxes), 9.0);
+
+    // Flat items weigh but fill no space.
+    ItemCountMap flats;
+    flats[Ptr<IItem>(new geo_test::Flat(100, 200))] = 4;
+    EXPECT_EQ(SumItemVolumes(flats), 0.0);
+    EXPECT_DOUBLE_EQ(SumItemMasses(flats), 4.0);
+
+    const ItemCountMap none;
+    EXPECT_EQ(SumItemCounts(none), 0u);
+    EXPECT_EQ(SumItemVolumes(none), 0.0);
+    EXPECT_EQ(SumItemMasses(none), 0.0);
+}
+
 }  // namespace

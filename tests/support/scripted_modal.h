@@ -44,12 +44,20 @@ public:
     }
 
 private:
+// gcc's optimiser takes the moved-from optional<QString> for uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     template <typename T>
     static T Next(std::deque<T>& answers, T fallback)
     {
         if (answers.empty()) return fallback;
-        T answer = answers.front();
+        T answer(std::move(answers.front()));
         answers.pop_front();
         return answer;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 };

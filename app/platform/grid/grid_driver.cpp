@@ -165,6 +165,15 @@ std::string TGridDriver::HoverAnchor(int col, int row, const std::string& anchor
     return hint;
 }
 
+std::string TGridDriver::HoverCell(int col, int row)
+{
+    const int real = grid_.RealRowIndex(row);
+    grid_.CheckCell(col, real);
+    std::string hint = grid_.HasComment(col, real) ? grid_.Comment(col, real) : std::string();
+    grid_.Events().GridHint(grid_, row, col, hint);
+    return hint;
+}
+
 bool TGridDriver::PressKey(std::uint16_t key, TShiftState shift)
 {
     std::uint16_t code = key;

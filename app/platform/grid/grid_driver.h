@@ -52,6 +52,8 @@ public:
     bool ClickAnchor(int col, int row, const std::string& anchor);
     // The hint the pointer shows over the anchor; empty shows none.
     std::string HoverAnchor(int col, int row, const std::string& anchor);
+    // The hint the pointer shows over a cell, away from its anchors.
+    std::string HoverCell(int col, int row);
     // The key-down event; a key left unconsumed may insert (Insert) or
     // delete (Ctrl+Delete) the current row where the grid allows it. True
     // when the key was consumed or used.

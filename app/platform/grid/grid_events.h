@@ -31,6 +31,10 @@ public:
     }
     // The anchor's text comes in and its hint goes out; empty shows none.
     virtual void AnchorHint(TGrid& /*sender*/, int /*row*/, int /*col*/, std::string& /*anchor*/) {}
+    // Before the hint of a cell away from any anchor shows: the grid's own
+    // hint (the cell's comment, else empty) comes in, what shows goes out;
+    // empty shows none.
+    virtual void GridHint(TGrid& /*sender*/, int /*row*/, int /*col*/, std::string& /*hint*/) {}
     virtual void CanDeleteRow(TGrid& /*sender*/, int /*row*/, bool& /*allow*/) {}
     virtual void CanInsertRow(TGrid& /*sender*/, int /*row*/, bool& /*allow*/) {}
     // A key set to 0 is consumed.

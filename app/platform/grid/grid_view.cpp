@@ -293,8 +293,10 @@ QString TGridView::ToolTipAt(const QPoint& point)
         Guarded([&] { hint = driver_.HoverAnchor(col, shown, EngineText(anchor)); });
         return ScreenText(hint);
     }
-    if (grid_.HasComment(col, row)) return ScreenText(grid_.Comment(col, row));
-    return {};
+    if (shown < 0) return {};
+    std::string hint;
+    Guarded([&] { hint = driver_.HoverCell(col, shown); });
+    return ScreenText(hint);
 }
 
 void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, int col, int row)

@@ -58,7 +58,8 @@ public:
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
     // What the pointer's hint shows at a viewport point: the anchor's hint
-    // as the hint event answers it, else the cell's comment.
+    // as the anchor-hint event answers it, else the cell's hint as the
+    // cell-hint event answers it (the comment, unless the sink changes it).
     QString ToolTipAt(const QPoint& point);
 
     // Engine texts (windows-1251) to the screen and back; what

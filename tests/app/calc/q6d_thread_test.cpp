@@ -22,6 +22,7 @@
 #include "core/method.h"
 #include "job/objective.h"
 #include "support/xmllint.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -170,18 +171,7 @@ std::unique_ptr<Worker> Launch(Recorder* receiver, const Ptr<Solution>& sol, con
     return run;
 }
 
-// Processes the window thread's events as they come (a worker's report is
-// one), never sleeping between them, until done or the hang bound.
-bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs) { return ProcessEventsUntil(done, ms); }
 
 bool WaitEnd(Worker& run)
 {

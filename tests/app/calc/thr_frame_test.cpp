@@ -33,6 +33,8 @@
 #include "core/xmllogger.h"
 #include "job/objective.h"
 #include "support/scripted_modal.h"
+#include "support/event_wait.h"
+#include "support/alert_runner.h"
 
 namespace {
 
@@ -119,27 +121,7 @@ public:
     std::string ServerErrorText(const std::string&, const std::string& defaultText) override { return defaultText; }
 };
 
-// Answers each alert from the script and keeps what it showed.
-class AlertRunner final : public ScriptedModal {
-public:
-    std::vector<QString> shown;
-    int RunForm(QDialog& form) override
-    {
-        if (auto* alert = dynamic_cast<TAlertForm*>(&form)) shown.push_back(alert->HTMLLabelMsg->Html());
-        return ScriptedModal::RunForm(form);
-    }
-};
-
-bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs) { return ProcessEventsUntil(done, ms); }
 
 bool WaitNoWorker()
 {

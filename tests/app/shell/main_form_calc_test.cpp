@@ -8,6 +8,7 @@
 #include "app/solution/sol_frame.h"
 #include "app/solution/sol_host.h"
 #include "support/scripted_modal.h"
+#include "support/alert_runner.h"
 
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Answers the alert window and keeps what it showed.
-class AlertRunner final : public ScriptedModal {
-public:
-    std::vector<QString> shown;
-    int RunForm(QDialog& form) override
-    {
-        if (auto* alert = dynamic_cast<TAlertForm*>(&form)) shown.push_back(alert->HTMLLabelMsg->Html());
-        return ScriptedModal::RunForm(form);
-    }
-};
 
 TEST(MainFormCalcHost, TheWindowServesTheCalculationPagesWhileItLives)
 {

@@ -27,6 +27,7 @@
 #include "app/platform/registry.h"
 #include "app/solution/sol_host.h"
 #include "support/small_solution.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -67,16 +68,7 @@ public:
     void SolCalcError() override { ++calcErrors; }
 };
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kHangMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, kHangMs); }
 
 const char* const kLocationValues[] = {"SolgridResumeHeight", "SolTreeBoxListWidth"};
 const char* const kColumnValues[] = {"ResColumns", "TabColumns", "RstItmColumns", "RstVehColumns"};

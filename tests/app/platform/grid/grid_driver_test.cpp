@@ -38,6 +38,12 @@ struct RecordingSink : TGridEvents, TGridObserver {
         log.push_back("hint " + Str(row) + " " + Str(col) + " " + anchor);
         anchor = anchor == "up" ? "Move row up" : "";
     }
+    // Column 1 answers with its own text, found by the displayed row.
+    void GridHint(TGrid& sender, int row, int col, std::string& hint) override
+    {
+        log.push_back("cellhint " + Str(row) + " " + Str(col) + " " + hint);
+        if (col == 1) hint = "own " + sender.ShownText(col, row);
+    }
     void CanDeleteRow(TGrid&, int row, bool& allow) override
     {
         log.push_back("candelete " + Str(row));
@@ -262,6 +268,21 @@ TEST_F(DriverTest, AnchorClickAndHoverCarryTheLinkTextAndTheSinksAnswers)
     EXPECT_EQ(driver.HoverAnchor(0, 6, "up"), "Move row up");
     EXPECT_EQ(driver.HoverAnchor(0, 6, "down"), "");
     EXPECT_EQ(Log().back(), "hint 6 0 down");
+}
+
+TEST_F(DriverTest, CellHoverProposesTheCommentAndShowsTheSinksAnswer)
+{
+    // Rows 3 and 4 hidden: displayed row 3 is real row 5.
+    grid.ContractNode(2);
+    grid.SetComment(4, 5, "note");
+    Log();
+    EXPECT_EQ(driver.HoverCell(4, 3), "note");
+    EXPECT_EQ(driver.HoverCell(1, 3), "own r5");
+    EXPECT_EQ(driver.HoverCell(2, 3), "");
+    EXPECT_EQ(Log(), (Lines{"cellhint 3 4 note", "cellhint 3 1 ", "cellhint 3 2 "}));
+    EXPECT_THROW(driver.HoverCell(1, 6), TGridIndexError);
+    EXPECT_THROW(driver.HoverCell(5, 3), TGridIndexError);
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(DriverTest, KeysReachTheSinkWithTheirCodeAndMayInsertOrDeleteTheCurrentRow)
