@@ -1,10 +1,6 @@
 #include "app/report_pages/rep_frame.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -12,21 +8,14 @@
 #include "app/calc/thr_frame.h"
 #include "app/platform/pager.h"
 #include "app/solution/sol_frame.h"
+#include "support/event_wait.h"
 #include "support/small_solution.h"
 
 namespace {
 
 using namespace KESL::Q6D;
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 180000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
 
 class RepFrameTest : public ::testing::Test {
 protected:

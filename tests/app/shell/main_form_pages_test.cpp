@@ -14,15 +14,12 @@
 #include "model/axles.h"
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
+#include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -34,16 +31,7 @@ using namespace KESL::Q6D;
 
 constexpr int kHangMs = 180000;
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QTimer tick;
-    tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kHangMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, kHangMs); }
 
 void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
