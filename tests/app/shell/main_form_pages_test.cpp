@@ -72,8 +72,10 @@ public:
 class RecordingJob : public Objective {
 public:
     std::vector<Ptr<Solution>> made;
+    bool refuse = false;
     Ptr<Solution> NewSolution(const char* name) override
     {
+        if (refuse) return {};
         made.push_back(Objective::NewSolution(name));
         return made.back();
     }
@@ -330,13 +332,16 @@ TEST_F(PagesTest, ARunThatStopsLeavesThePreviousResultsAsTheyWere)
     const struct {
         const char* what;
         Vehicles vehicles;
-        std::optional<int> answer;
+        // The alert shown and its answer; none for a run that asks nothing.
         const char* key;
+        int answer;
+        bool refused;
         bool replaced;
     } cases[] = {
-        {"no vehicles", Vehicles::none, kAnswerOk, "run_no_vehicles", false},
-        {"axles, No", Vehicles::lorry, kAnswerNo, "run_compact_vs_axles", false},
-        {"axles, Yes", Vehicles::lorry, kAnswerYes, "run_compact_vs_axles", true},
+        {"no vehicles", Vehicles::none, "run_no_vehicles", kAnswerOk, false, false},
+        {"axles, No", Vehicles::lorry, "run_compact_vs_axles", kAnswerNo, false, false},
+        {"axles, Yes", Vehicles::lorry, "run_compact_vs_axles", kAnswerYes, false, true},
+        {"no calculation made", Vehicles::container, nullptr, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,11 +351,14 @@ TEST_F(PagesTest, ARunThatStopsLeavesThePreviousResultsAsTheyWere)
         const QPointer<TFrameSol> hidden = AddSolPage(form, q6dStateFinished, false);
         FillTask(*job, c.vehicles);
         modal.forms.clear();
-        modal.formAnswers = {*c.answer};
+        modal.formAnswers = {c.answer};
+        job->refuse = c.refused;
 
         form.actRunExecute(form.actRun);
-        EXPECT_EQ(modal.forms.size(), 1u);
-        EXPECT_TRUE(CurrentLanguage(form.langs)->others.Find("alert")->Find(c.key));
+        EXPECT_EQ(modal.forms.size(), c.key ? 1u : 0u);
+        if (c.key) {
+            EXPECT_TRUE(CurrentLanguage(form.langs)->others.Find("alert")->Find(c.key));
+        }
         EXPECT_EQ(bool(old), !c.replaced);
         EXPECT_EQ(bool(hidden), !c.replaced);
         EXPECT_EQ(form.pagerMain->PageCount(), c.replaced ? 2 : 3);
