@@ -70,6 +70,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RegisterTextComponents();
     RouteGridEvents();
     RouteTaskPageEvents();
+    RoutePageEvents();
     // The designed client area.
     resize(817, 729);
 
@@ -156,6 +157,11 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
 
 TMainForm::~TMainForm()
 {
+    // The result pages go while the window is whole; the pager tells it
+    // nothing more.
+    pagerMain->OnClosePage = nullptr;
+    pagerMain->OnChange = nullptr;
+    CloseResultPages();
     // Nothing may reach the managers or the map once they are gone.
     for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal, pnlTaskItm}) {
         panel->OnResize = nullptr;
@@ -570,6 +576,7 @@ void TMainForm::SetModified(const std::uint8_t& kind)
         modified = modified == 0 ? kind : 6;
         actSave->setEnabled(true);
     }
+    actRunUpdate(nullptr);
     UpdateCaption();
 }
 

@@ -37,6 +37,10 @@ class QTreeWidget;
 class TCaptionPanel;
 class TColourEditLink;
 class TColourSelector;
+class TFrameRep;
+class TFrameSol;
+class TFrameThr;
+class Q6DProcess;
 struct TColourSelectorItem;
 class TGridView;
 class THintWindow;
@@ -248,7 +252,43 @@ public:
     // "TreeDB"; without the store flag nothing happens, as nothing fills
     // the tree to apply a stored state to.
     void SaveTreeState(bool store);
+    // Removes the result pages, then keeps the language and the settings.
     void FormClose(QObject* sender);
+
+    // Result pages follow the task page. A null page is the active one; a
+    // hidden frame is none of the page's processes.
+    TFrameSol* FindFrameSol(TPagerPage* page = nullptr) const;
+    TFrameRep* FindFrameRep(TPagerPage* page = nullptr) const;
+    // Only while it is shown, that is while the calculation runs.
+    TFrameThr* FindFrameThr(TPagerPage* page = nullptr) const;
+    static Q6DProcess* ProcessOfControl(QWidget* control);
+    Q6DProcess* FindProcess(TPagerPage* page = nullptr) const;
+    // The window on the task page, else the active page's shown progress
+    // frame, its solution frame or its report frame; null for none.
+    QObject* ActivePageObject() const;
+    // Every result page goes, hidden ones too; their workers are stopped.
+    void CloseResultPages();
+    // The job's entries become the finished results of the shown pages, in
+    // page order; a report only after the very solution it was built from.
+    void CollectResultPages();
+    // Run, Run and recommend, Run selected: a new calculation page.
+    void actRunExecute(QObject* sender);
+    // The run actions are disabled while a shown page is unfinished.
+    void actRunUpdate(QObject* sender);
+    void actRunAddPackUpdate(QObject* sender);
+    // Adding to a loading is not offered: nothing starts.
+    void actRunAddPackExecute(QObject* sender);
+    // Closing a tab only hides its page, with the reports built from it.
+    void pagerMainClosePage(QObject* sender, int pageIndex, bool& allow);
+    void pagerMainChange(QObject* sender);
+    // An item of the Restore menu, owned by the hidden page it restores.
+    void restoreMenuClick(QObject* sender);
+    void RestorePage(TPagerPage* page);
+    // The active page's solution gives its task back to the grids.
+    void actRestoreTaskExecute(QObject* sender);
+    void RestoreTaskFromSolution(const Ptr<KESL::Q6D::Solution>& solution);
+    // Every item of the Restore menu but its first.
+    void ClearRestoreMenu();
 
     // The task page's layout: the rules hold once the page is on screen;
     // sizes given before (the stored layout) are taken as they are.
@@ -271,7 +311,7 @@ public:
 
     // The layout and the user's choices between runs, in the registry.
     void LoadSettings();
-    void SaveSettings();
+    virtual void SaveSettings();
     // The part of the job an Open or Save action stands for: 0 the whole
     // task, 1 algorithm settings, 2 vehicles, 4 items, 5 results, 9 any
     // other sender (the pallets among them).
@@ -342,6 +382,8 @@ private:
     void RouteGridEvents();
     // Binds the task database, the layout rules, the bars and the hints.
     void RouteTaskPageEvents();
+    // Binds the run actions, the pager and Restore Task.
+    void RoutePageEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;

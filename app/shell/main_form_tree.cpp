@@ -4,6 +4,7 @@
 // and the showing and hiding of its panel.
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_form.h"
 #include "app/grids/grid_objects.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/html_tree.h"
@@ -108,7 +109,14 @@ void TMainForm::SaveTreeState(bool store)
     registry.CloseKey();
 }
 
-void TMainForm::FormClose(QObject* /*sender*/) { treeDB->clear(); }
+void TMainForm::FormClose(QObject* /*sender*/)
+{
+    treeDB->clear();
+    CloseResultPages();
+    if (LangText* lang = CurrentLanguage(langs)) lang->CollectUndoRedo(undoRedo);
+    langs.SaveCurrentLanguage();
+    SaveSettings();
+}
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {

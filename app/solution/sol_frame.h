@@ -132,6 +132,8 @@ public:
     void LoadLayout();
     // The keyboard focus to the 3-D view, when its page is shown.
     void FocusView();
+    // After the page's texts changed: nothing to redo yet.
+    void Refresh() {}
     // The tree moves to the View or the Steps panel, keeping its width.
     void pagerSolChange(QObject* sender);
 

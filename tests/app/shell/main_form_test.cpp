@@ -153,8 +153,11 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
         {"actViewDB actViewOnlineTbar", "View", "", false, true, -1},
         {"actDebugCheck", "Solution", "", false, true, -1},
         {"actServer", "Run", "", false, true, 0},
-        {"actRun", "Run", "F5", true, false, -1},
-        {"actRunAndRec actRunSelect actRunAddPack", "Run", "", false, false, -1},
+        // The run rule enables Run while no shown page is unfinished; adding
+        // to a loading needs a finished result page.
+        {"actRun", "Run", "F5", true, true, -1},
+        {"actRunAndRec actRunSelect", "Run", "", false, true, -1},
+        {"actRunAddPack", "Run", "", false, false, -1},
         {"actRestoreTask actBuildReport actStepStyle", "Solution", "", true, true, -1},
         {"actBuildReportDef", "Solution", "", false, true, -1},
         {"actPrintReport", "Report", "Ctrl+P", true, true, -1},
