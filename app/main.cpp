@@ -7,6 +7,8 @@
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
 #include "engine/init.h"
+#include "render/gl/mesa_gl.h"
+#include "render/gl_layer.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +16,9 @@ int main(int argc, char** argv)
     initKESL();
     QApplication app(argc, argv);
     PrepareApplication(app);
+    // A painter takes its quadric from the layer of its thread when its view
+    // is made, so the layer is in place before any view.
+    KESL::Q6D::GLInstall glLayer(KESL::Q6D::MesaLayer());
     TMainForm form;
     // The dialogs borrow the window's languages and images, so they come
     // after it and go before it.

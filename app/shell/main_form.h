@@ -360,6 +360,7 @@ public:
     SolToolActions SolActions() override;
     void SolModified(std::uint8_t kind) override { SetModified(kind); }
     void SolCalcError() override;
+    std::string SolRestFile() override { return restAutosave; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

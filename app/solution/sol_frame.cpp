@@ -10,6 +10,7 @@
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_view.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
 #include "app/platform/splitter.h"
@@ -17,7 +18,12 @@
 #include "app/solution/sol_host.h"
 #include "core/numtext.h"
 #include "core/strings.h"
+#include "io/atomic_file.h"
+#include "job/task.h"
+#include "model/item_list_counts.h"
 #include "reports/report.h"
+#include "taskxml/q6d_vocab.h"
+#include "taskxml/xml_string.h"
 
 using KESL::Q6D::GLView;
 using KESL::Q6D::Report;
@@ -186,7 +192,7 @@ void TFrameSol::MakePages()
     auto* resume = Column(pageSolResume);
     auto* top = new QWidget(pageSolResume);
     auto* topRow = Row(top);
-    htmlSolInfo = Placeholder(top, "htmlSolInfo");
+    htmlSolInfo = new THtmlView(top, QStringLiteral("htmlSolInfo"), images);
     htmlSolInfo->setFixedWidth(kInfoWidth);
     pnlOpenGLMain = Placeholder(top, "pnlOpenGLMain");
     topRow->addWidget(htmlSolInfo);
@@ -235,7 +241,7 @@ void TFrameSol::MakePages()
     pnlSolSteps->setFixedWidth(kTreePanelWidth);
     Column(pnlSolSteps);
     splitterSteps = new TSplitter(pageSolSteps, QStringLiteral("splitterSteps"), pnlSolSteps, Qt::Horizontal);
-    htmlSolSteps = Placeholder(pageSolSteps, "htmlSolSteps");
+    htmlSolSteps = new THtmlView(pageSolSteps, QStringLiteral("htmlSolSteps"), images);
     stepsRow->addWidget(pnlSolSteps);
     stepsRow->addWidget(splitterSteps);
     stepsRow->addWidget(htmlSolSteps, 1);
@@ -338,11 +344,69 @@ void TFrameSol::OnPicture(const std::string&, int, int, const StepStyle&, double
 
 // --- result --------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kRestVersion = "1.4";
+// The kind of an item document.
+constexpr int kItemKind = 4;
+constexpr const char* kEmptyResultText =
+    "Result of loading is empty.\nPlease, check size and other parameters of vehicles and items.";
+
+// The task's first vehicle when it has one.
+Ptr<KESL::Q6D::IVehicle> FirstVehicle(const Solution& solution)
+{
+    if (!solution.task) return {};
+    const Ptr<KESL::Q6D::VehicleList> vehicles = solution.task->GetVehicles();
+    if (!vehicles || vehicles->empty()) return {};
+    return vehicles->front();
+}
+
+}  // namespace
+
+bool WriteRestFile(const Solution& sol, const std::string& path)
+{
+    if (path.empty() || !sol.rest) return false;
+    const Ptr<KESL::Q6D::ItemList> items = sol.rest->GetItems();
+    if (!items || KESL::Q6D::CountActiveElements(*items, false) == 0) return false;
+    const std::string text = KESL::Q6D::SaveObjectToXmlString(*items, KESL::Q6D::ObjectKindName(kItemKind), kRestVersion);
+    // A file that cannot be written is passed over; no half file stays.
+    return KESL::ReplaceFile(path, text);
+}
+
 void TFrameSol::LoadResult()
 {
     if (frameThr) frameThr->hide();
     show();
     if (!solution) return;
+    const bool empty = solution->Size() == 0;
+    if (empty) CalcAlert("empty_result", kEmptyResultText, 0);
+
+    const Ptr<KESL::Q6D::IVehicle> first = empty ? FirstVehicle(*solution) : Ptr<KESL::Q6D::IVehicle>();
+    const Ptr<KESL::Q6D::PackResult> result(solution);
+    if (first) {
+        view = new GLView(Ptr<KESL::Q6D::PackResult>(), first);
+        mainView = new GLView(Ptr<KESL::Q6D::PackResult>(), first);
+    } else {
+        view = new GLView(result);
+        mainView = new GLView(result);
+    }
+    view->Reset("option.cursor_type=5 color.veh_border=#88D8D8D8");
+    mainView->Reset("color.veh_border=#88D8D8D8");
+    mainView->ViewIso1();
+
+    if (CalcDebugLevel() > 0) {
+        view->GetPainter()->show_overlaps = 1;
+        pageLog->SetTabVisible(true);
+    } else {
+        pageLog->SetTabVisible(false);
+    }
+
+    if (ISolHost* host = SolHost()) WriteRestFile(*solution, host->SolRestFile());
+
+    FillSummary();
+    FillResultTable();
+    ShowSolutionInfo();
+
     SetState(q6dStateFinished);
     const int code = frameThr ? frameThr->progress : 0;
     if (code == kQ6DCancelRemote || code > kQ6DProgressFailed) {

@@ -24,6 +24,7 @@ class QToolButton;
 class TFrameThr;
 class TGrid;
 class TGridView;
+class THtmlView;
 class TPager;
 class TPagerPage;
 class TSplitter;
@@ -57,8 +58,8 @@ public:
     TPagerPage* pageSolSteps;
     TPagerPage* pageRest;
     TPagerPage* pageLog;
-    // The information view and the two 3-D panels are placeholders here.
-    QWidget* htmlSolInfo;
+    // The two 3-D panels are placeholders here.
+    THtmlView* htmlSolInfo;
     QWidget* pnlOpenGLMain;
     TSplitter* splitterResume;
     TGridView* gridSolResume;
@@ -70,7 +71,7 @@ public:
     QWidget* pnlOpenGL;
     QWidget* pnlSolSteps;
     TSplitter* splitterSteps;
-    QWidget* htmlSolSteps;
+    THtmlView* htmlSolSteps;
     TGridView* gridRestVeh;
     TSplitter* splitterRest;
     TGridView* gridRestItm;
@@ -125,8 +126,14 @@ public:
     // A copy of the page's solution, null while the worker has it.
     Ptr<KESL::Q6D::Solution> GetSolution() const { return solution; }
 
-    // Shows the frame in place of the progress frame and settles the state.
+    // Shows the frame in place of the progress frame, fills the pages from
+    // the solution and settles the state.
     void LoadResult();
+    // The summary grid: totals over the items and the vehicles, then a row
+    // per packed vehicle.
+    void FillSummary();
+    // The information view from the info report of the solution.
+    void ShowSolutionInfo();
     void SaveLayout();
     // Also makes the summary page the active one.
     void LoadLayout();
@@ -161,6 +168,10 @@ private:
     // Every object of a summary row is deleted.
     void DeleteRowObjects();
 };
+
+// The rest task's item list as an item document, written to path in one
+// piece when it holds an elementary item; false when nothing was written.
+bool WriteRestFile(const KESL::Q6D::Solution& solution, const std::string& path);
 
 // "%d," of each column width in column order, the last one included.
 std::string ColumnWidthsToText(const TGrid& grid);

@@ -6,6 +6,7 @@
 // flag and the message go nowhere. The debug level is the calculation
 // host's (app/calc/calc_host.h).
 #include <cstdint>
+#include <string>
 
 class TAction;
 class TImageList;
@@ -29,6 +30,8 @@ public:
     virtual void SolModified(std::uint8_t kind) = 0;
     // A finished result that failed.
     virtual void SolCalcError() = 0;
+    // Where a loaded result writes its rest items; empty for nowhere.
+    virtual std::string SolRestFile() { return {}; }
 
 protected:
     ~ISolHost() = default;

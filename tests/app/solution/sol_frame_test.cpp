@@ -275,8 +275,10 @@ TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
         EXPECT_EQ(host.modified, std::vector<std::uint8_t>{4});
         EXPECT_EQ(host.calcErrors, 0);
         ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
-        // As before the run: the worker kept none.
-        EXPECT_EQ(calc->RefCount(), held);
+        // As before the run, but for the loaded views and info report: the
+        // worker kept none.
+        EXPECT_EQ(calc->RefCount(), held + 3);
+        EXPECT_EQ(frame->repInfo->solution.get(), calc.get());
         EXPECT_TRUE(QFile::exists(TQ6DThread::LogFilePath(QStringLiteral("Calc 7"))));
         if (c.state == q6dStateFinished) {
             const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-page.png");
