@@ -28,6 +28,7 @@
 #include "app/solution/sol_host.h"
 #include "support/small_solution.h"
 #include "support/event_wait.h"
+#include "page_host.h"
 
 namespace {
 
@@ -35,38 +36,7 @@ using namespace KESL::Q6D;
 
 constexpr int kHangMs = 180000;
 
-// The main window's part for both hosts: what the pages asked of it.
-class FakeHost final : public ICalcHost, public ISolHost {
-public:
-    FakeHost()
-    {
-        SetCalcHost(this);
-        SetSolHost(this);
-    }
-    ~FakeHost()
-    {
-        SetCalcHost(nullptr);
-        SetSolHost(nullptr);
-    }
-    std::int32_t debug = 0;
-    std::vector<std::string> alerts;
-    std::vector<std::uint8_t> modified;
-    int calcErrors = 0;
-    TImageList images;
-
-    bool ServerToggled() override { return false; }
-    std::int32_t CalcDebugLevel() override { return debug; }
-    std::int32_t CalcAlert(const std::string& key, const std::string&, std::int32_t) override
-    {
-        alerts.push_back(key);
-        return 0;
-    }
-    std::string ServerErrorText(const std::string&, const std::string& defaultText) override { return defaultText; }
-    const TImageList* SolImages() override { return &images; }
-    SolToolActions SolActions() override { return {}; }
-    void SolModified(std::uint8_t kind) override { modified.push_back(kind); }
-    void SolCalcError() override { ++calcErrors; }
-};
+using FakeHost = FakePageHost;
 
 bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, kHangMs); }
 

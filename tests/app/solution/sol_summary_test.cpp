@@ -28,43 +28,14 @@
 #include "support/recording_gl.h"
 #include "support/scratch_dir.h"
 #include "support/small_solution.h"
+#include "page_host.h"
 
 namespace {
 
 using namespace KESL::Q6D;
 using KESL::ULong;
 
-class FakeHost final : public ICalcHost, public ISolHost {
-public:
-    FakeHost()
-    {
-        SetCalcHost(this);
-        SetSolHost(this);
-    }
-    ~FakeHost()
-    {
-        SetCalcHost(nullptr);
-        SetSolHost(nullptr);
-    }
-    std::int32_t debug = 0;
-    std::string restFile;
-    std::vector<std::string> alerts;
-    TImageList images;
-
-    bool ServerToggled() override { return false; }
-    std::int32_t CalcDebugLevel() override { return debug; }
-    std::int32_t CalcAlert(const std::string& key, const std::string& text, std::int32_t type) override
-    {
-        alerts.push_back(key + "|" + text + "|" + std::to_string(type));
-        return 0;
-    }
-    std::string ServerErrorText(const std::string&, const std::string& defaultText) override { return defaultText; }
-    const TImageList* SolImages() override { return &images; }
-    SolToolActions SolActions() override { return {}; }
-    void SolModified(std::uint8_t) override {}
-    void SolCalcError() override {}
-    std::string SolRestFile() override { return restFile; }
-};
+using FakeHost = FakePageHost;
 
 class SolSummaryTest : public ::testing::Test {
 protected:
@@ -263,8 +234,8 @@ TEST_F(SolSummaryTest, EmptyResultAlertsAndBothViewsDrawTheFirstVehicle)
     TFrameSol frame(nullptr, s, 1);
     frame.LoadResult();
 
-    ASSERT_EQ(host.alerts.size(), 1u);
-    EXPECT_EQ(host.alerts[0],
+    ASSERT_EQ(host.alertCalls.size(), 1u);
+    EXPECT_EQ(host.alertCalls[0],
               "empty_result|Result of loading is empty.\nPlease, check size and other parameters of vehicles and "
               "items.|0");
     for (const Ptr<GLView>& view : {frame.view, frame.mainView}) {
