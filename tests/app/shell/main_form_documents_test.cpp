@@ -185,10 +185,15 @@ TEST_F(DocumentsTest, WholeDocumentOpensOnePagePerSolutionAndKeepsItsReports)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int emptyRows = form.gridItm->Grid().RowCount();
+    Ptr<Solution> earlier = testsupport::NewSmallCalculation(job);
+    ASSERT_TRUE(form.OpenSolutionPage(earlier, "earlier"));
     form.SetModified(2);
     ASSERT_TRUE(Load(path, 0));
 
+    // The earlier page is gone; the pages are the document's.
     ASSERT_EQ(form.pagerMain->PageCount(), 3);
+    EXPECT_EQ(form.undoRedo.Count(), 0);
+    EXPECT_TRUE(form.actRun->isEnabled());
     for (int i = 1; i < 3; ++i) {
         TFrameSol* frame = form.FindFrameSol(form.pagerMain->Pages(i));
         ASSERT_NE(frame, nullptr);
