@@ -167,6 +167,28 @@ TEST_F(DocumentsTest, LoadingByNameChoosesTheReaderAndReportsFailures)
     EXPECT_EQ(form.debugLevel, 20);
 }
 
+TEST_F(DocumentsTest, SpreadsheetsFillOnlyTheItemsOrVehiclesGrid)
+{
+    const std::string task = dir.File("task.q6d");
+    ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_TRUE(Load(task, 0));
+    const int rows = form.gridItm->Grid().RowCount();
+    const std::string sheet = dir.File("items.xls");
+    ASSERT_EQ(form.excel.ExportExcel(sheet, form.gridMngs.at(form.gridItm)), kStreamOk);
+
+    EXPECT_FALSE(Load(sheet, 0));
+    EXPECT_EQ(LastMessage(), QString("Unsupported format of file."));
+
+    form.gridMngs.at(form.gridItm)->ClearRows();
+    ASSERT_LT(form.gridItm->Grid().RowCount(), rows);
+    modal.messages.clear();
+    ASSERT_TRUE(Load(sheet, kPartItems));
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_EQ(form.gridItm->Grid().RowCount(), rows);
+    EXPECT_EQ(form.fileName, task);
+    EXPECT_NE(form.modified, 0);
+}
+
 TEST_F(DocumentsTest, WholeDocumentOpensOnePagePerSolutionAndKeepsItsReports)
 {
     const Ptr<Objective> job = testsupport::SmallTaskJob();
