@@ -77,6 +77,9 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     // 2 to 5 are the member initialisers: the job, empty texts and lists,
     // the languages and the history.
     job = Ptr<KESL::Q6D::Objective>(new KESL::Q6D::Objective);
+    if (const Ptr<KESL::Q6D::ContainerDecoder> decoder = ContainerKeys(ContainerKeysFile())) {
+        job->SetContainerDecoder(decoder);
+    }
 
     // 6: the menu is built once the languages are loaded.
     langs.OnBuildLanguageMenu = [this] { BuildLanguageMenu(); };

@@ -19,6 +19,7 @@
 #include "app/grids/gmng.h"
 #include "app/lang/lang.h"
 #include "app/platform/action.h"
+#include "app/platform/file_dialog.h"
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
@@ -27,6 +28,7 @@
 #include "app/translation/component_registry.h"
 #include "app/undo/undo_redo.h"
 #include "job/objective.h"
+#include "reports/report.h"
 #include "model/item_if.h"
 #include "model/vehicle_if.h"
 
@@ -270,6 +272,8 @@ public:
     void CloseResultPages();
     // The job's entries become the finished results of the shown pages, in
     // page order; a report only after the very solution it was built from.
+    // The reports read with the document follow, each whose solution is
+    // among them.
     void CollectResultPages();
     // Run, Run and recommend, Run selected: a new calculation page.
     void actRunExecute(QObject* sender);
@@ -323,9 +327,21 @@ public:
     void UpdateRecentFiles(const char* name = nullptr);
     // A Recent Files item opens its file as a whole task.
     void RecentFileClick(QObject* sender);
-    // Reads a document into the window and answers the reader's result
-    // code. The window reads no file yet: nothing is read, and 0 answered.
-    virtual KESL::Q6D::StreamResult ReadDocument(const std::string& name, KESL::Q6D::PartKind kind);
+
+    // The open and save dialogs, set up per file kind by SetupFileDialog.
+    TOpenDialog dlgOpen;
+    TSaveDialog dlgSave;
+    // Reads a console script, a spreadsheet into a task grid or a job
+    // document; false after the file alert. Names are engine texts.
+    bool LoadFile(const char* name, const KESL::Q6D::PartKind* kind);
+    // Opens the data files a console packing script hands to the tool.
+    bool LoadScript(const char* name);
+    bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);
+    // Opens no page: the report is kept and goes back into the job with
+    // its solution's page.
+    bool OpenReportPage(Ptr<KESL::Q6D::Report>& report, const std::string& title);
+    // The reports read with the document, in its order.
+    std::vector<Ptr<KESL::Q6D::Report>> keptReports;
 
     // The translated kind names, without their hints.
     static std::string GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle);
@@ -426,6 +442,21 @@ bool IsVehicleEntry(const THtmlTreeNode* node);
 // visits each node before its children; 1 expanded, 0 collapsed. Only the
 // first two levels are stored.
 std::vector<std::pair<QString, std::int32_t>> TreeStateValues(const QTreeWidget& tree);
+
+// The display text of a file-type key in the current language, the
+// default entering the store; "" for a key without a display text.
+std::string FileTypeText(const std::string& key);
+// Title and filter from a specification "title|key|key..."; only the save
+// dialog takes the first key as its default extension.
+void SetupFileDialog(TOpenDialog& dialog, const std::string& specification);
+void SetupFileDialog(TSaveDialog& dialog, const std::string& specification);
+
+// The key material for container documents: the file "container-keys" in
+// the user's config folder, one "selector hex-key" pair a line (the key 24
+// bytes, 48 hex digits). Null, and no container opens, without a usable
+// key or when others than the user may read the file. Keys are never shown.
+QString ContainerKeysFile();
+Ptr<KESL::Q6D::ContainerDecoder> ContainerKeys(const QString& path);
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

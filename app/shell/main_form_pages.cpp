@@ -111,6 +111,7 @@ void TMainForm::CloseResultPages()
 {
     // The frames go with their page; a progress frame stops its worker.
     while (pagerMain->PageCount() > 1) delete pagerMain->widget(pagerMain->PageCount() - 1);
+    keptReports.clear();
 }
 
 void TMainForm::CollectResultPages()
@@ -137,6 +138,15 @@ void TMainForm::CollectResultPages()
         const Ptr<KESL::Q6D::Report> report = frame->GetReport();
         report->sol = solution;
         job->AddReport(Ptr<KESL::Q6D::IReport>(report));
+    }
+    // The reports read with the document open no page; they stay with the
+    // very solution they came with.
+    for (const Ptr<KESL::Q6D::Report>& report : keptReports) {
+        const KESL::IStorage* stored = report->sol.get();
+        if (stored && std::any_of(entries.begin(), entries.end(),
+                                  [&](const Ptr<KESL::IStorage>& e) { return e.get() == stored; })) {
+            job->AddReport(Ptr<KESL::Q6D::IReport>(report));
+        }
     }
 }
 

@@ -200,11 +200,8 @@ void TMainForm::RecentFileClick(QObject* sender)
 {
     const auto* item = dynamic_cast<const TMenuItem*>(sender);
     if (!item || item->Hint().isEmpty()) return;
-    // A file gone since is reported as any failed read; its entry stays.
-    ShowFileError(ReadDocument(TGridView::EngineText(item->Hint()), KESL::Q6D::kPartData));
-}
-
-KESL::Q6D::StreamResult TMainForm::ReadDocument(const std::string& /*name*/, KESL::Q6D::PartKind /*kind*/)
-{
-    return KESL::Q6D::kStreamOk;
+    // A file gone since shows its alert from LoadFile; its entry stays.
+    const std::string name = TGridView::EngineText(item->Hint());
+    const KESL::Q6D::PartKind whole = KESL::Q6D::kPartData;
+    LoadFile(name.c_str(), &whole);
 }

@@ -29,19 +29,6 @@ struct CleanSettings {
     ~CleanSettings() { ClearSettings(); }
 };
 
-// A window whose document reading is the job's own on a fresh job, so a
-// missing file answers what opening it really answers.
-class ReadingForm : public TMainForm {
-public:
-    using TMainForm::TMainForm;
-    std::vector<std::pair<std::string, PartKind>> reads;
-    StreamResult ReadDocument(const std::string& name, PartKind kind) override
-    {
-        reads.emplace_back(name, kind);
-        return Ptr<Objective>(new Objective)->Load(name.c_str(), kind);
-    }
-};
-
 class FilesTest : public ::testing::Test {
 protected:
     // Item names and hints of the Recent Files menu.
@@ -58,7 +45,7 @@ protected:
     CleanSettings clean;
     ScriptedModal modal;
     RecordingMaker maker;
-    ReadingForm form{nullptr, &maker};
+    TMainForm form{nullptr, &maker};
 };
 
 TEST_F(FilesTest, EachFileActionStandsForItsPartOfTheJob)
@@ -132,13 +119,12 @@ TEST_F(FilesTest, ChoosingARecentFileOpensItAsAWholeTask)
     form.UpdateRecentFiles(there.c_str());
 
     form.mnRecentFiles->Items(0)->Shown()->trigger();
-    EXPECT_EQ(form.reads, (std::vector<std::pair<std::string, PartKind>>{{there, 0}}));
+    EXPECT_EQ(form.fileName, there);
     EXPECT_TRUE(modal.messages.empty());
 
-    // A file gone since: its file alert, and the entry stays.
+    // A file gone since: one file alert, and the entry stays.
     form.mnRecentFiles->Items(1)->Shown()->trigger();
-    ASSERT_EQ(form.reads.size(), 2u);
-    EXPECT_EQ(form.reads[1], std::make_pair(gone, PartKind(0)));
+    EXPECT_EQ(form.fileName, there);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_EQ(modal.messages[0].text, QString("Can't open file."));
     EXPECT_EQ(form.recentFiles, (std::list<std::string>{there, gone}));
@@ -149,7 +135,8 @@ TEST_F(FilesTest, ChoosingARecentFileOpensItAsAWholeTask)
     form.RecentFileClick(&empty);
     form.RecentFileClick(form.actOpen);
     form.RecentFileClick(nullptr);
-    EXPECT_EQ(form.reads.size(), 2u);
+    EXPECT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(form.fileName, there);
 }
 
 TEST_F(FilesTest, ItemsBecomeTheDefaultOfNewTasksOnlyOnYes)

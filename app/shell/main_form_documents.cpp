@@ -1,0 +1,261 @@
+// Documents entering the main window: the open and save dialogs of each
+// file kind, loading a file by name, console packing scripts and the pages
+// of the results a document holds.
+#include "app/shell/main_form.h"
+
+#include "app/grids/grid_texts.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/calc/thr_frame.h"
+#include "app/platform/folders.h"
+#include "app/solution/sol_frame.h"
+#include "io/container.h"
+#include "job/solution.h"
+#include "job/task.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
+
+using KESL::Q6D::PartKind;
+using KESL::Q6D::Report;
+using KESL::Q6D::Solution;
+
+namespace {
+
+constexpr int kSolutionImage = 73;
+
+struct FileType {
+    const char* key;
+    const char* text;
+};
+
+constexpr FileType kFileTypes[] = {
+    {"*", "All files (*.*)"},
+    {"q6?", "Q6D files (*.q6?)"},
+    {"q6d", "Data files (*.q6d)"},
+    {"q6a", "Alg. settings files (*.q6a)"},
+    {"q6v", "Vehicles files (*.q6v)"},
+    {"q6p", "Pallets files (*.q6p)"},
+    {"q6i", "Items files (*.q6i)"},
+    {"q6r", "Results files (*.q6r)"},
+    {"xml", "XML format (*.xml)"},
+    {"txt", "TXT format (*.txt)"},
+    {"xls", "Microsoft Office Excel (*.xls)"},
+};
+
+// Sets the dialog up and answers the first key of the list; the dialog
+// keeps its fields when the specification holds no list.
+std::string SetupDialog(TFileDialog& dialog, const std::string& specification, bool& listed)
+{
+    const std::size_t bar = specification.find('|');
+    listed = bar != std::string::npos;
+    if (!listed) {
+        dialog.Title = TGridView::ScreenText(specification);
+        return std::string();
+    }
+    dialog.Title = TGridView::ScreenText(specification.substr(0, bar));
+    dialog.DefaultExt.clear();
+    dialog.FileName.clear();
+    std::string filter;
+    std::string first;
+    std::size_t begin = bar + 1;
+    for (;;) {
+        const std::size_t end = specification.find('|', begin);
+        const bool last = end == std::string::npos;
+        const std::string piece = specification.substr(begin, last ? std::string::npos : end - begin);
+        if (first.empty()) first = piece;
+        const std::string display = FileTypeText(piece);
+        if (!display.empty()) {
+            filter += display + "|*." + piece;
+            if (!last) filter += "|";
+        }
+        if (last) break;
+        begin = end + 1;
+    }
+    dialog.Filter = TGridView::ScreenText(filter);
+    return first;
+}
+
+// The wait cursor while a file loads, back to normal on every return.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool EndsWithNoCase(const std::string& text, const char* tail)
+{
+    const std::size_t n = std::char_traits<char>::length(tail);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char a = text[text.size() - n + i];
+        const char lower = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+        if (lower != tail[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FileTypeText(const std::string& key)
+{
+    TextElement& element = GridTextLanguage().others["filetype"][key];
+    for (const FileType& type : kFileTypes) {
+        if (key != type.key) continue;
+        if (element.name.empty()) element.name = type.text;
+        return element.name;
+    }
+    return std::string();
+}
+
+void SetupFileDialog(TOpenDialog& dialog, const std::string& specification)
+{
+    bool listed = false;
+    SetupDialog(dialog, specification, listed);
+}
+
+void SetupFileDialog(TSaveDialog& dialog, const std::string& specification)
+{
+    bool listed = false;
+    const std::string first = SetupDialog(dialog, specification, listed);
+    if (listed && !first.empty()) dialog.DefaultExt = TGridView::ScreenText(first);
+}
+
+bool TMainForm::LoadFile(const char* name, const PartKind* kind)
+{
+    const WaitCursor wait;
+    const std::string file = name ? name : "";
+    const PartKind partKind = kind ? *kind : KESL::Q6D::kPartData;
+    if (file.size() > 3 && EndsWithNoCase(file, ".pl") && LoadScript(file.c_str())) return true;
+
+    StoreGridsToTask();
+    CollectResultPages();
+    KESL::Q6D::StreamResult code = KESL::Q6D::kStreamUnsupported;
+    if (excel.IsXlsFileName(file)) {
+        if (partKind == KESL::Q6D::kPartItems) {
+            code = excel.ImportExcel(file, ManagerOf(gridItm), partKind);
+        } else if (partKind == KESL::Q6D::kPartVehicles) {
+            code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind);
+        }
+    } else {
+        code = job->Load(file.c_str(), partKind);
+    }
+    if (ShowFileError(code)) return false;
+
+    if (partKind == KESL::Q6D::kPartData) {
+        fileName = file;
+        SetModified(0);
+    } else {
+        // An imported part is a change of the document, not a new one.
+        static constexpr std::uint8_t kChangeOfPart[] = {0, 1, 2, 0, 3, 4};
+        const std::uint8_t change =
+            partKind >= 0 && partKind < static_cast<PartKind>(std::size(kChangeOfPart)) ? kChangeOfPart[partKind] : 0;
+        SetModified(change ? change : std::uint8_t{6});
+    }
+    LoadGridsFromTask();
+    CloseResultPages();
+    solPageCount = 0;
+    // Copied: opening pages must not disturb the list being walked.
+    const KESL::Q6D::Objective::Entries entries = job->GetEntries();
+    for (const Ptr<KESL::IStorage>& entry : entries) {
+        if (Ptr<Solution> solution = DynamicCast<Solution>(entry)) {
+            OpenSolutionPage(solution, std::string());
+        } else if (Ptr<Report> report = DynamicCast<Report>(entry)) {
+            OpenReportPage(report, std::string());
+        }
+    }
+    pagerMain->SetActivePageIndex(0);
+    undoRedo.Clear();
+    actRunUpdate(nullptr);
+    ClearRestoreMenu();
+    return true;
+}
+
+bool TMainForm::OpenSolutionPage(Ptr<Solution>& solution, const std::string& title)
+{
+    if (!solution) return false;
+    std::string caption = title;
+    if (caption.empty()) {
+        caption = solution->task ? solution->task->GetName() : GetHintText(24);
+    }
+    auto* page = new TPagerPage(this, pagerMain);
+    page->SetCaption(TGridView::ScreenText(caption));
+    page->SetImageIndex(kSolutionImage);
+    auto* frame = new TFrameSol(page, solution, solPageCount);
+    ++solPageCount;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(frame->frameThr);
+    pagerMain->SetActivePageIndex(page->PageIndex());
+    frame->LoadResult();
+    return true;
+}
+
+bool TMainForm::OpenReportPage(Ptr<Report>& report, const std::string& /*title*/)
+{
+    if (report) keptReports.push_back(report);
+    return true;
+}
+
+bool TMainForm::LoadScript(const char* name)
+{
+    const std::string file = name ? name : "";
+    const std::size_t slash = file.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string word;
+    if (!(in >> word) || word != "#!/usr/bin/perl") return false;
+    static constexpr std::string_view kTool = "pack.exe";
+    bool found = false;
+    while (in >> word) {
+        if (word.size() > kTool.size() && word.compare(word.size() - kTool.size(), kTool.size(), kTool) == 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    debugLevel = 20;
+    while (in >> word) {
+        const char c = word.front();
+        if (c == '|' || c == '\'' || c == '"') break;
+        if (c == '-') continue;
+        const std::string path = folder + word;
+        const PartKind whole = KESL::Q6D::kPartData;
+        LoadFile(path.c_str(), &whole);
+    }
+    return true;
+}
+
+QString ContainerKeysFile() { return UserConfigFolder() + QStringLiteral("/container-keys"); }
+
+Ptr<KESL::Q6D::ContainerDecoder> ContainerKeys(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) return Ptr<KESL::Q6D::ContainerDecoder>();
+    // Key material others may read is not trusted as the user's own.
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.permissions() & kOthers) return Ptr<KESL::Q6D::ContainerDecoder>();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Ptr<KESL::Q6D::ContainerDecoder>();
+    const Ptr<KESL::Q6D::CipherContainerDecoder> decoder(new KESL::Q6D::CipherContainerDecoder);
+    bool any = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 2) continue;
+        bool number = false;
+        const uint selector = words[0].toUInt(&number);
+        if (!number || selector > 255) continue;
+        const QByteArray key = QByteArray::fromHex(words[1].toLatin1());
+        if (key.size() * 2 != words[1].size()) continue;
+        any = decoder->SetKey(static_cast<KESL::Byte>(selector), key.toStdString()) || any;
+    }
+    return any ? Ptr<KESL::Q6D::ContainerDecoder>(decoder) : Ptr<KESL::Q6D::ContainerDecoder>();
+}
