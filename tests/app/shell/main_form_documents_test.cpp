@@ -196,6 +196,9 @@ TEST_F(DocumentsTest, WholeDocumentOpensOnePagePerSolutionAndKeepsItsReports)
     first->Calculate();
     const Ptr<Solution> second = testsupport::NewSmallCalculation(job);
     second->Calculate();
+    // Names of their own, so pages in the wrong order would show.
+    first->task->SetName("north");
+    second->task->SetName("south");
     job->AddSolution(first);
     job->AddSolution(second);
     const Ptr<Report> report(new Report);
@@ -224,6 +227,8 @@ TEST_F(DocumentsTest, WholeDocumentOpensOnePagePerSolutionAndKeepsItsReports)
         EXPECT_EQ(form.pagerMain->Pages(i)->Caption(),
                   TGridView::ScreenText(frame->GetSolution()->task->GetName()));
     }
+    EXPECT_EQ(form.pagerMain->Pages(1)->Caption(), QStringLiteral("north"));
+    EXPECT_EQ(form.pagerMain->Pages(2)->Caption(), QStringLiteral("south"));
     EXPECT_EQ(form.pagerMain->ActivePageIndex(), 0);
     EXPECT_GT(form.gridItm->Grid().RowCount(), emptyRows);
     EXPECT_EQ(form.modified, 0);
