@@ -80,6 +80,9 @@ THtmlTreeView::THtmlTreeView(QWidget* parent, const QString& name, const TImageL
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setMouseTracking(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+        if (current != previous && OnChange) OnChange(this, dynamic_cast<THtmlTreeNode*>(current));
+    });
 }
 
 THtmlTreeView::~THtmlTreeView() = default;
@@ -91,6 +94,32 @@ THtmlTreeNode* THtmlTreeView::AddNode(THtmlTreeNode* parent, THtmlTreeNode* node
     else
         addTopLevelItem(node);
     return node;
+}
+
+THtmlTreeNode* THtmlTreeView::AddFirstChild(THtmlTreeNode* parent, THtmlTreeNode* node)
+{
+    parent->insertChild(0, node);
+    return node;
+}
+
+void THtmlTreeView::CollapseAll(QTreeWidgetItem* node)
+{
+    node->setExpanded(false);
+    for (int i = 0; i < node->childCount(); ++i) CollapseAll(node->child(i));
+}
+
+void THtmlTreeView::SelectNode(THtmlTreeNode* node)
+{
+    for (QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent()) up->setExpanded(true);
+    if (node) scrollToItem(node);
+    setCurrentItem(node);
+}
+
+std::uint32_t THtmlTreeView::BackgroundColor() const
+{
+    const QColor base = palette().color(QPalette::Base);
+    return static_cast<std::uint32_t>(base.red()) | static_cast<std::uint32_t>(base.green()) << 8 |
+           static_cast<std::uint32_t>(base.blue()) << 16;
 }
 
 THtmlTreeNode* THtmlTreeView::Selected() const { return dynamic_cast<THtmlTreeNode*>(currentItem()); }
@@ -163,6 +192,11 @@ void THtmlTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void THtmlTreeView::keyPressEvent(QKeyEvent* event)
 {
+    if (OnKeyDown) {
+        int code = event->key();
+        OnKeyDown(this, code, event->modifiers());
+        if (code == 0) return;
+    }
     QChar key;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         key = QChar(13);

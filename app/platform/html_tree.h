@@ -38,8 +38,16 @@ public:
 
     // The tree takes the node; under a null parent it is a top node.
     THtmlTreeNode* AddNode(THtmlTreeNode* parent, THtmlTreeNode* node);
+    // The tree takes the node and puts it before the parent's other children.
+    THtmlTreeNode* AddFirstChild(THtmlTreeNode* parent, THtmlTreeNode* node);
+    // The node and every node below it folded.
+    static void CollapseAll(QTreeWidgetItem* node);
+    // Unfolds the node's parents, scrolls to it and makes it the current one.
+    void SelectNode(THtmlTreeNode* node);
     // The current node, null when none is.
     THtmlTreeNode* Selected() const;
+    // The palette's base colour as 0x00BBGGRR.
+    std::uint32_t BackgroundColor() const;
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
     // What a drag of the selected node carries, after the start-drag
@@ -50,6 +58,11 @@ public:
     // The character of a key, Enter as 13; a handler that sets it to 0
     // consumes the key.
     std::function<void(THtmlTreeView* sender, QChar& key)> OnKeyPress;
+    // Every key press first, with its code and modifiers; a handler that sets
+    // the key to 0 consumes it.
+    std::function<void(THtmlTreeView* sender, int& key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+    // Once per change of the current node, with the new one (null for none).
+    std::function<void(THtmlTreeView* sender, THtmlTreeNode* node)> OnChange;
     std::function<void(THtmlTreeView* sender, TGridDragObject*& object)> OnStartDrag;
     std::function<void(THtmlTreeView* sender, const QString& anchor)> OnAnchorClick;
 

@@ -10,6 +10,7 @@
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
@@ -227,7 +228,7 @@ void TFrameSol::MakePages()
     pnlSol3dView = Placeholder(pageSol3dView, "pnlSol3dView");
     pnlSol3dView->setFixedWidth(kTreePanelWidth);
     Column(pnlSol3dView);
-    treeSolBoxList = Placeholder(pnlSol3dView, "treeSolBoxList");
+    treeSolBoxList = new THtmlTreeView(pnlSol3dView, QStringLiteral("treeSolBoxList"), images);
     pnlSol3dView->layout()->addWidget(treeSolBoxList);
     splitter3dView = new TSplitter(pageSol3dView, QStringLiteral("splitter3dView"), pnlSol3dView, Qt::Horizontal);
     pnlOpenGL = Placeholder(pageSol3dView, "pnlOpenGL");
@@ -406,6 +407,7 @@ void TFrameSol::LoadResult()
     FillSummary();
     FillResultTable();
     ShowSolutionInfo();
+    FillBoxListTree();
 
     SetState(q6dStateFinished);
     const int code = frameThr ? frameThr->progress : 0;

@@ -24,6 +24,7 @@ class QToolButton;
 class TFrameThr;
 class TGrid;
 class TGridView;
+class THtmlTreeView;
 class THtmlView;
 class TPager;
 class TPagerPage;
@@ -66,7 +67,7 @@ public:
     TGridView* gridSolTable;
     QWidget* pnlSol3dView;
     // One tree for the View and Steps pages: it moves to the one shown.
-    QWidget* treeSolBoxList;
+    THtmlTreeView* treeSolBoxList;
     TSplitter* splitter3dView;
     QWidget* pnlOpenGL;
     QWidget* pnlSolSteps;
@@ -134,6 +135,10 @@ public:
     void FillSummary();
     // The information view from the info report of the solution.
     void ShowSolutionInfo();
+    // The box list tree anew from the solution and the step style: a node per
+    // packed vehicle, its steps from the last down to the first, folded, and
+    // under each step the items it loads. Empty without a solution.
+    void FillBoxListTree();
     void SaveLayout();
     // Also makes the summary page the active one.
     void LoadLayout();

@@ -3,6 +3,7 @@
 #include "app/platform/image_list.h"
 
 #include <QTest>
+#include <vector>
 #include <gtest/gtest.h>
 
 TEST(HtmlTree, NodesKeepTheirKindAndAnAnchorClickReachesItsEvent)
@@ -43,4 +44,45 @@ TEST(HtmlTree, NodesKeepTheirKindAndAnAnchorClickReachesItsEvent)
 
     tree.clear();
     EXPECT_EQ(object->RefCount(), 1);
+}
+
+TEST(HtmlTree, SelectionChangesAndKeysReachTheirHandlers)
+{
+    TImageList images;
+    THtmlTreeView tree(nullptr, "treeSolBoxList", &images);
+    THtmlTreeNode* top = tree.AddNode(nullptr, new THtmlTreeNode("top", 0));
+    tree.AddNode(top, new THtmlTreeNode("second", 2));
+    THtmlTreeNode* first = tree.AddFirstChild(top, new THtmlTreeNode("<img src=\"idx:2\"/> first", 1));
+    EXPECT_EQ(top->child(0), first);
+    tree.AddNode(first, new THtmlTreeNode("leaf", 3));
+    first->setExpanded(true);
+    THtmlTreeView::CollapseAll(top);
+    EXPECT_FALSE(first->isExpanded());
+
+    const QColor base = tree.palette().color(QPalette::Base);
+    EXPECT_EQ(tree.BackgroundColor(), static_cast<std::uint32_t>(base.red() | base.green() << 8 | base.blue() << 16));
+
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    std::vector<THtmlTreeNode*> changes;
+    tree.OnChange = [&](THtmlTreeView*, THtmlTreeNode* node) { changes.push_back(node); };
+    tree.SelectNode(first);
+    tree.SelectNode(first);
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_EQ(changes, std::vector<THtmlTreeNode*>{first});
+    EXPECT_GE(tree.visualItemRect(first).height(), images.Pixmap(2).height());
+
+    std::vector<int> seen;
+    tree.OnKeyDown = [&](THtmlTreeView*, int& key, Qt::KeyboardModifiers modifiers) {
+        if (key != Qt::Key_Control) seen.push_back(key);
+        if (modifiers.testFlag(Qt::ControlModifier)) key = 0;
+    };
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(tree.Selected(), first);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.Selected(), top->child(1));
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Down, Qt::Key_Down}));
 }

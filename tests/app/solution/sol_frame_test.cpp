@@ -21,6 +21,7 @@
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_tree.h"
 #include "app/platform/folders.h"
 #include "app/platform/image_list.h"
 #include "app/platform/pager.h"
