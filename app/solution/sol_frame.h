@@ -105,8 +105,8 @@ public:
     // Q6DProcess.
     char GetState() override { return state; }
     void SetState(char value) override { state = value; }
-    // The caption of the pager page the frame lies on, "" on none. Also read
-    // by the worker's own thread: the caption does not change while it runs.
+    // The caption of the pager page the frame lies on, "" on none; the
+    // worker asks it through its synchronised calls, on the window thread.
     QString GetLogName() override;
     int OnProgress(int percent, int pageId) override;
     void OnCancelled(int pageId) override;
