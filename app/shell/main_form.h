@@ -446,10 +446,10 @@ std::vector<std::pair<QString, std::int32_t>> TreeStateValues(const QTreeWidget&
 // The display text of a file-type key in the current language, the
 // default entering the store; "" for a key without a display text.
 std::string FileTypeText(const std::string& key);
-// Title and filter from a specification "title|key|key..."; only the save
+// Title and filter from a dialog text "title|key|key..."; only the save
 // dialog takes the first key as its default extension.
-void SetupFileDialog(TOpenDialog& dialog, const std::string& specification);
-void SetupFileDialog(TSaveDialog& dialog, const std::string& specification);
+void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText);
+void SetupFileDialog(TSaveDialog& dialog, const std::string& dialogText);
 
 // The key material for container documents: the file "container-keys" in
 // the user's config folder, one "selector hex-key" pair a line (the key 24

@@ -47,25 +47,25 @@ constexpr FileType kFileTypes[] = {
 };
 
 // Sets the dialog up and answers the first key of the list; the dialog
-// keeps its fields when the specification holds no list.
-std::string SetupDialog(TFileDialog& dialog, const std::string& specification, bool& listed)
+// keeps its fields when the dialog text holds no list.
+std::string SetupDialog(TFileDialog& dialog, const std::string& dialogText, bool& listed)
 {
-    const std::size_t bar = specification.find('|');
+    const std::size_t bar = dialogText.find('|');
     listed = bar != std::string::npos;
     if (!listed) {
-        dialog.Title = TGridView::ScreenText(specification);
+        dialog.Title = TGridView::ScreenText(dialogText);
         return std::string();
     }
-    dialog.Title = TGridView::ScreenText(specification.substr(0, bar));
+    dialog.Title = TGridView::ScreenText(dialogText.substr(0, bar));
     dialog.DefaultExt.clear();
     dialog.FileName.clear();
     std::string filter;
     std::string first;
     std::size_t begin = bar + 1;
     for (;;) {
-        const std::size_t end = specification.find('|', begin);
+        const std::size_t end = dialogText.find('|', begin);
         const bool last = end == std::string::npos;
-        const std::string piece = specification.substr(begin, last ? std::string::npos : end - begin);
+        const std::string piece = dialogText.substr(begin, last ? std::string::npos : end - begin);
         if (first.empty()) first = piece;
         const std::string display = FileTypeText(piece);
         if (!display.empty()) {
@@ -113,16 +113,16 @@ std::string FileTypeText(const std::string& key)
     return std::string();
 }
 
-void SetupFileDialog(TOpenDialog& dialog, const std::string& specification)
+void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText)
 {
     bool listed = false;
-    SetupDialog(dialog, specification, listed);
+    SetupDialog(dialog, dialogText, listed);
 }
 
-void SetupFileDialog(TSaveDialog& dialog, const std::string& specification)
+void SetupFileDialog(TSaveDialog& dialog, const std::string& dialogText)
 {
     bool listed = false;
-    const std::string first = SetupDialog(dialog, specification, listed);
+    const std::string first = SetupDialog(dialog, dialogText, listed);
     if (listed && !first.empty()) dialog.DefaultExt = TGridView::ScreenText(first);
 }
 
