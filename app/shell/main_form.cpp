@@ -336,7 +336,7 @@ void TMainForm::MakeMenus()
     AddItem(mnReport, actRepHTM);
     AddSeparator(mnFile);
     AddItem(mnFile, actPrintReport);
-    mnRecentFiles = AddMenu(mnFile, "mnRecentFiles", "Recent files");
+    mnRecentFiles = AddMenu(mnFile, "mnRecentFiles", "Recent &Files");
     AddSeparator(mnFile);
     AddItem(mnFile, actExit);
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextOption>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -136,6 +137,10 @@ TGridView::TGridView(QWidget* parent, const QString& name, const TImageList* ima
 {
     setObjectName(name);
     document_->setDocumentMargin(1);
+    // A narrow title wraps between words, never inside one ("Quantit y").
+    QTextOption wrap = document_->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document_->setDefaultTextOption(wrap);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);

@@ -547,7 +547,7 @@ TEST(MainForm, ItsTextsEnterTheStoreAndASecondBuildChangesNone)
     ASSERT_NE(own, nullptr);
     const std::pair<const char*, const char*> captioned[] = {
         {"mnFile", "&File"},         {"mnImport", "&Import"},           {"mnExport", "&Export"},
-        {"mnReport", "Re&port"},     {"mnRecentFiles", "Recent files"}, {"mnView", "&View"},
+        {"mnReport", "Re&port"},     {"mnRecentFiles", "Recent &Files"}, {"mnView", "&View"},
         {"mnEdit", "&Edit"},         {"mitmVehicles", "&Vehicles"},     {"mitmPallets", "&Pallets"},
         {"mitmItems", "&Items"},     {"mitmSettings", "&Settings"},     {"mnRun", "&Run"},
         {"mitemRestore", "R&estore"}, {"mitmLang", "&Language"},        {"mnHelp", "&Help"},
