@@ -137,9 +137,10 @@ TGridView::TGridView(QWidget* parent, const QString& name, const TImageList* ima
 {
     setObjectName(name);
     document_->setDocumentMargin(1);
-    // A narrow title wraps between words, never inside one ("Quantit y").
+    // A cell keeps to its line, as a plain one does: a wrapped title in a
+    // narrow column showed only its cut first line ("Quantit").
     QTextOption wrap = document_->defaultTextOption();
-    wrap.setWrapMode(QTextOption::WordWrap);
+    wrap.setWrapMode(QTextOption::NoWrap);
     document_->setDefaultTextOption(wrap);
     horizontalHeader()->hide();
     verticalHeader()->hide();
