@@ -71,6 +71,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RouteGridEvents();
     RouteTaskPageEvents();
     RoutePageEvents();
+    RouteFileEvents();
     // The designed client area.
     resize(817, 729);
 
@@ -221,7 +222,6 @@ void TMainForm::MakeActions()
     actSaveRes = MakeAction("actSaveRes", "File", "Results...");
     actSaveRes2 = MakeAction("actSaveRes2", "File", "Results and plan...");
     actExit = MakeAction("actExit", "File", "E&xit");
-    actExit->OnExecute = [this](TAction*) { close(); };
 
     actNewVehicle = MakeAction("actNewVehicle", "Vehicles", "New vehicle", nullptr, 25);
     actCloneVehicle = MakeAction("actCloneVehicle", "Vehicles", "Clone vehicle", nullptr, 26);

@@ -334,6 +334,21 @@ public:
     // Reads a console script, a spreadsheet into a task grid or a job
     // document; false after the file alert. Names are engine texts.
     bool LoadFile(const char* name, const KESL::Q6D::PartKind* kind);
+    // A whole document the user asked for (Open, a recent file, an example):
+    // loaded only once AskSaveChanges lets the edited one go.
+    bool OpenDocument(const char* name);
+
+    // The File commands. Open and Save take the part from their action;
+    // Save writes the whole document or exports a part, and only a whole
+    // document's save names it and counts it as unchanged.
+    void actNewTaskExecute(QObject* sender);
+    void actOpenExecute(QObject* sender);
+    void actSaveExecute(QObject* sender);
+    void actExitExecute(QObject* sender);
+    // True when the caller may go on: nothing to save, the user declined,
+    // or the Save As that a Yes starts succeeded.
+    bool AskSaveChanges();
+    void FormCloseQuery(QObject* sender, bool& canClose);
     // Opens the data files a console packing script hands to the tool.
     bool LoadScript(const char* name);
     bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);
@@ -379,6 +394,7 @@ public:
     std::string SolRestFile() override { return restAutosave; }
 
 protected:
+    // FormCloseQuery decides; FormClose runs only when the window closes.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -401,6 +417,8 @@ private:
     void RouteTaskPageEvents();
     // Binds the run actions, the pager and Restore Task.
     void RoutePageEvents();
+    // Binds the New, Open, Save, Import, Export and Exit actions.
+    void RouteFileEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;

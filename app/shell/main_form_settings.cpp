@@ -202,6 +202,5 @@ void TMainForm::RecentFileClick(QObject* sender)
     if (!item || item->Hint().isEmpty()) return;
     // A file gone since shows its alert from LoadFile; its entry stays.
     const std::string name = TGridView::EngineText(item->Hint());
-    const KESL::Q6D::PartKind whole = KESL::Q6D::kPartData;
-    LoadFile(name.c_str(), &whole);
+    OpenDocument(name.c_str());
 }

@@ -12,8 +12,6 @@
 #include "app/platform/splitter.h"
 #include "model/veh_info.h"
 
-#include <QCloseEvent>
-
 namespace {
 
 // The vehicle description an entry holds, null for anything else.
@@ -116,10 +114,4 @@ void TMainForm::FormClose(QObject* /*sender*/)
     if (LangText* lang = CurrentLanguage(langs)) lang->CollectUndoRedo(undoRedo);
     langs.SaveCurrentLanguage();
     SaveSettings();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event)
-{
-    FormClose(this);
-    QMainWindow::closeEvent(event);
 }

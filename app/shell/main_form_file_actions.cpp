@@ -1,0 +1,149 @@
+// The File commands: a new task, opening and saving documents, importing and
+// exporting their parts, and closing the window, with the question before
+// an edited document is replaced or closed.
+#include "app/shell/main_form.h"
+
+#include "app/alerts/alert_form.h"
+#include "app/grids/grid_texts.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/solution/sol_frame.h"
+#include "job/solution.h"
+
+#include <QCloseEvent>
+#include <filesystem>
+
+using KESL::Q6D::PartKind;
+
+namespace {
+
+// The dialog texts of a kind: open 34 + 2 x kind, save 35 + 2 x kind.
+std::string OpenDialogText(PartKind kind) { return GetHintText(34 + 2 * kind); }
+std::string SaveDialogText(PartKind kind) { return GetHintText(35 + 2 * kind); }
+
+bool FileExists(const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(name), error);
+}
+
+}  // namespace
+
+void TMainForm::RouteFileEvents()
+{
+    actNewTask->OnExecute = [this](TAction* sender) { actNewTaskExecute(sender); };
+    for (TAction* open : {actOpen, actOpenAlg, actOpenVeh, actOpenPal, actOpenItm, actOpenRes})
+        open->OnExecute = [this](TAction* sender) { actOpenExecute(sender); };
+    for (TAction* save : {actSave, actSaveAs, actSaveAlg, actSaveVeh, actSavePal, actSaveItm, actSaveRes, actSaveRes2})
+        save->OnExecute = [this](TAction* sender) { actSaveExecute(sender); };
+    actExit->OnExecute = [this](TAction* sender) { actExitExecute(sender); };
+}
+
+void TMainForm::actNewTaskExecute(QObject* /*sender*/)
+{
+    // A Yes whose save did not happen keeps the task: it was to be saved.
+    if (!AskSaveChanges()) return;
+    gridItm->Grid().ExpandAll();
+    for (TGridView* view : {gridItm, gridVeh, gridAlg}) {
+        if (GridMng* manager = ManagerOf(view)) manager->ClearRows();
+    }
+    undoRedo.Clear();
+    CloseResultPages();
+    job->New();
+    LoadGridsFromTask();
+    fileName.clear();
+    UpdateCaption();
+    solPageCount = 0;
+    // The modified state stays: after a No the new task still asks.
+    actRunUpdate(nullptr);
+    ClearRestoreMenu();
+}
+
+void TMainForm::actOpenExecute(QObject* sender)
+{
+    const PartKind kind = FileKindOfAction(sender);
+    SetupFileDialog(dlgOpen, OpenDialogText(kind));
+    if (!dlgOpen.Execute(this)) return;
+    const std::string name = TGridView::EngineText(dlgOpen.FileName);
+    if (name.empty()) return;
+    // Only a whole document replaces the edited one; a part merges into it.
+    const bool loaded = kind == KESL::Q6D::kPartData ? OpenDocument(name.c_str()) : LoadFile(name.c_str(), &kind);
+    if (loaded) UpdateRecentFiles(name.c_str());
+}
+
+bool TMainForm::OpenDocument(const char* name)
+{
+    if (!AskSaveChanges()) return false;
+    const PartKind whole = KESL::Q6D::kPartData;
+    return LoadFile(name, &whole);
+}
+
+void TMainForm::actSaveExecute(QObject* sender)
+{
+    if (CheckTables()) return;
+    PartKind kind = FileKindOfAction(sender);
+    SetupFileDialog(dlgSave, SaveDialogText(kind));
+    // Results are the solution of the active page.
+    if (kind == KESL::Q6D::kPartResults) kind = KESL::Q6D::kPartSolution;
+    std::string name = fileName;
+    const bool chosen = sender != actSave || name.empty();
+    if (chosen) {
+        if (!dlgSave.Execute(this)) return;
+        name = TGridView::EngineText(dlgSave.FileName);
+        if (!name.empty() && FileExists(name) &&
+            ShowAlert("can_overwrite", " File already Exists. Overwrite?", kAlertYesNo) == kAnswerNo)
+            return;
+    }
+    if (name.empty()) return;
+
+    StoreGridsToTask();
+    CollectResultPages();
+    const TFrameSol* frame = FindFrameSol(nullptr);
+    const Ptr<KESL::Q6D::Solution> solution = frame ? frame->GetSolution() : Ptr<KESL::Q6D::Solution>();
+    KESL::Q6D::StreamResult code = KESL::Q6D::kStreamUnsupported;
+    if (excel.IsXlsFileName(name)) {
+        if (kind == KESL::Q6D::kPartItems) {
+            code = excel.ExportExcel(name, ManagerOf(gridItm));
+        } else if (kind == KESL::Q6D::kPartVehicles) {
+            code = excel.ExportExcel(name, ManagerOf(gridVeh));
+        }
+    } else if (sender == actSaveRes2) {
+        code = job->Save(name.c_str(), KESL::Q6D::kPartPlan, solution, 2);
+    } else {
+        code = job->Save(name.c_str(), kind, solution, 1);
+    }
+    if (ShowFileError(code)) return;
+
+    // Only a written file names the document and enters the recent files.
+    if (chosen) {
+        if (kind == KESL::Q6D::kPartData) fileName = name;
+        UpdateRecentFiles(name.c_str());
+    }
+    // An exported part leaves the document's own changes unsaved.
+    if (kind == KESL::Q6D::kPartData) SetModified(0);
+}
+
+void TMainForm::actExitExecute(QObject* /*sender*/) { close(); }
+
+bool TMainForm::AskSaveChanges()
+{
+    if (modified == 0) return true;
+    if (ShowAlert("can_close", "Do you want to save the changes you've made to this document? ", kAlertYesNo) !=
+        kAnswerYes)
+        return true;
+    actSaveExecute(actSaveAs);
+    return modified == 0;
+}
+
+void TMainForm::FormCloseQuery(QObject* /*sender*/, bool& canClose) { canClose = AskSaveChanges(); }
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose(this);
+    QMainWindow::closeEvent(event);
+}
