@@ -1,32 +1,239 @@
 #include "app/report_pages/rep_frame.h"
 
-#include "app/calc/thr_frame.h"
-#include "app/platform/pager.h"
-#include "app/solution/sol_frame.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/calc/calc_host.h"
+#include "app/calc/thr_frame.h"
+#include "app/grids/grid_texts.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/html_label.h"
+#include "app/platform/html_tree.h"
+#include "app/platform/html_view.h"
+#include "app/platform/image_list.h"
+#include "app/platform/pager.h"
+#include "app/platform/registry.h"
+#include "app/platform/splitter.h"
+#include "app/platform/tool_bar.h"
+#include "app/report_pages/rep_host.h"
+#include "app/report_pages/rep_template_file.h"
+#include "app/report_pages/report_nodes.h"
+#include "app/solution/sol_frame.h"
+#include "app/undo/undo_redo.h"
+#include "core/format.h"
+
+using KESL::Q6D::GLView;
 using KESL::Q6D::Report;
 using KESL::Q6D::Solution;
 using KESL::Q6D::StepStyle;
 
-TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& name, const Ptr<Report>& rep)
-    : QWidget(owner), source(sourceFrame), templateName(name), report(rep)
+namespace {
+
+// The window's modified state: a report page was made.
+constexpr std::uint8_t kReportAdded = 5;
+constexpr int kDockHeight = 43;
+constexpr int kComboPanelHeight = 20;
+constexpr int kComboDropDownItems = 10;
+constexpr const char* kEditorCaption = "<img src=\"idx:116\"> <b>Template editor</b>";
+
+template <class T>
+T* Named(T* widget, const char* name)
 {
-    setObjectName(QStringLiteral("FrameRep"));
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+template <class Layout>
+Layout* Bare(QWidget* widget)
+{
+    auto* layout = new Layout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+const TImageList* HostImages()
+{
+    IRepHost* host = RepHost();
+    return host ? host->RepImages() : nullptr;
+}
+
+QToolButton* CheckButton(TToolBar* bar, const char* name, int image, const char* caption, const char* hint)
+{
+    auto* button = Named(new QToolButton(bar), name);
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setText(QString::fromLatin1(caption));
+    button->setToolTip(QString::fromLatin1(hint));
+    if (const TImageList* images = HostImages()) button->setIcon(images->Icon(image));
+    bar->addWidget(button);
+    return button;
+}
+
+// Negative sizes read from the settings are none.
+int Size(std::int32_t stored) { return std::max<std::int32_t>(stored, 0); }
+
+TPagerPage* PageOf(const QWidget* frame) { return dynamic_cast<TPagerPage*>(frame->parentWidget()); }
+
+}  // namespace
+
+TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& templateName,
+                     const Ptr<Report>& rep)
+    : QWidget(owner), source(sourceFrame)
+{
+    const TImageList* images = HostImages();
+    IRepHost* host = RepHost();
+    if (host) {
+        // Registered again by every page; the first registration holds.
+        URManager& undo = host->RepUndo();
+        undo.AddDesc(kUndoCheckBox, "Switch check box", "");
+        undo.AddDesc(kUndoRadio, "Switch radio button", "");
+        undo.AddDesc(kUndoTemplateText, "Edit template text", "");
+    }
+    if (sourceFrame) reportNumber = sourceFrame->reportCount++;
+    const int pageNumber = sourceFrame ? sourceFrame->pageNumber : -1;
+    setObjectName(QStringLiteral("FrameRep%1_%2").arg(pageNumber).arg(reportNumber));
+
+    auto* column = Bare<QVBoxLayout>(this);
+    MakeToolBar();
+    column->addWidget(AdvDockPanel1);
+    auto* body = new QWidget(this);
+    auto* row = Bare<QHBoxLayout>(body);
+    column->addWidget(body, 1);
+
+    treeReport = new THtmlTreeView(body, QStringLiteral("treeReport"), images);
+    treeReport->setFixedWidth(kTreeWidth);
+    splitterTree = new TSplitter(body, QStringLiteral("splitterTree"), treeReport, Qt::Horizontal);
+    pnlMain = Named(new QWidget(body), "pnlMain");
+    row->addWidget(treeReport);
+    row->addWidget(splitterTree);
+    row->addWidget(pnlMain, 1);
+
+    auto* mainColumn = Bare<QVBoxLayout>(pnlMain);
+    MakeEditor();
+    splitterEdit = new TSplitter(pnlMain, QStringLiteral("splitterEdit"), pnlEditReport);
+    htmlReport = new THtmlView(pnlMain, QStringLiteral("htmlReport"), images);
+    mainColumn->addWidget(pnlEditReport);
+    mainColumn->addWidget(splitterEdit);
+    mainColumn->addWidget(htmlReport, 1);
     hide();
+
     // Without a page to own it, the progress frame goes with this frame.
     frameThr = new TFrameThr(owner ? owner : this, this);
     frameThr->hide();
+
+    report = rep;
+    std::string name = templateName;
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    if (!name.empty() && report && !report->sol) {
+        // A missing or unreadable file leaves the built-in templates.
+        ReadTemplate(*report, name, "utf-8");
+        if (host) host->RepModified(kReportAdded);
+    }
+    UpdateCaptions();
+    changed = true;
+
+    RegisterTextComponents();
+    GridTextLanguage().ApplyForm(textComponents).CollectForm(textComponents);
 }
 
 TFrameRep::~TFrameRep()
 {
+    report.reset();
+    pictures.clear();
+    view.reset();
     // Nothing of a worker still running reaches this frame any more.
     if (frameThr) frameThr->owner = nullptr;
 }
 
+void TFrameRep::MakeToolBar()
+{
+    AdvDockPanel1 = Named(new QWidget(this), "AdvDockPanel1");
+    AdvDockPanel1->setFixedHeight(kDockHeight);
+    tbarReport = new TToolBar(AdvDockPanel1, QStringLiteral("tbarReport"));
+    Bare<QVBoxLayout>(AdvDockPanel1)->addWidget(tbarReport);
+    const RepToolActions actions = RepHost() ? RepHost()->RepActions() : RepToolActions();
+    auto add = [this](TAction* action, const char* name) -> QToolButton* {
+        if (!action) return nullptr;
+        return Named(tbarReport->AddButton(action), name);
+    };
+    btnRebuild = add(actions.rebuildReport, "btnRebuild");
+    AdvToolBarButton1 = add(actions.loadTemplate, "AdvToolBarButton1");
+    AdvToolBarButton2 = add(actions.saveTemplate, "AdvToolBarButton2");
+    tbarReport->AddSeparator();
+    // Clicking either only moves the button until the tree and the editor
+    // can be switched from the bar.
+    toolRTemplTree = CheckButton(tbarReport, "toolRTemplTree", 103, "Show/Hide &Tree",
+                                 "Show/Hide tree with template options");
+    toolRTemplEdit = CheckButton(tbarReport, "toolRTemplEdit", 116, "Show/Hide &Edit",
+                                 "Show/Hide panel of templates editing");
+    tbarReport->AddSeparator();
+    AdvToolBarButton3 = add(actions.reportHtml, "AdvToolBarButton3");
+}
+
+void TFrameRep::MakeEditor()
+{
+    pnlEditReport = new TCaptionPanel(pnlMain, QStringLiteral("pnlEditReport"), HostImages());
+    pnlEditReport->SetCaption(QString::fromLatin1(kEditorCaption));
+    pnlEditReport->SetShowClose(true);
+    pnlEditReport->OnClose = [this](TCaptionPanel* sender) { pnlEditReportClose(sender); };
+    pnlEditReport->SetHeight(kEditorHeight);
+    pnlEditReport->hide();
+
+    QWidget* client = pnlEditReport->Client();
+    auto* column = Bare<QVBoxLayout>(client);
+    pnlComboTemplate = Named(new QWidget(client), "pnlComboTemplate");
+    pnlComboTemplate->setFixedHeight(kComboPanelHeight);
+    comboTemplate = Named(new QComboBox(pnlComboTemplate), "comboTemplate");
+    comboTemplate->setMaxVisibleItems(kComboDropDownItems);
+    Bare<QVBoxLayout>(pnlComboTemplate)->addWidget(comboTemplate);
+    column->addWidget(pnlComboTemplate);
+
+    auto* lower = new QWidget(client);
+    auto* row = Bare<QHBoxLayout>(lower);
+    memoTemplate = Named(new QPlainTextEdit(lower), "memoTemplate");
+    memoTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listKeywords = Named(new QListWidget(lower), "listKeywords");
+    listKeywords->setFixedWidth(kKeywordsWidth);
+    Splitter2 = new TSplitter(lower, QStringLiteral("Splitter2"), listKeywords, Qt::Horizontal);
+    row->addWidget(memoTemplate, 1);
+    row->addWidget(Splitter2);
+    row->addWidget(listKeywords);
+    column->addWidget(lower, 1);
+}
+
+void TFrameRep::RegisterTextComponents()
+{
+    textComponents.Add(treeReport, TextKind::HTMLTreeview);
+    textComponents.Add(splitterTree, TextKind::Splitter);
+    textComponents.Add(AdvDockPanel1, TextKind::Other);
+    textComponents.Add(tbarReport, TextKind::Other);
+    for (QToolButton* button :
+         {btnRebuild, AdvToolBarButton1, AdvToolBarButton2, toolRTemplTree, toolRTemplEdit, AdvToolBarButton3}) {
+        if (button) textComponents.Add(button, TextKind::ToolButton);
+    }
+    textComponents.Add(pnlMain, TextKind::Panel);
+    textComponents.Add(pnlEditReport, TextKind::AdvPanel);
+    textComponents.Add(splitterEdit, TextKind::Splitter);
+    textComponents.Add(htmlReport, TextKind::HTMLViewer);
+    textComponents.Add(pnlComboTemplate, TextKind::Panel);
+    textComponents.Add(comboTemplate, TextKind::HTMLComboBox);
+    textComponents.Add(Splitter2, TextKind::Splitter);
+    textComponents.Add(listKeywords, TextKind::HintList);
+    textComponents.Add(memoTemplate, TextKind::Memo);
+}
+
+// --- Q6DProcess ----------------------------------------------------------
+
 QString TFrameRep::GetLogName()
 {
-    auto* page = dynamic_cast<TPagerPage*>(parentWidget());
+    TPagerPage* page = PageOf(this);
     return page ? page->Caption() : QString();
 }
 
@@ -38,40 +245,47 @@ void TFrameRep::OnServerError(const SoapError&) {}
 
 void TFrameRep::Start(Solution* handedSolution, Report* handedReport)
 {
+    // Not this page's objects: references handed with them are let go.
     const Ptr<Solution> ignoredSolution(handedSolution);
     const Ptr<Report> ignoredReport(handedReport);
-    if (state == q6dStateFinished || state == q6dStateCancelled || !frameThr || !report) return;
     const Ptr<Solution> solution = GetFinishedSolution(this);
-    if (!solution) return;
+    if (!solution || !frameThr || !report) return;
+    htmlReport->clear();
+    pictures.clear();
+    NewView(solution);
+    view->ViewIso2();
+    SetState(q6dStateNew);
     hide();
     frameThr->show();
-    // The worker builds from a copy of its own; the report goes over to it.
+    // The worker builds from a copy of its own; the report goes over to it
+    // with the page's reference.
     frameThr->Start(solution.get(), GiveUp(report));
+    LoadLayout();
 }
 
 void TFrameRep::Cancel()
 {
     if (state == q6dStateFinished || state == q6dStateCancelled) {
-        auto* page = dynamic_cast<TPagerPage*>(parentWidget());
+        TPagerPage* page = PageOf(this);
         if (!page) return;
         page->SetTabVisible(false);
-        page->Pager()->SetActivePageIndex(0);
-        return;
+        if (page->Pager()) page->Pager()->SetActivePageIndex(0);
+    } else if (frameThr && frameThr->GetState() == q6dStateRunning) {
+        // Held, not ended: the progress frame's own Cancel would also hide
+        // the page, which a report page keeps in view.
+        frameThr->btnPauseClick(nullptr);
     }
-    if (frameThr) frameThr->Cancel();
+    SaveLayout();
 }
 
 void TFrameRep::Stop()
 {
-    if (frameThr) frameThr->Stop();
+    if (state != q6dStateFinished && state != q6dStateCancelled && frameThr) frameThr->Stop();
 }
 
 void TFrameRep::Finish(const std::string&)
 {
-    if (state == q6dStateCancelled) return;
-    if (frameThr) frameThr->hide();
-    show();
-    if (report) SetState(q6dStateFinished);
+    if (state != q6dStateCancelled) ShowReport();
 }
 
 void TFrameRep::OnResult(Solution* copy, Report* built, int)
@@ -84,6 +298,100 @@ void TFrameRep::OnResult(Solution* copy, Report* built, int)
 }
 
 void TFrameRep::OnPicture(const std::string&, int, int, const StepStyle&, double) {}
+
+// --- showing -------------------------------------------------------------
+
+void TFrameRep::NewView(const Ptr<Solution>& solution)
+{
+    view = new GLView(Ptr<KESL::Q6D::PackResult>(solution));
+    if (CalcDebugLevel() > 0 && view->GetPainter()) view->GetPainter()->show_overlaps = 1;
+}
+
+void TFrameRep::ShowReport()
+{
+    changed = false;
+    if (report) htmlReport->LoadFromString(report->html);
+    show();
+    if (frameThr) frameThr->hide();
+    if (const Ptr<Solution> solution = GetFinishedSolution(this)) NewView(solution);
+    SetState(q6dStateFinished);
+}
+
+void TFrameRep::UpdateCaptions()
+{
+    const std::string name = report ? report->name : std::string();
+    if (TPagerPage* page = PageOf(this)) {
+        const int pageNumber = source ? source->pageNumber + 1 : 0;
+        page->SetCaption(
+            TGridView::ScreenText(KESL::FormatC(1024, "%s %d-%d", name.c_str(), pageNumber, reportNumber + 1)));
+    }
+    if (treeReport->topLevelItemCount() > 0 && report)
+        treeReport->topLevelItem(0)->setText(0, TGridView::ScreenText(GetRepNodeCaption(tnTemplate, name)));
+}
+
+// --- layout --------------------------------------------------------------
+
+void TFrameRep::SaveLayout()
+{
+    TRegistry registry;
+    if (!registry.OpenKey(QString::fromLatin1(kLocationKey), true)) return;
+    registry.WriteInteger(QStringLiteral("RepTreeWidth"), treeReport->width());
+    registry.WriteBool(QStringLiteral("RepVisibleTree"), !treeReport->isHidden());
+    registry.WriteInteger(QStringLiteral("ReppnlEditReportHeight"), pnlEditReport->ExpandedHeight());
+    registry.WriteInteger(QStringLiteral("RepKeywordsWidth"), listKeywords->width());
+    registry.WriteBool(QStringLiteral("ReppnlEditReportVisible"), !pnlEditReport->isHidden());
+    registry.CloseKey();
+}
+
+void TFrameRep::LoadLayout()
+{
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(kLocationKey), true)) {
+        if (const auto width = registry.ReadInteger(QStringLiteral("RepTreeWidth")))
+            treeReport->setFixedWidth(Size(*width));
+        if (const auto visible = registry.ReadBool(QStringLiteral("RepVisibleTree")))
+            treeReport->setVisible(*visible);
+        if (const auto height = registry.ReadInteger(QStringLiteral("ReppnlEditReportHeight")))
+            pnlEditReport->SetHeight(Size(*height));
+        if (const auto visible = registry.ReadBool(QStringLiteral("ReppnlEditReportVisible")))
+            pnlEditReport->setVisible(*visible);
+        if (const auto width = registry.ReadInteger(QStringLiteral("RepKeywordsWidth")))
+            listKeywords->setFixedWidth(Size(*width));
+        registry.CloseKey();
+    }
+    if (treeReport->width() == 0 || treeReport->isHidden()) {
+        toolRTemplTree->setChecked(false);
+        splitterTree->hide();
+        pnlEditReport->hide();
+        toolRTemplEdit->setChecked(false);
+    } else if (pnlEditReport->ExpandedHeight() == 0 || pnlEditReport->isHidden()) {
+        toolRTemplEdit->setChecked(false);
+        splitterEdit->hide();
+    } else {
+        // The column's layout puts the bar right under the panel.
+        splitterEdit->show();
+    }
+}
+
+void TFrameRep::pnlEditReportClose(TCaptionPanel*)
+{
+    splitterEdit->hide();
+    toolRTemplEdit->setChecked(false);
+}
+
+// --- texts ---------------------------------------------------------------
+
+void TFrameRep::CollectTexts(TextContainer& container) { ReportNodeDescriptors::CollectTexts(container); }
+
+void TFrameRep::ApplyTexts(TextContainer& container)
+{
+    const std::uint8_t charset = container.charset;
+    for (QObject* control : {static_cast<QObject*>(htmlReport), static_cast<QObject*>(pnlEditReport->CaptionLabel()),
+                             static_cast<QObject*>(listKeywords), static_cast<QObject*>(comboTemplate)})
+        ::SetFontCharset(control, charset);
+    if (treeReport->topLevelItemCount() > 0) ::SetFontCharset(treeReport, charset);
+    ReportNodeDescriptors::ApplyTexts(container);
+}
 
 Ptr<Solution> GetFinishedSolution(const TFrameRep* frame)
 {

@@ -1,64 +1,155 @@
 #pragma once
-// The report page of a result: it builds its report from the solution of the
-// page it was made from, on the worker of its own progress frame, and keeps
-// the report once it is built. The page it lies on shows one of the two
+// The report page of a result: it reads its template when it is made, builds
+// its report from the solution of the page it was made from on the worker of
+// its own progress frame, and then shows the built HTML beside the template
+// tree and the template editor. The page it lies on shows one of the two
 // frames at a time and owns both.
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "app/calc/q6d_callback.h"
+#include "app/translation/component_registry.h"
 #include "core/root.h"
 #include "job/solution.h"
+#include "render/gl_view.h"
+#include "render/q6d_pict.h"
 #include "reports/report.h"
 
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class TCaptionPanel;
 class TFrameSol;
 class TFrameThr;
+class THtmlTreeView;
+class THtmlView;
+class TSplitter;
+class TToolBar;
 
-class TFrameRep : public QWidget, public Q6DProcess {
+class TFrameRep : public QWidget, public Q6DProcess, public TextHooks {
 public:
     // owner is the page that shows the frame, and its parent; source the
-    // solution page the report is built from. Starts hidden, in state 0.
+    // solution page the report is built from (null for none). A non-empty
+    // template name ("&" marks dropped) is read into a report without a
+    // solution. Named "FrameRep<page>_<report>", hidden, in state 0.
     TFrameRep(QWidget* owner, TFrameSol* source, const std::string& templateName,
               const Ptr<KESL::Q6D::Report>& report);
     ~TFrameRep() override;
 
-    // Fields.
+    // The settings key of the layout; every report page shares its values.
+    static constexpr const char* kLocationKey = "\\Software\\quadrova-solo\\Location";
+    // The undo texts of the template edits.
+    static constexpr int kUndoCheckBox = 41;
+    static constexpr int kUndoRadio = 42;
+    static constexpr int kUndoTemplateText = 43;
+    // The form's sizes, kept while no layout was saved.
+    static constexpr int kTreeWidth = 129;
+    static constexpr int kEditorHeight = 100;
+    static constexpr int kKeywordsWidth = 92;
+
+    // Components.
+    THtmlTreeView* treeReport;
+    TSplitter* splitterTree;
+    QWidget* AdvDockPanel1;
+    TToolBar* tbarReport;
+    // Null without the window's action.
+    QToolButton* btnRebuild = nullptr;
+    QToolButton* AdvToolBarButton1 = nullptr;
+    QToolButton* AdvToolBarButton2 = nullptr;
+    QToolButton* toolRTemplTree;
+    QToolButton* toolRTemplEdit;
+    QToolButton* AdvToolBarButton3 = nullptr;
+    QWidget* pnlMain;
+    TCaptionPanel* pnlEditReport;
+    TSplitter* splitterEdit;
+    THtmlView* htmlReport;
+    QWidget* pnlComboTemplate;
+    QComboBox* comboTemplate;
+    TSplitter* Splitter2;
+    QListWidget* listKeywords;
+    // Lines end at line feeds only, and no line is wrapped.
+    QPlainTextEdit* memoTemplate;
+    // The components the language texts reach, in design order.
+    TComponentRegistry textComponents{this, this};
+
+    // Fields, in declaration order.
     char state = q6dStateNew;
     // Owned by the page; null once the page let it go.
     QPointer<TFrameThr> frameThr;
+    // Among the reports of the same solution page, from 0.
+    std::int32_t reportNumber = 0;
     // Null once that page is gone.
     QPointer<TFrameSol> source;
-    std::string templateName;
+    // Renders the report's pictures; empty until Start.
+    Ptr<KESL::Q6D::GLView> view;
+    // The rendered pictures by key.
+    std::map<std::string, KESL::Q6D::Q6DPict> pictures;
+    // Set while the editor is filled from the report.
+    bool editorFilling = false;
+    // Set once made and by every change of the template, cleared when a
+    // built report is shown.
+    bool changed = false;
     // Empty while the worker builds it.
     Ptr<KESL::Q6D::Report> report;
 
     // Q6DProcess.
     char GetState() override { return state; }
     void SetState(char value) override { state = value; }
-    // The caption of the pager page the frame lies on, "" on none.
+    // The caption of the pager page the frame lies on, "" on none; the
+    // worker asks it through its synchronised calls, on the window thread.
     QString GetLogName() override;
     int OnProgress(int percent, int pageId) override;
     void OnCancelled(int pageId) override;
     void OnDepth(int depth, int pageId) override;
     void OnLogLine(const std::string& line, char level) override;
     void OnServerError(const SoapError& error) override;
-    // Builds the report from the source page's finished solution; what is
-    // passed is let go.
+    // Builds the report from the source page's finished solution, which the
+    // worker copies; without one nothing changes. What is passed is let go.
     void Start(KESL::Q6D::Solution* solution, KESL::Q6D::Report* report) override;
-    // A built or cancelled page hides its tab; a running build is cancelled.
+    // A built or cancelled page hides its tab; a build is cancelled. Either
+    // way the layout is saved, unless a built page lies on no page.
     void Cancel() override;
     void Stop() override;
+    // Shows the built report, unless the build was cancelled.
     void Finish(const std::string& text) override;
-    // Takes the built report back; the solution is the worker's copy.
+    // Takes the built report back with a reference of its own; the solution
+    // is the worker's copy and goes.
     void OnResult(KESL::Q6D::Solution* solution, KESL::Q6D::Report* report, int pageId) override;
+    // The report's pictures are not rendered yet: images keep their sources.
     void OnPicture(const std::string& source, int width, int height, const KESL::Q6D::StepStyle& style,
                    double scale) override;
 
     Ptr<KESL::Q6D::Report> GetReport() const { return report; }
+    // The page caption "<name> <page>-<report>", both counted from 1, and
+    // the tree's root.
+    void UpdateCaptions();
+    // The report's HTML in the view, the frame in place of the progress
+    // frame, a view of the finished solution, state 3.
+    void ShowReport();
+    void SaveLayout();
+    void LoadLayout();
+    // The panel's close button hid it.
+    void pnlEditReportClose(TCaptionPanel* sender);
+
     // The page's template tree and printing are not built yet.
     void ReloadTemplate() {}
     void PrintReport() {}
+
+    // The translation store's hooks: the node catalogue's texts, and the
+    // character set of the frame's text controls.
+    void CollectTexts(TextContainer& container) override;
+    void ApplyTexts(TextContainer& container) override;
+
+private:
+    void MakeToolBar();
+    void MakeEditor();
+    void RegisterTextComponents();
+    // A new view of the solution, drawn for debugging when that is on.
+    void NewView(const Ptr<KESL::Q6D::Solution>& solution);
 };
 
 // The solution of the page the report was built from while that page is

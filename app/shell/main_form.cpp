@@ -51,6 +51,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     MainForm = this;
     SetCalcHost(this);
     SetSolHost(this);
+    SetRepHost(this);
     // The update check reports through the window's keyed alerts.
     SetUpdateAlert([this](const std::string& key, const std::string& text, std::int32_t type) {
         return ShowAlert(key, text, type);
@@ -186,6 +187,7 @@ TMainForm::~TMainForm()
     undoRedo.SetHost(nullptr);
     if (CalcHost() == this) SetCalcHost(nullptr);
     if (SolHost() == this) SetSolHost(nullptr);
+    if (RepHost() == this) SetRepHost(nullptr);
     if (MainForm == this) {
         SetGridTextLanguages(nullptr);
         SetUpdateAlert(nullptr);

@@ -24,6 +24,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/tool_bar.h"
+#include "app/report_pages/rep_host.h"
 #include "app/solution/sol_host.h"
 #include "app/translation/component_registry.h"
 #include "app/undo/undo_redo.h"
@@ -56,7 +57,7 @@ class TTimer;
 class TUndoControls;
 class GridMngMaker;
 
-class TMainForm : public QMainWindow, public IGridHost, public ICalcHost, public ISolHost {
+class TMainForm : public QMainWindow, public IGridHost, public ICalcHost, public ISolHost, public IRepHost {
 public:
     // The grid managers come from the maker, the default one when null.
     explicit TMainForm(QWidget* owner = nullptr, GridMngMaker* maker = nullptr);
@@ -392,6 +393,24 @@ public:
     void SolModified(std::uint8_t kind) override { SetModified(kind); }
     void SolCalcError() override;
     std::string SolRestFile() override { return restAutosave; }
+
+    // The folder code of the current language.
+    std::string GetLanguageCode() const;
+    // The shipped report templates of the current language: the language
+    // base folder, "/", the code, "/reports/".
+    std::string GetReportsDir() const;
+    // The user's own templates of the current language, read before the
+    // shipped ones: the user's language folder, "/", the code, "/reports/".
+    std::string GetUserReportsDir() const;
+
+    // The report pages' host: ilistMain, the pages' tool-bar actions,
+    // SetModified, the undo history and the template folders.
+    const TImageList* RepImages() override { return &ilistMain; }
+    RepToolActions RepActions() override;
+    void RepModified(std::uint8_t kind) override { SetModified(kind); }
+    URManager& RepUndo() override { return undoRedo; }
+    std::string RepReportsDir() override { return GetReportsDir(); }
+    std::string RepUserReportsDir() override { return GetUserReportsDir(); }
 
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.

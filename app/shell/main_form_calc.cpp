@@ -1,4 +1,4 @@
-// The main window as the host of the calculation pages.
+// The main window as the host of the calculation and result pages.
 #include "app/shell/main_form.h"
 
 bool TMainForm::ServerToggled() { return actServer && actServer->Checked(); }
@@ -21,3 +21,19 @@ SolToolActions TMainForm::SolActions()
 }
 
 void TMainForm::SolCalcError() { ShowCalcError(); }
+
+RepToolActions TMainForm::RepActions() { return {actRebuildReport, actLoadRTemplate, actSaveRTemplate, actRepHTM}; }
+
+std::string TMainForm::GetLanguageCode() const { return langs.GetCurrentCode(); }
+
+std::string TMainForm::GetReportsDir() const
+{
+    // Without a base folder there are no shipped templates, not a folder at the root.
+    if (langs.baseFolder.empty()) return {};
+    return langs.baseFolder + "/" + GetLanguageCode() + "/reports/";
+}
+
+std::string TMainForm::GetUserReportsDir() const
+{
+    return LangMulti::UserLanguageFolder() + "/" + GetLanguageCode() + "/reports/";
+}

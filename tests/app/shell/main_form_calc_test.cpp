@@ -5,6 +5,8 @@
 #include "app/calc/soap_error.h"
 #include "app/platform/html_label.h"
 #include "app/platform/tool_bar.h"
+#include "app/report_pages/rep_frame.h"
+#include "app/report_pages/rep_host.h"
 #include "app/solution/sol_frame.h"
 #include "app/solution/sol_host.h"
 #include "support/scripted_modal.h"
@@ -81,6 +83,42 @@ TEST(MainFormSolHost, TheWindowServesTheSolutionPagesWhileItLives)
         EXPECT_TRUE(runner.messages[0].text.startsWith(QStringLiteral("Result of calculation is incorrent.")));
     }
     EXPECT_EQ(SolHost(), nullptr);
+}
+
+TEST(MainFormRepHost, TheWindowServesTheReportPagesWhileItLives)
+{
+    EXPECT_EQ(RepHost(), nullptr);
+    {
+        ScriptedModal runner;
+        TMainForm form;
+        ASSERT_EQ(RepHost(), static_cast<IRepHost*>(&form));
+        EXPECT_EQ(RepHost()->RepImages(), &form.ilistMain);
+        EXPECT_EQ(&RepHost()->RepUndo(), &form.undoRedo);
+
+        QWidget page;
+        TFrameRep frame(&page, nullptr, "", Ptr<KESL::Q6D::Report>(new KESL::Q6D::Report));
+        std::vector<QAction*> actions;
+        for (QToolButton* button : frame.tbarReport->findChildren<QToolButton*>()) {
+            if (button->defaultAction()) actions.push_back(button->defaultAction());
+        }
+        EXPECT_EQ(actions, (std::vector<QAction*>{form.actRebuildReport, form.actLoadRTemplate,
+                                                  form.actSaveRTemplate, form.actRepHTM}));
+        RepHost()->RepModified(5);
+        EXPECT_EQ(form.modified, 5);
+
+        // Templates lie per language, the user's beside the edited languages.
+        form.langs.baseFolder = "/base";
+        for (std::size_t i = 0; i < form.langs.size(); ++i) {
+            form.langs.current = static_cast<std::int32_t>(i);
+            const std::string code = form.langs[i].code;
+            EXPECT_EQ(form.GetLanguageCode(), code);
+            EXPECT_EQ(RepHost()->RepReportsDir(), "/base/" + code + "/reports/");
+            EXPECT_EQ(RepHost()->RepUserReportsDir(), LangMulti::UserLanguageFolder() + "/" + code + "/reports/");
+        }
+        form.langs.baseFolder.clear();
+        EXPECT_EQ(form.GetReportsDir(), "");
+    }
+    EXPECT_EQ(RepHost(), nullptr);
 }
 
 TEST(SoapError, MessagesInTheUsersLanguage)

@@ -1,0 +1,42 @@
+#pragma once
+// What the report pages need of the main window, which stands above them:
+// its image list, the actions on a page's tool bar, the modified flag, the
+// undo history and the folders of the report templates. The window
+// registers itself while it lives; without it a page has no pictures and
+// no action buttons, registers no undo texts, flags nothing and finds no
+// template.
+#include <cstdint>
+#include <string>
+
+class TAction;
+class TImageList;
+class URManager;
+
+// The window's actions a report page's tool bar carries; null for none.
+struct RepToolActions {
+    TAction* rebuildReport = nullptr;
+    TAction* loadTemplate = nullptr;
+    TAction* saveTemplate = nullptr;
+    TAction* reportHtml = nullptr;
+};
+
+class IRepHost {
+public:
+    virtual const TImageList* RepImages() = 0;
+    virtual RepToolActions RepActions() = 0;
+    // The kinds of the window's modified state; 5 means a report page.
+    virtual void RepModified(std::uint8_t kind) = 0;
+    virtual URManager& RepUndo() = 0;
+    // The shipped templates of the current language and the user's own,
+    // each a folder ending in "/"; empty for none.
+    virtual std::string RepReportsDir() = 0;
+    virtual std::string RepUserReportsDir() = 0;
+
+protected:
+    ~IRepHost() = default;
+};
+
+// Null unregisters.
+void SetRepHost(IRepHost* host);
+// The registered host, or null.
+IRepHost* RepHost();

@@ -1,0 +1,74 @@
+#include "app/report_pages/rep_template_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/report_pages/rep_host.h"
+#include "io/cp1251.h"
+#include "io/xml.h"
+#include "taskxml/q6d_vocab.h"
+
+using KESL::Q6D::Report;
+using KESL::Q6D::Solution;
+
+namespace {
+
+constexpr const char* kExtension = ".q6t";
+
+bool IsFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The report's solution is away while the guard lives.
+class DetachedSolution {
+public:
+    explicit DetachedSolution(Report& report) : report_(report), solution_(report.sol) { report_.sol.reset(); }
+    ~DetachedSolution() { report_.sol = solution_; }
+    DetachedSolution(const DetachedSolution&) = delete;
+    DetachedSolution& operator=(const DetachedSolution&) = delete;
+
+private:
+    Report& report_;
+    Ptr<Solution> solution_;
+};
+
+}  // namespace
+
+bool IsTemplateName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string TemplatePath(const std::string& name, TemplateUse use)
+{
+    IRepHost* host = RepHost();
+    if (!host || !IsTemplateName(name)) return {};
+    // File names are UTF-8; template names are engine texts.
+    const std::string file = KESL::Cp1251ToUtf8(name) + kExtension;
+    const std::string userDir = host->RepUserReportsDir();
+    if (use == TemplateUse::Write) return userDir.empty() ? std::string() : userDir + file;
+    if (!userDir.empty() && IsFile(userDir + file)) return userDir + file;
+    const std::string shippedDir = host->RepReportsDir();
+    return shippedDir.empty() ? std::string() : shippedDir + file;
+}
+
+bool ReadTemplate(Report& report, const std::string& name, const std::string& encoding)
+{
+    const std::string path = TemplatePath(name, TemplateUse::Read);
+    if (path.empty() || !IsFile(path)) return false;
+    const DetachedSolution detached(report);
+    try {
+        KESL::XML doc(path, KESL::IOF::kIn, "", "", encoding);
+        if (!doc.IsOpen()) return false;
+        doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
+        doc.Read(&report);
+        doc.Close();
+    } catch (const std::exception&) {
+        // The reader reports its own failures; the report keeps its values.
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Report template files: a report without its solution, as an engine XML
+// document "<name>.q6t". The user's templates of the current language are
+// read before the shipped ones of the same name, and the user's are the
+// ones written. Every template path is made here.
+#include <string>
+
+#include "reports/report.h"
+
+enum class TemplateUse { Read, Write };
+
+// A name that stays inside its folder: not empty, not "." or "..", and
+// without "/", "\" or a NUL. Names are windows-1251.
+bool IsTemplateName(const std::string& name);
+
+// The file of the named template; "" for a refused name or when the folder
+// is unknown. Reading takes the user's file when it exists, else the shipped
+// one (which may be missing too); writing takes the user's.
+std::string TemplatePath(const std::string& name, TemplateUse use);
+
+// Reads the named template into the report, which keeps what the file does
+// not hold. Its solution is detached for the read and attached again
+// however the read ends. The encoding is the reader's: "utf-8" lets the
+// file's declaration decide, any other is imposed. False when no file was
+// read, the name refused or the file missing.
+bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std::string& encoding);
