@@ -455,4 +455,34 @@ TEST_F(SolViewTest, TreeAndViewFollowEachOther)
     EXPECT_EQ(tree.Selected(), first);
 }
 
+TEST_F(SolViewTest, UnderThePlaneStyleTheTreeFollowsPlaneByPlane)
+{
+    // Three planes of two boxes each: more boxes than planes.
+    const Ptr<Solution> s(new Solution);
+    const Ptr<Item3dImpl> box = restest::Box(100, 100, 100, 1.0, 6, "crate");
+    s->Append(restest::Packed(
+        restest::OfKind(VehicleKind(1), "Lorry", 6000, 2400, 2500),
+        restest::Holding({restest::SetOf({restest::At(box, 0), restest::At(box, 0, 100)}),
+                          restest::SetOf({restest::At(box, 100), restest::At(box, 100, 100)}),
+                          restest::SetOf({restest::At(box, 200), restest::At(box, 200, 100)})})));
+    s->rest = Ptr<ITask>(new TaskSimple);
+    const auto frame = Loaded(s);
+    frame->stepStyle = StepStyle(-1);
+    frame->FillBoxListTree();
+    GLView& view = *frame->view;
+    ASSERT_TRUE(view.SetValue("level", "-1"));
+    THtmlTreeView& tree = *frame->treeSolBoxList;
+    QTreeWidgetItem* vehicle = tree.topLevelItem(0);
+    ASSERT_EQ(vehicle->childCount(), 3);
+    tree.SelectNode(static_cast<THtmlTreeNode*>(vehicle->child(1)));
+    ASSERT_EQ(view.GetStep(), 1);
+    CtrlKey(frame->pnlOpenGL, Qt::Key_Insert);
+    EXPECT_EQ(view.GetStep(), 2);
+    EXPECT_EQ(tree.Selected(), vehicle->child(0));
+    // Past the last plane the vehicle is fully loaded: its node.
+    CtrlKey(frame->pnlOpenGL, Qt::Key_Insert);
+    EXPECT_EQ(view.GetStep(), 3);
+    EXPECT_EQ(tree.Selected(), vehicle);
+}
+
 }  // namespace
