@@ -199,13 +199,16 @@ void TFrameSol::ReleaseViews()
 std::string TFrameSol::RenderViewPicture(const Ptr<GLView>& of, int width, int height, KESL::Q6D::Q6DPict& picture,
                                          int quality)
 {
-    const std::string error = RenderOffscreenPicture(of, width, height, picture, quality);
     const std::pair<QWidget*, const Ptr<GLView>*> painted[] = {{pnlOpenGL, &view}, {pnlOpenGLMain, &mainView}};
     for (const auto& [panel, shown] : painted) {
         TOpenGLPanel* gl = AsGLPanel(panel);
-        if (gl && of && of.get() == shown->get()) gl->textMade = false;
+        if (!gl || !of || of.get() != shown->get()) continue;
+        // The picture makes the view's text in its own context: the panel's
+        // goes first, in the panel's context, and comes back at its next paint.
+        if (gl->textMade) InPanelContext(gl, [&of] { of->GetPainter()->text.reset(); });
+        gl->textMade = false;
     }
-    return error;
+    return RenderOffscreenPicture(of, width, height, picture, quality);
 }
 
 // --- input -----------------------------------------------------------------
