@@ -3,6 +3,7 @@
 // copy's failure and the coupling with the box list tree.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -301,6 +302,17 @@ TEST_F(SolViewTest, EveryMenuCommandDoesWhatItsKeyDoes)
     EXPECT_EQ(titles, 1);
     frame->Showtitle1->OnClick(frame->Showtitle1);
     EXPECT_EQ(titles, 0);
+}
+
+TEST_F(SolViewTest, TheRightButtonPopsTheMenuUpOnlyOverAView)
+{
+    TFrameSol none(nullptr, *calculated, 1);
+    Mouse(none.pnlOpenGL, QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
+    EXPECT_FALSE(none.pmenu3dView->Menu()->isVisible());
+    const auto frame = Loaded();
+    Mouse(frame->pnlOpenGL, QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
+    EXPECT_TRUE(frame->pmenu3dView->Menu()->isVisible());
+    frame->pmenu3dView->Menu()->close();
 }
 
 TEST_F(SolViewTest, WithoutAResultNothingActs)
