@@ -308,6 +308,16 @@ bool GLView::PrevStep()
 
 // --- painting --------------------------------------------------------------
 
+GLViewport SquareViewport(Long width, Long height)
+{
+    const std::int64_t w = width;
+    const std::int64_t h = height;
+    if (h == 0) return {0, 0, width, 1};
+    if (w == 0) return {0, 0, 1, height};
+    if (h > w) return {static_cast<Long>((w - h) / 2), 0, height, height};
+    return {0, static_cast<Long>((h - w) / 2), width, width};
+}
+
 void GLView::InitText(IGLLayer& context) { painter_->InitText(context); }
 
 void GLView::DrawElement()
@@ -414,16 +424,8 @@ long double GLView::RenderFrame(int width, int height, double zoom, ULong clear_
         gl.Viewport(0, 0, width, height);
         gl.Ortho(x0, x1, y0, y1, 1, 12);
     } else {
-        const std::int64_t w = width;
-        const std::int64_t h = height;
-        if (h == 0)
-            gl.Viewport(0, 0, width, 1);
-        else if (w == 0)
-            gl.Viewport(0, 0, 1, height);
-        else if (h > w)
-            gl.Viewport(static_cast<Long>((w - h) / 2), 0, height, height);
-        else
-            gl.Viewport(0, static_cast<Long>((h - w) / 2), width, width);
+        const GLViewport v = SquareViewport(width, height);
+        gl.Viewport(v[0], v[1], v[2], v[3]);
         gl.Ortho(-1, 1, -1, 1, 1, 12);
     }
     painter_->ResetProjected();

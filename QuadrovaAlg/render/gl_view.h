@@ -18,6 +18,11 @@
 
 namespace KESL::Q6D {
 
+// The square viewport of a frame: its side the longer of width and height,
+// centred, so the shorter side shows the middle of the scene; a frame of no
+// height or no width keeps a line of one pixel.
+GLViewport SquareViewport(Long width, Long height);
+
 class GLView : public virtual KESL::ISettings, public virtual Logger {
 public:
     // All elements shown at step 0, seen from iso1, at the base scale:

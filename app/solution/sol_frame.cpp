@@ -132,6 +132,7 @@ TFrameSol::TFrameSol(QWidget* owner, const Ptr<Solution>& sol, int number)
     auto* layout = Column(this);
     MakeToolBar();
     MakePages();
+    MakeView3d();
     layout->addWidget(tbarSol);
     layout->addWidget(pagerSol, 1);
     hide();
@@ -149,6 +150,7 @@ TFrameSol::~TFrameSol()
     for (TGridView* grid : {gridSolTable, gridRestVeh, gridRestItm}) grid->Grid().SetEvents(nullptr);
     // Nothing of a worker still running reaches this frame any more.
     if (frameThr) frameThr->owner = nullptr;
+    ReleaseViews();
 }
 
 void TFrameSol::MakeToolBar()
@@ -195,7 +197,7 @@ void TFrameSol::MakePages()
     auto* topRow = Row(top);
     htmlSolInfo = new THtmlView(top, QStringLiteral("htmlSolInfo"), images);
     htmlSolInfo->setFixedWidth(kInfoWidth);
-    pnlOpenGLMain = Placeholder(top, "pnlOpenGLMain");
+    pnlOpenGLMain = MakeGLPanel(top, "pnlOpenGLMain");
     topRow->addWidget(htmlSolInfo);
     topRow->addWidget(pnlOpenGLMain, 1);
     gridSolResume = new TGridView(pageSolResume, QStringLiteral("gridSolResume"), images);
@@ -231,8 +233,7 @@ void TFrameSol::MakePages()
     treeSolBoxList = new THtmlTreeView(pnlSol3dView, QStringLiteral("treeSolBoxList"), images);
     pnlSol3dView->layout()->addWidget(treeSolBoxList);
     splitter3dView = new TSplitter(pageSol3dView, QStringLiteral("splitter3dView"), pnlSol3dView, Qt::Horizontal);
-    pnlOpenGL = Placeholder(pageSol3dView, "pnlOpenGL");
-    pnlOpenGL->setFocusPolicy(Qt::StrongFocus);
+    pnlOpenGL = MakeGLPanel(pageSol3dView, "pnlOpenGL");
     viewRow->addWidget(pnlSol3dView);
     viewRow->addWidget(splitter3dView);
     viewRow->addWidget(pnlOpenGL, 1);
@@ -315,6 +316,7 @@ void TFrameSol::Start(Solution* handedSolution, Report* handedReport)
 
 void TFrameSol::Cancel()
 {
+    ForgetPanelText();
     if (state == q6dStateFinished || state == q6dStateCancelled) {
         auto* page = dynamic_cast<TPagerPage*>(parentWidget());
         if (!page) return;
@@ -384,6 +386,7 @@ void TFrameSol::LoadResult()
 
     const Ptr<KESL::Q6D::IVehicle> first = empty ? FirstVehicle(*solution) : Ptr<KESL::Q6D::IVehicle>();
     const Ptr<KESL::Q6D::PackResult> result(solution);
+    ReleaseViews();
     if (first) {
         view = new GLView(Ptr<KESL::Q6D::PackResult>(), first);
         mainView = new GLView(Ptr<KESL::Q6D::PackResult>(), first);

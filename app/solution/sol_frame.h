@@ -24,11 +24,14 @@ class QToolButton;
 class TFrameThr;
 class TGrid;
 class TGridView;
+class THtmlTreeNode;
 class THtmlTreeView;
 class THtmlView;
+class TMenuItem;
 class TPager;
 class TPagerPage;
 class TSplitter;
+class TTimer;
 class TToolBar;
 
 // The page closed on error: the progress frame's result code told of a remote
@@ -59,7 +62,8 @@ public:
     TPagerPage* pageSolSteps;
     TPagerPage* pageRest;
     TPagerPage* pageLog;
-    // The two 3-D panels are placeholders here.
+    // The two 3-D panels: GL widgets where the platform makes GL contexts,
+    // else plain white ones.
     THtmlView* htmlSolInfo;
     QWidget* pnlOpenGLMain;
     TSplitter* splitterResume;
@@ -87,9 +91,9 @@ public:
     Ptr<KESL::Q6D::Solution> solution;
     // Drawn in pnlOpenGL.
     Ptr<KESL::Q6D::GLView> view;
-    // Last mouse position of a drag in pnlOpenGL.
-    int dragX = 0;
-    int dragY = 0;
+    // Last mouse position of a drag in pnlOpenGL; -1 while none is recorded.
+    int dragX = -1;
+    int dragY = -1;
     bool ortho = true;
     // Drawn in pnlOpenGLMain; also renders the step pictures.
     Ptr<KESL::Q6D::GLView> mainView;
@@ -156,7 +160,47 @@ public:
     // cell's own text, elsewhere what the grid proposed.
     void gridSolTableGridHint(TGrid& sender, int row, int col, std::string& hint);
 
+    // The 3-D view: its panels' hooks, input, context menu and the box list
+    // tree's coupling (sol_view.cpp).
+    TMenuItem* pmenu3dView;
+    TMenuItem* Showtitle1;
+    TMenuItem* mitm3dClipboard;
+    TTimer* timerInit;
+    void pnlOpenGLInit(QWidget* sender);
+    void pnlOpenGLResize(QWidget* sender);
+    void pnlOpenGLPaint(QWidget* sender);
+    void pnlOpenGLMouseMove(QWidget* sender, Qt::KeyboardModifiers shift, int x, int y);
+    void pnlOpenGLMouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void pnlOpenGLMouseUp(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void pnlOpenGLMouseWheel(QWidget* sender, Qt::KeyboardModifiers shift, int delta, const QPoint& pos,
+                             bool& handled);
+    // Qt key codes; a handled key becomes 0.
+    void pnlOpenGLKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    // Sends the item's key with Ctrl.
+    void mitm3dCmdClick(TMenuItem* sender);
+    void mitm3dCmdShowTitles(TMenuItem* sender);
+    void mitm3dClipboardClick(TMenuItem* sender);
+    void timerInitTimer(TTimer* sender);
+    void treeSolBoxListChange(THtmlTreeView* sender, THtmlTreeNode* node);
+    // Selects the tree node of the view's vehicle and step.
+    void SyncTreeToView();
+    // An off-screen picture of one of the two views; the panel painting it
+    // makes its text again at its next paint.
+    std::string RenderViewPicture(const Ptr<KESL::Q6D::GLView>& of, int width, int height, KESL::Q6D::Q6DPict& picture,
+                                  int quality);
+
+protected:
+    // The panels' mouse, wheel and key events reach the handlers above.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* MakeGLPanel(QWidget* parent, const char* name);
+    void MakeView3d();
+    // Both panels build their text anew at their next paint.
+    void ForgetPanelText();
+    // The views go with the context of the panel that painted each current.
+    void ReleaseViews();
+
     // What the result grids raise reaches the frame's handlers.
     struct GridEvents final : TGridEvents {
         explicit GridEvents(TFrameSol& f) : frame(f) {}

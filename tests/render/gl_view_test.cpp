@@ -459,4 +459,15 @@ TEST_F(GLViewTest, InitTextGivesThePainterADrawer)
     EXPECT_TRUE(view.GetPainter()->text);
 }
 
+TEST(SquareViewport, TheLongerSideCentredAndALineForAnEmptySide)
+{
+    const struct {
+        Long w, h;
+        GLViewport viewport;
+    } cases[] = {{400, 200, {0, -100, 400, 400}}, {200, 400, {-100, 0, 400, 400}}, {300, 300, {0, 0, 300, 300}},
+                 {401, 200, {0, -100, 401, 401}}, {300, 0, {0, 0, 300, 1}},     {0, 300, {0, 0, 1, 300}},
+                 {0, 0, {0, 0, 0, 1}}};
+    for (const auto& c : cases) EXPECT_EQ(SquareViewport(c.w, c.h), c.viewport) << c.w << " x " << c.h;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The GUI tests run without a display and away from the user's settings:
 // the offscreen platform unless another is asked for, and fresh config,
 // data and runtime folders, all set before the application object exists.
+// Built with QUADROVA_GUI_ON_DISPLAY the platform is the display's, except
+// while the cases are only listed, which needs none.
 #include "app/platform/application.h"
 #include "engine/init.h"
 
@@ -24,7 +26,14 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef QUADROVA_GUI_ON_DISPLAY
+    bool onDisplay = true;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--gtest_list_tests")) onDisplay = false;
+#else
+    const bool onDisplay = false;
+#endif
+    if (!onDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (!home.isValid()) return 2;
     for (const char* folder : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(folder);
