@@ -8,11 +8,11 @@
 namespace KESL::Q6D {
 
 std::string SaveObjectToXmlString(const KESL::IStorage& object, const std::string& objectName,
-                                  const std::string& version)
+                                  const std::string& version, const std::string& encoding)
 {
     std::ostringstream out;
     {
-        KESL::XML doc(out, objectName, version, "UTF-8");
+        KESL::XML doc(out, objectName, version, encoding);
         doc.adapter = new XMLAdapterQ6D();
         doc.Write(&object);
         // Closing saves the tree into the stream.

@@ -7,8 +7,9 @@
 
 namespace KESL::Q6D {
 
-// Root "kesl" with the attributes "object" and "version", UTF-8.
+// Root "kesl" with the attributes "object" and "version" (each left out
+// when empty), declared and written in the encoding.
 std::string SaveObjectToXmlString(const KESL::IStorage& object, const std::string& objectName,
-                                  const std::string& version);
+                                  const std::string& version, const std::string& encoding = "UTF-8");
 
 }  // namespace KESL::Q6D

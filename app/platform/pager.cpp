@@ -15,6 +15,9 @@ int TPagerPage::PageIndex() const { return pager_->indexOf(this); }
 QString TPagerPage::Caption() const { return pager_->tabText(PageIndex()); }
 void TPagerPage::SetCaption(const QString& caption) { pager_->setTabText(PageIndex(), caption); }
 
+QString TPagerPage::Hint() const { return pager_->tabToolTip(PageIndex()); }
+void TPagerPage::SetHint(const QString& hint) { pager_->setTabToolTip(PageIndex(), hint); }
+
 void TPagerPage::SetImageIndex(int index)
 {
     imageIndex_ = index;

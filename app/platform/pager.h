@@ -17,6 +17,9 @@ public:
     int PageIndex() const;
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // The tab's tool tip.
+    QString Hint() const;
+    void SetHint(const QString& hint);
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int index);
     bool TabVisible() const;

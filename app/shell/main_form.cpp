@@ -625,11 +625,6 @@ void EnableDragImages(QWidget* control)
     for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EnableDragImages(child);
 }
 
-std::uint32_t ColorToRgb(std::uint32_t colour)
-{
-    return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
-
 std::string SoapErrorText(const std::string& key, const std::string& defaultText)
 {
     if (!MainForm || MainForm->langs.empty()) return defaultText;

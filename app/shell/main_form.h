@@ -464,8 +464,6 @@ bool IsControlShown(const QWidget* control);
 // is dragged over them (the property kDragImageProperty); nothing for null.
 void EnableDragImages(QWidget* control);
 inline constexpr const char* kDragImageProperty = "displayDragImage";
-// Red and blue exchanged, the top byte cleared.
-std::uint32_t ColorToRgb(std::uint32_t colour);
 // The server-error text of a key in the current language, the default
 // entering the store when the key has no text yet.
 std::string SoapErrorText(const std::string& key, const std::string& defaultText);

@@ -9,6 +9,7 @@
 #include "app/calc/calc_host.h"
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
+#include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
@@ -69,9 +70,11 @@ QHBoxLayout* Row(QWidget* widget)
     return layout;
 }
 
-// A rest grid: one fixed row and one fixed column 50 wide.
+// A rest grid: one fixed row over one empty row, and one fixed column 50
+// wide.
 void DesignRestGrid(TGrid& grid)
 {
+    grid.SetRowCount(2);
     grid.SetFixedRows(1);
     grid.SetFixedCols(1);
     grid.SetDefaultColWidth(75);
@@ -133,6 +136,7 @@ TFrameSol::TFrameSol(QWidget* owner, const Ptr<Solution>& sol, int number)
     MakeToolBar();
     MakePages();
     MakeView3d();
+    RegisterTextComponents();
     layout->addWidget(tbarSol);
     layout->addWidget(pagerSol, 1);
     hide();
@@ -409,6 +413,10 @@ void TFrameSol::LoadResult()
 
     FillSummary();
     FillResultTable();
+    FillRestGrids();
+    // The language's titles replace the built-in ones just written, and the
+    // report sections take its templates before they render.
+    GridTextLanguage().ApplyForm(textComponents).CollectForm(textComponents);
     ShowSolutionInfo();
     FillBoxListTree();
 

@@ -8,10 +8,13 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/calc/q6d_callback.h"
 #include "app/platform/grid/grid_events.h"
+#include "app/translation/component_registry.h"
 #include "core/root.h"
 #include "job/solution.h"
 #include "render/gl_view.h"
@@ -38,7 +41,7 @@ class TToolBar;
 // calculation cancelled on the server or of a result that failed its check.
 inline constexpr char q6dStateClosed = 5;
 
-class TFrameSol : public QWidget, public Q6DProcess {
+class TFrameSol : public QWidget, public Q6DProcess, public TextHooks {
 public:
     // owner is the page that shows the frame, and its parent; the frame is
     // named "FrameSol<pageNumber>" and starts hidden, in state 0.
@@ -81,6 +84,16 @@ public:
     TSplitter* splitterRest;
     TGridView* gridRestItm;
     QPlainTextEdit* memoLog;
+    // The components the language texts reach: the frame's own, and those
+    // lying on each of the five result pages, in design order.
+    TComponentRegistry textComponents{this, this};
+    struct PageTexts {
+        TPagerPage* page;
+        // The page's caption and hint in the frame's container.
+        const char* key;
+        std::unique_ptr<TComponentRegistry> components;
+    };
+    std::vector<PageTexts> pageTexts;
 
     // Fields, in declaration order.
     char state = q6dStateNew;
@@ -156,9 +169,21 @@ public:
     // The Table page anew from the solution and the step style: a vehicle
     // row per packed vehicle, a group over it and its steps.
     void FillResultTable();
-    // The hint of the table's and the rest grids' cells: over column 2 the
-    // cell's own text, elsewhere what the grid proposed.
+    // The hint of the table's and the rest grids' cells: over the name
+    // column (2 in the table, 1 in the rest grids) the cell's own text,
+    // elsewhere what the grid proposed.
     void gridSolTableGridHint(TGrid& sender, int row, int col, std::string& hint);
+    // The Rest page's captions from the task grids' column texts, and its
+    // rows from the solution's rest: the vehicles left that are not open,
+    // the items left, each with a quantity.
+    void FillRestGrids();
+
+    // The translation store's hooks: the pages' captions and hints, the
+    // titles written into the result grids, and the report sections'
+    // templates, which the language keeps as object texts. Collecting adds
+    // what the container lacks and stores both sections' documents.
+    void CollectTexts(TextContainer& container) override;
+    void ApplyTexts(TextContainer& container) override;
 
     // The 3-D view: its panels' hooks, input, context menu and the box list
     // tree's coupling (sol_view.cpp).
@@ -214,6 +239,7 @@ private:
 
     void MakeToolBar();
     void MakePages();
+    void RegisterTextComponents();
     // Every object of a summary row is deleted.
     void DeleteRowObjects();
 };

@@ -131,5 +131,7 @@ void TFrameSol::FillResultTable()
 
 void TFrameSol::gridSolTableGridHint(TGrid& sender, int row, int col, std::string& hint)
 {
-    if (col == kNameCol) hint = sender.ShownText(col, row);
+    // The rest grids hold their names in column 1.
+    const bool rest = &sender == &gridRestVeh->Grid() || &sender == &gridRestItm->Grid();
+    if (col == (rest ? 1 : kNameCol)) hint = sender.ShownText(col, row);
 }

@@ -24,6 +24,13 @@ constexpr TGridColour kGridFixedColour = 0xF0F0F0;
 constexpr TGridColour kGridTextColour = 0x000000;
 constexpr TGridColour kGridCommentColour = 0x0000FF;
 
+// 0xRRGGBB and the window colour word 0x00BBGGRR into each other: red and
+// blue exchanged, the top byte cleared.
+constexpr std::uint32_t ColorToRgb(std::uint32_t colour)
+{
+    return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
 enum class TCellAlign : std::uint8_t { Left, Centre, Right };
 
 // Key codes as the window system numbers them; events carry these.

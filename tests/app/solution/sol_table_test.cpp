@@ -260,19 +260,20 @@ TEST_F(SolTableTest, NamesShowAsWrittenAndTheirCellsHintTheirOwnText)
     EXPECT_EQ(view.ToolTipAt(view.CellRect(3, 2).center()), QStringLiteral("placed here"));
     EXPECT_EQ(view.ToolTipAt(view.CellRect(4, 2).center()), QString());
 
-    // The rest grids ask the same handler, each about its own cells; rows
-    // are the displayed ones.
+    // The rest grids ask the same handler, each about its own cells, whose
+    // names stand in column 1; rows are the displayed ones.
     for (TGridView* rest : {frame.gridRestVeh, frame.gridRestItm}) {
         TGrid& g = rest->Grid();
         g.SetColCount(4);
         g.SetRowCount(4);
-        g.SetText(2, 3, rest->objectName().toStdString());
+        g.SetText(1, 3, rest->objectName().toStdString());
+        g.SetText(2, 3, "7");
         g.SetComment(3, 3, "left over");
         g.AddNode(1, 2);
         g.ContractNode(1);
-        EXPECT_EQ(rest->Driver().HoverCell(2, 2), rest->objectName().toStdString());
+        EXPECT_EQ(rest->Driver().HoverCell(1, 2), rest->objectName().toStdString());
         EXPECT_EQ(rest->Driver().HoverCell(3, 2), "left over");
-        EXPECT_EQ(rest->Driver().HoverCell(1, 2), "");
+        EXPECT_EQ(rest->Driver().HoverCell(2, 2), "");
     }
 }
 
