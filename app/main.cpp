@@ -4,6 +4,7 @@
 #include "app/alerts/alert_set_form.h"
 #include "app/calc/q6d_thread.h"
 #include "app/calc/soap_form.h"
+#include "app/help/examp_form.h"
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
 #include "engine/init.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     TAlertForm alertForm(form.langs, &form.ilistMain);
     TSoapForm soapForm(form.langs, &form.ilistMain, &form);
     TAlertSetForm alertSetForm(form.langs, &form.ilistMain, &form);
+    TExampForm exampForm(form.langs, form.exeDir, &form);
+    exampForm.OnOpenExample = [&form](const std::string& file) { form.OpenExample(file); };
     form.show();
     const int code = app.exec();
     // No thread object may go while its thread still runs.

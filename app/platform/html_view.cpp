@@ -1,5 +1,9 @@
 #include "app/platform/html_view.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPalette>
 
 #include "app/platform/image_list.h"
@@ -12,14 +16,26 @@ THtmlView::THtmlView(QWidget* parent, const QString& name, const TImageList* ima
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        // The owner sees the target as the page wrote it.
+        const QString target = link.toString(QUrl::None);
+        if (OnHotSpotClick && OnHotSpotClick(target)) return;
+        FollowLink(link);
+    });
 }
 
 void THtmlView::LoadFromString(const std::string& text)
 {
+    LoadFromHtml(QString::fromStdString(KESL::Cp1251ToUtf8(text)));
     text_ = text;
+}
+
+void THtmlView::LoadFromHtml(const QString& html)
+{
+    text_.clear();
     setSearchPaths({});
     document()->setBaseUrl(QUrl());
-    setHtml(QString::fromStdString(KESL::Cp1251ToUtf8(text)));
+    setHtml(html);
 }
 
 void THtmlView::SetBackground(std::uint32_t colour)
@@ -30,12 +46,52 @@ void THtmlView::SetBackground(std::uint32_t colour)
     setPalette(p);
 }
 
+void THtmlView::SetLocalFolder(const QString& folder)
+{
+    localFolder_.clear();
+    if (folder.isEmpty()) return;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty()) localFolder_ = canonical + QLatin1Char('/');
+}
+
+QString THtmlView::LocalFile(const QUrl& name) const
+{
+    if (localFolder_.isEmpty()) return {};
+    QString path;
+    if (name.scheme() == QLatin1String("file")) {
+        path = name.toLocalFile();
+    } else if (name.scheme().isEmpty()) {
+        // A plain path: a "#" or "?" in it is part of the name.
+        path = name.toString(QUrl::None);
+    } else {
+        return {};
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(localFolder_)) return {};
+    return canonical;
+}
+
+bool THtmlView::FollowLink(const QUrl& link)
+{
+    const QString file = LocalFile(link);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+    QFile page(file);
+    if (!page.open(QIODevice::ReadOnly)) return false;
+    LoadFromString(page.readAll().toStdString());
+    return true;
+}
+
 QVariant THtmlView::loadResource(int type, const QUrl& name)
 {
-    // Only the image list is a source; anything else stays empty.
-    if (type == QTextDocument::ImageResource && images_) {
+    if (type != QTextDocument::ImageResource) return {};
+    if (images_) {
         const int index = TImageList::IndexOfSource(name.toString());
         if (index >= 0) return images_->Pixmap(index);
     }
-    return {};
+    // Pictures only from the local folder, nothing from anywhere else.
+    const QString file = LocalFile(name);
+    if (file.isEmpty()) return {};
+    QImage picture(file);
+    if (picture.isNull()) return {};
+    return picture;
 }

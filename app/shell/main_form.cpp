@@ -18,6 +18,7 @@
 #include "app/undo/undo_controls.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -63,8 +64,6 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     MakeToolBar();
     MakeTaskPage();
     timerInit = new TTimer(this, QStringLiteral("timerInit"), 100, false);
-    // The start-up handler runs once.
-    timerInit->OnTimer = [](TTimer* sender) { sender->SetEnabled(false); };
     timerContextHelp = new TTimer(this, QStringLiteral("timerContextHelp"), 250, false);
     undoControls_ = std::make_unique<TUndoControls>(actEditUndo, actEditRedo, pmenuUndo, pmenuRedo);
     undoRedo.SetHost(undoControls_.get());
@@ -73,6 +72,8 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RouteTaskPageEvents();
     RoutePageEvents();
     RouteFileEvents();
+    RouteStartEvents();
+    commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
 

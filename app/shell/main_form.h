@@ -5,6 +5,7 @@
 // The components keep the names the language texts are keyed by; the
 // handlers of the actions are added by the units that specify them.
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <list>
@@ -350,6 +351,26 @@ public:
     // or the Save As that a Yes starts succeeded.
     bool AskSaveChanges();
     void FormCloseQuery(QObject* sender, bool& canClose);
+
+    // The program's arguments, the program's path first, as Qt left them.
+    QStringList commandLine;
+    // Runs once, after the window is made: the command line, the default
+    // parts, the documents named, then the examples window unless the user
+    // asked not to see it. "--gh=<code>" as the first argument builds the
+    // help instead and closes the window.
+    void timerInitTimer(QObject* sender);
+    // Each default part from the user's data folder when it holds that
+    // part's file, else from the program's folder (exeDir).
+    void LoadDefaultParts();
+    // The examples window, modal; its box's choice is kept under
+    // "show_examp". At start only while that keeps no answer.
+    void ShowExamples(bool atStart);
+    // An example's task (absolute, UTF-8) as a whole document; the first
+    // result page, when it has one, comes to the front.
+    void OpenExample(const std::string& file);
+    void actHelpExampExecute(QObject* sender);
+    // Enabled while the examples window holds its page.
+    void actHelpExampUpdate(QObject* sender);
     // Opens the data files a console packing script hands to the tool.
     bool LoadScript(const char* name);
     bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);
@@ -438,6 +459,8 @@ private:
     void RoutePageEvents();
     // Binds the New, Open, Save, Import, Export and Exit actions.
     void RouteFileEvents();
+    // Binds the start-up timer and the examples action.
+    void RouteStartEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;

@@ -164,7 +164,9 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
         {"actRepHTM actRebuildReport actLoadRTemplate actSaveRTemplate", "Report", "", false, false, -1},
         {"actTextEdit", "Language", "Ctrl+Shift+T", true, true, -1},
         {"actHelp", "Help", "F1", true, true, -1},
-        {"actHelpContext actHelpStart actHelpExamp actAbout", "Help", "", true, true, -1},
+        {"actHelpContext actHelpStart actAbout", "Help", "", true, true, -1},
+        // Only while an examples window holds its page; there is none here.
+        {"actHelpExamp", "Help", "", true, false, -1},
         {"actViewToolBar", "View", "", true, true, 1},
     };
     int covered = 0;

@@ -1,0 +1,133 @@
+// The end of the program's start, once the window and its message loop run:
+// the command line, the default task parts, the documents named on the
+// command line and the examples window; and the examples on demand.
+#include "app/shell/main_form.h"
+
+#include "app/alerts/alert_form.h"
+#include "app/help/examp_form.h"
+#include "app/help/help_images.h"
+#include "app/platform/folders.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/modal.h"
+#include "app/platform/timer.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+constexpr const char* kShowExamp = "show_examp";
+constexpr const char* kShowExampText = "Do you want load some examples?";
+
+// White space, an optional sign, then digits up to the first non-digit;
+// none gives 0. Past the 32-bit range the level stays at its end.
+std::int32_t DebugLevel(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > std::int64_t{INT32_MAX} + 1) value = std::int64_t{INT32_MAX} + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+void TMainForm::RouteStartEvents()
+{
+    timerInit->OnTimer = [this](TTimer* sender) { timerInitTimer(sender); };
+    actHelpExamp->OnExecute = [this](TAction* sender) { actHelpExampExecute(sender); };
+    actHelpExamp->OnUpdate = [this](TAction* sender) { actHelpExampUpdate(sender); };
+}
+
+void TMainForm::timerInitTimer(QObject* /*sender*/)
+{
+    timerInit->SetEnabled(false);
+    const QStringList& args = commandLine;
+    // A help build is the whole run.
+    if (args.size() >= 2 && args[1].startsWith(QLatin1String("--gh="))) {
+        const ImageListHelpImages images(ilistMain);
+        langs.GenerateHelp(LangMulti::UserHelpFolder(), args[1].mid(5).toStdString(), images);
+        close();
+        return;
+    }
+
+    LoadDefaultParts();
+    job->New();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg.startsWith(QLatin1String("--debug="))) {
+            debugLevel = DebugLevel(arg.mid(8));
+        } else if (arg == QLatin1String("--debug")) {
+            debugLevel = 5;
+        } else if (arg.startsWith(QLatin1String("--rest_autosave="))) {
+            // Written by the solution pages as it stands, as any local path.
+            restAutosave = QFile::encodeName(arg.mid(16)).toStdString();
+        } else if (arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1Char('\\'))) {
+            // Switches of other programs and network names; an absolute
+            // path begins with "/" here and is a document.
+            continue;
+        } else {
+            const std::string name = TGridView::EngineText(arg);
+            const KESL::Q6D::PartKind whole = KESL::Q6D::kPartData;
+            if (LoadFile(name.c_str(), &whole)) UpdateRecentFiles(name.c_str());
+        }
+    }
+    LoadGridsFromTask();
+    ShowExamples(true);
+}
+
+void TMainForm::LoadDefaultParts()
+{
+    // The user's own part wins over the shipped one of its kind.
+    const std::string user = QFile::encodeName(UserDataFolder()).toStdString();
+    const struct {
+        KESL::Q6D::PartKind kind;
+        const char* file;
+    } parts[] = {{KESL::Q6D::kPartAlg, "/def_alg.xml"},
+                 {KESL::Q6D::kPartVehicles, "/def_veh.xml"},
+                 {KESL::Q6D::kPartItems, "/def_itm.xml"}};
+    for (const auto& part : parts) {
+        const bool own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(user + part.file))).isFile();
+        job->LoadDefaults((own ? user : exeDir).c_str(), part.kind);
+    }
+}
+
+void TMainForm::ShowExamples(bool atStart)
+{
+    if (!ExampForm) return;
+    if (atStart) {
+        const std::int32_t answer = AlertForm ? AlertForm->ReadAnswer(kShowExamp) : 0;
+        ExampForm->chkNotShow->setChecked(answer != 0);
+        if (answer != 0) return;
+    }
+    if (!ExampForm->isLoaded) return;
+    ShowModal(*ExampForm);
+    // Only the box's choice is kept; nothing is asked.
+    if (AlertForm)
+        AlertForm->StoreAnswer(kShowExamp, kAnswerOk, kShowExampText, kAlertOk, ExampForm->chkNotShow->isChecked());
+}
+
+void TMainForm::OpenExample(const std::string& file)
+{
+    const std::string name = TGridView::EngineText(QString::fromStdString(file));
+    if (!OpenDocument(name.c_str())) return;
+    if (pagerMain->PageCount() > 1) pagerMain->SetActivePageIndex(1);
+}
+
+void TMainForm::actHelpExampExecute(QObject* /*sender*/) { ShowExamples(false); }
+
+void TMainForm::actHelpExampUpdate(QObject* /*sender*/) { actHelpExamp->setEnabled(ExampForm && ExampForm->isLoaded); }
