@@ -72,3 +72,25 @@ bool ReadTemplate(Report& report, const std::string& name, const std::string& en
     }
     return true;
 }
+
+bool WriteTemplate(Report& report, const std::string& name)
+{
+    const std::string path = TemplatePath(name, TemplateUse::Write);
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const DetachedSolution detached(report);
+    report.name = name;
+    try {
+        KESL::XML doc(path, KESL::IOF::kOut, "report", "1.4", "windows-1251");
+        if (!doc.IsOpen()) return false;
+        doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
+        doc.Write(&report);
+        doc.Close();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return IsFile(path);
+}
+
+bool LoadTemplate(Report& report, const std::string& name) { return ReadTemplate(report, name, "windows-1251"); }

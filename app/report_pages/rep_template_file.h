@@ -24,3 +24,13 @@ std::string TemplatePath(const std::string& name, TemplateUse use);
 // file's declaration decide, any other is imposed. False when no file was
 // read, the name refused or the file missing.
 bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std::string& encoding);
+
+// Writes the report as the named template, in windows-1251 under the object
+// "report" and version "1.4", replacing a file of that name; the report
+// takes the name. Its solution is detached for the write, so the file holds
+// none. False when the name is refused or nothing was written.
+bool WriteTemplate(KESL::Q6D::Report& report, const std::string& name);
+
+// Reads the named template with windows-1251 imposed, whatever the file
+// declares.
+bool LoadTemplate(KESL::Q6D::Report& report, const std::string& name);
