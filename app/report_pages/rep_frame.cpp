@@ -385,17 +385,17 @@ Ptr<ReportBase> TFrameRep::GetSectionForNode(const THtmlTreeNode* node) const
     return node ? GetSectionForNode(NodeId(node)) : Ptr<ReportBase>();
 }
 
-THtmlTreeNode* TFrameRep::AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, int kind)
+THtmlTreeNode* TFrameRep::AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, THtmlTreeNode::Switch kind)
 {
     auto* node = new THtmlTreeNode(TGridView::ScreenText(GetRepNodeCaption(id)), static_cast<std::int32_t>(id));
-    node->SetSwitchKind(static_cast<THtmlTreeNode::Switch>(kind));
+    node->SetSwitchKind(kind);
     return treeReport->AddNode(parent, node);
 }
 
 namespace {
-constexpr int kPlain = static_cast<int>(THtmlTreeNode::Switch::None);
-constexpr int kCheck = static_cast<int>(THtmlTreeNode::Switch::CheckBox);
-constexpr int kRadio = static_cast<int>(THtmlTreeNode::Switch::Radio);
+constexpr auto kPlain = THtmlTreeNode::Switch::None;
+constexpr auto kCheck = THtmlTreeNode::Switch::CheckBox;
+constexpr auto kRadio = THtmlTreeNode::Switch::Radio;
 }  // namespace
 
 void TFrameRep::BuildTemplateTree()

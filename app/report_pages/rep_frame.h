@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/calc/q6d_callback.h"
+#include "app/platform/html_tree.h"
 #include "app/report_pages/report_nodes.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
@@ -26,8 +27,6 @@ class TCaptionPanel;
 class TFrameSol;
 class TFrameThr;
 class THtmlComboBox;
-class THtmlTreeNode;
-class THtmlTreeView;
 class THtmlView;
 class TSplitter;
 class TToolBar;
@@ -186,7 +185,7 @@ private:
     void RegisterTextComponents();
     // A new view of the solution, drawn for debugging when that is on.
     void NewView(const Ptr<KESL::Q6D::Solution>& solution);
-    THtmlTreeNode* AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, int kind);
+    THtmlTreeNode* AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, THtmlTreeNode::Switch kind);
     // The root's caption, with the name as text.
     void SetRootCaption(const std::string& name);
     // The language's description of a field ("r:" + name) or tag of the

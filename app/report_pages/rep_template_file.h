@@ -21,8 +21,8 @@ std::string TemplatePath(const std::string& name, TemplateUse use);
 // Reads the named template into the report, which keeps what the file does
 // not hold. Its solution is detached for the read and attached again
 // however the read ends. The encoding is the reader's: "utf-8" lets the
-// file's declaration decide, any other is imposed. False when no file was
-// read, the name refused or the file missing.
+// file's declaration decide, any other is imposed. False when the name is
+// refused, the file missing, or the reader reported an error.
 bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std::string& encoding);
 
 // Writes the report as the named template, in windows-1251 under the object

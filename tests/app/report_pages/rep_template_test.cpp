@@ -100,11 +100,11 @@ TEST_F(RepTemplateTest, AMissingOrMalformedFileLeavesTheReportAsItWas)
         report.sol = solution;
         report.name = "Mine";
         report.steps_level = 3;
-        EXPECT_FALSE(ReadTemplate(report, name, "utf-8") && report.name != "Mine");
+        EXPECT_FALSE(ReadTemplate(report, name, "utf-8"));
         EXPECT_EQ(report.name, "Mine");
         EXPECT_EQ(report.steps_level, 3);
         EXPECT_EQ(report.sol.get(), solution.get());
-        LoadTemplate(report, name);
+        EXPECT_FALSE(LoadTemplate(report, name));
         EXPECT_EQ(report.name, "Mine");
         EXPECT_EQ(report.sol.get(), solution.get());
     }
