@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,14 @@
 
 namespace {
 constexpr int kTextPadding = 2;
+// The square a switch is drawn in, before the text.
+constexpr int kSwitchSize = 16;
+
+void Collect(QTreeWidgetItem* item, std::vector<THtmlTreeNode*>& nodes)
+{
+    if (auto* node = dynamic_cast<THtmlTreeNode*>(item)) nodes.push_back(node);
+    for (int i = 0; i < item->childCount(); ++i) Collect(item->child(i), nodes);
+}
 }  // namespace
 
 THtmlTreeNode::THtmlTreeNode(const QString& html, std::int32_t category) : category_(category)
@@ -41,6 +50,18 @@ public:
         QStyle* style = item.widget ? item.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
 
+        const auto* node = dynamic_cast<const THtmlTreeNode*>(tree_->itemFromIndex(index));
+        if (node && node->SwitchKind() != THtmlTreeNode::Switch::None) {
+            QStyleOptionButton box;
+            box.rect = QRect(item.rect.left(), item.rect.top() + (item.rect.height() - kSwitchSize) / 2, kSwitchSize,
+                             kSwitchSize);
+            box.state = QStyle::State_Enabled | (node->SwitchOn() ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(node->SwitchKind() == THtmlTreeNode::Switch::CheckBox
+                                     ? QStyle::PE_IndicatorItemViewItemCheck
+                                     : QStyle::PE_IndicatorRadioButton,
+                                 &box, painter, item.widget);
+        }
+        item.rect = THtmlTreeView::TextRect(item.rect, node);
         TImageDocument& document = tree_->Document(html, item.font);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = item.palette;
@@ -60,9 +81,12 @@ public:
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         const TImageDocument& document = tree_->Document(item.text, item.font);
-        const int width = static_cast<int>(std::ceil(document.idealWidth())) + 2 * kTextPadding;
+        const auto* node = dynamic_cast<const THtmlTreeNode*>(tree_->itemFromIndex(index));
+        const bool withSwitch = node && node->SwitchKind() != THtmlTreeNode::Switch::None;
+        const int width = static_cast<int>(std::ceil(document.idealWidth())) + 2 * kTextPadding +
+                          (withSwitch ? kSwitchSize : 0);
         const int height = static_cast<int>(std::ceil(document.size().height()));
-        return {width, std::max(height, item.fontMetrics.height())};
+        return {width, std::max({height, item.fontMetrics.height(), withSwitch ? kSwitchSize : 0})};
     }
 
 private:
@@ -100,6 +124,52 @@ THtmlTreeNode* THtmlTreeView::AddFirstChild(THtmlTreeNode* parent, THtmlTreeNode
 {
     parent->insertChild(0, node);
     return node;
+}
+
+void THtmlTreeView::SetSwitch(THtmlTreeNode* node, bool on)
+{
+    if (!node || node->switch_ == THtmlTreeNode::Switch::None) return;
+    if (node->switch_ == THtmlTreeNode::Switch::Radio && on) {
+        QTreeWidgetItem* parent = node->parent() ? node->parent() : invisibleRootItem();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            auto* other = dynamic_cast<THtmlTreeNode*>(parent->child(i));
+            if (other && other != node && other->switch_ == THtmlTreeNode::Switch::Radio) other->on_ = false;
+        }
+    }
+    node->on_ = on;
+    viewport()->update();
+}
+
+void THtmlTreeView::ClickSwitch(THtmlTreeNode* node)
+{
+    if (!node) return;
+    if (node->switch_ == THtmlTreeNode::Switch::CheckBox) {
+        SetSwitch(node, !node->on_);
+        if (OnCheckBoxClick) OnCheckBoxClick(this, node, node->on_);
+    } else if (node->switch_ == THtmlTreeNode::Switch::Radio && !node->on_) {
+        SetSwitch(node, true);
+        if (OnRadioClick) OnRadioClick(this, node);
+    }
+}
+
+QRect THtmlTreeView::SwitchRect(const THtmlTreeNode* node) const
+{
+    if (!node || node->switch_ == THtmlTreeNode::Switch::None) return {};
+    const QRect rect = visualItemRect(node);
+    return {rect.left(), rect.top() + (rect.height() - kSwitchSize) / 2, kSwitchSize, kSwitchSize};
+}
+
+std::vector<THtmlTreeNode*> THtmlTreeView::Nodes() const
+{
+    std::vector<THtmlTreeNode*> nodes;
+    for (int i = 0; i < topLevelItemCount(); ++i) Collect(topLevelItem(i), nodes);
+    return nodes;
+}
+
+QRect THtmlTreeView::TextRect(const QRect& rect, const THtmlTreeNode* node)
+{
+    if (!node || node->SwitchKind() == THtmlTreeNode::Switch::None) return rect;
+    return rect.adjusted(kSwitchSize, 0, 0, 0);
 }
 
 void THtmlTreeView::CollapseAll(QTreeWidgetItem* node)
@@ -143,7 +213,8 @@ QString THtmlTreeView::AnchorAt(const QPoint& point) const
     const QModelIndex index = indexAt(point);
     if (!index.isValid()) return {};
     const TImageDocument& document = Document(index.data().toString(), font());
-    const QPointF origin = TextOrigin(visualRect(index), document);
+    const auto* node = dynamic_cast<const THtmlTreeNode*>(itemFromIndex(index));
+    const QPointF origin = TextOrigin(TextRect(visualRect(index), node), document);
     return document.documentLayout()->anchorAt(QPointF(point) - origin);
 }
 
@@ -171,8 +242,11 @@ void THtmlTreeView::startDrag(Qt::DropActions /*supportedActions*/)
 
 void THtmlTreeView::mousePressEvent(QMouseEvent* event)
 {
-    pressedAnchor_ = event->button() == Qt::LeftButton ? AnchorAt(event->position().toPoint()) : QString();
+    const QPoint at = event->position().toPoint();
+    pressedAnchor_ = event->button() == Qt::LeftButton ? AnchorAt(at) : QString();
     QTreeWidget::mousePressEvent(event);
+    auto* node = dynamic_cast<THtmlTreeNode*>(itemAt(at));
+    if (event->button() == Qt::LeftButton && node && SwitchRect(node).contains(at)) ClickSwitch(node);
 }
 
 void THtmlTreeView::mouseReleaseEvent(QMouseEvent* event)

@@ -1,12 +1,15 @@
 #pragma once
 // A tree whose node texts are HTML ("idx:N" images from the image list) and
 // whose node hints show as HTML. A node is either a category, a number the
-// window gives its meaning, or an entry that holds an engine object. A drag
+// window gives its meaning, or an entry that holds an engine object. A node
+// may carry a switch before its text: a check box, or a radio button of the
+// one group its parent's radio children form. A drag
 // of the selected node carries what the start-drag handler hands out: a grid
 // drag object in a TGridDragMime, or, without one, the node's text alone.
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/root.h"
 
@@ -26,9 +29,18 @@ public:
     std::int32_t Category() const { return category_; }
     const Ptr<Root>& Object() const { return object_; }
 
+    enum class Switch { None, CheckBox, Radio };
+    Switch SwitchKind() const { return switch_; }
+    void SetSwitchKind(Switch kind) { switch_ = kind; }
+    // A check box set, a radio button on.
+    bool SwitchOn() const { return on_; }
+
 private:
+    friend class THtmlTreeView;
     std::int32_t category_ = -1;
     Ptr<Root> object_;
+    Switch switch_ = Switch::None;
+    bool on_ = false;
 };
 
 class THtmlTreeView : public QTreeWidget {
@@ -40,6 +52,17 @@ public:
     THtmlTreeNode* AddNode(THtmlTreeNode* parent, THtmlTreeNode* node);
     // The tree takes the node and puts it before the parent's other children.
     THtmlTreeNode* AddFirstChild(THtmlTreeNode* parent, THtmlTreeNode* node);
+    // Sets a node's switch from code, raising no event; a radio button
+    // turned on turns the other radio buttons of its parent off.
+    void SetSwitch(THtmlTreeNode* node, bool on);
+    // What a click on the node's switch does: a check box flips, a radio
+    // button that is off turns on; then the click event of its kind.
+    void ClickSwitch(THtmlTreeNode* node);
+    // Where the node's switch is drawn, in viewport coordinates; empty for
+    // a node without one.
+    QRect SwitchRect(const THtmlTreeNode* node) const;
+    // Every node in list order: depth first, children in their order.
+    std::vector<THtmlTreeNode*> Nodes() const;
     // The node and every node below it folded.
     static void CollapseAll(QTreeWidgetItem* node);
     // Unfolds the node's parents, scrolls to it and makes it the current one.
@@ -65,6 +88,10 @@ public:
     std::function<void(THtmlTreeView* sender, THtmlTreeNode* node)> OnChange;
     std::function<void(THtmlTreeView* sender, TGridDragObject*& object)> OnStartDrag;
     std::function<void(THtmlTreeView* sender, const QString& anchor)> OnAnchorClick;
+    // After the user's click, with the new state.
+    std::function<void(THtmlTreeView* sender, THtmlTreeNode* node, bool checked)> OnCheckBoxClick;
+    // After the user turned a radio button on.
+    std::function<void(THtmlTreeView* sender, THtmlTreeNode* node)> OnRadioClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +106,8 @@ private:
     // node's rectangle.
     TImageDocument& Document(const QString& html, const QFont& font) const;
     static QPointF TextOrigin(const QRect& rect, const TImageDocument& document);
+    // The part of a node's rectangle its text takes, after any switch.
+    static QRect TextRect(const QRect& rect, const THtmlTreeNode* node);
 
     TImageDocument* document_;
     QString pressedAnchor_;

@@ -1,6 +1,5 @@
 #include "app/report_pages/rep_frame.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -13,6 +12,7 @@
 #include "app/grids/grid_texts.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_combo.h"
 #include "app/platform/html_label.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
@@ -24,11 +24,14 @@
 #include "app/report_pages/rep_host.h"
 #include "app/report_pages/rep_template_file.h"
 #include "app/report_pages/report_nodes.h"
+#include "app/solution/html_escape.h"
 #include "app/solution/sol_frame.h"
 #include "app/undo/undo_redo.h"
 #include "core/format.h"
+#include "core/storage.h"
 
 using KESL::Q6D::GLView;
+using KESL::Q6D::ReportBase;
 using KESL::Q6D::Report;
 using KESL::Q6D::Solution;
 using KESL::Q6D::StepStyle;
@@ -109,6 +112,11 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
 
     treeReport = new THtmlTreeView(body, QStringLiteral("treeReport"), images);
     treeReport->setFixedWidth(kTreeWidth);
+    treeReport->OnChange = [this](THtmlTreeView* sender, THtmlTreeNode* node) { treeReportChange(sender, node); };
+    treeReport->OnCheckBoxClick = [this](THtmlTreeView* sender, THtmlTreeNode* node, bool checked) {
+        treeReportCheckBoxClick(sender, node, checked);
+    };
+    treeReport->OnRadioClick = [this](THtmlTreeView* sender, THtmlTreeNode* node) { treeReportRadioClick(sender, node); };
     splitterTree = new TSplitter(body, QStringLiteral("splitterTree"), treeReport, Qt::Horizontal);
     pnlMain = Named(new QWidget(body), "pnlMain");
     row->addWidget(treeReport);
@@ -190,7 +198,7 @@ void TFrameRep::MakeEditor()
     auto* column = Bare<QVBoxLayout>(client);
     pnlComboTemplate = Named(new QWidget(client), "pnlComboTemplate");
     pnlComboTemplate->setFixedHeight(kComboPanelHeight);
-    comboTemplate = Named(new QComboBox(pnlComboTemplate), "comboTemplate");
+    comboTemplate = new THtmlComboBox(pnlComboTemplate, QStringLiteral("comboTemplate"));
     comboTemplate->setMaxVisibleItems(kComboDropDownItems);
     Bare<QVBoxLayout>(pnlComboTemplate)->addWidget(comboTemplate);
     column->addWidget(pnlComboTemplate);
@@ -310,11 +318,21 @@ void TFrameRep::NewView(const Ptr<Solution>& solution)
 void TFrameRep::ShowReport()
 {
     changed = false;
+    // Built once: later builds keep the nodes whatever sections remain.
+    if (treeReport->topLevelItemCount() == 0) BuildTemplateTree();
+    SyncTemplateTree();
     if (report) htmlReport->LoadFromString(report->html);
     show();
     if (frameThr) frameThr->hide();
     if (const Ptr<Solution> solution = GetFinishedSolution(this)) NewView(solution);
     SetState(q6dStateFinished);
+}
+
+void TFrameRep::SetRootCaption(const std::string& name)
+{
+    if (treeReport->topLevelItemCount() == 0) return;
+    // The name comes from a document: it is text, not markup.
+    treeReport->topLevelItem(0)->setText(0, TGridView::ScreenText(GetRepNodeCaption(tnTemplate, HtmlEscape(name))));
 }
 
 void TFrameRep::UpdateCaptions()
@@ -325,8 +343,207 @@ void TFrameRep::UpdateCaptions()
         page->SetCaption(
             TGridView::ScreenText(KESL::FormatC(1024, "%s %d-%d", name.c_str(), pageNumber, reportNumber + 1)));
     }
-    if (treeReport->topLevelItemCount() > 0 && report)
-        treeReport->topLevelItem(0)->setText(0, TGridView::ScreenText(GetRepNodeCaption(tnTemplate, name)));
+    if (report) SetRootCaption(name);
+}
+
+// --- template tree -------------------------------------------------------
+
+TreeNodeID TFrameRep::NodeId(const THtmlTreeNode* node)
+{
+    return static_cast<TreeNodeID>(static_cast<std::uint8_t>(node->Category() & 0xFF));
+}
+
+Ptr<ReportBase> TFrameRep::GetSectionForNode(TreeNodeID id) const
+{
+    if (!report) return {};
+    const Report& r = *report;
+    auto of = [](const auto& p) { return Ptr<ReportBase>(p); };
+    switch (id) {
+        case tnTemplate: return of(report);
+        case tnInfo: return of(r.inf);
+        case tnRecommend: return r.inf ? of(r.inf->recommend) : Ptr<ReportBase>();
+        case tnTask: return of(r.tsk);
+        case tnTaskVehicles: return r.tsk ? of(r.tsk->veh) : Ptr<ReportBase>();
+        case tnTaskItems: return r.tsk ? of(r.tsk->itm) : Ptr<ReportBase>();
+        case tnTable: return of(r.tab);
+        case tnTableVehicles: return r.tab ? of(r.tab->veh) : Ptr<ReportBase>();
+        case tnTableVehicleItems: return r.tab && r.tab->veh ? of(r.tab->veh->item) : Ptr<ReportBase>();
+        case tnTableVehicleSteps: return r.tab && r.tab->veh ? of(r.tab->veh->step) : Ptr<ReportBase>();
+        case tnSteps: return of(r.stp);
+        case tnStepsVehicles: return r.stp ? of(r.stp->veh) : Ptr<ReportBase>();
+        case tnStepsVehicleItems: return r.stp && r.stp->veh ? of(r.stp->veh->item) : Ptr<ReportBase>();
+        case tnStepsVehicleSteps: return r.stp && r.stp->veh ? of(r.stp->veh->step) : Ptr<ReportBase>();
+        case tnRest: return of(r.rst);
+        case tnRestVehicles: return r.rst ? of(r.rst->veh) : Ptr<ReportBase>();
+        case tnRestItems: return r.rst ? of(r.rst->itm) : Ptr<ReportBase>();
+        default: return {};
+    }
+}
+
+Ptr<ReportBase> TFrameRep::GetSectionForNode(const THtmlTreeNode* node) const
+{
+    return node ? GetSectionForNode(NodeId(node)) : Ptr<ReportBase>();
+}
+
+THtmlTreeNode* TFrameRep::AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, THtmlTreeNode::Switch kind)
+{
+    auto* node = new THtmlTreeNode(TGridView::ScreenText(GetRepNodeCaption(id)), static_cast<std::int32_t>(id));
+    node->SetSwitchKind(kind);
+    return treeReport->AddNode(parent, node);
+}
+
+namespace {
+constexpr auto kPlain = THtmlTreeNode::Switch::None;
+constexpr auto kCheck = THtmlTreeNode::Switch::CheckBox;
+constexpr auto kRadio = THtmlTreeNode::Switch::Radio;
+}  // namespace
+
+void TFrameRep::BuildTemplateTree()
+{
+    treeReport->clear();
+    THtmlTreeNode* root = AddTreeNode(nullptr, tnTemplate, kPlain);
+    THtmlTreeNode* styles = AddTreeNode(root, tnStepStyles, kPlain);
+    for (int id = tnPlanes; id <= tnZLayers; ++id) AddTreeNode(styles, static_cast<TreeNodeID>(id), kRadio);
+    THtmlTreeNode* directions = AddTreeNode(root, tnStepDirections, kPlain);
+    for (int id = tnXDirection; id <= tnZDirection; ++id)
+        AddTreeNode(directions, static_cast<TreeNodeID>(id), kRadio);
+    if (GetSectionForNode(tnInfo)) {
+        THtmlTreeNode* info = AddTreeNode(root, tnInfo, kCheck);
+        if (GetSectionForNode(tnRecommend)) treeReport->SetSwitch(AddTreeNode(info, tnRecommend, kCheck), true);
+    }
+    if (GetSectionForNode(tnTask)) AddListNodes(root, tnTask);
+    if (GetSectionForNode(tnTable)) AddResultNodes(root, tnTable);
+    if (GetSectionForNode(tnSteps)) AddResultNodes(root, tnSteps);
+    if (GetSectionForNode(tnRest)) AddListNodes(root, tnRest);
+    root->setExpanded(true);
+}
+
+void TFrameRep::AddListNodes(THtmlTreeNode* parent, TreeNodeID id)
+{
+    if (!GetSectionForNode(id)) return;
+    THtmlTreeNode* node = AddTreeNode(parent, id, kCheck);
+    for (int offset : {1, 3}) {
+        const auto child = static_cast<TreeNodeID>(id + offset);
+        if (GetSectionForNode(child)) AddTreeNode(node, child, kCheck);
+    }
+}
+
+void TFrameRep::AddResultNodes(THtmlTreeNode* parent, TreeNodeID id)
+{
+    THtmlTreeNode* node = AddTreeNode(parent, id, kCheck);
+    const auto vehicles = static_cast<TreeNodeID>(id + 1);
+    if (!GetSectionForNode(vehicles)) return;
+    // The vehicles' items and steps have sections but no switch.
+    THtmlTreeNode* child = AddTreeNode(node, vehicles, kPlain);
+    for (int offset : {2, 3}) {
+        const auto grandchild = static_cast<TreeNodeID>(id + offset);
+        if (GetSectionForNode(grandchild)) AddTreeNode(child, grandchild, kPlain);
+    }
+    child->SetSwitchKind(THtmlTreeNode::Switch::CheckBox);
+}
+
+void TFrameRep::SyncTemplateTree()
+{
+    if (!report) return;
+    for (THtmlTreeNode* node : treeReport->Nodes()) {
+        const TreeNodeID id = NodeId(node);
+        if (id == tnTemplate) {
+            SetRootCaption(report->name);
+        } else if (id >= tnPlanes && id <= tnZLayers) {
+            treeReport->SetSwitch(node, report->steps_level == id - 3);
+        } else if (id >= tnXDirection && id <= tnZDirection) {
+            treeReport->SetSwitch(node, report->steps_dir == id - 10);
+        }
+        const Ptr<ReportBase> section = GetSectionForNode(id);
+        if (section && node->SwitchKind() == THtmlTreeNode::Switch::CheckBox) treeReport->SetSwitch(node, section->show);
+    }
+    treeReportChange(nullptr, treeReport->Selected());
+}
+
+std::string TFrameRep::Description(const ReportBase& section, const std::string& key, const std::string& own) const
+{
+    TextElement& element = GridTextLanguage().rep_hints[section.ClassName()][key];
+    if (element.name.empty()) element.name = own;
+    return element.name;
+}
+
+void TFrameRep::FillTemplateList(const Ptr<ReportBase>& section)
+{
+    comboTemplate->clear();
+    comboTemplate->setCurrentText(QString());
+    if (!section) return;
+    for (Ptr<KESL::StorageData> field = section->GetStorageData(); field; field = field->Next()) {
+        if (field->Type() != KESL::stString) continue;
+        const std::string name = field->Name();
+        const std::string description = Description(*section, "r:" + name, section->DescribeField(name));
+        // The field is read back from the item's text, so it stays as written.
+        comboTemplate->insertItem(0, TGridView::ScreenText("<b>" + name + "</b> - <i>" + description + "</i>"));
+    }
+    comboTemplate->setCurrentIndex(0);
+}
+
+void TFrameRep::FillKeywordList(const Ptr<ReportBase>& section)
+{
+    listKeywords->clear();
+    if (!section) return;
+    for (int i = 0; i < section->TagCount(); ++i) {
+        const std::string tag = section->TagName(i);
+        const std::string description = Description(*section, tag, section->TagDescription(i));
+        listKeywords->addItem(TGridView::ScreenText("<%" + tag + "%> - " + description));
+    }
+}
+
+void TFrameRep::treeReportChange(QObject*, THtmlTreeNode* node)
+{
+    const Ptr<ReportBase> section = GetSectionForNode(node);
+    FillTemplateList(section);
+    FillKeywordList(section);
+}
+
+void TFrameRep::treeReportCheckBoxClick(QObject*, THtmlTreeNode* node, bool checked)
+{
+    const Ptr<ReportBase> section = GetSectionForNode(node);
+    if (!section) return;
+    section->show = checked;
+    SetReportChanged();
+}
+
+void TFrameRep::treeReportRadioClick(QObject*, THtmlTreeNode* node)
+{
+    if (!report || !node) return;
+    const TreeNodeID id = NodeId(node);
+    if (id >= tnPlanes && id <= tnZLayers) {
+        report->steps_level = static_cast<KESL::Short>(id - 3);
+    } else if (id >= tnXDirection && id <= tnZDirection) {
+        report->steps_dir = static_cast<KESL::Short>(id - 10);
+    } else {
+        return;
+    }
+    SetReportChanged();
+}
+
+void TFrameRep::SetReportChanged()
+{
+    if (IRepHost* host = RepHost()) host->RepModified(kReportAdded);
+    changed = true;
+    editedSinceRead = true;
+}
+
+// --- template file -------------------------------------------------------
+
+void TFrameRep::ReloadTemplate()
+{
+    changed = true;
+    // The root shows the name the page had before any read.
+    SetRootCaption(report ? report->name : std::string());
+    const std::vector<THtmlTreeNode*> nodes = treeReport->Nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        nodes[i]->setText(0, TGridView::ScreenText(GetRepNodeCaption(NodeId(nodes[i]))));
+    // The worker holds the report, or the page holds edits the file lacks.
+    if (!report || editedSinceRead) return;
+    // A file that cannot be read leaves the report as it was, unannounced,
+    // as every other template read.
+    if (ReadTemplate(*report, report->name, "utf-8")) editedSinceRead = false;
 }
 
 // --- layout --------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/calc/q6d_callback.h"
+#include "app/platform/html_tree.h"
+#include "app/report_pages/report_nodes.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
 #include "job/solution.h"
@@ -18,14 +20,13 @@
 #include "render/q6d_pict.h"
 #include "reports/report.h"
 
-class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
 class TCaptionPanel;
 class TFrameSol;
 class TFrameThr;
-class THtmlTreeView;
+class THtmlComboBox;
 class THtmlView;
 class TSplitter;
 class TToolBar;
@@ -68,7 +69,8 @@ public:
     TSplitter* splitterEdit;
     THtmlView* htmlReport;
     QWidget* pnlComboTemplate;
-    QComboBox* comboTemplate;
+    // Items drawn as HTML, each kept as written: the field is read back from it.
+    THtmlComboBox* comboTemplate;
     TSplitter* Splitter2;
     QListWidget* listKeywords;
     // Lines end at line feeds only, and no line is wrapped.
@@ -93,6 +95,9 @@ public:
     // Set once made and by every change of the template, cleared when a
     // built report is shown.
     bool changed = false;
+    // Set by every change of the template, cleared when the template is read
+    // or saved: a language switch then keeps the page's report.
+    bool editedSinceRead = false;
     // Empty while the worker builds it.
     Ptr<KESL::Q6D::Report> report;
 
@@ -127,16 +132,46 @@ public:
     // The page caption "<name> <page>-<report>", both counted from 1, and
     // the tree's root.
     void UpdateCaptions();
-    // The report's HTML in the view, the frame in place of the progress
-    // frame, a view of the finished solution, state 3.
+    // The tree built once and then synchronised, the report's HTML in the
+    // view, the frame in place of the progress frame, a view of the finished
+    // solution, state 3.
     void ShowReport();
+    // The root, the two groups of step-style radio buttons, and a check box
+    // per section the report has.
+    void BuildTemplateTree();
+    void AddListNodes(THtmlTreeNode* parent, TreeNodeID id);
+    void AddResultNodes(THtmlTreeNode* parent, TreeNodeID id);
+    // The switches and the root's caption from the report, then the editor
+    // lists for the selected node. Without a report nothing changes.
+    void SyncTemplateTree();
+    // The section's texts, "<b>field</b> - <i>description</i>", its main
+    // template first and chosen; empty without a section.
+    void FillTemplateList(const Ptr<KESL::Q6D::ReportBase>& section);
+    // The section's tags, "<%tag%> - description", in the section's order.
+    void FillKeywordList(const Ptr<KESL::Q6D::ReportBase>& section);
+    // The report section a node of that kind stands for; empty for none and
+    // without a report.
+    Ptr<KESL::Q6D::ReportBase> GetSectionForNode(TreeNodeID id) const;
+    Ptr<KESL::Q6D::ReportBase> GetSectionForNode(const THtmlTreeNode* node) const;
+    // The kind of a node of the tree.
+    static TreeNodeID NodeId(const THtmlTreeNode* node);
+    // A change of the template: the task is modified and the page edited.
+    void SetReportChanged();
     void SaveLayout();
     void LoadLayout();
     // The panel's close button hid it.
     void pnlEditReportClose(TCaptionPanel* sender);
+    // The editor lists follow the selected node.
+    void treeReportChange(QObject* sender, THtmlTreeNode* node);
+    // The user's switch of a section or of the step style reaches the report.
+    void treeReportCheckBoxClick(QObject* sender, THtmlTreeNode* node, bool checked);
+    void treeReportRadioClick(QObject* sender, THtmlTreeNode* node);
 
-    // The page's template tree and printing are not built yet.
-    void ReloadTemplate() {}
+    // After a language switch: the tree's captions anew, and the template
+    // file read again, unless the page holds edits not saved or the worker
+    // holds the report.
+    void ReloadTemplate();
+    // Printing is not built yet.
     void PrintReport() {}
 
     // The translation store's hooks: the node catalogue's texts, and the
@@ -150,6 +185,13 @@ private:
     void RegisterTextComponents();
     // A new view of the solution, drawn for debugging when that is on.
     void NewView(const Ptr<KESL::Q6D::Solution>& solution);
+    THtmlTreeNode* AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, THtmlTreeNode::Switch kind);
+    // The root's caption, with the name as text.
+    void SetRootCaption(const std::string& name);
+    // The language's description of a field ("r:" + name) or tag of the
+    // section, the section's own entering an empty one.
+    std::string Description(const KESL::Q6D::ReportBase& section, const std::string& key,
+                            const std::string& own) const;
 };
 
 // The solution of the page the report was built from while that page is

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/report_pages/rep_host.h"
+#include "core/logger.h"
 #include "io/cp1251.h"
 #include "io/xml.h"
 #include "taskxml/q6d_vocab.h"
@@ -20,6 +21,17 @@ bool IsFile(const std::string& path)
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
+
+// Counts the errors a document reports, handing every message on.
+class CountingLog : public ::Logger {
+public:
+    void Error(const std::string& text, const char* key) override
+    {
+        ++errors;
+        ::Logger::Error(text, key);
+    }
+    unsigned errors = 0;
+};
 
 // The report's solution is away while the guard lives.
 class DetachedSolution {
@@ -60,15 +72,40 @@ bool ReadTemplate(Report& report, const std::string& name, const std::string& en
     const std::string path = TemplatePath(name, TemplateUse::Read);
     if (path.empty() || !IsFile(path)) return false;
     const DetachedSolution detached(report);
+    const Ptr<CountingLog> log(new CountingLog);
     try {
-        KESL::XML doc(path, KESL::IOF::kIn, "", "", encoding);
+        KESL::XML doc(path, KESL::IOF::kIn, "", "", encoding, Ptr<ILogger>(log));
         if (!doc.IsOpen()) return false;
-        doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
+        const Ptr<KESL::Q6D::XMLAdapterQ6D> adapter(new KESL::Q6D::XMLAdapterQ6D);
+        adapter->SetLogger(Ptr<ILogger>(log));
+        doc.adapter = Ptr<KESL::IXMLAdapter>(adapter);
         doc.Read(&report);
         doc.Close();
     } catch (const std::exception&) {
         // The reader reports its own failures; the report keeps its values.
         return false;
     }
-    return true;
+    return log->errors == 0;
 }
+
+bool WriteTemplate(Report& report, const std::string& name)
+{
+    const std::string path = TemplatePath(name, TemplateUse::Write);
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const DetachedSolution detached(report);
+    report.name = name;
+    try {
+        KESL::XML doc(path, KESL::IOF::kOut, "report", "1.4", "windows-1251");
+        if (!doc.IsOpen()) return false;
+        doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
+        doc.Write(&report);
+        doc.Close();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return IsFile(path);
+}
+
+bool LoadTemplate(Report& report, const std::string& name) { return ReadTemplate(report, name, "windows-1251"); }

@@ -21,6 +21,16 @@ std::string TemplatePath(const std::string& name, TemplateUse use);
 // Reads the named template into the report, which keeps what the file does
 // not hold. Its solution is detached for the read and attached again
 // however the read ends. The encoding is the reader's: "utf-8" lets the
-// file's declaration decide, any other is imposed. False when no file was
-// read, the name refused or the file missing.
+// file's declaration decide, any other is imposed. False when the name is
+// refused, the file missing, or the reader reported an error.
 bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std::string& encoding);
+
+// Writes the report as the named template, in windows-1251 under the object
+// "report" and version "1.4", replacing a file of that name; the report
+// takes the name. Its solution is detached for the write, so the file holds
+// none. False when the name is refused or nothing was written.
+bool WriteTemplate(KESL::Q6D::Report& report, const std::string& name);
+
+// Reads the named template with windows-1251 imposed, whatever the file
+// declares.
+bool LoadTemplate(KESL::Q6D::Report& report, const std::string& name);

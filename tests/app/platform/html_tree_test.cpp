@@ -86,3 +86,57 @@ TEST(HtmlTree, SelectionChangesAndKeysReachTheirHandlers)
     EXPECT_EQ(changes.size(), 2u);
     EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Down, Qt::Key_Down}));
 }
+
+TEST(HtmlTree, CheckBoxesAndOneRadioGroupPerParentRaiseClicksOnlyFromTheUser)
+{
+    THtmlTreeView tree(nullptr, "treeReport", nullptr);
+    THtmlTreeNode* root = tree.AddNode(nullptr, new THtmlTreeNode("root", 0));
+    auto add = [&](THtmlTreeNode* parent, THtmlTreeNode::Switch kind) {
+        auto* node = tree.AddNode(parent, new THtmlTreeNode("<b>n</b>", 1));
+        node->SetSwitchKind(kind);
+        return node;
+    };
+    THtmlTreeNode* groupA = add(root, THtmlTreeNode::Switch::None);
+    THtmlTreeNode* a1 = add(groupA, THtmlTreeNode::Switch::Radio);
+    THtmlTreeNode* a2 = add(groupA, THtmlTreeNode::Switch::Radio);
+    THtmlTreeNode* groupB = add(root, THtmlTreeNode::Switch::None);
+    THtmlTreeNode* b1 = add(groupB, THtmlTreeNode::Switch::Radio);
+    THtmlTreeNode* box = add(root, THtmlTreeNode::Switch::CheckBox);
+    EXPECT_EQ(tree.Nodes(), (std::vector<THtmlTreeNode*>{root, groupA, a1, a2, groupB, b1, box}));
+
+    std::vector<std::pair<THtmlTreeNode*, bool>> checks;
+    std::vector<THtmlTreeNode*> radios;
+    tree.OnCheckBoxClick = [&](THtmlTreeView*, THtmlTreeNode* node, bool on) { checks.emplace_back(node, on); };
+    tree.OnRadioClick = [&](THtmlTreeView*, THtmlTreeNode* node) { radios.push_back(node); };
+
+    // From code: states change, no event.
+    tree.SetSwitch(a1, true);
+    tree.SetSwitch(b1, true);
+    tree.SetSwitch(box, true);
+    tree.SetSwitch(groupA, true);
+    EXPECT_TRUE(a1->SwitchOn() && b1->SwitchOn() && box->SwitchOn());
+    EXPECT_FALSE(groupA->SwitchOn());
+    EXPECT_TRUE(checks.empty() && radios.empty());
+
+    // Turning a2 on turns a1 off and leaves the other group alone.
+    tree.resize(300, 300);
+    tree.expandAll();
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_FALSE(tree.SwitchRect(a2).isEmpty());
+    EXPECT_TRUE(tree.SwitchRect(groupA).isEmpty());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.SwitchRect(a2).center());
+    EXPECT_TRUE(a2->SwitchOn());
+    EXPECT_FALSE(a1->SwitchOn());
+    EXPECT_TRUE(b1->SwitchOn());
+    EXPECT_EQ(radios, std::vector<THtmlTreeNode*>{a2});
+    // A radio button already on raises nothing.
+    tree.ClickSwitch(a2);
+    EXPECT_EQ(radios.size(), 1u);
+    // Clicking beside the switch only selects.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(box).center() + QPoint(40, 0));
+    EXPECT_TRUE(checks.empty());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.SwitchRect(box).center());
+    EXPECT_FALSE(box->SwitchOn());
+    EXPECT_EQ(checks, (std::vector<std::pair<THtmlTreeNode*, bool>>{{box, false}}));
+}

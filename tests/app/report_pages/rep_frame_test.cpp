@@ -15,6 +15,7 @@
 #include "app/calc/q6d_thread.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/caption_panel.h"
+#include "app/platform/html_combo.h"
 #include "app/platform/html_label.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"

@@ -40,11 +40,13 @@ public:
     std::string RepUserReportsDir() override { return user; }
 };
 
-// A template document at path whose report is named name.
-inline void PlantTemplate(const std::string& path, const std::string& name)
+// A template document at path whose report is named name, with its main
+// template text when one is given.
+inline void PlantTemplate(const std::string& path, const std::string& name, const std::string& text = std::string())
 {
     const Ptr<KESL::Q6D::Report> report(new KESL::Q6D::Report);
     report->name = name;
+    if (!text.empty()) report->report = text;
     KESL::XML doc(path, KESL::IOF::kOut, "report", "1.4", "windows-1251");
     doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
     doc.Write(report.get());
