@@ -137,7 +137,8 @@ public:
 
     // The page's template tree and printing are not built yet.
     void ReloadTemplate() {}
-    void PrintReport() {}
+    // Virtual, so the window's print action can be watched on its own.
+    virtual void PrintReport() {}
 
     // The translation store's hooks: the node catalogue's texts, and the
     // character set of the frame's text controls.

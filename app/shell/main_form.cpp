@@ -73,6 +73,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RouteTaskPageEvents();
     RoutePageEvents();
     RouteFileEvents();
+    RouteReportEvents();
     // The designed client area.
     resize(817, 729);
 
@@ -568,6 +569,7 @@ void TMainForm::FormCreate(QObject* /*sender*/)
     pnlTaskPal->SetCollapsed(true);
     pnlTaskAlg->SetCollapsed(true);
     SetModified(0);
+    BuildReportTemplateMenu();
     LoadSettings();
     timerInit->SetEnabled(true);
 }
