@@ -4,6 +4,7 @@
 #include "app/alerts/alert_set_form.h"
 #include "app/calc/q6d_thread.h"
 #include "app/calc/soap_form.h"
+#include "app/help/about_box.h"
 #include "app/help/examp_form.h"
 #include "app/platform/application.h"
 #include "app/shell/main_form.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     TMainForm form;
     // The dialogs borrow the window's languages and images, so they come
     // after it and go before it.
+    TAboutBox aboutBox(form.langs, form.exeDir, &form);
+    aboutBox.OnShowHelpTopic = [&form](const std::string& topic) { return form.ShowHelpTopic(topic); };
     TAlertForm alertForm(form.langs, &form.ilistMain);
     TSoapForm soapForm(form.langs, &form.ilistMain, &form);
     TAlertSetForm alertSetForm(form.langs, &form.ilistMain, &form);

@@ -73,6 +73,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RoutePageEvents();
     RouteFileEvents();
     RouteStartEvents();
+    RouteHelpEvents();
     commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
@@ -603,7 +604,6 @@ std::string TMainForm::GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicl
 
 std::string TMainForm::GetItemKindName(const Ptr<KESL::Q6D::IItem>& /*item*/) { return GetItemText(0); }
 
-void TMainForm::ShowContextHelp(const std::string&, const std::string&, const std::string&) {}
 void TMainForm::ShowTaskPage() { pagerMain->SetActivePageIndex(pageTask->PageIndex()); }
 
 void NotifyModified(const std::uint8_t& kind)

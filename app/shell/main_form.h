@@ -36,6 +36,7 @@
 
 class QCalendarWidget;
 class QCloseEvent;
+class QMouseEvent;
 class QLineEdit;
 class QTreeWidget;
 class TCaptionPanel;
@@ -47,6 +48,7 @@ class TFrameThr;
 class Q6DProcess;
 struct TColourSelectorItem;
 class TGridView;
+class THelpForm;
 class THintWindow;
 class THtmlTreeNode;
 class THtmlTreeView;
@@ -371,6 +373,21 @@ public:
     void actHelpExampExecute(QObject* sender);
     // Enabled while the examples window holds its page.
     void actHelpExampUpdate(QObject* sender);
+    // The help of the current language: its folder holds "default.htm".
+    // A topic is a page of that folder; false, silently, without the help.
+    bool ShowHelpTopic(const std::string& topic);
+    void actHelpExecute(QObject* sender);
+    void actHelpUpdate(QObject* sender);
+    // Starts the context-help mode: the next press anywhere in the window
+    // opens the help of what lies under it. Pressed again, it ends the mode.
+    void actHelpContextExecute(QObject* sender);
+    // The press of the mode, at its global point.
+    void FormClick(QObject* sender, const QPoint& globalPos);
+    // Ends the mode when another widget, or none, holds the mouse grab.
+    void timerContextHelpTimer(QObject* sender);
+    void actAboutExecute(QObject* sender);
+    // Made at the first page it shows.
+    THelpForm* helpForm = nullptr;
     // Opens the data files a console packing script hands to the tool.
     bool LoadScript(const char* name);
     bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);
@@ -393,7 +410,10 @@ public:
     void EndGridsUpdate(std::uint16_t mask, bool repaint) override;
     void NotifyModified(std::uint8_t kind) override { SetModified(kind); }
     void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) override;
-    void ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override;
+    // Ends the context-help mode, then opens the page of the section's key
+    // (with the anchor when one is given); the no-help message and false
+    // when there is none.
+    bool ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override;
     void ShowTaskPage() override;
     TActionList& ActionList() override { return *mainActionManager; }
     void ComboChange(TGrid& sender) override;
@@ -436,6 +456,8 @@ public:
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.
     void closeEvent(QCloseEvent* event) override;
+    // While the context-help mode grabs the mouse, every press lands here.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,
@@ -461,6 +483,8 @@ private:
     void RouteFileEvents();
     // Binds the start-up timer and the examples action.
     void RouteStartEvents();
+    // Binds the help, context help and About actions and the mode's timer.
+    void RouteHelpEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;
