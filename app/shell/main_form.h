@@ -386,6 +386,20 @@ public:
     // Ends the mode when another widget, or none, holds the mouse grab.
     void timerContextHelpTimer(QObject* sender);
     void actAboutExecute(QObject* sender);
+    // The getting-started page: the help text of the action's element, the
+    // configured address filled into an empty one; only a web or mail link
+    // leaves the program, anything else gives the no-help message.
+    void actHelpStartExecute(QObject* sender);
+    static constexpr const char* kStartPageAddress = "http://www.quadrova.example/start/";
+    // The setting "Help\StartPage", kStartPageAddress without one.
+    static std::string StartPageAddress();
+    // The connection dialog, modal.
+    void actSetServerExecute(QObject* sender);
+    // Server mode ticks itself; the online tips follow it.
+    void actServerExecute(QObject* sender);
+    // The failed-result message for the active page's solution whose
+    // result does not pass its check; nothing without one.
+    void actDebugCheckExecute(QObject* sender);
     // Made at the first page it shows.
     THelpForm* helpForm = nullptr;
     // Opens the data files a console packing script hands to the tool.
@@ -483,7 +497,8 @@ private:
     void RouteFileEvents();
     // Binds the start-up timer and the examples action.
     void RouteStartEvents();
-    // Binds the help, context help and About actions and the mode's timer.
+    // Binds the Help menu, the mode's timer, the connection dialog, server
+    // mode and the debug check.
     void RouteHelpEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.

@@ -8,6 +8,8 @@
 #include "app/help/context_help.h"
 #include "app/help/help_form.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/links.h"
+#include "app/platform/registry.h"
 #include "app/platform/modal.h"
 #include "app/platform/timer.h"
 #include "app/report_pages/rep_frame.h"
@@ -60,6 +62,10 @@ void TMainForm::RouteHelpEvents()
     actHelpContext->OnExecute = [this](TAction* sender) { actHelpContextExecute(sender); };
     actHelpContext->OnUpdate = [this](TAction* sender) { actHelpUpdate(sender); };
     actAbout->OnExecute = [this](TAction* sender) { actAboutExecute(sender); };
+    actHelpStart->OnExecute = [this](TAction* sender) { actHelpStartExecute(sender); };
+    actSetServer->OnExecute = [this](TAction* sender) { actSetServerExecute(sender); };
+    actServer->OnExecute = [this](TAction* sender) { actServerExecute(sender); };
+    actDebugCheck->OnExecute = [this](TAction* sender) { actDebugCheckExecute(sender); };
     timerContextHelp->OnTimer = [this](TTimer* sender) { timerContextHelpTimer(sender); };
     timerContextHelp->SetEnabled(true);
 }
@@ -183,4 +189,24 @@ void TMainForm::timerContextHelpTimer(QObject* /*sender*/)
 void TMainForm::actAboutExecute(QObject* /*sender*/)
 {
     if (AboutBox) AboutBox->Execute();
+}
+
+std::string TMainForm::StartPageAddress()
+{
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(TRegistry::kProductKey) + QStringLiteral("\\Help"), false)) {
+        if (const std::optional<QString> address = registry.ReadString("StartPage"); address && !address->isEmpty())
+            return TGridView::EngineText(*address);
+    }
+    return kStartPageAddress;
+}
+
+void TMainForm::actHelpStartExecute(QObject* /*sender*/)
+{
+    LangText& lang = langs[static_cast<std::size_t>(langs.current)];
+    TextElement& element = lang.forms["Actions"]["actHelpStart"];
+    if (element.help.empty()) element.help = StartPageAddress();
+    // A language file could name a local program here: only web and mail
+    // links leave.
+    if (!OpenLink(TGridView::ScreenText(element.help))) ShowNoHelp(this);
 }
