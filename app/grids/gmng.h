@@ -69,7 +69,8 @@ public:
     virtual void NotifyModified(std::uint8_t kind) = 0;
     // One table switched an algorithm feature; the other managers follow.
     virtual void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) = 0;
-    virtual void ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) = 0;
+    // True when the help page opened.
+    virtual bool ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) = 0;
     virtual void ShowTaskPage() = 0;
     // The window's actions (mainActionManager).
     virtual TActionList& ActionList() = 0;

@@ -1,8 +1,11 @@
 #include "app/platform/application.h"
 
+#include "app/platform/modal.h"
 #include "app/platform/registry.h"
+#include "io/cp1251.h"
 
-#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <clocale>
 
 void PrepareApplication(QApplication& app)
@@ -12,4 +15,39 @@ void PrepareApplication(QApplication& app)
     QApplication::setApplicationName(name);
     app.setApplicationDisplayName(name);
     std::setlocale(LC_NUMERIC, "C");
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (event->type() == QEvent::Polish && hintHidePause >= 0 && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (widget->toolTipDuration() < 0) widget->setToolTipDuration(hintHidePause);
+        }
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(&error);
+    } catch (...) {
+        ShowException(nullptr);
+    }
+    return false;
+}
+
+void ShowException(const std::exception* error)
+{
+    const QString text = error ? QString::fromStdString(KESL::Cp1251ToUtf8(error->what())) : QString();
+    ShowMessage(nullptr, QApplication::applicationDisplayName(), text, TMsgIcon::Error);
+}
+
+int RunGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        ShowException(&error);
+    } catch (...) {
+        ShowException(nullptr);
+    }
+    // A start that failed is no success to whoever started the program.
+    return 1;
 }

@@ -1,8 +1,32 @@
 #pragma once
-// What the program and the GUI tests do once the application object exists.
-class QApplication;
+// What the program and the GUI tests do once the application object exists,
+// and the application object itself.
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+// The program's application object: an exception that leaves an event
+// handler is shown by the exception display and the loop goes on, as the
+// window library the program was written for did.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // How long a tool tip stays up, in ms, for widgets that do not say.
+    int hintHidePause = -1;
+};
 
 // Names the settings' organisation and application "quadrova-solo" and puts
 // number formatting back to the C locale, which Qt takes from the
 // environment.
 void PrepareApplication(QApplication& app);
+
+// The exception display: an error box through the modal seam with the
+// exception's text (an engine text), empty for anything that is not a
+// std::exception.
+void ShowException(const std::exception* error);
+// The body's result; an exception leaving it is shown, and the result is
+// then 1.
+int RunGuarded(const std::function<int()>& body);

@@ -155,6 +155,10 @@ public:
     Ptr<KESL::Q6D::ReportBase> GetSectionForNode(const THtmlTreeNode* node) const;
     // The kind of a node of the tree.
     static TreeNodeID NodeId(const THtmlTreeNode* node);
+    // The catalogue's entry of the node under a point of the tree's client
+    // area; null without a node there or an entry for its kind. Adds and
+    // translates nothing.
+    const ObjGridColDescr* GetNodeDescrAt(const QPoint& point) const;
     // A change of the template: the task is modified and the page edited.
     void SetReportChanged();
     void SaveLayout();

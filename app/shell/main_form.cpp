@@ -74,6 +74,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RouteFileEvents();
     RouteStartEvents();
     RouteReportEvents();
+    RouteHelpEvents();
     commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
@@ -283,8 +284,8 @@ void TMainForm::MakeActions()
     actTextEdit = MakeAction("actTextEdit", "Language", "Edit texts...", "Ctrl+Shift+T");
     actHelp = MakeAction("actHelp", "Help", "&Help", "F1", 20);
     actHelpContext = MakeAction("actHelpContext", "Help", "Context help", nullptr, 21);
-    actHelpStart = MakeAction("actHelpStart", "Help", "Getting started");
-    actHelpExamp = MakeAction("actHelpExamp", "Help", "Examples", nullptr, 22);
+    actHelpStart = MakeAction("actHelpStart", "Help", "&Getting started");
+    actHelpExamp = MakeAction("actHelpExamp", "Help", "&Examples", nullptr, 22);
     actAbout = MakeAction("actAbout", "Help", "&About...", nullptr, 23);
     actViewDB = MakeAction("actViewDB", "View", "Task database");
     actViewToolBar = MakeAction("actViewToolBar", "View", "Tool bar");
@@ -294,10 +295,11 @@ void TMainForm::MakeActions()
     actSetAlert = MakeAction("actSetAlert", "Edit", "Alerts...");
     actSettings->OnExecute = [](TAction*) { ShowAlertSettings(); };
     actSetAlert->OnExecute = [](TAction*) { ShowAlertSettings(); };
-    actSetServer = MakeAction("actSetServer", "Edit", "Server...");
-    actServer = MakeAction("actServer", "Run", "Server", nullptr, 30);
+    actSetServer = MakeAction("actSetServer", "Edit", "&Connection");
+    actServer = MakeAction("actServer", "Run", "&On Server", nullptr, 30);
+    actServer->SetHint(QStringLiteral("Make all calculations on server"));
     actServer->SetChecked(false);
-    actDebugCheck = MakeAction("actDebugCheck", "Solution", "Check the solution");
+    actDebugCheck = MakeAction("actDebugCheck", "Solution", "&Debug Check");
     actDebugCheck->setVisible(false);
 }
 
@@ -605,7 +607,6 @@ std::string TMainForm::GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicl
 
 std::string TMainForm::GetItemKindName(const Ptr<KESL::Q6D::IItem>& /*item*/) { return GetItemText(0); }
 
-void TMainForm::ShowContextHelp(const std::string&, const std::string&, const std::string&) {}
 void TMainForm::ShowTaskPage() { pagerMain->SetActivePageIndex(pageTask->PageIndex()); }
 
 void NotifyModified(const std::uint8_t& kind)

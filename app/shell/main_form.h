@@ -37,6 +37,7 @@
 
 class QCalendarWidget;
 class QCloseEvent;
+class QMouseEvent;
 class QLineEdit;
 class QTreeWidget;
 class TCaptionPanel;
@@ -48,6 +49,7 @@ class TFrameThr;
 class Q6DProcess;
 struct TColourSelectorItem;
 class TGridView;
+class THelpForm;
 class THintWindow;
 class THtmlTreeNode;
 class THtmlTreeView;
@@ -372,6 +374,35 @@ public:
     void actHelpExampExecute(QObject* sender);
     // Enabled while the examples window holds its page.
     void actHelpExampUpdate(QObject* sender);
+    // The help of the current language: its folder holds "default.htm".
+    // A topic is a page of that folder; false, silently, without the help.
+    bool ShowHelpTopic(const std::string& topic);
+    void actHelpExecute(QObject* sender);
+    void actHelpUpdate(QObject* sender);
+    // Starts the context-help mode: the next press anywhere in the window
+    // opens the help of what lies under it. Pressed again, it ends the mode.
+    void actHelpContextExecute(QObject* sender);
+    // The press of the mode, at its global point.
+    void FormClick(QObject* sender, const QPoint& globalPos);
+    // Ends the mode when another widget, or none, holds the mouse grab.
+    void timerContextHelpTimer(QObject* sender);
+    void actAboutExecute(QObject* sender);
+    // The getting-started page: the help text of the action's element, the
+    // configured address filled into an empty one; only a web or mail link
+    // leaves the program, anything else gives the no-help message.
+    void actHelpStartExecute(QObject* sender);
+    static constexpr const char* kStartPageAddress = "http://www.quadrova.example/start/";
+    // The setting "Help\StartPage", kStartPageAddress without one.
+    static std::string StartPageAddress();
+    // The connection dialog, modal.
+    void actSetServerExecute(QObject* sender);
+    // Server mode ticks itself; the online tips follow it.
+    void actServerExecute(QObject* sender);
+    // The failed-result message for the active page's solution whose
+    // result does not pass its check; nothing without one.
+    void actDebugCheckExecute(QObject* sender);
+    // Made at the first page it shows.
+    THelpForm* helpForm = nullptr;
     // Opens the data files a console packing script hands to the tool.
     bool LoadScript(const char* name);
     bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);
@@ -394,7 +425,10 @@ public:
     void EndGridsUpdate(std::uint16_t mask, bool repaint) override;
     void NotifyModified(std::uint8_t kind) override { SetModified(kind); }
     void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) override;
-    void ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override;
+    // Ends the context-help mode, then opens the page of the section's key
+    // (with the anchor when one is given); the no-help message and false
+    // when there is none.
+    bool ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override;
     void ShowTaskPage() override;
     TActionList& ActionList() override { return *mainActionManager; }
     void ComboChange(TGrid& sender) override;
@@ -470,6 +504,8 @@ public:
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.
     void closeEvent(QCloseEvent* event) override;
+    // While the context-help mode grabs the mouse, every press lands here.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,
@@ -497,6 +533,9 @@ private:
     void RouteStartEvents();
     // Binds the report actions.
     void RouteReportEvents();
+    // Binds the Help menu, the mode's timer, the connection dialog, server
+    // mode and the debug check.
+    void RouteHelpEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;

@@ -134,7 +134,12 @@ bool TMainForm::AskSaveChanges()
     return modified == 0;
 }
 
-void TMainForm::FormCloseQuery(QObject* /*sender*/, bool& canClose) { canClose = AskSaveChanges(); }
+void TMainForm::FormCloseQuery(QObject* /*sender*/, bool& canClose)
+{
+    canClose = AskSaveChanges();
+    // Also when the window stays open.
+    SaveTreeState(true);
+}
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {

@@ -36,9 +36,10 @@ public:
     {
         features.push_back(feature);
     }
-    void ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override
+    bool ShowContextHelp(const std::string& section, const std::string& table, const std::string& key) override
     {
         helps.push_back({section, table, key});
+        return true;
     }
     void ShowTaskPage() override { ++taskPageShown; }
     TActionList& ActionList() override { return actions; }

@@ -6,6 +6,7 @@
 
 #include "app/alerts/alert_form.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_tree.h"
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook_read.h"
 #include "app/shell/grid_mng_maker.h"
@@ -431,6 +432,8 @@ TEST_F(FileActionsTest, ClosingAsksOnlyForAModifiedTask)
         bool edited;
         std::int32_t answer;
         bool byExit, asked, closed;
+        // An answer kept from before: no question.
+        std::int32_t stored = 0;
     };
     const Case cases[] = {
         {"unchanged", false, 0, false, false, true},
@@ -438,16 +441,23 @@ TEST_F(FileActionsTest, ClosingAsksOnlyForAModifiedTask)
         {"modified, yes, cancelled", true, kAnswerYes, false, true, false},
         {"exit, yes, cancelled", true, kAnswerYes, true, true, false},
         {"exit, no", true, kAnswerNo, true, true, true},
+        {"stored no", true, 0, false, false, true, kAnswerNo},
+        {"stored yes, cancelled", true, 0, false, false, false, kAnswerYes},
     };
     for (const Case& c : cases) {
         ClearSettings();
+        // A node, so the tree's state has a value to write; a close empties
+        // the tree.
+        if (form.treeDB->topLevelItemCount() == 0)
+            form.treeDB->AddNode(nullptr, new THtmlTreeNode(QStringLiteral("Vehicles"), kVehicleCategory));
         modal.forms.clear();
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
         form.SetModified(0);
         if (c.edited) Edit();
         if (c.answer) Answer(c.answer);
-        if (c.answer == kAnswerYes) CancelFile();
+        if (c.stored) alerts.StoreAnswer("can_close", c.stored, kCanClose, kAlertYesNo, true);
+        if (c.answer == kAnswerYes || c.stored == kAnswerYes) CancelFile();
         if (c.byExit) {
             EXPECT_TRUE(form.actExit->Execute()) << c.name;
         } else {
@@ -461,8 +471,14 @@ TEST_F(FileActionsTest, ClosingAsksOnlyForAModifiedTask)
             EXPECT_EQ(record->text, kCanClose) << c.name;
         }
         EXPECT_EQ(form.isVisible(), !c.closed) << c.name;
-        EXPECT_EQ(modal.files.size(), std::size_t(c.answer == kAnswerYes ? 1 : 0)) << c.name;
+        EXPECT_EQ(modal.files.size(), std::size_t(c.answer == kAnswerYes || c.stored == kAnswerYes ? 1 : 0))
+            << c.name;
         modal.files.clear();
+        // Every close request stores the tree's state, a refused one too.
+        TRegistry tree;
+        EXPECT_TRUE(tree.OpenKey(QString::fromLatin1(TRegistry::kProductKey) + QStringLiteral("\\TreeDB"), false))
+            << c.name;
+        EXPECT_TRUE(tree.ReadInteger("Level0_0").has_value()) << c.name;
     }
 }
 

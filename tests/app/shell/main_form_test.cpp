@@ -164,8 +164,10 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
         {"actPrintReport", "Report", "Ctrl+P", true, false, -1},
         {"actRepHTM actRebuildReport actLoadRTemplate actSaveRTemplate", "Report", "", false, false, -1},
         {"actTextEdit", "Language", "Ctrl+Shift+T", true, true, -1},
-        {"actHelp", "Help", "F1", true, true, -1},
-        {"actHelpContext actHelpStart actAbout", "Help", "", true, true, -1},
+        // Only with the current language's help; the tests' data folder has none.
+        {"actHelp", "Help", "F1", true, false, -1},
+        {"actHelpContext", "Help", "", true, false, -1},
+        {"actHelpStart actAbout", "Help", "", true, true, -1},
         // Only while an examples window holds its page; there is none here.
         {"actHelpExamp", "Help", "", true, false, -1},
         {"actViewToolBar", "View", "", true, true, 1},

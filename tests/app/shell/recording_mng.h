@@ -97,6 +97,11 @@ public:
         if (storeHook) storeHook();
     }
     void ShowAdvanced(bool show) override { Log("ShowAdvanced", {show}); }
+    void ShowContextHelp(TGridPoint point) override
+    {
+        Log("ShowContextHelp", {point.x, point.y});
+        PlainGridMng::ShowContextHelp(point);
+    }
     // Cell colours: the state's flags are logged, and the brush and font
     // come back marked.
     void OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font) override

@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     // gets the default algorithm.
     initKESL();
     qtHandler = qInstallMessageHandler(QuietOffscreen);
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     PrepareApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
