@@ -1,7 +1,7 @@
 #pragma once
 // What the report pages need of the main window, which stands above them:
 // its image list, the actions on a page's tool bar, the modified flag, the
-// undo history and the folders of the report templates. The window
+// undo history with its lock and the folders of the report templates. The window
 // registers itself while it lives; without it a page has no pictures and
 // no action buttons, registers no undo texts, flags nothing and finds no
 // template.
@@ -27,6 +27,10 @@ public:
     // The kinds of the window's modified state; 5 means a report page.
     virtual void RepModified(std::uint8_t kind) = 0;
     virtual URManager& RepUndo() = 0;
+    // Set while the history replays an action: the page's handlers that
+    // the replay calls then record none.
+    virtual bool RepUndoLock() const = 0;
+    virtual void SetRepUndoLock(bool lock) = 0;
     // The shipped templates of the current language and the user's own,
     // each a folder ending in "/"; empty for none.
     virtual std::string RepReportsDir() = 0;

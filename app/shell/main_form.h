@@ -430,6 +430,8 @@ public:
     RepToolActions RepActions() override;
     void RepModified(std::uint8_t kind) override { SetModified(kind); }
     URManager& RepUndo() override { return undoRedo; }
+    bool RepUndoLock() const override { return undoLock; }
+    void SetRepUndoLock(bool lock) override { undoLock = lock; }
     std::string RepReportsDir() override { return GetReportsDir(); }
     std::string RepUserReportsDir() override { return GetUserReportsDir(); }
 
