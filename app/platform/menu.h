@@ -6,6 +6,7 @@
 // no parent serves as a pop-up menu, TMainMenu as the window's menu bar.
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     void SetAction(TAction* action);
     TAction* Action() const { return action_; }
     ClickHandler OnClick;
+    // A value the program keeps with the item, never shown (a caption
+    // would take "&" for an access-key mark).
+    QVariant Data() const { return data_; }
+    void SetData(const QVariant& data) { data_ = data; }
 
     void Add(TMenuItem* item) { Insert(Count(), item); }
     // Moves the item here when it was in another menu.
@@ -80,6 +85,7 @@ private:
     std::vector<TMenuItem*> items_;
     const TImageList* images_ = nullptr;
     int imageIndex_ = -1;
+    QVariant data_;
 };
 
 class TMainMenu : public TMenuItem {

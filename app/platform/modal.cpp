@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -61,6 +63,20 @@ public:
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.selectedColor();
     }
+
+    std::optional<TPrintChoice> Print(QWidget* parent, const TPrintRequest& request) override
+    {
+        if (!request.printer) return std::nullopt;
+        QPrintDialog dialog(request.printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(request.minPage, request.maxPage);
+        dialog.setFromTo(request.fromPage, request.toPage);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        TPrintChoice choice;
+        if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+            choice.range = std::make_pair(dialog.fromPage(), dialog.toPage());
+        return choice;
+    }
 };
 
 ScreenRunner screen;
@@ -81,6 +97,11 @@ TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& t
 std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial)
 {
     return ModalRunner().Colour(parent, initial);
+}
+
+std::optional<TPrintChoice> ChoosePrint(QWidget* parent, const TPrintRequest& request)
+{
+    return ModalRunner().Print(parent, request);
 }
 
 int ShowModal(QDialog& form) { return ModalRunner().RunForm(form); }

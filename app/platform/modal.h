@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QList>
 #include <optional>
+#include <utility>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 enum class TMsgIcon { Information, Error, Question };
@@ -39,6 +41,22 @@ struct TFileRequest {
     QString fileName;
 };
 
+// The print dialog's question: the pages the document has, the range it
+// offers, and the printer that the answer sets up.
+struct TPrintRequest {
+    int minPage = 1;
+    int maxPage = 1;
+    int fromPage = 1;
+    int toPage = 1;
+    QPrinter* printer = nullptr;
+};
+
+// A confirmed print dialog: the pages chosen, from and to, or nothing for
+// every page.
+struct TPrintChoice {
+    std::optional<std::pair<int, int>> range;
+};
+
 class TModalRunner {
 public:
     virtual ~TModalRunner() = default;
@@ -50,6 +68,12 @@ public:
     // The colour dialog, opened on a colour: the confirmed colour, or
     // nothing when the user cancelled. A runner that offers none cancels.
     virtual std::optional<QColor> Colour(QWidget* /*parent*/, const QColor& /*initial*/) { return std::nullopt; }
+    // The print dialog over the request's printer: the choice, or nothing
+    // when the user cancelled. A runner that offers none cancels.
+    virtual std::optional<TPrintChoice> Print(QWidget* /*parent*/, const TPrintRequest& /*request*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // The runner in use; the screen runner unless another is installed.
@@ -62,5 +86,7 @@ TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& t
                        TMsgButtons buttons = TMsgButtons::Ok);
 // The colour dialog through the seam.
 std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial);
+// The print dialog through the seam.
+std::optional<TPrintChoice> ChoosePrint(QWidget* parent, const TPrintRequest& request);
 // A modal form through the seam; its modal result.
 int ShowModal(QDialog& form);

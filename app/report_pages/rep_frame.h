@@ -213,8 +213,9 @@ public:
     // file read again, unless the page holds edits not saved or the worker
     // holds the report.
     void ReloadTemplate();
-    // Printing is not built yet.
-    void PrintReport() {}
+    // Printing is not built yet. Virtual, so the window's print action can
+    // be watched on its own.
+    virtual void PrintReport() {}
 
     // The translation store's hooks: the node catalogue's texts, and the
     // character set of the frame's text controls.

@@ -10,6 +10,7 @@
 
 class TAction;
 class TImageList;
+class TPrintDialog;
 class URManager;
 
 // The window's actions a report page's tool bar carries; null for none.
@@ -35,6 +36,8 @@ public:
     // each a folder ending in "/"; empty for none.
     virtual std::string RepReportsDir() = 0;
     virtual std::string RepUserReportsDir() = 0;
+    // The window's print dialog, null for none.
+    virtual TPrintDialog* RepPrintDialog() { return nullptr; }
 
 protected:
     ~IRepHost() = default;

@@ -73,6 +73,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RoutePageEvents();
     RouteFileEvents();
     RouteStartEvents();
+    RouteReportEvents();
     commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
@@ -569,6 +570,7 @@ void TMainForm::FormCreate(QObject* /*sender*/)
     pnlTaskPal->SetCollapsed(true);
     pnlTaskAlg->SetCollapsed(true);
     SetModified(0);
+    BuildReportTemplateMenu();
     LoadSettings();
     timerInit->SetEnabled(true);
 }

@@ -24,6 +24,7 @@
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
+#include "app/platform/print_dialog.h"
 #include "app/platform/tool_bar.h"
 #include "app/report_pages/rep_host.h"
 #include "app/solution/sol_host.h"
@@ -176,7 +177,7 @@ public:
     void FormCreate(QObject* sender);
     // 0 unchanged, 1 algorithm settings, 2 vehicles, 3 items, 4 result
     // pages, 5 report pages, 6 several changes.
-    void SetModified(const std::uint8_t& kind);
+    virtual void SetModified(const std::uint8_t& kind);
     void UpdateCaption();
     // Fills the language menu; the language menu's unit gives it its items.
     void BuildLanguageMenu();
@@ -424,6 +425,38 @@ public:
     // shipped ones: the user's language folder, "/", the code, "/reports/".
     std::string GetUserReportsDir() const;
 
+    // The names of the templates of the current language, the user's and
+    // the shipped ones, each once: the default one (hint text 26) first, the
+    // others in byte order. Only files "<name>.q6t" count.
+    std::vector<std::string> ListReportTemplates() const;
+    // pmenuRTemplate anew: "mitm%02d" per template, the name as the item's
+    // data. Built once, at start.
+    void BuildReportTemplateMenu();
+    // Build Report: the first template of the menu, or the default name.
+    void actBuildReportExecute(QObject* sender);
+    // A report of the active solution page from the sender's template (the
+    // default one without a menu item), on a page of its own; nothing
+    // without an active solution page.
+    void rtemplMenuClick(QObject* sender);
+    void actPrintReportExecute(QObject* sender);
+    // Print and HTML only while the active page's report is built.
+    void actRepActiveUpdate(QObject* sender);
+    // The report page's frame; virtual, so what it is given can be watched.
+    virtual TFrameRep* NewReportFrame(TPagerPage* page, TFrameSol* source, const std::string& templateName,
+                                      const Ptr<KESL::Q6D::Report>& report);
+    // The print dialog of the report pages.
+    TPrintDialog dlgPrint;
+
+    // The step-style and step-direction choices, refilled into menu at
+    // each drop-down: captions, hints and images of their report-tree
+    // nodes, the current one checked.
+    void BuildStepLevelMenu(TMenuItem* menu, KESL::Char level);
+    void BuildStepDirMenu(TMenuItem* menu, KESL::UShort direction);
+    // The active solution page takes the item's level (its place - 1) or
+    // direction (its place).
+    void mitmSStyleLevelClick(QObject* sender);
+    void mitmSStyleDirClick(QObject* sender);
+
     // The report pages' host: ilistMain, the pages' tool-bar actions,
     // SetModified, the undo history and the template folders.
     const TImageList* RepImages() override { return &ilistMain; }
@@ -434,6 +467,7 @@ public:
     void SetRepUndoLock(bool lock) override { undoLock = lock; }
     std::string RepReportsDir() override { return GetReportsDir(); }
     std::string RepUserReportsDir() override { return GetUserReportsDir(); }
+    TPrintDialog* RepPrintDialog() override { return &dlgPrint; }
 
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.
@@ -463,6 +497,8 @@ private:
     void RouteFileEvents();
     // Binds the start-up timer and the examples action.
     void RouteStartEvents();
+    // Binds the report actions.
+    void RouteReportEvents();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;
@@ -510,6 +546,12 @@ std::string FileTypeText(const std::string& key);
 // dialog takes the first key as its default extension.
 void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText);
 void SetupFileDialog(TSaveDialog& dialog, const std::string& dialogText);
+
+// A step-style menu item's caption and image from its node's caption HTML:
+// the text between the first "<b>" and the next "</b>" (each dropped only
+// when present), and the number after the first "idx:" (0 without digits);
+// image stays as it was without "idx:".
+std::string StepMenuCaption(const std::string& html, int& image);
 
 // The key material for container documents: the file "container-keys" in
 // the user's config folder, one "selector hex-key" pair a line (the key 24

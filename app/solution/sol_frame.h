@@ -161,6 +161,10 @@ public:
     void LoadLayout();
     // The keyboard focus to the 3-D view, when its page is shown.
     void FocusView();
+    // The level (-1 to 5) and direction (0 to 2) of the steps shown; only
+    // kept so far, the views and tables do not follow yet.
+    void SetStepStyle(KESL::Char level) { stepStyle.level = level; }
+    void SetStepDirection(KESL::UShort direction) { stepStyle.direction = direction; }
     // After the page's texts changed: nothing to redo yet.
     void Refresh() {}
     // The tree moves to the View or the Steps panel, keeping its width.

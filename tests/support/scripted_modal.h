@@ -4,8 +4,16 @@
 #include "app/platform/modal.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <deque>
 #include <vector>
+
+// A confirmed print dialog: the range chosen (none for every page) and the
+// PDF file the printer then writes.
+struct ScriptedPrint {
+    std::optional<std::pair<int, int>> range;
+    QString pdfFile;
+};
 
 class ScriptedModal : public TModalRunner {
 public:
@@ -16,11 +24,13 @@ public:
     std::vector<TFileRequest> files;
     std::vector<QString> forms;
     std::vector<QColor> colours;
+    std::vector<TPrintRequest> prints;
 
     std::deque<TMsgAnswer> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<int> formAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
+    std::deque<std::optional<ScriptedPrint>> printAnswers;
 
     int RunForm(QDialog& form) override
     {
@@ -41,6 +51,17 @@ public:
     {
         colours.push_back(initial);
         return Next(colourAnswers, std::optional<QColor>());
+    }
+    std::optional<TPrintChoice> Print(QWidget*, const TPrintRequest& request) override
+    {
+        prints.push_back(request);
+        const std::optional<ScriptedPrint> answer = Next(printAnswers, std::optional<ScriptedPrint>());
+        if (!answer) return std::nullopt;
+        if (request.printer) {
+            request.printer->setOutputFormat(QPrinter::PdfFormat);
+            request.printer->setOutputFileName(answer->pdfFile);
+        }
+        return TPrintChoice{answer->range};
     }
 
 private:

@@ -160,7 +160,8 @@ TEST(MainForm, EveryActionHasItsCategoryShortcutAndStateAtStart)
         {"actRunAddPack", "Run", "", false, false, -1},
         {"actRestoreTask actBuildReport actStepStyle", "Solution", "", true, true, -1},
         {"actBuildReportDef", "Solution", "", false, true, -1},
-        {"actPrintReport", "Report", "Ctrl+P", true, true, -1},
+        // Print needs a finished report page in front.
+        {"actPrintReport", "Report", "Ctrl+P", true, false, -1},
         {"actRepHTM actRebuildReport actLoadRTemplate actSaveRTemplate", "Report", "", false, false, -1},
         {"actTextEdit", "Language", "Ctrl+Shift+T", true, true, -1},
         {"actHelp", "Help", "F1", true, true, -1},

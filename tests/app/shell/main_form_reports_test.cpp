@@ -1,0 +1,355 @@
+// Reports from the main window: the template menu over language folders of
+// its own, building a report page from the active solution page, the print
+// actions, and the step-style menus.
+#include "app/shell/main_form.h"
+
+#include "app/calc/q6d_thread.h"
+#include "app/calc/thr_frame.h"
+#include "app/platform/registry.h"
+#include "app/report_pages/rep_frame.h"
+#include "app/report_pages/rep_host_fake.h"
+#include "app/solution/sol_frame.h"
+#include "support/event_wait.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_modal.h"
+#include "support/small_solution.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+using namespace KESL::Q6D;
+
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+struct CleanSettings {
+    CleanSettings() { ClearSettings(); }
+    ~CleanSettings() { ClearSettings(); }
+};
+
+class RecordingJob : public Objective {
+public:
+    std::vector<std::string> reportNames;
+    Ptr<IReport> NewReport(const char* name) override
+    {
+        reportNames.emplace_back(name);
+        return Objective::NewReport(name);
+    }
+};
+
+// A window that tells the modified kinds it was given and the template
+// names its report frames were made with.
+class RecordingForm : public TMainForm {
+public:
+    std::vector<std::uint8_t> kinds;
+    std::vector<std::string> templateNames;
+    void SetModified(const std::uint8_t& kind) override
+    {
+        kinds.push_back(kind);
+        TMainForm::SetModified(kind);
+    }
+    TFrameRep* NewReportFrame(TPagerPage* page, TFrameSol* source, const std::string& name,
+                              const Ptr<Report>& report) override
+    {
+        templateNames.push_back(name);
+        return TMainForm::NewReportFrame(page, source, name, report);
+    }
+};
+
+class RecordingRepFrame : public TFrameRep {
+public:
+    using TFrameRep::TFrameRep;
+    int prints = 0;
+    void PrintReport() override { ++prints; }
+};
+
+void Touch(const std::string& path) { std::ofstream(path) << "not read\n"; }
+
+class ReportsTest : public ::testing::Test {
+protected:
+    ReportsTest()
+    {
+        form.job = Ptr<Objective>(job);
+        form.langs.baseFolder = dir.Path();
+        std::filesystem::create_directories(form.GetReportsDir());
+        std::filesystem::create_directories(form.GetUserReportsDir());
+    }
+    ~ReportsTest() override
+    {
+        form.CloseResultPages();
+        TQ6DThread::StopAll();
+        std::filesystem::remove_all(LangMulti::UserLanguageFolder());
+    }
+
+    std::string Shipped() const { return form.GetReportsDir(); }
+    std::string User() const { return form.GetUserReportsDir(); }
+
+    TPagerPage* NewPage()
+    {
+        auto* page = new TPagerPage(&form, form.pagerMain);
+        page->SetCaption(QStringLiteral("Result"));
+        return page;
+    }
+    // An active solution page; finished, it shows a real calculation.
+    TFrameSol* AddSolPage(bool finished)
+    {
+        TPagerPage* page = NewPage();
+        auto* frame = new TFrameSol(page, finished ? testsupport::CalculatedSmallSolution() : Ptr<Solution>(),
+                                    form.solPageCount++);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(frame);
+        layout->addWidget(frame->frameThr);
+        if (finished) frame->LoadResult();
+        form.pagerMain->SetActivePageIndex(page->PageIndex());
+        return frame;
+    }
+    QStringList MenuNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < form.pmenuRTemplate->Count(); ++i) names << form.pmenuRTemplate->Items(i)->Name();
+        return names;
+    }
+    QStringList MenuCaptions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < form.pmenuRTemplate->Count(); ++i)
+            captions << form.pmenuRTemplate->Items(i)->Caption();
+        return captions;
+    }
+    TMenuItem* MenuItem(const char* caption) const
+    {
+        for (int i = 0; i < form.pmenuRTemplate->Count(); ++i) {
+            if (form.pmenuRTemplate->Items(i)->Caption() == QLatin1String(caption))
+                return form.pmenuRTemplate->Items(i);
+        }
+        return nullptr;
+    }
+
+    CleanSettings clean;
+    ScriptedModal modal;
+    testsupport::ScratchDir dir{"lang-base"};
+    RecordingForm form;
+    RecordingJob* job = new RecordingJob;
+};
+
+TEST_F(ReportsTest, TheMenuListsTheDefaultTemplateFirstThenTheOthersInByteOrder)
+{
+    for (const char* name : {"b", "Report", "report", "x&y", "a"}) PlantTemplate(Shipped() + name + ".q6t", name);
+    PlantTemplate(User() + "a.q6t", "the user's a");
+    PlantTemplate(User() + "mine.q6t", "mine");
+    // Neither a template file nor a template.
+    Touch(Shipped() + "notes.txt");
+    Touch(Shipped() + "old.q6t.bak");
+    std::filesystem::create_directories(Shipped() + "folder.q6t");
+
+    form.BuildReportTemplateMenu();
+    EXPECT_EQ(MenuNames(), QStringList({"mitm00", "mitm01", "mitm02", "mitm03", "mitm04", "mitm05"}));
+    // "&&" shows a plain "&".
+    EXPECT_EQ(MenuCaptions(), QStringList({"Report", "a", "b", "mine", "report", "x&&y"}));
+    EXPECT_EQ(form.ListReportTemplates(), (std::vector<std::string>{"Report", "a", "b", "mine", "report", "x&y"}));
+
+    // Clicked while a solution page is active: the name reaches the frame
+    // whole, and the user's template of a name is the one read.
+    AddSolPage(false);
+    const int solPage = form.pagerMain->currentIndex();
+    for (const char* caption : {"x&&y", "a"}) {
+        TMenuItem* item = MenuItem(caption);
+        ASSERT_TRUE(item) << caption;
+        form.pagerMain->SetActivePageIndex(solPage);
+        item->Shown()->trigger();
+    }
+    EXPECT_EQ(form.templateNames, (std::vector<std::string>{"x&y", "a"}));
+    const TFrameRep* frame = form.FindFrameRep(nullptr);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetReport()->name, "the user's a");
+
+    // Another language: the menu keeps the start language's templates, while
+    // the folder follows the new one.
+    LangText other = form.langs[static_cast<std::size_t>(form.langs.current)];
+    other.code = "zz";
+    form.langs.push_back(other);
+    form.langs.current = static_cast<std::int32_t>(form.langs.size() - 1);
+    EXPECT_EQ(form.GetReportsDir(), dir.Path() + "/zz/reports/");
+    EXPECT_EQ(form.ListReportTemplates(), std::vector<std::string>());
+    EXPECT_EQ(MenuCaptions(), QStringList({"Report", "a", "b", "mine", "report", "x&&y"}));
+}
+
+TEST_F(ReportsTest, AMenuItemBuildsItsTemplateOnANewReportPage)
+{
+    PlantTemplate(Shipped() + "Report.q6t", "Report");
+    {
+        const Ptr<Report> second(new Report);
+        second->name = "Second";
+        second->tsk->show = true;
+        KESL::XML doc(Shipped() + "Second.q6t", KESL::IOF::kOut, "report", "1.4", "windows-1251");
+        doc.adapter = Ptr<KESL::IXMLAdapter>(new XMLAdapterQ6D);
+        doc.Write(second.get());
+        doc.Close();
+    }
+    form.BuildReportTemplateMenu();
+    ASSERT_EQ(form.pmenuRTemplate->Count(), 2);
+    TFrameSol* source = AddSolPage(true);
+    ASSERT_EQ(source->GetState(), q6dStateFinished);
+    form.kinds.clear();
+
+    form.pmenuRTemplate->Items(1)->Shown()->trigger();
+    ASSERT_EQ(form.pagerMain->PageCount(), 3);
+    TPagerPage* page = form.pagerMain->Pages(2);
+    EXPECT_EQ(form.pagerMain->ActivePage(), page);
+    EXPECT_EQ(page->ImageIndex(), 103);
+    EXPECT_EQ(job->reportNames, std::vector<std::string>{"Report"});
+    EXPECT_EQ(form.templateNames, std::vector<std::string>{"Second"});
+    ASSERT_FALSE(form.kinds.empty());
+    EXPECT_EQ(form.kinds.back(), 5);
+    TFrameRep* frame = form.FindFrameRep(page);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->source, source);
+    ASSERT_TRUE(frame->frameThr);
+    EXPECT_TRUE(frame->frameThr->thread);
+
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetState() == q6dStateFinished; }));
+    ASSERT_TRUE(frame->GetReport());
+    EXPECT_EQ(frame->GetReport()->name, "Second");
+    EXPECT_TRUE(frame->GetReport()->tsk->show);
+    EXPECT_FALSE(frame->GetReport()->html.empty());
+
+    form.resize(900, 640);
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/main-window-report-page.png");
+    ASSERT_TRUE(form.grab().save(path, "PNG"));
+    std::cout << "main window with a report page: " << path.toStdString() << std::endl;
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+TEST_F(ReportsTest, BuildReportWithoutTemplatesAsksForTheDefaultAndNeedsASolutionPage)
+{
+    form.BuildReportTemplateMenu();
+    ASSERT_EQ(form.pmenuRTemplate->Count(), 0);
+
+    // The task page is active.
+    ASSERT_TRUE(form.actBuildReport->Execute());
+    EXPECT_EQ(form.pagerMain->PageCount(), 1);
+    EXPECT_TRUE(job->reportNames.empty());
+
+    AddSolPage(false);
+    form.kinds.clear();
+    ASSERT_TRUE(form.actBuildReport->Execute());
+    ASSERT_EQ(form.pagerMain->PageCount(), 3);
+    EXPECT_EQ(form.pagerMain->ActivePage()->ImageIndex(), 103);
+    EXPECT_EQ(form.templateNames, std::vector<std::string>{"Report"});
+    EXPECT_EQ(job->reportNames, std::vector<std::string>{"Report"});
+    ASSERT_FALSE(form.kinds.empty());
+    EXPECT_EQ(form.kinds.back(), 5);
+}
+
+TEST_F(ReportsTest, PrintIsOfferedOnlyOnAFinishedReportPage)
+{
+    TFrameSol* source = AddSolPage(false);
+    TPagerPage* solPage = form.pagerMain->ActivePage();
+    TPagerPage* repPage = NewPage();
+    auto* frame = new RecordingRepFrame(repPage, source, "", Ptr<Report>(new Report));
+    form.pagerMain->SetActivePageIndex(repPage->PageIndex());
+    // Hidden actions read as disabled: shown, their rule can be seen.
+    form.actRepHTM->setVisible(true);
+
+    const struct {
+        TPagerPage* page;
+        char state;
+        bool offered;
+    } cases[] = {
+        {repPage, q6dStateRunning, false}, {repPage, q6dStateFinished, true},
+        {solPage, q6dStateFinished, false}, {repPage, q6dStateCancelled, false},
+        {form.pageTask, q6dStateFinished, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page->PageIndex() << " state " << int(c.state));
+        form.pagerMain->SetActivePageIndex(c.page->PageIndex());
+        frame->SetState(c.state);
+        form.mainActionManager->UpdateActions();
+        EXPECT_EQ(form.actPrintReport->isEnabled(), c.offered);
+        EXPECT_EQ(form.actRepHTM->isEnabled(), c.offered);
+    }
+
+    form.pagerMain->SetActivePageIndex(solPage->PageIndex());
+    EXPECT_FALSE(form.actPrintReport->Execute());
+    form.pagerMain->SetActivePageIndex(repPage->PageIndex());
+    frame->SetState(q6dStateFinished);
+    EXPECT_TRUE(form.actPrintReport->Execute());
+    EXPECT_EQ(frame->prints, 1);
+    EXPECT_EQ(form.RepPrintDialog(), &form.dlgPrint);
+}
+
+TEST_F(ReportsTest, StepMenusOfferTheReportTreesChoicesAndSetTheActivePage)
+{
+    TFrameSol* frame = AddSolPage(false);
+    frame->stepStyle = StepStyle(-1, 0);
+    TMenuItem* menu = form.pmenuSStyle;
+
+    form.BuildStepLevelMenu(menu, frame->stepStyle.level);
+    ASSERT_EQ(menu->Count(), 7);
+    for (int k = -1; k <= 5; ++k) {
+        const TMenuItem* item = menu->Items(k + 1);
+        EXPECT_EQ(item->Name(), QStringLiteral("ss%1").arg(k));
+        EXPECT_EQ(item->Checked(), k == -1) << k;
+    }
+    EXPECT_EQ(menu->Items(0)->Caption(), QStringLiteral("Planes"));
+    EXPECT_EQ(menu->Items(0)->ImageIndex(), 150);
+    EXPECT_EQ(menu->Items(0)->Hint(), QStringLiteral("Flat set of blocks and items."));
+    menu->Items(3)->Shown()->trigger();
+    EXPECT_EQ(frame->stepStyle.level, 2);
+
+    // The direction menu right after holds only its own three items.
+    form.BuildStepDirMenu(menu, frame->stepStyle.direction);
+    ASSERT_EQ(menu->Count(), 3);
+    const char* const hints[] = {"Pack steps along X direction.", "Pack steps along Y direction.",
+                                 "Pack steps along Z direction."};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(menu->Items(k)->Name(), QStringLiteral("sd%1").arg(k));
+        EXPECT_EQ(menu->Items(k)->Hint(), QString::fromLatin1(hints[k]));
+        EXPECT_EQ(menu->Items(k)->ImageIndex(), 111 + k);
+        EXPECT_EQ(menu->Items(k)->Checked(), k == 0);
+    }
+    menu->Items(2)->Shown()->trigger();
+    EXPECT_EQ(frame->stepStyle.direction, 2);
+    EXPECT_EQ(frame->stepStyle.level, 2);
+
+    // Not on a solution page: nothing changes.
+    form.pagerMain->SetActivePageIndex(0);
+    menu->Items(1)->Shown()->trigger();
+    form.BuildStepLevelMenu(menu, frame->stepStyle.level);
+    menu->Items(0)->Shown()->trigger();
+    EXPECT_EQ(frame->stepStyle.direction, 2);
+    EXPECT_EQ(frame->stepStyle.level, 2);
+}
+
+TEST(StepMenuCaption, TheBoldPartAndTheImageOfANodeCaption)
+{
+    const struct {
+        const char* html;
+        const char* caption;
+        int image;
+    } cases[] = {
+        {"<img src=\"idx:150\"> <b>Planes</b>", "Planes", 150},
+        {"Flat <i>set</i>", "Flat <i>set</i>", -1},
+        {"<img src=\"idx:x\"> <b>X</b>", "X", 0},
+        {"idx: -7 <b>a</b> b</b>", "a", -7},
+        {"<b>no end", "no end", -1},
+        {"before</b>after", "before", -1},
+        {"", "", -1},
+    };
+    for (const auto& c : cases) {
+        int image = -1;
+        EXPECT_EQ(StepMenuCaption(c.html, image), c.caption) << c.html;
+        EXPECT_EQ(image, c.image) << c.html;
+    }
+}
+
+}  // namespace
