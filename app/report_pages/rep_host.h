@@ -7,6 +7,7 @@
 // template.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAction;
 class TImageList;
@@ -38,6 +39,9 @@ public:
     virtual std::string RepUserReportsDir() = 0;
     // The window's print dialog, null for none.
     virtual TPrintDialog* RepPrintDialog() { return nullptr; }
+    // The names of the templates the dialog offers, the default one first;
+    // none without a window.
+    virtual std::vector<std::string> RepTemplateNames() { return {}; }
 
 protected:
     ~IRepHost() = default;

@@ -31,6 +31,7 @@ public:
     std::vector<std::uint8_t> modified;
     URManager undo;
     bool undoLock = false;
+    std::vector<std::string> templateNames;
     TImageList images;
 
     const TImageList* RepImages() override { return &images; }
@@ -41,6 +42,7 @@ public:
     void SetRepUndoLock(bool lock) override { undoLock = lock; }
     std::string RepReportsDir() override { return shipped; }
     std::string RepUserReportsDir() override { return user; }
+    std::vector<std::string> RepTemplateNames() override { return templateNames; }
 };
 
 // A template document at path whose report is named name, with its main
