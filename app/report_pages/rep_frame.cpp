@@ -175,14 +175,15 @@ void TFrameRep::MakeToolBar()
     AdvToolBarButton1 = add(actions.loadTemplate, "AdvToolBarButton1");
     AdvToolBarButton2 = add(actions.saveTemplate, "AdvToolBarButton2");
     tbarReport->AddSeparator();
-    // Clicking either only moves the button until the tree and the editor
-    // can be switched from the bar.
     toolRTemplTree = CheckButton(tbarReport, "toolRTemplTree", 103, "Show/Hide &Tree",
                                  "Show/Hide tree with template options");
     toolRTemplEdit = CheckButton(tbarReport, "toolRTemplEdit", 116, "Show/Hide &Edit",
                                  "Show/Hide panel of templates editing");
     tbarReport->AddSeparator();
     AdvToolBarButton3 = add(actions.reportHtml, "AdvToolBarButton3");
+    // A click has already moved the button; the toggles set it to what they show.
+    connect(toolRTemplTree, &QToolButton::clicked, this, [this] { ToggleTree(); });
+    connect(toolRTemplEdit, &QToolButton::clicked, this, [this] { ToggleEditor(); });
 }
 
 void TFrameRep::MakeEditor()
@@ -214,6 +215,7 @@ void TFrameRep::MakeEditor()
     row->addWidget(Splitter2);
     row->addWidget(listKeywords);
     column->addWidget(lower, 1);
+    ConnectEditor();
 }
 
 void TFrameRep::RegisterTextComponents()
@@ -493,42 +495,6 @@ void TFrameRep::FillKeywordList(const Ptr<ReportBase>& section)
     }
 }
 
-void TFrameRep::treeReportChange(QObject*, THtmlTreeNode* node)
-{
-    const Ptr<ReportBase> section = GetSectionForNode(node);
-    FillTemplateList(section);
-    FillKeywordList(section);
-}
-
-void TFrameRep::treeReportCheckBoxClick(QObject*, THtmlTreeNode* node, bool checked)
-{
-    const Ptr<ReportBase> section = GetSectionForNode(node);
-    if (!section) return;
-    section->show = checked;
-    SetReportChanged();
-}
-
-void TFrameRep::treeReportRadioClick(QObject*, THtmlTreeNode* node)
-{
-    if (!report || !node) return;
-    const TreeNodeID id = NodeId(node);
-    if (id >= tnPlanes && id <= tnZLayers) {
-        report->steps_level = static_cast<KESL::Short>(id - 3);
-    } else if (id >= tnXDirection && id <= tnZDirection) {
-        report->steps_dir = static_cast<KESL::Short>(id - 10);
-    } else {
-        return;
-    }
-    SetReportChanged();
-}
-
-void TFrameRep::SetReportChanged()
-{
-    if (IRepHost* host = RepHost()) host->RepModified(kReportAdded);
-    changed = true;
-    editedSinceRead = true;
-}
-
 // --- template file -------------------------------------------------------
 
 void TFrameRep::ReloadTemplate()
@@ -588,12 +554,6 @@ void TFrameRep::LoadLayout()
         // The column's layout puts the bar right under the panel.
         splitterEdit->show();
     }
-}
-
-void TFrameRep::pnlEditReportClose(TCaptionPanel*)
-{
-    splitterEdit->hide();
-    toolRTemplEdit->setChecked(false);
 }
 
 // --- texts ---------------------------------------------------------------

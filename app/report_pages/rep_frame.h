@@ -12,6 +12,7 @@
 
 #include "app/calc/q6d_callback.h"
 #include "app/platform/html_tree.h"
+#include "app/report_pages/rep_editor_state.h"
 #include "app/report_pages/report_nodes.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
@@ -20,7 +21,9 @@
 #include "render/q6d_pict.h"
 #include "reports/report.h"
 
+class ObjGridColDescr;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QToolButton;
 class TCaptionPanel;
@@ -98,6 +101,9 @@ public:
     // Set by every change of the template, cleared when the template is read
     // or saved: a language switch then keeps the page's report.
     bool editedSinceRead = false;
+    // The editor after its last load or edit, its caret renewed by the
+    // editor's key and mouse events.
+    MemoURVal lastEditorState;
     // Empty while the worker builds it.
     Ptr<KESL::Q6D::Report> report;
 
@@ -155,21 +161,53 @@ public:
     Ptr<KESL::Q6D::ReportBase> GetSectionForNode(const THtmlTreeNode* node) const;
     // The kind of a node of the tree.
     static TreeNodeID NodeId(const THtmlTreeNode* node);
-    // The catalogue's entry of the node under a point of the tree's client
-    // area; null without a node there or an entry for its kind. Adds and
-    // translates nothing.
-    const ObjGridColDescr* GetNodeDescrAt(const QPoint& point) const;
+    // The first node, in list order, whose data word is the value; null for
+    // none.
+    THtmlTreeNode* FindNodeByData(std::int32_t value) const;
+    // The String field the combo's chosen item names, of the section or,
+    // without one, of the selected node's; empty for none.
+    Ptr<KESL::StorageData> GetTemplateField(const Ptr<KESL::Q6D::ReportBase>& section) const;
+    // Selects the first node of the section that has the field, and the
+    // field's item without raising the combo's change; false when either
+    // is missing.
+    bool SelectTemplate(const Ptr<KESL::Q6D::ReportBase>& section, const std::string& field);
+    // The state's node, item, text and caret back in the editor; the text
+    // goes into its field as an edit would. False when the state's section
+    // or field is no longer in the tree.
+    bool RestoreEditorState(const MemoURVal& state);
+    // The editor's caret and text, with the section and field they belong to.
+    MemoURVal EditorState(const Ptr<KESL::Q6D::ReportBase>& section, const std::string& field) const;
     // A change of the template: the task is modified and the page edited.
     void SetReportChanged();
+    // The tree and with it the editor hidden, or the tree shown; the editor
+    // hidden, or shown with the tree. The tool buttons follow.
+    void ToggleTree();
+    void ToggleEditor();
+    // The catalogue's entry for the node at a point of the tree's viewport;
+    // null off the nodes or without an entry. Nothing is added.
+    const ObjGridColDescr* GetNodeDescrAt(const QPoint& point) const;
     void SaveLayout();
     void LoadLayout();
     // The panel's close button hid it.
     void pnlEditReportClose(TCaptionPanel* sender);
-    // The editor lists follow the selected node.
+    void pnlComboTemplateResize(QObject* sender);
+    // The editor and its lists follow the selected node.
     void treeReportChange(QObject* sender, THtmlTreeNode* node);
-    // The user's switch of a section or of the step style reaches the report.
+    // The user's switch of a section or of the step style reaches the report
+    // and the undo history.
     void treeReportCheckBoxClick(QObject* sender, THtmlTreeNode* node, bool checked);
     void treeReportRadioClick(QObject* sender, THtmlTreeNode* node);
+    // The user's choice of another text of the section.
+    void comboTemplateChange(QObject* sender);
+    // Every change of the editor's text is one edit of its field.
+    void memoTemplateChange(QObject* sender);
+    // Key and mouse events: the caret goes into the last editor state
+    // before a key changes the text.
+    void memoTemplateCaret(QObject* sender);
+    // The chosen keyword's tag at the caret, in place of the selection.
+    void listKeywordsEnter(QObject* sender);
+    // Enter or a blank inserts the chosen keyword.
+    void listKeywordsKeyPress(QObject* sender, QChar key);
 
     // After a language switch: the tree's captions anew, and the template
     // file read again, unless the page holds edits not saved or the worker
@@ -184,8 +222,16 @@ public:
     void CollectTexts(TextContainer& container) override;
     void ApplyTexts(TextContainer& container) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void MakeToolBar();
+    // The editor's events reach their handlers.
+    void ConnectEditor();
+    // The text into the editor without taking it for an edit.
+    void FillEditor(const std::string& text);
+    void ShowTreeColumn();
     void MakeEditor();
     void RegisterTextComponents();
     // A new view of the solution, drawn for debugging when that is on.

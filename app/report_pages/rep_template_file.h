@@ -31,6 +31,6 @@ bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std:
 // none. False when the name is refused or nothing was written.
 bool WriteTemplate(KESL::Q6D::Report& report, const std::string& name);
 
-// Reads the named template with windows-1251 imposed, whatever the file
-// declares.
+// Reads the named template with windows-1251 for a file that declares no
+// encoding and is not UTF-8; a declared encoding still decides.
 bool LoadTemplate(KESL::Q6D::Report& report, const std::string& name);

@@ -43,6 +43,7 @@ class QTreeWidget;
 class TCaptionPanel;
 class TColourEditLink;
 class TColourSelector;
+class TDlgReport;
 class TFrameRep;
 class TFrameSol;
 class TFrameThr;
@@ -473,6 +474,16 @@ public:
     // without an active solution page.
     void rtemplMenuClick(QObject* sender);
     void actPrintReportExecute(QObject* sender);
+    // The report template dialog on the report page in front, in open or
+    // save mode; nothing without a page holding its report. A template read
+    // shows in the page's tree and captions and marks the task modified.
+    void actLoadRTemplateExecute(QObject* sender);
+    void actSaveRTemplateExecute(QObject* sender);
+    // The dialog's result, 0 when it was not shown.
+    int RunReportDialog(bool open);
+    // The program's one report template dialog, made here on first use when
+    // start-up made none.
+    TDlgReport& ReportDialog();
     // Print and HTML only while the active page's report is built.
     void actRepActiveUpdate(QObject* sender);
     // The report page's frame; virtual, so what it is given can be watched.
@@ -497,9 +508,12 @@ public:
     RepToolActions RepActions() override;
     void RepModified(std::uint8_t kind) override { SetModified(kind); }
     URManager& RepUndo() override { return undoRedo; }
+    bool RepUndoLock() const override { return undoLock; }
+    void SetRepUndoLock(bool lock) override { undoLock = lock; }
     std::string RepReportsDir() override { return GetReportsDir(); }
     std::string RepUserReportsDir() override { return GetUserReportsDir(); }
     TPrintDialog* RepPrintDialog() override { return &dlgPrint; }
+    std::vector<std::string> RepTemplateNames() override { return ListReportTemplates(); }
 
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.

@@ -6,6 +6,7 @@
 #include "app/calc/thr_frame.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/report_pages/rep_template_file.h"
 #include "app/report_pages/report_nodes.h"
@@ -92,6 +93,8 @@ void TMainForm::RouteReportEvents()
     for (TAction* build : {actBuildReport, actBuildReportDef})
         build->OnExecute = [this](TAction* sender) { actBuildReportExecute(sender); };
     actPrintReport->OnExecute = [this](TAction* sender) { actPrintReportExecute(sender); };
+    actLoadRTemplate->OnExecute = [this](TAction* sender) { actLoadRTemplateExecute(sender); };
+    actSaveRTemplate->OnExecute = [this](TAction* sender) { actSaveRTemplateExecute(sender); };
     for (TAction* action : {actPrintReport, actRepHTM})
         action->OnUpdate = [this](TAction* sender) { actRepActiveUpdate(sender); };
 }
@@ -162,6 +165,40 @@ void TMainForm::actPrintReportExecute(QObject* /*sender*/)
 {
     if (TFrameRep* frame = FindFrameRep(nullptr)) frame->PrintReport();
 }
+
+// --- the template dialog -------------------------------------------------
+
+TDlgReport& TMainForm::ReportDialog()
+{
+    if (!DlgReport) new TDlgReport(this);
+    return *DlgReport;
+}
+
+int TMainForm::RunReportDialog(bool open)
+{
+    TFrameRep* frame = FindFrameRep(nullptr);
+    // While the worker builds the report the page holds none.
+    if (!frame || !frame->report) return 0;
+    TDlgReport& dialog = ReportDialog();
+    dialog.mode = open;
+    dialog.report = frame->report;
+    const int result = dialog.Execute();
+    // The report is the page's; the dialog does not keep it alive.
+    dialog.report.reset();
+    if (result != TDlgReport::kResultOk) return result;
+    // The page's report now matches its file.
+    frame->editedSinceRead = false;
+    frame->UpdateCaptions();
+    if (open) {
+        frame->SyncTemplateTree();
+        SetModified(5);
+    }
+    return result;
+}
+
+void TMainForm::actLoadRTemplateExecute(QObject* /*sender*/) { RunReportDialog(true); }
+
+void TMainForm::actSaveRTemplateExecute(QObject* /*sender*/) { RunReportDialog(false); }
 
 void TMainForm::actRepActiveUpdate(QObject* sender)
 {

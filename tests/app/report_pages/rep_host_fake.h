@@ -30,14 +30,19 @@ public:
     std::string user = dir.Path() + "/user/en/reports/";
     std::vector<std::uint8_t> modified;
     URManager undo;
+    bool undoLock = false;
+    std::vector<std::string> templateNames;
     TImageList images;
 
     const TImageList* RepImages() override { return &images; }
     RepToolActions RepActions() override { return {}; }
     void RepModified(std::uint8_t kind) override { modified.push_back(kind); }
     URManager& RepUndo() override { return undo; }
+    bool RepUndoLock() const override { return undoLock; }
+    void SetRepUndoLock(bool lock) override { undoLock = lock; }
     std::string RepReportsDir() override { return shipped; }
     std::string RepUserReportsDir() override { return user; }
+    std::vector<std::string> RepTemplateNames() override { return templateNames; }
 };
 
 // A template document at path whose report is named name, with its main

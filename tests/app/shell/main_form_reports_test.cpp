@@ -6,6 +6,7 @@
 #include "app/calc/q6d_thread.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/registry.h"
+#include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/report_pages/rep_host_fake.h"
 #include "app/solution/sol_frame.h"
@@ -15,8 +16,12 @@
 #include "support/small_solution.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -350,6 +355,71 @@ TEST(StepMenuCaption, TheBoldPartAndTheImageOfANodeCaption)
         EXPECT_EQ(StepMenuCaption(c.html, image), c.caption) << c.html;
         EXPECT_EQ(image, c.image) << c.html;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each showing runs the next step, which works the dialog and answers.
+class DialogSteps final : public ScriptedModal {
+public:
+    std::deque<std::function<int(QDialog&)>> steps;
+    int RunForm(QDialog& dialog) override
+    {
+        forms.push_back(dialog.windowTitle());
+        if (steps.empty()) return QDialog::Rejected;
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        return step(dialog);
+    }
+};
+
+TEST_F(ReportsTest, TheTemplateActionsOpenTheDialogOnTheReportPageInFront)
+{
+    PlantTemplate(User() + "b.q6t", "b", "from b");
+    PlantTemplate(Shipped() + "a.q6t", "a");
+    PlantTemplate(Shipped() + "Report.q6t", "Report");
+    DialogSteps steps;
+    TFrameSol* source = AddSolPage(false);
+    // Nothing in front that holds a report.
+    form.actLoadRTemplateExecute(nullptr);
+    EXPECT_TRUE(steps.forms.empty());
+
+    TPagerPage* page = NewPage();
+    auto* frame = new TFrameRep(page, source, "", Ptr<Report>(new Report));
+    form.pagerMain->SetActivePageIndex(page->PageIndex());
+    form.kinds.clear();
+    steps.steps.push_back([&](QDialog&) {
+        // The default template first, the others in byte order.
+        EXPECT_EQ(DlgReport->listRepors->count(), 3);
+        EXPECT_EQ(DlgReport->listRepors->item(0)->text(), "Report");
+        EXPECT_EQ(DlgReport->listRepors->item(2)->text(), "b");
+        DlgReport->listRepors->setCurrentRow(2);
+        DlgReport->listReporsChange();
+        return DlgReport->result();
+    });
+    form.actLoadRTemplateExecute(nullptr);
+    ASSERT_TRUE(DlgReport);
+    EXPECT_EQ(DlgReport->parent(), &form);
+    EXPECT_EQ(frame->report->report, "from b");
+    EXPECT_EQ(page->Caption(), "b 1-1");
+    EXPECT_EQ(form.kinds, std::vector<std::uint8_t>{5});
+    EXPECT_FALSE(frame->editedSinceRead);
+    // The page's report is not kept by the dialog.
+    EXPECT_FALSE(DlgReport->report);
+
+    steps.steps.push_back([&](QDialog&) {
+        EXPECT_FALSE(DlgReport->editReportName->isHidden());
+        DlgReport->editReportName->setText(QStringLiteral("saved"));
+        DlgReport->OKBtn->click();
+        return DlgReport->result();
+    });
+    form.actSaveRTemplateExecute(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(User() + "saved.q6t"));
+    EXPECT_EQ(frame->report->name, "saved");
+    EXPECT_EQ(page->Caption(), "saved 1-1");
+    EXPECT_EQ(steps.forms, (std::vector<QString>{QStringLiteral("Reports"), QStringLiteral("Reports")}));
 }
 
 }  // namespace
