@@ -6,6 +6,7 @@
 #include "app/help/about_box.h"
 #include "app/help/examp_form.h"
 #include "app/platform/application.h"
+#include "app/report_pages/dlg_report.h"
 #include "app/shell/main_form.h"
 
 namespace {
@@ -30,6 +31,7 @@ TProgramWindows::~TProgramWindows()
     soapForm.reset();
     alertForm.reset();
     aboutBox.reset();
+    dlgReport.reset();
     mainForm.reset();
 }
 
@@ -37,6 +39,7 @@ std::unique_ptr<TProgramWindows> CreateProgramWindows(const TWindowMade& made)
 {
     auto windows = std::make_unique<TProgramWindows>();
     TMainForm& form = Made(windows->mainForm, std::make_unique<TMainForm>(), made);
+    Made(windows->dlgReport, std::make_unique<TDlgReport>(&form), made);
     TAboutBox& about = Made(windows->aboutBox, std::make_unique<TAboutBox>(form.langs, form.exeDir, &form), made);
     about.OnShowHelpTopic = [&form](const std::string& topic) { return form.ShowHelpTopic(topic); };
     Made(windows->alertForm, std::make_unique<TAlertForm>(form.langs, &form.ilistMain), made);

@@ -10,6 +10,7 @@ class QApplication;
 class TAboutBox;
 class TAlertForm;
 class TAlertSetForm;
+class TDlgReport;
 class TExampForm;
 class TMainForm;
 class TSoapForm;
@@ -23,6 +24,7 @@ struct TProgramWindows {
     TProgramWindows& operator=(const TProgramWindows&) = delete;
 
     std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TDlgReport> dlgReport;
     std::unique_ptr<TAboutBox> aboutBox;
     std::unique_ptr<TAlertForm> alertForm;
     std::unique_ptr<TSoapForm> soapForm;

@@ -16,6 +16,7 @@
 #include "app/platform/links.h"
 #include "app/platform/registry.h"
 #include "app/platform/tool_bar.h"
+#include "app/report_pages/dlg_report.h"
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
 #include "support/comma_locale.h"
@@ -47,9 +48,9 @@ TEST(ProgramStart, TheWindowsAreMadeInTheirOrderEachInItsGlobal)
         made.push_back(window.objectName().toStdString());
         windows.push_back(&window);
     });
-    EXPECT_EQ(made, (std::vector<std::string>{"MainForm", "AboutBox", "AlertForm", "SoapForm", "AlertSetForm",
-                                              "ExampForm"}));
-    const std::vector<QWidget*> globals{MainForm, AboutBox, AlertForm, SoapForm, AlertSetForm, ExampForm};
+    EXPECT_EQ(made, (std::vector<std::string>{"MainForm", "DlgReport", "AboutBox", "AlertForm", "SoapForm",
+                                              "AlertSetForm", "ExampForm"}));
+    const std::vector<QWidget*> globals{MainForm, DlgReport, AboutBox, AlertForm, SoapForm, AlertSetForm, ExampForm};
     EXPECT_EQ(windows, globals);
     EXPECT_EQ(program->mainForm.get(), MainForm);
     EXPECT_TRUE(mainFormReady);
@@ -57,6 +58,7 @@ TEST(ProgramStart, TheWindowsAreMadeInTheirOrderEachInItsGlobal)
     EXPECT_TRUE(AboutBox->OnShowHelpTopic);
     program.reset();
     EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(DlgReport, nullptr);
     EXPECT_EQ(AboutBox, nullptr);
     EXPECT_EQ(AlertForm, nullptr);
     EXPECT_EQ(ExampForm, nullptr);
