@@ -73,6 +73,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RoutePageEvents();
     RouteFileEvents();
     RouteStartEvents();
+    RouteLanguageEvents();
     commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
@@ -593,8 +594,6 @@ void TMainForm::UpdateCaption()
     if (modified != 0) caption += "*";
     setWindowTitle(TGridView::ScreenText(caption));
 }
-
-void TMainForm::BuildLanguageMenu() {}
 
 std::string TMainForm::GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle)
 {
