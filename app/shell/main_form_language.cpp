@@ -11,6 +11,7 @@
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/hint_window.h"
+#include "app/platform/html_label.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
@@ -98,6 +99,10 @@ void TMainForm::ApplyLanguage()
     LangText* current = CurrentLanguage(langs);
     if (!current) return;
     LangText& lang = *current;
+    // The numbered texts a language lacks would read as empty (the solution
+    // name, the containers' names): their English defaults enter it first,
+    // as they entered the language of the start.
+    RegisterGridTexts();
 
     lang.ApplyUndoRedo(undoRedo).CollectUndoRedo(undoRedo);
     SwitchTexts(lang, textComponents);

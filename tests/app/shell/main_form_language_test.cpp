@@ -181,6 +181,20 @@ TMenuItem* LanguageItem(TMainForm& form, const std::string& code)
     return nullptr;
 }
 
+// The key of the items grid's first described column, and that column.
+std::string FirstColumnKey(TMainForm& form, int& column)
+{
+    GridMng* items = form.gridMngs[form.gridItm];
+    for (int col = 0; col < items->grid.AllColCount(); ++col) {
+        const ObjGridColDescr* descr = items->GetColDescr(static_cast<std::uint8_t>(col));
+        if (descr && !descr->key.empty()) {
+            column = col;
+            return descr->key;
+        }
+    }
+    return std::string();
+}
+
 std::string Screen(const QString& text) { return TGridView::EngineText(text); }
 
 class LanguageSwitchTest : public ::testing::Test {
@@ -189,14 +203,7 @@ protected:
     {
         trace.lock = &form.undoLock;
         folder.ruHasPageTask = ruHasPageTask;
-        GridMng* items = form.gridMngs[form.gridItm];
-        for (int col = 0; col < items->grid.AllColCount() && folder.columnKey.empty(); ++col) {
-            if (const ObjGridColDescr* descr = items->GetColDescr(static_cast<std::uint8_t>(col)))
-                if (!descr->key.empty()) {
-                    folder.columnKey = descr->key;
-                    column = col;
-                }
-        }
+        folder.columnKey = FirstColumnKey(form, column);
         folder.nodeKey = ReportNodeDescriptors::Get(tnStepStyles).key;
     }
 
@@ -209,6 +216,7 @@ protected:
         sol->show();
         auto* repPage = new TPagerPage(&form, form.pagerMain);
         rep = new TFrameRep(repPage, sol, "default", Ptr<Report>(new Report));
+        rep->ShowReport();
         rep->show();
         UseLanguages(form, dir.Path());
         hooks.emplace_back(new TracedHooks(trace, "MainForm", form.textComponents));
@@ -304,6 +312,10 @@ TEST_F(LanguageSwitchTest, EveryOpenWindowTakesTheChosenLanguageAndBackAgain)
 
 TEST_F(LanguageSwitchTest, WindowsAreSwitchedInTheirOrderEachAppliedThenCollected)
 {
+    TextElement& task = form.langs.FindLanguage("ru")->forms["MainForm"]["_PageTask"];
+    task.check = true;
+    task.img = 7;
+    task.help = "kept";
     Switch("ru");
     const std::vector<std::string> expected = {
         "MainForm apply", "MainForm collect", "FrameSol apply",    "FrameSol collect",
@@ -320,6 +332,13 @@ TEST_F(LanguageSwitchTest, WindowsAreSwitchedInTheirOrderEachAppliedThenCollecte
     EXPECT_FALSE(ru.others["undo_redo"].empty());
     EXPECT_GT(ru.tables["itm"].size(), 1u);
     EXPECT_TRUE(ru.forms["AlertFor"].Find("CheckBoxShow"));
+    // The task page's element keeps what the window does not show.
+    const TextElement& collected = ru.forms["MainForm"]["_PageTask"];
+    EXPECT_EQ(collected.name, "ru:Task");
+    EXPECT_TRUE(collected.check);
+    EXPECT_EQ(collected.img, 7);
+    EXPECT_EQ(collected.help, "kept");
+    EXPECT_FALSE(ru.forms["MainForm"].name.empty());
 }
 
 TEST_F(LanguageSwitchTest, ADialogGivenToTheWindowIsSwitchedBeforeTheGrids)
@@ -441,17 +460,6 @@ TEST_F(LanguageSwitchTest, TheTextEditorsEditsReachTheWindowsWithoutASwitch)
     EXPECT_FALSE(form.undoLock);
 }
 
-TEST_F(LanguageSwitchTest, APictureOfTheWindowInRussian)
-{
-    Switch("ru");
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QCoreApplication::processEvents();
-    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/main-window-ru.png");
-    ASSERT_TRUE(form.grab().save(path, "PNG"));
-    std::cout << "main window in Russian: " << path.toStdString() << std::endl;
-}
-
 class LanguageWithoutTaskPageTest : public LanguageSwitchTest {
 protected:
     LanguageWithoutTaskPageTest() : LanguageSwitchTest(false) {}
@@ -492,6 +500,27 @@ TEST(LanguageChoice, SurvivesARestartInTheSameConfigFolder)
     EXPECT_FALSE(LanguageItem(next, "en")->Checked());
     EXPECT_EQ(next.pageTask->Caption(), QString("ru:Task"));
     EXPECT_EQ(next.mnFile->Caption(), QString("ru:File"));
+}
+
+TEST(LanguageChoice, APictureOfTheWindowInRussian)
+{
+    CleanSettings clean;
+    testsupport::ScratchDir dir("lang-picture");
+    TMainForm form;
+    LanguageFolder folder;
+    int column = -1;
+    folder.columnKey = FirstColumnKey(form, column);
+    folder.nodeKey = "unused";
+    ASSERT_NO_FATAL_FAILURE(folder.Write(dir.Path()));
+    UseLanguages(form, dir.Path());
+    form.langMenuClick(LanguageItem(form, "ru"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/main-window-ru.png");
+    ASSERT_TRUE(form.grab().save(path, "PNG"));
+    std::cout << "main window in Russian: " << path.toStdString() << std::endl;
+    EXPECT_EQ(form.pageTask->Caption(), QString("ru:Task"));
 }
 
 }  // namespace
