@@ -75,6 +75,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RouteStartEvents();
     RouteReportEvents();
     RouteHelpEvents();
+    RouteLanguageEvents();
     commandLine = QCoreApplication::arguments();
     // The designed client area.
     resize(817, 729);
@@ -597,8 +598,6 @@ void TMainForm::UpdateCaption()
     if (modified != 0) caption += "*";
     setWindowTitle(TGridView::ScreenText(caption));
 }
-
-void TMainForm::BuildLanguageMenu() {}
 
 std::string TMainForm::GetVehicleKindName(const Ptr<KESL::Q6D::IVehicle>& vehicle)
 {

@@ -4,7 +4,9 @@
 // program, and shows the document's name and modified state in its caption.
 // The components keep the names the language texts are keyed by; the
 // handlers of the actions are added by the units that specify them.
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -62,7 +64,19 @@ class TTimer;
 class TUndoControls;
 class GridMngMaker;
 
-class TMainForm : public QMainWindow, public IGridHost, public ICalcHost, public ISolHost, public IRepHost {
+// A dialog outside the window whose texts follow a language switch. The
+// dialog guards its registry, which goes with it.
+struct TLanguageWindow {
+    QPointer<QDialog> window;
+    TComponentRegistry* texts = nullptr;
+};
+
+class TMainForm : public QMainWindow,
+                  public IGridHost,
+                  public ICalcHost,
+                  public ISolHost,
+                  public IRepHost,
+                  public TextHooks {
 public:
     // The grid managers come from the maker, the default one when null.
     explicit TMainForm(QWidget* owner = nullptr, GridMngMaker* maker = nullptr);
@@ -174,7 +188,11 @@ public:
     URManager undoRedo;
     bool contextHelpMode = false;
     // The components the language texts reach, in design order.
-    TComponentRegistry textComponents{this};
+    TComponentRegistry textComponents{this, this};
+    // The text editor and the template dialog, set by whoever makes them;
+    // the editor is what actTextEdit shows.
+    TLanguageWindow textEditor;
+    TLanguageWindow reportDialog;
 
     // Runs once, at the end of the constructor.
     void FormCreate(QObject* sender);
@@ -182,8 +200,23 @@ public:
     // pages, 5 report pages, 6 several changes.
     virtual void SetModified(const std::uint8_t& kind);
     void UpdateCaption();
-    // Fills the language menu; the language menu's unit gives it its items.
+    // An item per language of the store, in its order, the current one
+    // checked; an item's place is its language's index.
     void BuildLanguageMenu();
+    // The sender's language becomes current and every open window, page,
+    // grid and dialog takes its texts, collecting what the language lacks
+    // into it; without a sender the current language is applied again.
+    // Another sender, or the current language's item, changes nothing. A
+    // failure on the way ends the switch silently; undoLock is cleared.
+    void langMenuClick(QObject* sender);
+    // The text editor, modally; then its edits reach every window.
+    void actTextEditExecute(QObject* sender);
+    // The window's own texts beyond its controls: the task page's caption
+    // and hint under "_PageTask", the container's name (hint 27) when it
+    // has none, and the character set recorded on the panels, grids, tree,
+    // hint window and menu.
+    void CollectTexts(TextContainer& container) override;
+    void ApplyTexts(TextContainer& container) override;
     // Grid and panel events: each goes to the manager of its sender, and a
     // sender without one changes nothing. Texts are engine texts.
     void gridGetEditorType(QObject* sender, int col, int row, TEditorType& type);
@@ -550,6 +583,12 @@ private:
     // Binds the Help menu, the mode's timer, the connection dialog, server
     // mode and the debug check.
     void RouteHelpEvents();
+    // Binds the text editor action.
+    void RouteLanguageEvents();
+    // The language step of langMenuClick: false when nothing is to change.
+    bool ChooseLanguage(QObject* sender);
+    // Every window's texts from the current language, in a fixed order.
+    void ApplyLanguage();
     TTaskPageHeights MeasureTaskPage() const;
     // The manager of a component, null for none; the view of a grid.
     GridMng* ManagerOf(const QObject* component) const;
