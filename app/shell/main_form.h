@@ -189,10 +189,8 @@ public:
     bool contextHelpMode = false;
     // The components the language texts reach, in design order.
     TComponentRegistry textComponents{this, this};
-    // The text editor and the template dialog, set by whoever makes them;
-    // the editor is what actTextEdit shows.
+    // The text editor, set by whoever makes it; what actTextEdit shows.
     TLanguageWindow textEditor;
-    TLanguageWindow reportDialog;
 
     // Runs once, at the end of the constructor.
     void FormCreate(QObject* sender);

@@ -15,6 +15,7 @@
 #include "app/platform/html_tree.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
+#include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
 
@@ -121,7 +122,7 @@ void TMainForm::ApplyLanguage()
     }
 
     SwitchTexts(lang, textEditor);
-    SwitchTexts(lang, reportDialog);
+    if (DlgReport) SwitchTexts(lang, DlgReport->textComponents);
     SwitchTexts(lang, ManagerOf(gridItm));
     SwitchTexts(lang, ManagerOf(gridVeh));
     SwitchTexts(lang, ManagerOf(gridAlg));
