@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/platform/image_list.h"
+#include "app/platform/print_dialog.h"
 #include "app/report_pages/rep_host.h"
 #include "app/undo/undo_redo.h"
 #include "io/xml.h"
@@ -31,6 +32,7 @@ public:
     std::vector<std::uint8_t> modified;
     URManager undo;
     TImageList images;
+    TPrintDialog print;
 
     const TImageList* RepImages() override { return &images; }
     RepToolActions RepActions() override { return {}; }
@@ -38,6 +40,7 @@ public:
     URManager& RepUndo() override { return undo; }
     std::string RepReportsDir() override { return shipped; }
     std::string RepUserReportsDir() override { return user; }
+    TPrintDialog* RepPrintDialog() override { return &print; }
 };
 
 // A template document at path whose report is named name, with its main
