@@ -121,17 +121,8 @@ void THtmlView::LoadFromString(const std::string& text)
 
 void THtmlView::LoadFromHtml(const QString& html)
 {
-    // Keyed as well: the document would read an image named by a path itself.
-    std::vector<std::string> sources;
     ++generation_;
-    const std::string keyed =
-        ReplaceImageSources(html.toStdString(), sources, kKeyScheme + std::to_string(generation_) + ".");
-    std::vector<QString> decoded;
-    for (std::string& source : sources) {
-        decoded.push_back(QString::fromStdString(source));
-        source = KESL::Utf8ToCp1251(source);
-    }
-    ShowKeyed(QString::fromStdString(keyed), std::move(sources), std::move(decoded));
+    ShowKeyed(html, {}, {});
     text_.clear();
 }
 
@@ -189,9 +180,19 @@ bool THtmlView::FollowLink(const QUrl& link)
 
 QVariant THtmlView::loadResource(int type, const QUrl& name)
 {
-    // A null answer would let the document read "file:" references itself.
-    const QVariant nothing = QByteArray();
-    if (type != QTextDocument::ImageResource) return nothing;
+    // A null answer would let the document read "file:" references itself,
+    // and an image that does not load would be read from its name as a
+    // path: an image not served is the usual missing-picture sign.
+    if (type != QTextDocument::ImageResource) return QByteArray();
+    static const QImage missing = [] {
+        QImage sign(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (sign.isNull()) {
+            sign = QImage(1, 1, QImage::Format_ARGB32);
+            sign.fill(Qt::transparent);
+        }
+        return sign;
+    }();
+    const QVariant nothing = missing;
     const QString text = name.toString(QUrl::None);
     if (text.startsWith(QString::fromStdString(kKeyScheme))) {
         // "<generation>.<index>": keys of an earlier page find nothing.
@@ -209,7 +210,6 @@ QVariant THtmlView::loadResource(int type, const QUrl& name)
             const QByteArray bytes = OnImageRequest(source);
             QImage picture;
             if (!bytes.isEmpty() && picture.loadFromData(bytes)) return picture;
-            if (!bytes.isEmpty()) return nothing;
         }
         const QVariant image = ImageFor(QUrl(decoded, QUrl::TolerantMode));
         return image.isNull() ? nothing : image;

@@ -24,7 +24,8 @@ public:
     // image source is swapped for a private key first, so the image request
     // sees it exactly as written, before any decoding or URL parsing.
     void LoadFromString(const std::string& text);
-    // A page already decoded; its image sources are keyed the same way.
+    // A page already decoded; its sources stay as written and reach no
+    // image request.
     void LoadFromHtml(const QString& html);
     const std::string& Text() const { return text_; }
     // A window colour word, 0x00BBGGRR.
