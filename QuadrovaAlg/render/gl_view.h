@@ -97,6 +97,9 @@ public:
     // 0 while all elements are shown; the planes under level -1.
     int StepCount() const;
     const StepStyle& GetStepStyle() const { return style_; }
+    // The steps of the shown element are counted anew by the next
+    // selection; the step itself is kept.
+    void SetStepStyle(const StepStyle& style) { style_ = style; }
     const Ptr<GLDraw>& GetPainter() const { return painter_; }
 
     // The frames zoom by multiplying it.

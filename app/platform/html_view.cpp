@@ -4,7 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPalette>
+#include <QPrinter>
+#include <QTextDocument>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "app/platform/image_list.h"
 #include "io/cp1251.h"
@@ -24,15 +32,104 @@ THtmlView::THtmlView(QWidget* parent, const QString& name, const TImageList* ima
     });
 }
 
+namespace {
+
+// The scheme of the keys that stand for the page's image sources.
+const std::string kKeyScheme = "x-qimg:";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':'; }
+
+bool SameLetters(const std::string& text, std::size_t at, const char* word)
+{
+    for (std::size_t i = 0; word[i]; ++i) {
+        if (at + i >= text.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string THtmlView::ReplaceImageSources(const std::string& text, std::vector<std::string>& sources,
+                                           const std::string& prefix)
+{
+    sources.clear();
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        std::size_t p = at + 1;
+        if (!SameLetters(text, p, "img") || (p + 3 < text.size() && IsNameChar(text[p + 3]))) {
+            at = p;
+            continue;
+        }
+        p += 3;
+        // Attributes up to the tag's end; quoted values may hold ">".
+        while (p < text.size() && text[p] != '>') {
+            if (IsBlank(text[p]) || text[p] == '/') {
+                ++p;
+                continue;
+            }
+            const std::size_t nameStart = p;
+            while (p < text.size() && !IsBlank(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '/') ++p;
+            const std::size_t nameEnd = p;
+            std::size_t q = p;
+            while (q < text.size() && IsBlank(text[q])) ++q;
+            if (q >= text.size() || text[q] != '=') continue;
+            ++q;
+            while (q < text.size() && IsBlank(text[q])) ++q;
+            std::size_t valueStart = q, valueEnd = q, after = q;
+            if (q < text.size() && (text[q] == '"' || text[q] == '\'')) {
+                valueStart = q + 1;
+                valueEnd = text.find(text[q], valueStart);
+                if (valueEnd == std::string::npos) valueEnd = text.size();
+                after = std::min(valueEnd + 1, text.size());
+            } else {
+                while (valueEnd < text.size() && !IsBlank(text[valueEnd]) && text[valueEnd] != '>') ++valueEnd;
+                after = valueEnd;
+            }
+            if (nameEnd - nameStart == 3 && SameLetters(text, nameStart, "src")) {
+                out.append(text, copied, nameStart - copied);
+                out += "src=\"";
+                out += prefix;
+                out += std::to_string(sources.size());
+                out += '"';
+                sources.push_back(text.substr(valueStart, valueEnd - valueStart));
+                copied = after;
+            }
+            p = after;
+        }
+        at = p;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
 void THtmlView::LoadFromString(const std::string& text)
 {
-    LoadFromHtml(QString::fromStdString(KESL::Cp1251ToUtf8(text)));
+    std::vector<std::string> sources;
+    ++generation_;
+    const std::string keyed = ReplaceImageSources(text, sources, kKeyScheme + std::to_string(generation_) + ".");
+    std::vector<QString> decoded;
+    for (const std::string& source : sources) decoded.push_back(QString::fromStdString(KESL::Cp1251ToUtf8(source)));
+    ShowKeyed(QString::fromStdString(KESL::Cp1251ToUtf8(keyed)), std::move(sources), std::move(decoded));
     text_ = text;
 }
 
 void THtmlView::LoadFromHtml(const QString& html)
 {
+    ++generation_;
+    ShowKeyed(html, {}, {});
     text_.clear();
+}
+
+void THtmlView::ShowKeyed(const QString& html, std::vector<std::string> sources, std::vector<QString> decoded)
+{
+    sources_ = std::move(sources);
+    decoded_ = std::move(decoded);
     setSearchPaths({});
     document()->setBaseUrl(QUrl());
     setHtml(html);
@@ -83,7 +180,46 @@ bool THtmlView::FollowLink(const QUrl& link)
 
 QVariant THtmlView::loadResource(int type, const QUrl& name)
 {
-    if (type != QTextDocument::ImageResource) return {};
+    // A null answer would let the document read "file:" references itself,
+    // and an image that does not load would be read from its name as a
+    // path: an image not served is the usual missing-picture sign.
+    if (type != QTextDocument::ImageResource) return QByteArray();
+    static const QImage missing = [] {
+        QImage sign(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (sign.isNull()) {
+            sign = QImage(1, 1, QImage::Format_ARGB32);
+            sign.fill(Qt::transparent);
+        }
+        return sign;
+    }();
+    const QVariant nothing = missing;
+    const QString text = name.toString(QUrl::None);
+    if (text.startsWith(QString::fromStdString(kKeyScheme))) {
+        // "<generation>.<index>": keys of an earlier page find nothing.
+        const QStringList parts = text.mid(qsizetype(kKeyScheme.size())).split(QLatin1Char('.'));
+        bool ok = parts.size() == 2 && parts[0] == QString::number(generation_);
+        const qsizetype index = ok ? parts[1].toLongLong(&ok) : -1;
+        if (!ok || index < 0 || std::size_t(index) >= sources_.size()) return nothing;
+        const std::string& source = sources_[std::size_t(index)];
+        const QString& decoded = decoded_[std::size_t(index)];
+        if (images_ && TImageList::IndexOfSource(decoded) >= 0) {
+            const QVariant image = ImageFor(QUrl(decoded, QUrl::TolerantMode));
+            return image.isNull() ? nothing : image;
+        }
+        if (OnImageRequest) {
+            const QByteArray bytes = OnImageRequest(source);
+            QImage picture;
+            if (!bytes.isEmpty() && picture.loadFromData(bytes)) return picture;
+        }
+        const QVariant image = ImageFor(QUrl(decoded, QUrl::TolerantMode));
+        return image.isNull() ? nothing : image;
+    }
+    const QVariant image = ImageFor(name);
+    return image.isNull() ? nothing : image;
+}
+
+QVariant THtmlView::ImageFor(const QUrl& name)
+{
     if (images_) {
         const int index = TImageList::IndexOfSource(name.toString());
         if (index >= 0) return images_->Pixmap(index);
@@ -94,4 +230,50 @@ QVariant THtmlView::loadResource(int type, const QUrl& name)
     QImage picture(file);
     if (picture.isNull()) return {};
     return picture;
+}
+
+std::unique_ptr<QTextDocument> THtmlView::PrintDocument(QPrinter& printer)
+{
+    if (printMonochrome) printer.setColorMode(QPrinter::GrayScale);
+    const double margin = printMarginCm * 10.0;
+    printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+    printer.setFullPage(false);
+    // A child of the page's document: images it has not loaded yet are asked
+    // of this view as well.
+    std::unique_ptr<QTextDocument> copy(document()->clone(document()));
+    QFont font = copy->defaultFont();
+    font.setFamily(QStringLiteral("Times New Roman"));
+    copy->setDefaultFont(font);
+    copy->documentLayout()->setPaintDevice(&printer);
+    copy->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    return copy;
+}
+
+int THtmlView::NumPrinterPages(QPrinter& printer)
+{
+    return std::max(1, PrintDocument(printer)->pageCount());
+}
+
+bool THtmlView::Print(QPrinter& printer, int first, int last)
+{
+    const std::unique_ptr<QTextDocument> copy = PrintDocument(printer);
+    const int pages = std::max(1, copy->pageCount());
+    first = std::clamp(first, 1, pages);
+    last = std::clamp(last, first, pages);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QSizeF page = copy->pageSize();
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int number = first; number <= last; ++number) {
+        if (number != first) printer.newPage();
+        const QRectF shown(0.0, (number - 1) * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0.0, -shown.top());
+        painter.setClipRect(shown);
+        context.clip = shown;
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
 }

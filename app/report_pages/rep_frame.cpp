@@ -127,6 +127,11 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     MakeEditor();
     splitterEdit = new TSplitter(pnlMain, QStringLiteral("splitterEdit"), pnlEditReport);
     htmlReport = new THtmlView(pnlMain, QStringLiteral("htmlReport"), images);
+    htmlReport->OnImageRequest = [this](const std::string& source) {
+        QByteArray stream;
+        htmlReportImageRequest(htmlReport, source, stream);
+        return stream;
+    };
     mainColumn->addWidget(pnlEditReport);
     mainColumn->addWidget(splitterEdit);
     mainColumn->addWidget(htmlReport, 1);
@@ -307,7 +312,6 @@ void TFrameRep::OnResult(Solution* copy, Report* built, int)
     if (report && source && source->GetSolution()) report->sol = source->GetSolution();
 }
 
-void TFrameRep::OnPicture(const std::string&, int, int, const StepStyle&, double) {}
 
 // --- showing -------------------------------------------------------------
 

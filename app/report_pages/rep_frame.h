@@ -22,6 +22,7 @@
 #include "reports/report.h"
 
 class ObjGridColDescr;
+class QByteArray;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
@@ -130,7 +131,11 @@ public:
     // Takes the built report back with a reference of its own; the solution
     // is the worker's copy and goes.
     void OnResult(KESL::Q6D::Solution* solution, KESL::Q6D::Report* report, int pageId) override;
-    // The report's pictures are not rendered yet: images keep their sources.
+    // A "q6d:" link of the report being built, asked on the window thread
+    // while the worker waits: the view takes the style and the link's
+    // settings, and a picture not cached yet is rendered and cached under
+    // the link's key, at the larger of width and height (500 at least)
+    // times the scale. The report keeps its image sources either way.
     void OnPicture(const std::string& source, int width, int height, const KESL::Q6D::StepStyle& style,
                    double scale) override;
 
@@ -213,9 +218,14 @@ public:
     // file read again, unless the page holds edits not saved or the worker
     // holds the report.
     void ReloadTemplate();
-    // Printing is not built yet. Virtual, so the window's print action can
-    // be watched on its own.
-    virtual void PrintReport() {}
+    // The cached picture of an image source under the report's step style
+    // is appended to the stream; a source without a picture (or without a
+    // report) leaves it as it was.
+    void htmlReportImageRequest(QObject* sender, const std::string& source, QByteArray& stream);
+    // The window's print dialog offers pages 1 to the count the printer
+    // gets; the chosen range is printed, else every page. Virtual, so the
+    // window's print action can be watched on its own.
+    virtual void PrintReport();
 
     // The translation store's hooks: the node catalogue's texts, and the
     // character set of the frame's text controls.

@@ -481,6 +481,15 @@ public:
     void SolModified(std::uint8_t kind) override { SetModified(kind); }
     void SolCalcError() override;
     std::string SolRestFile() override { return restAutosave; }
+    TMenuItem* SolStepMenu() override { return pmenuSStyle; }
+    void SolBuildStepLevelMenu(TMenuItem* menu, int level) override
+    {
+        BuildStepLevelMenu(menu, static_cast<KESL::Char>(level));
+    }
+    void SolBuildStepDirMenu(TMenuItem* menu, int direction) override
+    {
+        BuildStepDirMenu(menu, static_cast<KESL::UShort>(direction));
+    }
 
     // The folder code of the current language.
     std::string GetLanguageCode() const;

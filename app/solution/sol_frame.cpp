@@ -136,6 +136,7 @@ TFrameSol::TFrameSol(QWidget* owner, const Ptr<Solution>& sol, int number)
     MakeToolBar();
     MakePages();
     MakeView3d();
+    MakeStepControls();
     RegisterTextComponents();
     layout->addWidget(tbarSol);
     layout->addWidget(pagerSol, 1);

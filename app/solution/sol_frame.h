@@ -22,6 +22,7 @@
 #include "reports/report_info.h"
 #include "reports/report_res_step.h"
 
+class QByteArray;
 class QPlainTextEdit;
 class QToolButton;
 class TFrameThr;
@@ -161,11 +162,24 @@ public:
     void LoadLayout();
     // The keyboard focus to the 3-D view, when its page is shown.
     void FocusView();
-    // The level (-1 to 5) and direction (0 to 2) of the steps shown; only
-    // kept so far, the views and tables do not follow yet.
-    void SetStepStyle(KESL::Char level) { stepStyle.level = level; }
-    void SetStepDirection(KESL::UShort direction) { stepStyle.direction = direction; }
-    // After the page's texts changed: nothing to redo yet.
+    // The level (-1 to 5) or direction (0 to 2) of the steps shown, the
+    // other half kept: both views take the style, then the table and the
+    // tree are built anew and the tree selects the 3-D view's step
+    // (sol_steps.cpp).
+    void SetStepStyle(KESL::Char level);
+    void SetStepDirection(KESL::UShort direction);
+    // The buttons pop the window's step menu up under their lower-left
+    // corner, refilled first with the page's level or direction.
+    void toolSStyleLevelClick(QToolButton* sender);
+    void toolSStyleDirClick(QToolButton* sender);
+    void toolSStyleLevelDropDown(QToolButton* sender);
+    void toolSStyleDirDropDown(QToolButton* sender);
+    // A picture of the steps page: the summary view rendered with the
+    // source's settings (after its scheme), 500 x 500, cached by the source
+    // and the step style; an entry left empty is rendered again. Its bytes
+    // are appended to the stream; without a summary view nothing is.
+    void htmlSolStepsImageRequest(QObject* sender, const std::string& source, QByteArray& stream);
+    // After the page's texts changed: nothing to redo.
     void Refresh() {}
     // The tree moves to the View or the Steps panel, keeping its width.
     void pagerSolChange(QObject* sender);
@@ -243,6 +257,8 @@ private:
 
     void MakeToolBar();
     void MakePages();
+    // The step buttons' texts and events, the steps page's pictures.
+    void MakeStepControls();
     void RegisterTextComponents();
     // Every object of a summary row is deleted.
     void DeleteRowObjects();

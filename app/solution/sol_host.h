@@ -32,6 +32,12 @@ public:
     virtual void SolCalcError() = 0;
     // Where a loaded result writes its rest items; empty for nowhere.
     virtual std::string SolRestFile() { return {}; }
+    // The window's shared menu of step levels or directions, null for none,
+    // and its fillers: the level (-1 to 5) or the direction (0 to 2) given
+    // is the checked item.
+    virtual TMenuItem* SolStepMenu() { return nullptr; }
+    virtual void SolBuildStepLevelMenu(TMenuItem* /*menu*/, int /*level*/) {}
+    virtual void SolBuildStepDirMenu(TMenuItem* /*menu*/, int /*direction*/) {}
 
 protected:
     ~ISolHost() = default;

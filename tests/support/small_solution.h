@@ -7,6 +7,7 @@
 #include "core/method.h"
 #include "job/objective.h"
 #include "job/solution.h"
+#include "model/item_list.h"
 
 namespace testsupport {
 
@@ -28,6 +29,18 @@ inline Ptr<KESL::Q6D::Solution> NewSmallCalculation(const Ptr<KESL::Q6D::Objecti
 inline Ptr<KESL::Q6D::Solution> CalculatedSmallSolution()
 {
     const Ptr<KESL::Q6D::Solution> calc = NewSmallCalculation(SmallTaskJob());
+    calc->Calculate();
+    EXPECT_EQ(calc->GetStatus(), KESL::Q6D::Solution::kPacked);
+    return calc;
+}
+
+// The same with every box in one colour (0xRRGGBB), so pictures of it can
+// be told from the page around them.
+inline Ptr<KESL::Q6D::Solution> CalculatedSmallSolutionIn(KESL::ULong colour)
+{
+    const Ptr<KESL::Q6D::Objective> job = SmallTaskJob();
+    for (const Ptr<KESL::Q6D::IItem>& item : *job->GetItems()) item->SetColor(colour);
+    const Ptr<KESL::Q6D::Solution> calc = NewSmallCalculation(job);
     calc->Calculate();
     EXPECT_EQ(calc->GetStatus(), KESL::Q6D::Solution::kPacked);
     return calc;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/platform/image_list.h"
+#include "app/platform/print_dialog.h"
 #include "app/report_pages/rep_host.h"
 #include "app/undo/undo_redo.h"
 #include "io/xml.h"
@@ -33,6 +34,7 @@ public:
     bool undoLock = false;
     std::vector<std::string> templateNames;
     TImageList images;
+    TPrintDialog print;
 
     const TImageList* RepImages() override { return &images; }
     RepToolActions RepActions() override { return {}; }
@@ -43,6 +45,7 @@ public:
     std::string RepReportsDir() override { return shipped; }
     std::string RepUserReportsDir() override { return user; }
     std::vector<std::string> RepTemplateNames() override { return templateNames; }
+    TPrintDialog* RepPrintDialog() override { return &print; }
 };
 
 // A template document at path whose report is named name, with its main

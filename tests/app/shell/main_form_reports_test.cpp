@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <QMenu>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -333,6 +335,41 @@ TEST_F(ReportsTest, StepMenusOfferTheReportTreesChoicesAndSetTheActivePage)
     menu->Items(0)->Shown()->trigger();
     EXPECT_EQ(frame->stepStyle.direction, 2);
     EXPECT_EQ(frame->stepStyle.level, 2);
+}
+
+TEST_F(ReportsTest, ThePagesStepButtonsPopTheMenuUpRefilledWithThePagesStyle)
+{
+    TFrameSol* frame = AddSolPage(true);
+    TMenuItem* menu = form.pmenuSStyle;
+    const auto checked = [&] {
+        QStringList names;
+        for (int i = 0; i < menu->Count(); ++i) {
+            if (menu->Items(i)->Checked()) names << menu->Items(i)->Name();
+        }
+        return names;
+    };
+    EXPECT_EQ(frame->toolSStyleLevel->text(), QStringLiteral("Step &Style"));
+    EXPECT_EQ(frame->toolSStyleDir->toolTip(), QStringLiteral("Choose direction of steps"));
+
+    frame->toolSStyleLevel->click();
+    ASSERT_EQ(menu->Count(), 7);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("ss0")});
+    menu->Menu()->hide();
+    menu->Items(0)->Shown()->trigger();
+    EXPECT_EQ(frame->stepStyle.level, -1);
+    frame->toolSStyleLevel->click();
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("ss-1")});
+    EXPECT_EQ(menu->Items(0)->Caption(), QStringLiteral("Planes"));
+    menu->Menu()->hide();
+
+    frame->toolSStyleDir->click();
+    ASSERT_EQ(menu->Count(), 3);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("sd0")});
+    menu->Menu()->hide();
+    menu->Items(2)->Shown()->trigger();
+    EXPECT_EQ(frame->stepStyle.level, -1);
+    EXPECT_EQ(frame->stepStyle.direction, 2);
+    EXPECT_EQ(frame->view->GetStepStyle().direction, 2);
 }
 
 TEST(StepMenuCaption, TheBoldPartAndTheImageOfANodeCaption)

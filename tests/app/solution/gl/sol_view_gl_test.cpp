@@ -12,6 +12,7 @@
 
 #include "app/platform/action.h"
 #include "app/platform/menu.h"
+#include "app/platform/html_view.h"
 #include "app/platform/pager.h"
 #include "app/solution/sol_frame.h"
 #include "app/view3d/gl_panel.h"
@@ -136,6 +137,45 @@ TEST_F(SolViewGlTest, BoxTitlesShowAndAreMadeAgainAfterAClipboardCopy)
 
     frame.mitm3dClipboard->OnClick(frame.mitm3dClipboard);
     EXPECT_LT(DifferentPixels(Frame(frame), titled), total / 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolViewGlTest, TheSummaryPanelStillPaintsItsBoxesAndTitlesAfterStepPictures)
+{
+    TFrameSol frame(nullptr, RedCalculation(), 1);
+    frame.LoadResult();
+    frame.resize(700, 450);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* panel = dynamic_cast<QOpenGLWidget*>(frame.pnlOpenGLMain);
+    ASSERT_TRUE(panel);
+    frame.mainView->GetPainter()->option->show_box_title = 1;
+    const QImage titled = panel->grabFramebuffer();
+    const int total = titled.width() * titled.height();
+    ASSERT_GT(RedPixels(titled), total / 200);
+
+    // Pictures of the steps page, rendered from the summary view.
+    const std::string link = "q6d: vehicle=0 view=iso1";
+    QByteArray stream;
+    frame.htmlSolStepsImageRequest(frame.htmlSolSteps, link, stream);
+    ASSERT_TRUE(stream.startsWith("\xFF\xD8"));
+    // The panel shows what the last link left; the same state drawn again
+    // without a picture in between is the reference.
+    const QImage after = panel->grabFramebuffer();
+    EXPECT_GT(RedPixels(after), total / 200);
+    frame.mainView->Reset(link.substr(4));
+    frame.mainView->GetPainter()->option->show_box_title = 1;
+    const QImage withTitles = panel->grabFramebuffer();
+    frame.mainView->GetPainter()->option->show_box_title = 0;
+    const QImage without = panel->grabFramebuffer();
+    EXPECT_GT(RedPixels(withTitles), total / 200);
+    EXPECT_GT(DifferentPixels(withTitles, without), total / 1000);
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-summary-after-step-pictures.png");
+    withTitles.save(path);
+    std::cout << "summary view after step pictures: " << path.toStdString() << std::endl;
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+// The report page's pictures: rendered for the "q6d:" links of a build,
+// cached by link and step style, served to the report's view, and printed
+// with the report onto a PDF file through the window's print dialog.
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <iostream>
+#include <gtest/gtest.h>
+
+#include "app/calc/q6d_thread.h"
+#include "app/calc/thr_frame.h"
+#include "app/platform/html_view.h"
+#include "app/platform/pager.h"
+#include "app/report_pages/rep_frame.h"
+#include "app/solution/sol_frame.h"
+#include "app/view3d/view_step_style.h"
+#include "rep_host_fake.h"
+#include "support/event_wait.h"
+#include "support/pdf_tools.h"
+#include "support/scripted_modal.h"
+#include "support/small_solution.h"
+
+namespace {
+
+using namespace KESL::Q6D;
+
+constexpr KESL::ULong kBoxColour = 0xFF0000;
+
+int BoxPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 100 && c.red() >= 2 * c.green() && c.red() >= 2 * c.blue()) ++count;
+        }
+    }
+    return count;
+}
+
+// The view's grabs from the top of its page to its end, one under another.
+QImage ScrolledThrough(THtmlView& view)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    std::vector<QImage> grabs;
+    for (int at = 0;; at += std::max(1, bar->pageStep())) {
+        bar->setValue(at);
+        grabs.push_back(view.viewport()->grab().toImage());
+        if (bar->value() >= bar->maximum()) break;
+    }
+    QImage all(grabs.front().width(), grabs.front().height() * int(grabs.size()), QImage::Format_RGB32);
+    QPainter painter(&all);
+    for (std::size_t i = 0; i < grabs.size(); ++i) painter.drawImage(0, int(i) * grabs.front().height(), grabs[i]);
+    return all;
+}
+
+// The "q6d:" image sources of a page, as written.
+std::vector<std::string> PictureLinks(const std::string& html)
+{
+    std::vector<std::string> sources, links;
+    THtmlView::ReplaceImageSources(html, sources);
+    for (const std::string& source : sources) {
+        if (source.compare(0, 4, "q6d:") == 0) links.push_back(source);
+    }
+    return links;
+}
+
+class RepPicturesTest : public ::testing::Test {
+protected:
+    RepPicturesTest() { pager.SetActivePageIndex(repPage.PageIndex()); }
+    ~RepPicturesTest() override { TQ6DThread::StopAll(); }
+
+    // A page with a view of the source's solution, as a build starts it.
+    TFrameRep* FrameWithView()
+    {
+        auto* frame = new TFrameRep(&repPage, source, std::string(), Ptr<Report>(new Report));
+        frame->view = new GLView(Ptr<PackResult>(source->GetSolution()));
+        return frame;
+    }
+
+    // A page whose report was built on the worker.
+    TFrameRep* BuiltFrame(const std::function<void(Report&)>& prepare = nullptr)
+    {
+        auto* frame = new TFrameRep(&repPage, source, std::string(), Ptr<Report>(new Report));
+        if (prepare) prepare(*frame->report);
+        frame->Start(nullptr, nullptr);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+        EXPECT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 180000));
+        return frame;
+    }
+
+    FakeRepHost host;
+    TPager pager{nullptr, QStringLiteral("pagerMain"), nullptr};
+    TPagerPage solPage{&pager, &pager, QStringLiteral("pageSol")};
+    TPagerPage repPage{&pager, &pager, QStringLiteral("pageRep")};
+    TFrameSol* source = [this] {
+        auto* frame = new TFrameSol(&solPage, testsupport::CalculatedSmallSolutionIn(kBoxColour), 0);
+        frame->SetState(q6dStateFinished);
+        return frame;
+    }();
+};
+
+TEST_F(RepPicturesTest, ThePictureSideFollowsTheLargerSizeAtLeast500TimesTheScale)
+{
+    TFrameRep* frame = FrameWithView();
+    const std::string link = "q6d: vehicle=0 view=iso1";
+    const StepStyle style(2, 1);
+    const std::string key = MakePictKey(link, style, 0, 0);
+    struct Case {
+        int width, height;
+        double scale;
+        int side;
+    } cases[] = {{500, 500, 1.0, 500}, {300, 200, 1.0, 500}, {800, 600, 0.5, 400}, {600, 700, 1.0, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " * " + std::to_string(c.scale));
+        frame->pictures.clear();
+        frame->OnPicture(link, c.width, c.height, style, c.scale);
+        ASSERT_EQ(frame->pictures.size(), 1u);
+        const Q6DPict& picture = frame->pictures.at(key);
+        ASSERT_GT(picture.size, 2);
+        // Fitted to the scene's shape: the longer side is the side.
+        EXPECT_EQ(std::max(picture.width, picture.height), c.side);
+    }
+
+    // The same link again with another size is drawn once, at the first.
+    frame->pictures.clear();
+    frame->OnPicture(link, 500, 500, style, 1.0);
+    const unsigned char* first = frame->pictures.at(key).data.get();
+    frame->OnPicture(link, 1000, 1000, style, 1.0);
+    ASSERT_EQ(frame->pictures.size(), 1u);
+    EXPECT_EQ(frame->pictures.at(key).data.get(), first);
+    EXPECT_EQ(std::max(frame->pictures.at(key).width, frame->pictures.at(key).height), 500);
+}
+
+TEST_F(RepPicturesTest, OnlyLinksOfTheSchemeAsWrittenAreDrawnAndACachedOneOnlySetsTheView)
+{
+    TFrameRep* frame = FrameWithView();
+    const Ptr<PackResultElement> element = source->GetSolution()->GetElements().front();
+    for (const char* link : {"Q6D: vehicle=0", " q6d: vehicle=0", "file:///tmp/x.jpg", "q6d"}) {
+        SCOPED_TRACE(link);
+        frame->OnPicture(link, 500, 500, StepStyle(3, 1), 1.0);
+        EXPECT_TRUE(frame->pictures.empty());
+        EXPECT_EQ(frame->view->GetStepStyle().level, 0);
+        EXPECT_FALSE(frame->view->GetElement());
+    }
+
+    // A cached key: the view takes the style and the settings, no drawing.
+    const std::string link = "q6d: vehicle=0 step=1 view=x";
+    const StepStyle style(2, 1);
+    frame->pictures[MakePictKey(link, style, 0, 0)];
+    frame->OnPicture(link, 500, 500, style, 1.0);
+    EXPECT_EQ(frame->view->GetStepStyle().level, 2);
+    EXPECT_EQ(frame->view->GetStepStyle().direction, 1);
+    EXPECT_EQ(frame->view->GetElement().get(), element.get());
+    EXPECT_EQ(frame->view->GetStep(), 1);
+    ASSERT_EQ(frame->pictures.size(), 1u);
+    EXPECT_EQ(frame->pictures.begin()->second.size, 0);
+
+    // No view, or no solution page: nothing is drawn.
+    frame->pictures.clear();
+    const Ptr<GLView> view = frame->view;
+    frame->view.reset();
+    frame->OnPicture("q6d: vehicle=0", 500, 500, style, 1.0);
+    EXPECT_TRUE(frame->pictures.empty());
+    frame->view = view;
+    delete source;
+    frame->OnPicture("q6d: vehicle=0", 500, 500, style, 1.0);
+    EXPECT_TRUE(frame->pictures.empty());
+}
+
+TEST_F(RepPicturesTest, ABuiltReportHasEveryPictureCachedAndShowsThem)
+{
+    const std::string header = "q6d: vehicle=0 view=iso1 color.veh_border=#00FFFFFF";
+    TFrameRep* frame = BuiltFrame([&](Report& report) {
+        report.report = "<img src=' q6d: vehicle=0'><img src='" + header + "' width='300'>" + report.report;
+    });
+    ASSERT_TRUE(frame->report);
+    const std::string& html = frame->report->html;
+    const std::vector<std::string> links = PictureLinks(html);
+    ASSERT_GT(links.size(), 5u);
+    const StepStyle style = frame->report->GetStepStyle();
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        const auto found = frame->pictures.find(MakePictKey(link, style, 0, 0));
+        ASSERT_NE(found, frame->pictures.end());
+        ASSERT_GE(found->second.size, 2);
+        EXPECT_EQ(found->second.data[0], 0xFF);
+        EXPECT_EQ(found->second.data[1], 0xD8);
+    }
+
+    // The view's requests: the source as the page wrote it, blanks and "#"
+    // included; one without an entry gets nothing.
+    ASSERT_NE(std::find(links.begin(), links.end(), header), links.end()) << ::testing::PrintToString(links);
+    QByteArray stream;
+    frame->htmlReportImageRequest(frame->htmlReport, header, stream);
+    EXPECT_TRUE(stream.startsWith("\xFF\xD8"));
+    for (const std::string& other : {std::string("q6d: vehicle=0 view=iso1"), std::string("idx:3"), std::string()}) {
+        QByteArray none;
+        frame->htmlReportImageRequest(frame->htmlReport, other, none);
+        EXPECT_TRUE(none.isEmpty()) << other;
+    }
+
+    // The pictures reach the screen: the same page without them has no box
+    // colour.
+    std::vector<std::string> asked;
+    const auto served = frame->htmlReport->OnImageRequest;
+    frame->htmlReport->OnImageRequest = [&](const std::string& source) {
+        asked.push_back(source);
+        return served(source);
+    };
+    frame->htmlReport->LoadFromString(html);
+    repPage.resize(900, 900);
+    repPage.show();
+    frame->resize(repPage.size());
+    THtmlView bare(nullptr, QStringLiteral("htmlBare"), nullptr);
+    bare.resize(frame->htmlReport->size());
+    bare.show();
+    bare.LoadFromString(html);
+    const QImage shown = frame->htmlReport->grab().toImage();
+    EXPECT_EQ(BoxPixels(bare.grab().toImage()), 0);
+    EXPECT_EQ(BoxPixels(ScrolledThrough(bare)), 0);
+    EXPECT_GT(BoxPixels(ScrolledThrough(*frame->htmlReport)), 2000);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0], " q6d: vehicle=0");
+    EXPECT_EQ(asked[1], header);
+    const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report_pictures.png");
+    ASSERT_TRUE(shown.save(picture));
+    std::cout << "report with pictures: " << picture.toStdString() << std::endl;
+
+    // Without a report nothing is served.
+    frame->report.reset();
+    QByteArray after;
+    frame->htmlReportImageRequest(frame->htmlReport, header, after);
+    EXPECT_TRUE(after.isEmpty());
+}
+
+TEST_F(RepPicturesTest, PrintingToPdfTakesTheDialogsRangeAndCarriesThePictures)
+{
+    ScriptedModal modal;
+    testsupport::ScratchDir dir("rep-print");
+    // A picture at the top, so the first page carries one.
+    TFrameRep* frame = BuiltFrame([](Report& report) {
+        report.inf->show = false;
+        report.tsk->show = true;
+        report.report = "<img src='q6d: vehicle=0 view=iso1' width='500'>" + report.report;
+    });
+    const std::string vehicle = source->GetSolution()->GetElements().front()->GetVehicle()->GetName();
+    const QString all = QString::fromStdString(dir.Path() + "/all.pdf");
+    const QString first = QString::fromStdString(dir.Path() + "/first.pdf");
+    const QString cancelled = QString::fromStdString(dir.Path() + "/cancelled.pdf");
+    const QString bare = QString::fromStdString(dir.Path() + "/bare.pdf");
+
+    modal.printAnswers = {ScriptedPrint{std::nullopt, all}, ScriptedPrint{std::make_pair(1, 1), first},
+                          std::nullopt};
+    frame->PrintReport();
+    ASSERT_EQ(modal.prints.size(), 1u);
+    const int pages = modal.prints[0].maxPage;
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(modal.prints[0].minPage, 1);
+    EXPECT_EQ(modal.prints[0].fromPage, 1);
+    EXPECT_EQ(modal.prints[0].toPage, pages);
+    EXPECT_EQ(testsupport::PdfPages(all), pages);
+    const std::string text = testsupport::PdfText(all);
+    EXPECT_NE(text.find(frame->report->name), std::string::npos);
+    EXPECT_NE(text.find(vehicle), std::string::npos) << vehicle;
+
+    frame->PrintReport();
+    EXPECT_EQ(testsupport::PdfPages(first), 1);
+    host.print.Printer().setOutputFileName(cancelled);
+    frame->PrintReport();
+    EXPECT_EQ(modal.prints.size(), 3u);
+    EXPECT_FALSE(QFile::exists(cancelled));
+
+    // The pictures reach the paper.
+    frame->pictures.clear();
+    frame->htmlReport->LoadFromString(frame->report->html);
+    modal.printAnswers = {ScriptedPrint{std::make_pair(1, 1), bare}};
+    frame->PrintReport();
+    const long withPictures = testsupport::PdfInkPixels(first, 1);
+    const long without = testsupport::PdfInkPixels(bare, 1);
+    ASSERT_GE(without, 0);
+    EXPECT_GT(withPictures, without + 1000) << withPictures << " against " << without;
+}
+
+TEST(ViewStepStyle, AShownElementIsShownAgainAtItsLastStepOfTheNewStyle)
+{
+    const Ptr<Solution> solution = testsupport::CalculatedSmallSolution();
+    const Ptr<PackResultElement> element = solution->GetElements().front();
+    const Ptr<GLView> view(new GLView(Ptr<PackResult>(solution)));
+    view->SelectElement(element, 0);
+    SetViewStepStyle(view, StepStyle(2, 0));
+    const int items = static_cast<int>(element->GetStep(StepStyle(2, 0)).size());
+    ASSERT_GT(items, 1);
+    EXPECT_EQ(view->GetElement().get(), element.get());
+    EXPECT_EQ(view->GetStep(), items);
+
+    // An equal style changes nothing, not even the step.
+    view->SelectElement(element, 1);
+    SetViewStepStyle(view, StepStyle(2, 0));
+    EXPECT_EQ(view->GetStep(), 1);
+
+    // All elements shown: only the style is taken.
+    view->SelectElement(nullptr, 0);
+    SetViewStepStyle(view, StepStyle(-1, 2));
+    EXPECT_EQ(view->GetStepStyle().level, -1);
+    EXPECT_EQ(view->GetStepStyle().direction, 2);
+    EXPECT_FALSE(view->GetElement());
+    EXPECT_EQ(view->GetStep(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// What a printed PDF file holds, read with the poppler tools: its page
+// count, its text, and how much ink one page carries.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace testsupport {
+
+inline QByteArray RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+    return tool.readAllStandardOutput();
+}
+
+// 0 when the file cannot be read.
+inline int PdfPages(const QString& file)
+{
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {file}));
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+    }
+    return 0;
+}
+
+inline std::string PdfText(const QString& file)
+{
+    return RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).toStdString();
+}
+
+// The pixels of the page (from 1), rendered grey at a low resolution, that
+// are darker than paper; -1 when it cannot be rendered.
+inline long PdfInkPixels(const QString& file, int page)
+{
+    const QString number = QString::number(page);
+    const QByteArray pgm = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"),
+                                                                QStringLiteral("40"), QStringLiteral("-f"), number,
+                                                                QStringLiteral("-l"), number, file});
+    // "P5 <width> <height> <max>" and one blank, then a byte per pixel.
+    if (!pgm.startsWith("P5")) return -1;
+    int fields = 0;
+    qsizetype at = 2;
+    while (at < pgm.size() && fields < 3) {
+        while (at < pgm.size() && QChar(pgm[at]).isSpace()) ++at;
+        while (at < pgm.size() && !QChar(pgm[at]).isSpace()) ++at;
+        ++fields;
+    }
+    ++at;
+    long ink = 0;
+    for (; at < pgm.size(); ++at) {
+        if (static_cast<unsigned char>(pgm[at]) < 200) ++ink;
+    }
+    return ink;
+}
+
+}  // namespace testsupport
