@@ -8,6 +8,7 @@
 #include "app/alerts/alert_set_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/help/examp_form.h"
+#include "app/help/help_images.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/hint_window.h"
@@ -18,9 +19,11 @@
 #include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
+#include "app/translation/dlg_transl.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <memory>
 
 namespace {
 
@@ -144,7 +147,16 @@ void TMainForm::ApplyLanguage()
 
 void TMainForm::actTextEditExecute(QObject* /*sender*/)
 {
-    if (textEditor.window) ShowModal(*textEditor.window);
+    // The program's start does not make the editor: it comes on first use.
+    if (!textEditor.window) {
+        auto* editor = new TDlgTransl(langs, std::make_unique<ImageListHelpImages>(ilistMain), this);
+        textEditor = {editor, &editor->textComponents};
+    }
+    if (auto* editor = dynamic_cast<TDlgTransl*>(textEditor.window.data())) {
+        editor->Execute();
+    } else if (textEditor.window) {
+        ShowModal(*textEditor.window);
+    }
     // The edited texts of the current language reach every window.
     langMenuClick(nullptr);
 }
