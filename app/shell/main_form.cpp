@@ -282,7 +282,7 @@ void TMainForm::MakeActions()
     actRebuildReport = MakeAction("actRebuildReport", "Report", "Rebuild report");
     actLoadRTemplate = MakeAction("actLoadRTemplate", "Report", "Load template...");
     actSaveRTemplate = MakeAction("actSaveRTemplate", "Report", "Save template...");
-    actTextEdit = MakeAction("actTextEdit", "Language", "Edit texts...", "Ctrl+Shift+T");
+    actTextEdit = MakeAction("actTextEdit", "Language", "&Edit text constans", "Ctrl+Shift+T");
     actHelp = MakeAction("actHelp", "Help", "&Help", "F1", 20);
     actHelpContext = MakeAction("actHelpContext", "Help", "Context help", nullptr, 21);
     actHelpStart = MakeAction("actHelpStart", "Help", "&Getting started");
