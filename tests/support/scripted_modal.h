@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // A confirmed print dialog: the range chosen (none for every page) and the
@@ -81,4 +82,21 @@ private:
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+};
+
+// Each form is handed to the next step, which may look at it and work it and
+// returns its modal result; a form without a step is rejected.
+class StepRunner : public ScriptedModal {
+public:
+    using Step = std::function<int(QDialog&)>;
+    std::deque<Step> steps;
+
+    int RunForm(QDialog& form) override
+    {
+        forms.push_back(form.windowTitle());
+        if (steps.empty()) return QDialog::Rejected;
+        const Step step = std::move(steps.front());
+        steps.pop_front();
+        return step(form);
+    }
 };

@@ -14,23 +14,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Each form is handed to the next step, which may look at it and work it and
-// returns its modal result; a form without a step is rejected.
-class StepRunner : public ScriptedModal {
-public:
-    using Step = std::function<int(QDialog&)>;
-    std::deque<Step> steps;
-
-    int RunForm(QDialog& form) override
-    {
-        forms.push_back(form.windowTitle());
-        if (steps.empty()) return QDialog::Rejected;
-        const Step step = std::move(steps.front());
-        steps.pop_front();
-        return step(form);
-    }
-};
-
 // An alert answered with a code, the box ticked first when asked.
 inline StepRunner::Step Answer(int code, bool tick = false)
 {

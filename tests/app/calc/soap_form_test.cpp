@@ -17,20 +17,6 @@
 
 namespace {
 
-// Each showing goes to the next step, which works the dialog and answers.
-class StepRunner final : public ScriptedModal {
-public:
-    std::deque<std::function<int(QDialog&)>> steps;
-    int RunForm(QDialog& form) override
-    {
-        forms.push_back(form.windowTitle());
-        if (steps.empty()) return QDialog::Rejected;
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(form);
-    }
-};
-
 TEST(SoapForm, KeepsWhatWasTypedAndOnlyTheButtonSetsTheDefaultAddress)
 {
     LangMulti langs;

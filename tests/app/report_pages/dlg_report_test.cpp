@@ -31,20 +31,6 @@ using namespace KESL::Q6D;
 
 const std::string kCyrillic = "\xCE\xF2\xF7\xB8\xF2";  // "Отчёт"
 
-// Each showing runs the next step, which works the dialog and answers.
-class StepRunner final : public ScriptedModal {
-public:
-    std::deque<std::function<int(QDialog&)>> steps;
-    int RunForm(QDialog& form) override
-    {
-        forms.push_back(form.windowTitle());
-        if (steps.empty()) return QDialog::Rejected;
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(form);
-    }
-};
-
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

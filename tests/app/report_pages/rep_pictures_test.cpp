@@ -19,6 +19,7 @@
 #include "support/event_wait.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_modal.h"
+#include "support/pixels.h"
 #include "support/small_solution.h"
 
 namespace {
@@ -26,18 +27,6 @@ namespace {
 using namespace KESL::Q6D;
 
 constexpr KESL::ULong kBoxColour = 0xFF0000;
-
-int BoxPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 100 && c.red() >= 2 * c.green() && c.red() >= 2 * c.blue()) ++count;
-        }
-    }
-    return count;
-}
 
 // The view's grabs from the top of its page to its end, one under another.
 QImage ScrolledThrough(THtmlView& view)
@@ -218,9 +207,9 @@ TEST_F(RepPicturesTest, ABuiltReportHasEveryPictureCachedAndShowsThem)
     bare.show();
     bare.LoadFromString(html);
     const QImage shown = frame->htmlReport->grab().toImage();
-    EXPECT_EQ(BoxPixels(bare.grab().toImage()), 0);
-    EXPECT_EQ(BoxPixels(ScrolledThrough(bare)), 0);
-    EXPECT_GT(BoxPixels(ScrolledThrough(*frame->htmlReport)), 2000);
+    EXPECT_EQ(RedPixels(bare.grab().toImage()), 0);
+    EXPECT_EQ(RedPixels(ScrolledThrough(bare)), 0);
+    EXPECT_GT(RedPixels(ScrolledThrough(*frame->htmlReport)), 2000);
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[0], " q6d: vehicle=0");
     EXPECT_EQ(asked[1], header);

@@ -13,24 +13,13 @@
 #include "app/platform/pager.h"
 #include "app/solution/sol_frame.h"
 #include "reports/report.h"
+#include "support/pixels.h"
 #include "support/small_solution.h"
 #include "page_host.h"
 
 namespace {
 
 using namespace KESL::Q6D;
-
-int RedPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 100 && c.red() >= 2 * c.green() && c.red() >= 2 * c.blue()) ++count;
-        }
-    }
-    return count;
-}
 
 // The "q6d:" sources of the page the view shows.
 std::vector<std::string> Links(const THtmlView& view)

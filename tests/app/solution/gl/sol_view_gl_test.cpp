@@ -18,6 +18,7 @@
 #include "app/view3d/gl_panel.h"
 #include "job/objective.h"
 #include "model/item_list.h"
+#include "support/pixels.h"
 #include "support/small_solution.h"
 #include "../page_host.h"
 
@@ -36,17 +37,6 @@ Ptr<Solution> RedCalculation()
     calc->Calculate();
     EXPECT_EQ(calc->GetStatus(), Solution::kPacked);
     return calc;
-}
-
-int RedPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 100 && c.red() >= 2 * c.green() && c.red() >= 2 * c.blue()) ++count;
-        }
-    return count;
 }
 
 int DifferentPixels(const QImage& a, const QImage& b)
