@@ -4,7 +4,11 @@
 #include "app/platform/registry.h"
 #include "io/cp1251.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <clocale>
 
@@ -50,4 +54,15 @@ int RunGuarded(const std::function<int()>& body)
     }
     // A start that failed is no success to whoever started the program.
     return 1;
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int boundMs)
+{
+    QTimer tick;  // wakes the loop to look at the condition again
+    tick.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done();
 }

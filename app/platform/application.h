@@ -30,3 +30,8 @@ void ShowException(const std::exception* error);
 // The body's result; an exception leaving it is shown, and the result is
 // then 1.
 int RunGuarded(const std::function<int()>& body);
+
+// Waiting on the window thread: its events are processed as they come (a
+// worker's report is one), never sleeping between them, until done holds or
+// boundMs passed; objects deleted later then go. Whether done holds.
+bool ProcessEventsUntil(const std::function<bool()>& done, int boundMs);

@@ -136,6 +136,19 @@ private:
     Trace& trace_;
 };
 
+// The container without the element under key.
+void DropElement(TextContainer& container, const std::string& key)
+{
+    TextContainer kept;
+    kept.charset = container.charset;
+    kept.name = container.name;
+    kept.header = container.header;
+    kept.footer = container.footer;
+    for (const auto& [name, element] : container)
+        if (name != key) kept[name] = element;
+    container = kept;
+}
+
 // The shipped en and ru, each giving a few texts of every window its own
 // wording ("<code>:<what>"), written into base with its default.lng.
 struct LanguageFolder {
@@ -149,6 +162,7 @@ struct LanguageFolder {
         for (const std::string code : {"en", "ru"}) {
             LangText lang(code);
             ASSERT_TRUE(lang.Load(std::string(QUADROVA_PROGRAM_DIR) + "/lang/" + code)) << code;
+            if (code == "ru" && !ruHasPageTask) DropElement(lang.forms["MainForm"], "_PageTask");
             lang.forms["MainForm"]["mnFile"].name = Text(code, "File");
             if (code == "en" || ruHasPageTask)
                 lang.forms["MainForm"]["_PageTask"] = TextElement(Text(code, "Task"), Text(code, "TaskHint"), 0);
@@ -517,9 +531,10 @@ TEST(LanguageChoice, APictureOfTheWindowInRussian)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/main-window-ru.png");
+    // main-window-ru.png is the shipped Russian's.
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/main-window-ru-planted.png");
     ASSERT_TRUE(form.grab().save(path, "PNG"));
-    std::cout << "main window in Russian: " << path.toStdString() << std::endl;
+    std::cout << "main window in planted Russian: " << path.toStdString() << std::endl;
     EXPECT_EQ(form.pageTask->Caption(), QString("ru:Task"));
 }
 
