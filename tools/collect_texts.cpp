@@ -88,13 +88,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const TProgramTexts collected = CollectProgramTexts(document);
+    TProgramTexts collected = CollectProgramTexts(document);
     if (!collected.texts) {
         std::fprintf(stderr, "%s\n", collected.error.c_str());
         return 1;
     }
-    LangText texts = *collected.texts;
-    if (!texts.Save(output)) {
+    if (!collected.texts->Save(output)) {
         std::fprintf(stderr, "cannot write %s/text.xml\n", output.c_str());
         return 1;
     }

@@ -64,7 +64,8 @@ TProgramTexts Collect(TMainForm& form, const std::string& document, ClosingModal
     form.OpenExample(document);
     TFrameSol* solution = form.FindFrameSol();
     if (!solution) return Failed("no solution page from " + document, modal);
-    if (solution->GetState() != q6dStateFinished) return Failed("the solution page of " + document + " holds no result", modal);
+    if (solution->GetState() != q6dStateFinished)
+        return Failed("the solution page of " + document + " holds no result", modal);
 
     form.actBuildReport->Execute();
     TFrameRep* report = form.FindFrameRep();

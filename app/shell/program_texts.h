@@ -14,7 +14,7 @@
 struct TProgramTexts {
     // The current language after the collection; empty when it failed.
     std::optional<LangText> texts;
-    // Why it failed, or what the windows asked on the way.
+    // Why it failed, with what the windows asked on the way; empty otherwise.
     std::string error;
 };
 
