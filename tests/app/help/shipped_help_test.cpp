@@ -162,7 +162,9 @@ TEST(ShippedHelp, TheAboutWindowsLinksOpenShippedPagesAndNoPictureIsMissing)
         const bool ru = std::string(code) == "ru";
         for (const std::string& detail : {ru ? maker.webRu : maker.web, ru ? maker.mailRu : maker.mail, maker.copyright})
             EXPECT_NE(us.find(detail), std::string::npos) << detail;
-        if (ru) EXPECT_NE(us.find(maker.phone), std::string::npos);
+        if (ru) {
+            EXPECT_NE(us.find(maker.phone), std::string::npos);
+        }
     }
 }
 

@@ -42,6 +42,7 @@ protected:
     ~ShippedHelpTest() override
     {
         if (form.contextHelpMode) form.ShowContextHelp("", "", "");
+        fs::remove_all(LangMulti::UserHelpFolder());
     }
 
     void Switch(const char* code)
@@ -227,7 +228,6 @@ TEST_F(ShippedHelpTest, GettingStartedOpensItsPageAndTheUsersOwnHelpWins)
     ASSERT_TRUE(form.actHelp->Execute());
     EXPECT_TRUE(form.helpForm->htmlHelp->toPlainText().contains(QStringLiteral("My own help")));
     EXPECT_FALSE(form.HelpTopicExists("getting_started.htm"));
-    fs::remove_all(LangMulti::UserHelpFolder());
 }
 
 }  // namespace
