@@ -8,6 +8,7 @@
 #include "io/cp1251.h"
 
 #include <QBitmap>
+#include <QBuffer>
 #include <cstdio>
 #include <QEvent>
 #include <QFile>
@@ -57,6 +58,14 @@ std::string Fill(const std::string& text, const std::string& placeholder, const 
 
 std::string Cp(const std::string& utf8) { return KESL::Utf8ToCp1251(utf8); }
 
+// The content as a link to the help topic, or alone when the help lacks it.
+std::string HelpLink(const std::function<bool(const std::string&)>& hasTopic, const std::string& topic,
+                     const std::string& content)
+{
+    if (!hasTopic(topic)) return content;
+    return "<a href=\"help:" + topic + "\">" + content + "</a>";
+}
+
 QPixmap Picture(const std::string& folder, const char* name)
 {
     return QPixmap(QFile::decodeName(QByteArray::fromStdString(folder + "/about/" + name)));
@@ -95,6 +104,17 @@ TAboutBox::TAboutBox(LangMulti& langs, std::string programFolder, QWidget* owner
     htmlAbout->document()->setDefaultFont(font);
     htmlAbout->document()->setDefaultStyleSheet(QStringLiteral("a { text-decoration: none; color: white; }"));
     htmlAbout->OnHotSpotClick = [this](const QString& target) { return htmlAboutHotSpotClick(target); };
+    // The page's pictures reach the view under keys of its own; their
+    // sources as written come back here.
+    htmlAbout->OnImageRequest = [this](const std::string& source) {
+        QByteArray bytes;
+        const QPixmap picture = htmlAboutBitmapRequest(QString::fromStdString(KESL::Cp1251ToUtf8(source)));
+        if (picture.isNull()) return bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    };
     // The window sees every key first.
     htmlAbout->installEventFilter(this);
     htmlAbout->viewport()->installEventFilter(this);
@@ -133,6 +153,12 @@ void TAboutBox::Execute()
 
 std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker)
 {
+    return BuildPage(lang, maker, [](const std::string&) { return true; });
+}
+
+std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker,
+                                 const std::function<bool(const std::string& topic)>& hasTopic)
+{
     TextContainer& about = lang.others["about"];
     const bool ru = lang.code == "ru";
     const std::string web = Cp(ru ? maker.webRu : maker.web);
@@ -150,9 +176,9 @@ std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker)
     page += "<table width='100%' border='0' ";
     page += "HSPACE='0' VSPACE='0' CELLSPACING='0' CELLPADDING='0' height='100%'><tr>\n";
     page += "<td align='left' valign='top'>\n";
-    page += "<a href=\"help:about_us.htm\"><img src='LOGO' border='0'/></a>";
+    page += HelpLink(hasTopic, "about_us.htm", "<img src='LOGO' border='0'/>");
     page += "</td><td rowspan='2' width='100%' align='right' valign='top'>\n";
-    page += "<a href=\"help:modif.htm\"><img src='mod:3' border='0'/></a>";
+    page += HelpLink(hasTopic, "modif.htm", "<img src='mod:3' border='0'/>");
     page += "<br/><b><font face='Arial' size='3' color='black'>" + version + "</font></b>";
     page += "<br/><code><font size='2' color='black'></code>" + buildText + "</font>";
     page += "</td></tr><tr height='100%'><td align='right' valign='top'>\n";
@@ -164,7 +190,8 @@ std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker)
     page += "<td colspan='2' width='100%' align='center' valign='bottom'>\n";
     page += "<b><font size='3' color='#107748d'>" + product + "</font></b>";
     page += "<br/><a name='OK' href='OK'><img src='OK' border='0'/></a>";
-    page += "<br/><a href=\"help:license.htm\"><font size='1' color='#107748d'>" + license + "</font></a>";
+    if (hasTopic("license.htm"))
+        page += "<br/><a href=\"help:license.htm\"><font size='1' color='#107748d'>" + license + "</font></a>";
     page += "<br/><font size='1' color='#107748d'>" + copyright + "</font>";
     page += "</td>\n";
     page += "</tr></table>\n";
@@ -177,7 +204,9 @@ void TAboutBox::FormShow()
 {
     LangText* lang = CurrentLanguage(langs_);
     if (!lang) return;
-    std::string page = BuildPage(*lang, maker);
+    std::string page = BuildPage(*lang, maker, [this](const std::string& topic) {
+        return OnHelpTopicExists && OnHelpTopicExists(topic);
+    });
     // The page's colour has a digit too many; the viewer it was made for
     // read its first six.
     for (std::size_t at = page.find("#107748d"); at != std::string::npos; at = page.find("#107748d", at))

@@ -51,6 +51,8 @@ public:
     TAboutMaker maker;
     // Opens a topic of the current language's help; set by the owner.
     std::function<bool(const std::string& topic)> OnShowHelpTopic;
+    // Whether that help holds the topic; without it no help link is shown.
+    std::function<bool(const std::string& topic)> OnHelpTopicExists;
 
     // Modal, unless it is shown already.
     void Execute();
@@ -58,7 +60,12 @@ public:
     // Builds the page and shows it from its top.
     void FormShow();
     // The page for the language (its "about" texts, engine texts; empty
-    // ones are given their defaults) and the maker's details.
+    // ones are given their defaults) and the maker's details. A help link
+    // whose topic the help lacks is left out: its picture stays, the
+    // licence line goes.
+    static std::string BuildPage(LangText& lang, const TAboutMaker& maker,
+                                 const std::function<bool(const std::string& topic)>& hasTopic);
+    // With every help topic there.
     static std::string BuildPage(LangText& lang, const TAboutMaker& maker);
     // The picture a page name stands for; null for other names.
     QPixmap htmlAboutBitmapRequest(const QString& name) const;

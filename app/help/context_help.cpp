@@ -18,7 +18,16 @@ const TextSection* SectionByName(const LangText& lang, const std::string& name)
 
 }  // namespace
 
-std::string GetHelpFileName(const LangMulti& langs) { return LangMulti::UserHelpFolder() + "/" + langs.GetCurrentCode(); }
+std::string GetHelpFileName(const LangMulti& langs)
+{
+    const std::string code = langs.GetCurrentCode();
+    const std::string own = LangMulti::UserHelpFolder() + "/" + code;
+    if (HelpFileExists(own) || langs.baseFolder.empty()) return own;
+    const std::string shipped = ShippedHelpFolderOf(langs.baseFolder, code);
+    return HelpFileExists(shipped) ? shipped : own;
+}
+
+std::string ShippedHelpFolderOf(const std::string& base, const std::string& code) { return base + "/" + code + "/help"; }
 
 bool HelpFileExists(const std::string& folder)
 {

@@ -9,9 +9,12 @@ class LangMulti;
 // The start page of every help folder.
 inline constexpr const char* kHelpStartPage = "default.htm";
 
-// The user's help folder of the current language: UserHelpFolder() + "/" +
-// the language's folder code.
+// The help folder of the current language: the user's own, built by the
+// text editor (UserHelpFolder() + "/" + the language's folder code), when it
+// holds a start page, else the one shipped in the language's folder.
 std::string GetHelpFileName(const LangMulti& langs);
+// The shipped help of a language: base + "/" + code + "/help".
+std::string ShippedHelpFolderOf(const std::string& base, const std::string& code);
 // Whether the folder holds its start page.
 bool HelpFileExists(const std::string& folder);
 // "/context/<section>/<key>.htm", with "#<anchor>" when an anchor is given.

@@ -409,6 +409,8 @@ public:
     // The help of the current language: its folder holds "default.htm".
     // A topic is a page of that folder; false, silently, without the help.
     bool ShowHelpTopic(const std::string& topic);
+    // Whether the help of the current language holds the page.
+    bool HelpTopicExists(const std::string& topic) const;
     void actHelpExecute(QObject* sender);
     void actHelpUpdate(QObject* sender);
     // Starts the context-help mode: the next press anywhere in the window
@@ -419,10 +421,12 @@ public:
     // Ends the mode when another widget, or none, holds the mouse grab.
     void timerContextHelpTimer(QObject* sender);
     void actAboutExecute(QObject* sender);
-    // The getting-started page: the help text of the action's element, the
+    // The getting-started page of the help (kGettingStartedPage) when the
+    // help holds one; else the help text of the action's element, the
     // configured address filled into an empty one; only a web or mail link
     // leaves the program, anything else gives the no-help message.
     void actHelpStartExecute(QObject* sender);
+    static constexpr const char* kGettingStartedPage = "getting_started.htm";
     static constexpr const char* kStartPageAddress = "http://www.quadrova.example/start/";
     // The setting "Help\StartPage", kStartPageAddress without one.
     static std::string StartPageAddress();
@@ -435,6 +439,8 @@ public:
     void actDebugCheckExecute(QObject* sender);
     // Made at the first page it shows.
     THelpForm* helpForm = nullptr;
+    // The help window, made with the current language's texts when missing.
+    THelpForm& HelpWindow();
     // Opens the data files a console packing script hands to the tool.
     bool LoadScript(const char* name);
     bool OpenSolutionPage(Ptr<KESL::Q6D::Solution>& solution, const std::string& title);

@@ -3,6 +3,7 @@
 // lands in FormClick instead of reaching a control.
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/help/about_box.h"
 #include "app/help/context_help.h"
@@ -17,6 +18,7 @@
 #include "app/solution/sol_frame.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -70,16 +72,32 @@ void TMainForm::RouteHelpEvents()
     timerContextHelp->SetEnabled(true);
 }
 
+THelpForm& TMainForm::HelpWindow()
+{
+    if (!helpForm) {
+        helpForm = new THelpForm(this);
+        if (LangText* lang = CurrentLanguage(langs)) lang->ApplyForm(helpForm->textComponents).CollectForm(helpForm->textComponents);
+    }
+    return *helpForm;
+}
+
 bool TMainForm::ShowHelpTopic(const std::string& topic)
 {
     const std::string folder = GetHelpFileName(langs);
     if (!HelpFileExists(folder)) return false;
-    if (!helpForm) helpForm = new THelpForm(this);
+    HelpWindow();
     if (!helpForm->OpenTopic(QFile::decodeName(QByteArray::fromStdString(folder)), QString::fromStdString(topic)))
         return false;
     helpForm->show();
     helpForm->raise();
     return true;
+}
+
+bool TMainForm::HelpTopicExists(const std::string& topic) const
+{
+    const std::string folder = GetHelpFileName(langs);
+    return HelpFileExists(folder) &&
+           QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder + "/" + topic))).isFile();
 }
 
 void TMainForm::actHelpExecute(QObject* /*sender*/) { ShowHelpTopic(kHelpStartPage); }
@@ -203,6 +221,7 @@ std::string TMainForm::StartPageAddress()
 
 void TMainForm::actHelpStartExecute(QObject* /*sender*/)
 {
+    if (HelpTopicExists(kGettingStartedPage) && ShowHelpTopic(kGettingStartedPage)) return;
     LangText& lang = langs[static_cast<std::size_t>(langs.current)];
     TextElement& element = lang.forms["Actions"]["actHelpStart"];
     if (element.help.empty()) element.help = StartPageAddress();

@@ -8,6 +8,7 @@
 #include "app/alerts/alert_set_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/help/examp_form.h"
+#include "app/help/help_form.h"
 #include "app/help/help_images.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
@@ -132,6 +133,7 @@ void TMainForm::ApplyLanguage()
     if (AlertSetForm) SwitchTexts(lang, AlertSetForm->textComponents);
     if (AlertForm) SwitchTexts(lang, AlertForm->textComponents);
     if (ExampForm) SwitchTexts(lang, ExampForm->textComponents);
+    if (helpForm) SwitchTexts(lang, helpForm->textComponents);
 
     if (ExampForm) ExampForm->LoadPage();
 

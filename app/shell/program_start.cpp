@@ -42,6 +42,7 @@ std::unique_ptr<TProgramWindows> CreateProgramWindows(const TWindowMade& made)
     Made(windows->dlgReport, std::make_unique<TDlgReport>(&form), made);
     TAboutBox& about = Made(windows->aboutBox, std::make_unique<TAboutBox>(form.langs, form.exeDir, &form), made);
     about.OnShowHelpTopic = [&form](const std::string& topic) { return form.ShowHelpTopic(topic); };
+    about.OnHelpTopicExists = [&form](const std::string& topic) { return form.HelpTopicExists(topic); };
     Made(windows->alertForm, std::make_unique<TAlertForm>(form.langs, &form.ilistMain), made);
     Made(windows->soapForm, std::make_unique<TSoapForm>(form.langs, &form.ilistMain, &form), made);
     Made(windows->alertSetForm, std::make_unique<TAlertSetForm>(form.langs, &form.ilistMain, &form), made);

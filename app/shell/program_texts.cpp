@@ -74,6 +74,8 @@ TProgramTexts Collect(TMainForm& form, const std::string& document, ClosingModal
         return Failed("the report page was not built", modal);
 
     form.actTextEdit->Execute();
+    // The help window comes on first use, as the editor does.
+    form.HelpWindow();
 
     LangText* lang = CurrentLanguage(form.langs);
     if (!lang) return Failed("no current language", modal);

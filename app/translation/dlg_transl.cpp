@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,6 +31,9 @@ constexpr char16_t kCrMark = u'\u240D';
 
 QString Screen(const std::string& text) { return QString::fromStdString(LangMulti::ToUtf8(text)); }
 std::string Stored(const QString& text) { return LangMulti::FromUtf8(text.toStdString()); }
+// Paths are file names, not texts of a language.
+QString ScreenPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string StoredPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 const TextSection* ConstSection(const LangText& lang, const std::string& section)
 {
@@ -156,7 +160,9 @@ QString MemoShownText(const std::string& stored)
 std::string MemoStoredText(const QString& shown)
 {
     QString text = shown;
+    // Enter breaks a paragraph, Shift+Enter a line; both are stored as LF.
     text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    text.replace(QChar::LineSeparator, QChar(u'\n'));
     text.replace(QChar(kCrMark), QChar(u'\r'));
     return Stored(text);
 }
@@ -213,7 +219,7 @@ TDlgTransl::TDlgTransl(LangMulti& langs, std::unique_ptr<const HelpImages> image
     pnlGenerateHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlGenerateHelp->setFixedHeight(24);
     editGeneratePath = Named(new QLineEdit(pnlGenerateHelp), "editGeneratePath");
-    editGeneratePath->setText(Screen(LangMulti::UserHelpFolder()));
+    editGeneratePath->setText(ScreenPath(LangMulti::UserHelpFolder()));
     butGenerateHelp = Named(new QPushButton(QStringLiteral("Generate Help"), pnlGenerateHelp), "butGenerateHelp");
     butGenerateHelp->setFixedWidth(170);
     auto* helpRow = new QHBoxLayout(pnlGenerateHelp);
@@ -514,7 +520,7 @@ void TDlgTransl::RefreshNodeCheck(QTreeWidgetItem* node, bool up, bool down)
 void TDlgTransl::butGenerateHelpClick()
 {
     static const NoHelpImages kNoImages;
-    langs_.GenerateHelp(Stored(editGeneratePath->text()), "", images_ ? *images_ : kNoImages);
+    langs_.GenerateHelp(StoredPath(editGeneratePath->text()), "", images_ ? *images_ : kNoImages);
 }
 
 void TDlgTransl::editLangChange(QObject* sender)

@@ -90,7 +90,9 @@ TEST_F(ShippedHelpTest, PagesDeclareWindows1251AndParseCleanly)
     for (const char* code : {"en", "ru"}) {
         const fs::path folder = dir.File(code);
         const std::vector<fs::path> pages = Pages(folder);
-        EXPECT_EQ(pages.size(), 4u) << code;  // default, main, actions, table
+        // The fixed pages (start, getting started, maker, changes), the
+        // form, the actions and the table.
+        EXPECT_EQ(pages.size(), 7u) << code;
         for (const fs::path& page : pages) {
             EXPECT_NE(ReadBytes(page).find("charset=windows-1251"), std::string::npos) << page;
             EXPECT_EQ(XmllintHtmlMessages(page), "") << page;
@@ -121,7 +123,7 @@ TEST_F(ShippedHelpTest, EveryLinkNamesAWrittenFile)
         int locals = 0;
         for (std::sregex_iterator it(contents.begin(), contents.end(), local), end; it != end; ++it, ++locals)
             EXPECT_TRUE(fs::is_regular_file(folder / (*it)[1].str())) << (*it)[1];
-        EXPECT_EQ(locals, 3) << code;  // the start page, the form and the table
+        EXPECT_EQ(locals, 6) << code;  // the fixed pages, the form and the table
 
         std::istringstream project(ReadBytes(folder / "Quadrova.hhp"));
         bool inFiles = false;
@@ -134,7 +136,7 @@ TEST_F(ShippedHelpTest, EveryLinkNamesAWrittenFile)
                 EXPECT_TRUE(fs::is_regular_file(folder / line)) << line;
             }
         }
-        EXPECT_EQ(files, 4) << code;
+        EXPECT_EQ(files, 7) << code;
     }
 }
 

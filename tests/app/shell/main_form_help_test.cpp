@@ -177,9 +177,16 @@ TEST_F(HelpTest, TheHelpFollowsTheLanguage)
     ASSERT_TRUE(form.actHelp->Execute());
     EXPECT_TRUE(form.helpForm->htmlHelp->toPlainText().contains(QStringLiteral("English start")));
 
+    // Without the user's own, the help shipped beside the program.
     fs::remove_all(fs::path(LangMulti::UserHelpFolder()) / "ru");
     form.helpForm->hide();
     form.langs.current = static_cast<std::int32_t>(ru);
+    ASSERT_TRUE(form.actHelp->Execute());
+    EXPECT_TRUE(form.helpForm->htmlHelp->toPlainText().contains(QStringLiteral("Добро пожаловать")));
+
+    // A language with neither has none.
+    form.helpForm->hide();
+    form.langs.baseFolder.clear();
     EXPECT_FALSE(form.actHelp->Execute());
     EXPECT_FALSE(form.ShowHelpTopic("default.htm"));
     EXPECT_FALSE(form.helpForm->isVisible());

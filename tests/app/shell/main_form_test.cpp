@@ -513,12 +513,16 @@ TEST(MainForm, ClosingFromATimerEndsTheEventLoop)
         closedInLoop = true;
         form.close();
     });
-    // Only a guard against a hang: the loop must end from the close.
+    // Only a guard against a hang: the loop must end from the close. The
+    // guard goes with the test, or it would fire in a later one.
     bool hung = false;
-    QTimer::singleShot(30000, qApp, [&] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [&] {
         hung = true;
         QApplication::exit(1);
     });
+    guard.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(closedInLoop);
     EXPECT_FALSE(hung);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,6 +218,23 @@ TEST(MemoText, LinesSplitAndJoinAtLineFeedsOnly)
     }
 }
 
+TEST(MemoText, ShiftEnterIsStoredAsALineBreakAndShownAgainAsTwoLines)
+{
+    QPlainTextEdit memo;
+    memo.show();
+    QTest::keyClicks(&memo, QStringLiteral("ab"));
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&memo, QStringLiteral("cd"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, QStringLiteral("e"));
+    const std::string stored = MemoStoredText(memo.document()->toRawText());
+    EXPECT_EQ(stored, "ab\ncd\ne");
+    QPlainTextEdit again;
+    again.setPlainText(MemoShownText(stored));
+    EXPECT_EQ(again.blockCount(), 3);
+    EXPECT_EQ(again.document()->findBlockByNumber(1).text(), QStringLiteral("cd"));
+}
+
 TEST_F(DlgTranslTest, TreeCheckBoxesAskAndSetEveryLanguage)
 {
     En().forms["Form"]["btn"] = Element("Button");
@@ -383,6 +401,33 @@ TEST_F(DlgTranslTest, GenerateHelpBuildsEveryLanguageIntoTheFolderAsTyped)
         SCOPED_TRACE(code);
         EXPECT_TRUE(fs::exists(out + "/" + code + "/context/forms/frmMain.htm"));
     }
+}
+
+TEST_F(DlgTranslTest, GenerateHelpWritesAFolderNamedWithCyrillicLetters)
+{
+    En().forms["frmMain"].name = "Main";
+    Ru().forms["frmMain"].name = "Main";
+    ScratchDir dir("dlg-transl-cyrillic");
+    // A home folder with Cyrillic letters shows as it is named.
+    const std::string home = dir.File("Пользователь");
+    fs::create_directories(home);
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home));
+    Open();
+    qputenv("XDG_DATA_HOME", before);
+    EXPECT_EQ(editor->editGeneratePath->text(), QString::fromStdString(home) + QStringLiteral("/quadrova-solo/help"));
+    EXPECT_TRUE(editor->editGeneratePath->text().contains(QStringLiteral("Пользователь")));
+
+    const std::string out = dir.File("Справка");
+    for (const char* code : {"en", "ru"}) fs::create_directories(out + "/" + code);
+    editor->editGeneratePath->setText(QString::fromStdString(out));
+    QTest::mouseClick(editor->butGenerateHelp, Qt::LeftButton);
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(fs::exists(out + "/" + code + "/context/forms/frmMain.htm"));
+    }
+    // Nothing went under another name beside it.
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"Пользователь", "Справка"}));
 }
 
 TEST(DlgTranslFile, ShippedLanguagesGiveTheEditorItsTextsAndKeepItOutOfTheHelp)
