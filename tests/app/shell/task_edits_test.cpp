@@ -22,10 +22,13 @@
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
+#include <QApplication>
 #include <QSettings>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +63,8 @@ class TaskEditsTest : public ::testing::Test {
 protected:
     TaskEditsTest()
     {
+        // The start's own run (default parts, command line) stays out.
+        form.timerInit->SetEnabled(false);
         form.job->GetVehicles()->clear();
         form.job->GetItems()->clear();
     }
@@ -281,6 +286,17 @@ TEST_F(TaskEditsTest, ATypedNumberIsStoredAsItStandsOrAlarmedAndNotStored)
                                          : (c.col == icQuantity ? 5 : c.col == icLength ? 500 : 1.5);
         EXPECT_DOUBLE_EQ(value, c.stored.value_or(before));
     }
+
+    // On screen: the texts as typed, each failed cell with its alarm.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TGridDriver(Itm()).Edit(icLength, 2, "-600");
+    TGridDriver(Itm()).Edit(icWidth, 2, "4x0");
+    TGridDriver(Veh()).Edit(vcQuantity, 2, "2000000");
+    QApplication::processEvents();
+    const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/typed-numbers.png");
+    ASSERT_TRUE(form.grab().save(picture, "PNG"));
+    std::cout << "typed numbers picture: " << picture.toStdString() << std::endl;
 }
 
 TEST_F(TaskEditsTest, AWorkbookWithoutKeysIsRefusedAndAnImportIsOneStep)
