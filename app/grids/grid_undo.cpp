@@ -24,7 +24,7 @@ constexpr const char* kFormats[] = {
     "Clear %s",
 };
 
-// After the clone's id 8, which has none.
+// Ids 9 and 10 follow the clone's 8, which has no built-in text.
 constexpr const char* kSortFormat = "Sort %s by %s";
 constexpr const char* kReplaceFormat = "Import rows into %s";
 
