@@ -17,6 +17,7 @@
 #include "app/shell/program_start.h"
 #include "model/item_impl.h"
 #include "model/pack_alg_if.h"
+#include "model/veh_info.h"
 #include "model/vehicle_kind.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -150,6 +151,19 @@ TEST_F(TaskEditsTest, UndoAfterASortRenamesBackOnlyTheRenamedVehicle)
     Redo();
     EXPECT_EQ(VehicleNames(), (std::vector<std::string>{"A", "C2", "B"}));
     EXPECT_EQ(StoredVehicles()[1]->Size(0), 8000u);
+
+    // Ctrl+Delete, and undo: the vehicle's catalogue information, which no
+    // cell shows, comes back with it.
+    DynamicCast<IVehInfo>(StoredVehicles()[0])->SetBrand("Brand A");
+    form.LoadGridsFromTask();
+    Veh().SetCurrentCell(vcName, 2);
+    EXPECT_TRUE(driver.PressKey(kKeyDelete, ssCtrl));
+    EXPECT_EQ(VehicleNames(), (std::vector<std::string>{"C2", "B"}));
+    Undo();
+    EXPECT_EQ(VehicleNames(), (std::vector<std::string>{"A", "C2", "B"}));
+    const Ptr<IVehInfo> info = DynamicCast<IVehInfo>(StoredVehicles()[0]);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetBrand(), "Brand A");
 }
 
 TEST_F(TaskEditsTest, TheTaskOfAResultComesBackWithAnEmptyHistory)
