@@ -116,6 +116,30 @@ void ObjGridColDescr::CheckFloatValue(TGrid& grid, int row, bool& alarm, int col
     SetAlarm(grid, row, c, message);
 }
 
+std::int32_t ObjGridColDescr::CheckedIntValue(TGrid& grid, int row, int col)
+{
+    const int c = Column(col);
+    const bool empty = grid.Text(c, row).empty();
+    if (empty && empty_value <= 0) return empty_value;
+    const std::int32_t value = empty ? 0 : grid.IntValue(c, row);
+    bool alarm = false;
+    const std::string message = RangeAlarm(value, alarm);
+    if (alarm) throw TCellRangeError(message);
+    return value;
+}
+
+double ObjGridColDescr::CheckedFloatValue(TGrid& grid, int row, int col)
+{
+    const int c = Column(col);
+    const bool empty = grid.Text(c, row).empty();
+    if (empty && empty_value <= 0) return empty_value;
+    const double value = empty ? 0.0 : grid.FloatValue(c, row);
+    bool alarm = false;
+    const std::string message = RangeAlarm(value, alarm);
+    if (alarm) throw TCellRangeError(message);
+    return value;
+}
+
 std::string ObjGridColDescr::RangeAlarm(double value, bool& alarm) const
 {
     if (value == static_cast<double>(empty_value) || min == max) return std::string();

@@ -5,10 +5,17 @@
 // keep, and reads, writes and checks a cell through them; a failed check
 // shows as the cell's comment. Held and copied by value.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "app/lang/lang_text.h"
 #include "app/platform/grid/grid.h"
+
+// A cell whose number lies outside its column's range.
+class TCellRangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class ObjGridColDescr {
 public:
@@ -45,6 +52,12 @@ public:
     virtual double GetFloatValue(TGrid& grid, int row, int col = -1);
     virtual void SetFloatValue(TGrid& grid, int row, double value, int col = -1);
     virtual void CheckFloatValue(TGrid& grid, int row, bool& alarm, int col = -1);
+    // The value a store takes: as the reads give it, but a cell that fails
+    // its check raises instead of giving a value (the grid's conversion
+    // error, or the range error), so that only what the cell shows ever
+    // reaches the job.
+    std::int32_t CheckedIntValue(TGrid& grid, int row, int col = -1);
+    double CheckedFloatValue(TGrid& grid, int row, int col = -1);
     // The message as the cell's comment; an empty one removes it.
     virtual void SetAlarm(TGrid& grid, int row, int col, const std::string& message);
 

@@ -67,6 +67,20 @@ std::string Trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+// The first key cells of the grid's columns, as a key row begins.
+std::string KeyExamples(GridMng& mng, const DataRange& range)
+{
+    constexpr std::size_t kShown = 3;
+    std::string text;
+    const auto columns = Columns(mng, range);
+    for (std::size_t i = 0; i < columns.size() && i < kShown; ++i) {
+        if (i > 0) text += ", ";
+        text += "[" + columns[i].second->key + "]";
+    }
+    if (columns.size() > kShown) text += ", ...";
+    return text;
+}
+
 bool IsKeyCell(const std::string& text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
 
 bool BeyondLimits(TWorkbookError error)
@@ -85,6 +99,9 @@ class SheetReader {
 public:
     // keys: "[key]" to the grid column it names, the first such column.
     SheetReader(const TSheetCellMap& cells, const std::map<std::string, int>& keys) : cells_(cells), keys_(keys) {}
+
+    // Whether a key row was found.
+    bool Keyed() const { return !columns_.empty(); }
 
     void AppendRows(MngDataTab& rows)
     {
@@ -155,7 +172,8 @@ bool ExcelImpEx::IsXlsFileName(const std::string& fileName) const
     return extension == ".xls" || extension == ".xlsx";
 }
 
-StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind) const
+StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind,
+                                     std::string* missingKeys) const
 {
     if (!mng) return KESL::Q6D::kStreamIoError;
     DataRange range;
@@ -170,9 +188,21 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
         if (!book.Ok())
             return BeyondLimits(book.error) ? KESL::Q6D::kStreamIoError : KESL::Q6D::kStreamCannotOpen;
         MngDataTab rows;
-        for (const TSheetCells& sheet : book.sheets) SheetReader(sheet.cells, keys).AppendRows(rows);
+        bool keyed = false;
+        for (const TSheetCells& sheet : book.sheets) {
+            SheetReader reader(sheet.cells, keys);
+            reader.AppendRows(rows);
+            keyed = keyed || reader.Keyed();
+        }
+        // A workbook that is none of ours (a sheet of plain titles) would
+        // replace every row by nothing.
+        if (!keyed) {
+            if (missingKeys) *missingKeys = KeyExamples(*mng, range);
+            return KESL::Q6D::kStreamBadFormat;
+        }
 
-        // Only a workbook read whole replaces the rows.
+        // Only a workbook read whole replaces the rows, in one step.
+        mng->DoReplaceRows();
         mng->ClearRows();
         mng->ImportRows(rows);
         return KESL::Q6D::StreamReadKind(kind);

@@ -24,13 +24,16 @@ public:
     // .xlsx form on export; spreadsheet programs open it by its content.
     bool IsXlsFileName(const std::string& fileName) const;
 
-    // Replaces the grid's rows by the rows of every sheet of the workbook;
-    // the negated kind on success. The whole workbook is read before the
-    // grid is touched, so a failure leaves the grid and the job as they
-    // were. 1 for a grid without spreadsheet form, 3 for a file that is no
-    // readable workbook, 8 for no manager, a workbook past the reader's
-    // limits or any other failure.
-    KESL::Q6D::StreamResult ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind) const;
+    // Replaces the grid's rows by the rows of every sheet of the workbook,
+    // recorded as one step of the manager's history; the negated kind on
+    // success. The whole workbook is read before the grid is touched, so a
+    // failure leaves the grid and the job as they were. 1 for a grid
+    // without spreadsheet form, 3 for a file that is no readable workbook,
+    // 4 for a workbook in which no sheet has a key row (missingKeys, when
+    // given, then holds the first keys such a row begins with), 8 for no
+    // manager, a workbook past the reader's limits or any other failure.
+    KESL::Q6D::StreamResult ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind,
+                                        std::string* missingKeys = nullptr) const;
 
     // Writes the grid's data rows into a new workbook that replaces the
     // file only once it is whole. 0 on success; 1 as above, 3 when the file

@@ -33,7 +33,9 @@ GridMng::GridMng(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGrid& grid_, 
     : grid(grid_), job(std::move(job_)), name(std::move(name_)), host_(host), panel_(panel)
 {
     URManager& history = host_.UndoRedo();
-    for (int id = 1; GridUndoFormat(id); ++id) history.AddDesc(id, GridUndoFormat(id), "");
+    for (int id = 1; id <= 10; ++id) {
+        if (const char* format = GridUndoFormat(id)) history.AddDesc(id, format, "");
+    }
     buttons.reserve(20);
     if (!panel_) return;
     const QString category = QString::fromStdString(name);
@@ -351,7 +353,17 @@ void GridMng::OnCheckBoxClick(int col, int row, bool state)
 
 void GridMng::OnRadioClick(int /*col*/, int /*row*/) {}
 void GridMng::OnCanClickCell(int /*row*/, int /*col*/, bool& /*allow*/) {}
-void GridMng::OnCanSort(int /*col*/, bool& allow) { allow = false; }
+void GridMng::OnCanSort(int /*col*/, bool& allow)
+{
+    RememberRowOrder();
+    allow = false;
+}
+
+void GridMng::RememberRowOrder()
+{
+    rowOrder_.clear();
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) rowOrder_.push_back(grid.Object(0, row));
+}
 
 void GridMng::EditCells(const TGridRect& rect)
 {
@@ -360,7 +372,7 @@ void GridMng::EditCells(const TGridRect& rect)
     }
 }
 
-void GridMng::OnClickSort(int /*col*/)
+void GridMng::OnClickSort(int col)
 {
     // Rows without a row object (the placeholder) go last, in their order.
     const int first = grid.FixedRows();
@@ -372,6 +384,39 @@ void GridMng::OnClickSort(int /*col*/)
             grid.MoveRow(row, grid.AllRowCount() - 1);
     }
     UpdateRowHeader();
+    RecordSort(col);
+}
+
+void GridMng::RecordSort(int col)
+{
+    const std::vector<const TGridObject*> before = std::move(rowOrder_);
+    rowOrder_.clear();
+    if (host_.UndoLock()) return;
+    // The steps recorded so far name rows by their places; each row is
+    // told by its row object, so the sort is a step of its own. Rows that
+    // cannot be told apart leave no step that could name the wrong row.
+    const int first = grid.FixedRows();
+    const int count = grid.AllRowCount() - 1 - first;
+    std::vector<int> order;
+    bool known = count == static_cast<int>(before.size());
+    for (int r = 0; known && r < count; ++r) {
+        const TGridObject* object = grid.Object(0, first + r);
+        const auto at = std::find(before.begin(), before.end(), object);
+        known = object && at != before.end();
+        if (known) order.push_back(static_cast<int>(at - before.begin()));
+    }
+    if (!known) {
+        host_.UndoRedo().Clear();
+        return;
+    }
+    bool moved = false;
+    for (int r = 0; r < count; ++r) moved = moved || order[static_cast<std::size_t>(r)] != r;
+    if (moved) host_.UndoRedo().Add(new URActSort(*this, col, std::move(order)));
+}
+
+void GridMng::DoReplaceRows()
+{
+    if (!host_.UndoLock()) host_.UndoRedo().Add(new URActReplace(*this));
 }
 
 void GridMng::OnCanDeleteRow(int row, bool& allow, int /*flag*/)

@@ -254,6 +254,9 @@ public:
     void NotifyChanged();
     // Records a drop as an insert whose redo drops the same object again.
     void DoDropRow(int row, const Ptr<Root>& object);
+    // Records that the data rows are about to be replaced as a whole (an
+    // import): saves them, and they come back on undo.
+    void DoReplaceRows();
 
     TGrid& grid;
     Ptr<KESL::Q6D::Objective> job;
@@ -296,6 +299,10 @@ protected:
     void RowLinkClick(int row, int col, const std::string& link);
     // The caption's link: the first incorrect row's link of column 1.
     void FirstIncorrectRowClick(std::string& link);
+    // The data rows' order before a sort the manager allows; the sort is
+    // recorded after it, by its rows' objects.
+    void RememberRowOrder();
+    void RecordSort(int col);
     // The column texts by the columns' keys, between the descriptors and
     // the language; an element the container lacks leaves its column.
     void CollectColumnTexts(TextContainer& texts);
@@ -313,4 +320,5 @@ private:
 
     IGridHost& host_;
     IGridPanel* panel_;
+    std::vector<const TGridObject*> rowOrder_;
 };

@@ -280,6 +280,17 @@ void GridMngAlg::UpdateFeatureCount()
     std::int32_t area = 0;
     if (DoorArea(area) && area != 0) ++on;
     grid.SetText(kValueCol, afFeatures, std::to_string(on) + " / " + std::to_string(kFeatureCount));
+    // A door area that is no number keeps its text and shows the alarm.
+    if (ObjGridColDescr* descr = AlgFeatureDescriptors::Find(afDoorArea)) {
+        bool failed = false;
+        descr->CheckIntValue(grid, afDoorArea, failed, kValueCol);
+    }
+}
+
+bool GridMngAlg::IsCorrect()
+{
+    std::int32_t area = 0;
+    return DoorArea(area);
 }
 
 void GridMngAlg::UpdateAndNotify()

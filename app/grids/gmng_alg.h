@@ -36,6 +36,8 @@ public:
     void LoadFromTask() override;
     // An undone or redone cell edit: the count and the caption follow.
     void UpdateCell(int col, int row, bool refreshHeader) override;
+    // False while the door area holds no number.
+    bool IsCorrect() override;
     void OnGetEditorType(int col, int row, TEditorType& type) override;
     void OnEditingDone(int col, int row) override;
     void ShowContextHelp(TGridPoint point) override;

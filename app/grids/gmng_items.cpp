@@ -101,6 +101,9 @@ GridMngItems::GridMngItems(IGridHost& host, Ptr<KESL::Q6D::Objective> job_, TGri
     for (int row = 0; row < grid.FixedRows(); ++row) grid.MergeCells(0, row, 3, 1);
     InitRowCells(grid.AllRowCount() - 1);
     grid.HideColumns(kFirstAdvanced, kColumns - 1);
+    // Insert and Ctrl+Delete ask the row operations, which do the work.
+    grid.SetAllowInsertRow(true);
+    grid.SetAllowDeleteRow(true);
     BuildGroupHeader(6);
     LoadFromTask();
 }
@@ -246,7 +249,7 @@ void GridMngItems::StoreCell(int col, int row)
             return;
         case icQuantity: {
             if (!descr) return;
-            const auto quantity = static_cast<KESL::ULong>(descr->GetIntValue(grid, row, col));
+            const auto quantity = static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row, col));
             item.SetQuantity(quantity);
             if (auto* elem = dynamic_cast<Item3dElem*>(&item)) elem->initial_quantity = quantity;
             return;
@@ -270,11 +273,11 @@ void GridMngItems::StoreCell(int col, int row)
         case icLength:
         case icWidth:
         case icHeight:
-            if (descr) own->size_value[col - icLength] = static_cast<KESL::ULong>(descr->GetIntValue(grid, row, col));
+            if (descr) own->size_value[col - icLength] = static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row, col));
             break;
         case icMass:
             if (descr && grid.Text(col, row) != LoadedFloatText(*descr, own->GetMass()))
-                own->mass_value = descr->GetFloatValue(grid, row, col);
+                own->mass_value = descr->CheckedFloatValue(grid, row, col);
             break;
         case icHFixed:
         case icLFixed: {
@@ -290,7 +293,7 @@ void GridMngItems::StoreCell(int col, int row)
         case icHPress: {
             const auto side = static_cast<KESL::UShort>(2 * (col - icLPress));
             if (!descr || grid.Text(col, row) == LoadedFloatText(*descr, own->GetPress(side, kStored))) break;
-            const double press = descr->GetFloatValue(grid, row, col);
+            const double press = descr->CheckedFloatValue(grid, row, col);
             own->press_value[side] = press;
             own->press_value[side + 1] = press;
             break;

@@ -16,6 +16,15 @@ class ItmObject : public GrdObject {
 public:
     explicit ItmObject(Ptr<KESL::Q6D::IItem3d> rowItem) : item(std::move(rowItem)) {}
 
+    Ptr<Root> EngineObject() const override { return DynamicCast<Root>(item); }
+    bool SetEngineObject(const Ptr<Root>& object) override
+    {
+        Ptr<KESL::Q6D::IItem3d> typed = DynamicCast<KESL::Q6D::IItem3d>(object);
+        if (!typed) return false;
+        item = std::move(typed);
+        return true;
+    }
+
     Ptr<KESL::Q6D::IItem3d> item;
 };
 

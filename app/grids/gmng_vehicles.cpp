@@ -84,6 +84,9 @@ GridMngVehicles::GridMngVehicles(IGridHost& host, Ptr<KESL::Q6D::Objective> job_
     grid.SetColWidth(2, 50);
     for (int row = 0; row < grid.FixedRows(); ++row) grid.MergeCells(0, row, 3, 1);
     grid.HideColumns(kFirstAdvanced, grid.AllColCount() - 1);
+    // Insert and Ctrl+Delete ask the row operations, which do the work.
+    grid.SetAllowInsertRow(true);
+    grid.SetAllowDeleteRow(true);
     // The boxes must be there before the load sets them from the algorithm,
     // or the next store would switch its features off.
     BuildGroupHeader(kBasicCols);
@@ -351,7 +354,7 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
         return;
     case vcQuantity:
         // Empty reads -1: unlimited, all bits set.
-        vehicle->SetQuantity(static_cast<KESL::ULong>(descr->GetIntValue(grid, row)));
+        vehicle->SetQuantity(static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row)));
         return;
     case vcKind: {
         // Every store makes a new vehicle, a copy of the row's own; what
@@ -367,19 +370,19 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
     case vcWidth:
     case vcHeight:
         vehicle->SetSize(static_cast<KESL::UShort>(col - vcLength),
-                        static_cast<KESL::ULong>(descr->GetIntValue(grid, row)));
+                        static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row)));
         return;
     case vcTonnage:
-        vehicle->SetTonnage(descr->GetFloatValue(grid, row));
+        vehicle->SetTonnage(descr->CheckedFloatValue(grid, row));
         return;
     case vcDoorWidth:
-        vehicle->SetDoorWidth(static_cast<KESL::ULong>(descr->GetIntValue(grid, row)));
+        vehicle->SetDoorWidth(static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row)));
         return;
     case vcDoorHeight:
-        vehicle->SetDoorHeight(static_cast<KESL::ULong>(descr->GetIntValue(grid, row)));
+        vehicle->SetDoorHeight(static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row)));
         return;
     case vcDoorPos:
-        vehicle->SetDoorPos(static_cast<KESL::ULong>(descr->GetIntValue(grid, row)));
+        vehicle->SetDoorPos(static_cast<KESL::ULong>(descr->CheckedIntValue(grid, row)));
         return;
     default:
         break;
@@ -389,10 +392,10 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
     const bool empty = grid.Text(col, row).empty();
     switch (col) {
     case vcFrontAxleTonnage:
-        axles->SetFrontAxleTon(empty ? -1.0 : static_cast<double>(descr->GetIntValue(grid, row)));
+        axles->SetFrontAxleTon(empty ? -1.0 : static_cast<double>(descr->CheckedIntValue(grid, row)));
         break;
     case vcBackAxleTonnage:
-        axles->SetBackAxleTon(empty ? -1.0 : static_cast<double>(descr->GetIntValue(grid, row)));
+        axles->SetBackAxleTon(empty ? -1.0 : static_cast<double>(descr->CheckedIntValue(grid, row)));
         break;
     case vcFrontAxlePos:
     case vcBackAxlePos: {
@@ -400,9 +403,9 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
         if (!empty) {
             // Axles that cross (front beyond the length less the back) are
             // stored as 0 both.
-            const std::int64_t length = Descr(vcLength)->GetIntValue(grid, row);
-            const std::int64_t front = Descr(vcFrontAxlePos)->GetIntValue(grid, row);
-            const std::int64_t back = Descr(vcBackAxlePos)->GetIntValue(grid, row);
+            const std::int64_t length = Descr(vcLength)->CheckedIntValue(grid, row);
+            const std::int64_t front = Descr(vcFrontAxlePos)->CheckedIntValue(grid, row);
+            const std::int64_t back = Descr(vcBackAxlePos)->CheckedIntValue(grid, row);
             if (length - back >= front) pos = static_cast<KESL::Long>(col == vcFrontAxlePos ? front : back);
         }
         if (col == vcFrontAxlePos)
@@ -412,10 +415,10 @@ void GridMngVehicles::StoreCellValue(int col, int row, VehObject& object)
         break;
     }
     case vcFrontAxleMass:
-        axles->SetFrontAxleMas(empty ? 0.0 : static_cast<double>(descr->GetIntValue(grid, row)));
+        axles->SetFrontAxleMas(empty ? 0.0 : static_cast<double>(descr->CheckedIntValue(grid, row)));
         break;
     case vcBackAxleMass:
-        axles->SetBackAxleMas(empty ? 0.0 : static_cast<double>(descr->GetIntValue(grid, row)));
+        axles->SetBackAxleMas(empty ? 0.0 : static_cast<double>(descr->CheckedIntValue(grid, row)));
         break;
     default:
         break;
@@ -482,6 +485,12 @@ void GridMngVehicles::OnEditingDone(int col, int row)
         return;
     if (row == grid.AllRowCount() - 1) {
         const std::string typed = grid.Text(col, row);
+        // A cancelled edit (or one that left the cell as it was) makes no
+        // vehicle.
+        const TGridEditRecord& record = Host().EditRecord();
+        const bool same = record.editGrid == &grid && record.editCol == col && record.editRow == row &&
+                          record.editText == typed;
+        if (typed.empty() || same) return;
         CreateRowObject(row);
         ShowRow(row, true);
         DoInsertRow(row, row);
@@ -544,10 +553,10 @@ void GridMngVehicles::CheckCell(int col, int row)
             descr->CheckFloatValue(grid, row, failed, col);
             break;
         default:
-            // No range check; only a text that is no number fails, and its
-            // alarm goes once the cell reads again.
+            // Quantity, doors and axles keep their ranges too, as every
+            // other number does; a cell that takes no part has no alarm.
             if (!IsNumericColumn(col)) break;
-            if (IsCellActive(col, row) && !ReadsAsNumber(grid, col, row))
+            if (IsCellActive(col, row))
                 descr->CheckIntValue(grid, row, failed, col);
             else
                 descr->SetAlarm(grid, row, col, std::string());
@@ -725,6 +734,7 @@ void GridMngVehicles::OnCanSort(int col, bool& allow)
         allow = false;
         return;
     }
+    RememberRowOrder();
     NotifyChanged();
 }
 

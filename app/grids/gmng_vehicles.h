@@ -17,6 +17,15 @@ class VehObject : public GrdObject {
 public:
     explicit VehObject(Ptr<KESL::Q6D::IVehicle> v) : vehicle(std::move(v)) {}
 
+    Ptr<Root> EngineObject() const override { return DynamicCast<Root>(vehicle); }
+    bool SetEngineObject(const Ptr<Root>& object) override
+    {
+        Ptr<KESL::Q6D::IVehicle> typed = DynamicCast<KESL::Q6D::IVehicle>(object);
+        if (!typed) return false;
+        vehicle = std::move(typed);
+        return true;
+    }
+
     Ptr<KESL::Q6D::IVehicle> vehicle;
 };
 

@@ -25,6 +25,11 @@ public:
         const std::uint32_t bit = std::uint32_t{1} << column;
         incorrect = failed ? (incorrect | bit) : (incorrect & ~bit);
     }
+
+    // The engine object the row shows, null for none; and another in its
+    // place, refused (false) when it is not of the row's kind.
+    virtual Ptr<Root> EngineObject() const { return Ptr<Root>(); }
+    virtual bool SetEngineObject(const Ptr<Root>& /*object*/) { return false; }
 };
 
 // The drag of a tree entry: it holds the entry's engine object until it is

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 #include <utility>
 
 #include "app/grids/gmng.h"
@@ -23,6 +24,10 @@ constexpr const char* kFormats[] = {
     "Clear %s",
 };
 
+// Ids 9 and 10 follow the clone's 8, which has no built-in text.
+constexpr const char* kSortFormat = "Sort %s by %s";
+constexpr const char* kReplaceFormat = "Import rows into %s";
+
 // The clone has no built-in text; a language's text must take these.
 constexpr const char* kCloneValues = "%d %s";
 
@@ -30,6 +35,8 @@ constexpr const char* kCloneValues = "%d %s";
 
 const char* GridUndoFormat(int id)
 {
+    if (id == 9) return kSortFormat;
+    if (id == 10) return kReplaceFormat;
     return id >= 1 && id <= static_cast<int>(std::size(kFormats)) ? kFormats[id - 1] : nullptr;
 }
 
@@ -87,6 +94,81 @@ void URActGrid::InsertRow(int realRow) const
     bool allow = true;
     mng_.OnCanInsertRow(ShownRow(realRow), allow, 1);
     if (allow && realRow <= Grid().AllRowCount()) Grid().InsertRows(realRow, 1);
+}
+
+TSavedRow URActGrid::SaveRow(int row) const
+{
+    const TGrid& grid = Grid();
+    TSavedRow saved;
+    const std::size_t count = static_cast<std::size_t>(std::max(0, grid.AllColCount() - grid.FixedCols()));
+    saved.cells.reserve(count);
+    saved.numbers.reserve(count);
+    saved.boxes.reserve(count);
+    for (int col = grid.FixedCols(); col < grid.AllColCount(); ++col) {
+        saved.cells.push_back(SavedText(col, row));
+        saved.numbers.push_back(grid.Object(col, row) ? 0 : grid.ObjectNumber(col, row));
+        saved.boxes.push_back(grid.HasCheckBox(col, row));
+    }
+    // A copy: the row's own object may change or go before the step is
+    // taken back.
+    if (const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row)))
+        saved.object = KESL::CopyAs<Root>(object->EngineObject());
+    return saved;
+}
+
+void URActGrid::PutRow(int row, const TSavedRow& saved) const
+{
+    TGrid& grid = Grid();
+    if (saved.object) {
+        if (auto* object = dynamic_cast<GrdObject*>(grid.Object(0, row)))
+            object->SetEngineObject(KESL::CopyAs<Root>(saved.object));
+    }
+    const int first = grid.FixedCols();
+    for (std::size_t i = 0; i < saved.cells.size(); ++i) {
+        const int col = first + static_cast<int>(i);
+        if (col >= grid.AllColCount()) break;
+        const bool box = i < saved.boxes.size() && saved.boxes[i];
+        if (box && !grid.HasCheckBox(col, row))
+            grid.AddCheckBox(col, row, false);
+        else if (!box && grid.HasCheckBox(col, row))
+            grid.RemoveCheckBox(col, row);
+        Restore(col, row, saved.cells[i]);
+        if (i < saved.numbers.size() && !grid.Object(col, row)) grid.SetObjectNumber(col, row, saved.numbers[i]);
+    }
+}
+
+TSavedRows URActGrid::SaveRows() const
+{
+    const TGrid& grid = Grid();
+    TSavedRows saved;
+    const int last = grid.AllRowCount() - 1;
+    for (int row = grid.FixedRows(); row < last; ++row) {
+        saved.spans[row] = grid.IsNode(row) ? grid.NodeSpan(row) : -1;
+        saved.rows.push_back(SaveRow(row));
+    }
+    return saved;
+}
+
+void URActGrid::PutRows(const TSavedRows& saved) const
+{
+    TGrid& grid = Grid();
+    grid.ExpandAll();
+    Mng().ClearRows();
+    const int fixedRows = grid.FixedRows();
+    const int count = static_cast<int>(saved.rows.size());
+    grid.SetRowCount(fixedRows + count + 1);
+    for (int r = 0; r < count; ++r) {
+        const int row = fixedRows + r;
+        const auto span = saved.spans.find(row);
+        if (span != saved.spans.end() && span->second > 0) grid.AddNode(row, span->second);
+        Mng().CreateRowObject(row);
+        Mng().InitRowCells(row);
+        PutRow(row, saved.rows[static_cast<std::size_t>(r)]);
+        Mng().UpdateRow(row);
+    }
+    Mng().InitRowCells(grid.AllRowCount() - 1);
+    Mng().UpdateRowHeader();
+    Mng().UpdateCaption();
 }
 
 std::string URActGrid::Title() const { return mng_.GetTitle(); }
@@ -201,6 +283,10 @@ void URActInsert::Undo()
 {
     Step step(Host());
     Host().ShowTaskPage();
+    if (newRow_ >= Grid().FixedRows() && newRow_ < Grid().AllRowCount() - 1) {
+        saved_ = SaveRow(newRow_);
+        hasSaved_ = true;
+    }
     DeleteRow(newRow_);
     Modified();
 }
@@ -210,6 +296,11 @@ void URActInsert::Redo()
     Step step(Host());
     Host().ShowTaskPage();
     InsertRow(position_);
+    if (hasSaved_ && newRow_ >= Grid().FixedRows() && newRow_ < Grid().AllRowCount() - 1) {
+        PutRow(newRow_, saved_);
+        Mng().UpdateRow(newRow_);
+        Mng().UpdateCaption();
+    }
     Modified();
 }
 
@@ -266,10 +357,8 @@ std::string URActClone::GetText() { return Text(kCloneValues, sourceRow_ - Grid(
 // Deleting a row.
 
 URActDelete::URActDelete(GridMng& mng, int row, int reinsertRow, int offset)
-    : URActGrid(mng), row_(row), reinsertRow_(reinsertRow), offset_(offset)
+    : URActGrid(mng), row_(row), reinsertRow_(reinsertRow), offset_(offset), saved_(SaveRow(row))
 {
-    const TGrid& grid = Grid();
-    for (int col = grid.FixedCols(); col < grid.AllColCount(); ++col) cells_.push_back(SavedText(col, row));
 }
 
 void URActDelete::Undo()
@@ -277,8 +366,7 @@ void URActDelete::Undo()
     Step step(Host());
     InsertRow(reinsertRow_);
     if (offset_ != 0) Mng().DoMoveRow(reinsertRow_, offset_ < 0, 0);
-    const int first = Grid().FixedCols();
-    for (std::size_t i = 0; i < cells_.size(); ++i) Restore(first + static_cast<int>(i), row_, cells_[i]);
+    PutRow(row_, saved_);
     Mng().UpdateRow(row_);
     // The insert counted the row's defaults.
     Mng().UpdateCaption();
@@ -300,41 +388,12 @@ std::string URActDelete::GetText() { return Text(GridUndoFormat(6), row_ - Grid(
 
 // Clearing the grid.
 
-URActClear::URActClear(GridMng& mng) : URActGrid(mng)
-{
-    const TGrid& grid = Grid();
-    const int fixedRows = grid.FixedRows();
-    const int fixedCols = grid.FixedCols();
-    rows_ = std::max(0, grid.AllRowCount() - 1 - fixedRows);
-    cols_ = grid.AllColCount() - fixedCols;
-    cells_.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
-    for (int r = 0; r < rows_; ++r) {
-        const int row = fixedRows + r;
-        spans_[row] = grid.IsNode(row) ? grid.NodeSpan(row) : -1;
-        for (int c = 0; c < cols_; ++c) cells_.push_back(SavedText(fixedCols + c, row));
-    }
-}
+URActClear::URActClear(GridMng& mng) : URActGrid(mng), saved_(SaveRows()) {}
 
 void URActClear::Undo()
 {
     Step step(Host());
-    TGrid& grid = Grid();
-    const int fixedRows = grid.FixedRows();
-    const int fixedCols = grid.FixedCols();
-    grid.SetRowCount(fixedRows + rows_ + 1);
-    for (int r = 0; r < rows_; ++r) {
-        const int row = fixedRows + r;
-        const auto span = spans_.find(row);
-        if (span != spans_.end() && span->second > 0) grid.AddNode(row, span->second);
-        Mng().CreateRowObject(row);
-        Mng().InitRowCells(row);
-        for (int c = 0; c < cols_; ++c)
-            Restore(fixedCols + c, row, cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + c]);
-        Mng().UpdateRow(row);
-    }
-    Mng().InitRowCells(grid.AllRowCount() - 1);
-    Mng().UpdateRowHeader();
-    Mng().UpdateCaption();
+    PutRows(saved_);
     Modified();
     Host().ShowTaskPage();
 }
@@ -350,3 +409,76 @@ void URActClear::Redo()
 int URActClear::GetImageIndex() const { return ActionImage(3); }
 
 std::string URActClear::GetText() { return Text(GridUndoFormat(7), Title()); }
+
+// Sorting the rows.
+
+URActSort::URActSort(GridMng& mng, int col, std::vector<int> order) : URActGrid(mng), col_(col), order_(std::move(order))
+{
+}
+
+void URActSort::Arrange(const std::vector<int>& from)
+{
+    TGrid& grid = Grid();
+    const int first = grid.FixedRows();
+    const int count = static_cast<int>(from.size());
+    if (first + count > grid.AllRowCount() - 1) return;
+    // now[p]: which row of the arrangement's numbering stands at p.
+    std::vector<int> now(from.size());
+    std::iota(now.begin(), now.end(), 0);
+    for (int k = 0; k < count; ++k) {
+        const auto at = std::find(now.begin() + k, now.end(), from[static_cast<std::size_t>(k)]);
+        if (at == now.end()) return;
+        const int p = static_cast<int>(at - now.begin());
+        if (p == k) continue;
+        grid.MoveRow(first + p, first + k);
+        std::rotate(now.begin() + k, at, at + 1);
+    }
+}
+
+void URActSort::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    std::vector<int> back(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) back[static_cast<std::size_t>(order_[i])] = static_cast<int>(i);
+    Arrange(back);
+    Mng().UpdateRowHeader();
+    Modified();
+}
+
+void URActSort::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    Arrange(order_);
+    Mng().UpdateRowHeader();
+    Modified();
+}
+
+std::string URActSort::GetText()
+{
+    return Text(GridUndoFormat(9), Title(), Mng().GetColName(static_cast<std::uint8_t>(col_)));
+}
+
+// Replacing the rows.
+
+URActReplace::URActReplace(GridMng& mng) : URActGrid(mng), before_(SaveRows()) {}
+
+void URActReplace::Undo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    after_ = SaveRows();
+    PutRows(before_);
+    Modified();
+}
+
+void URActReplace::Redo()
+{
+    Step step(Host());
+    Host().ShowTaskPage();
+    PutRows(after_);
+    Modified();
+}
+
+std::string URActReplace::GetText() { return Text(GridUndoFormat(10), Title()); }

@@ -7,6 +7,7 @@
 // and columns, never references to rows: the history's order gives the grid
 // the shape an action expects.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +19,29 @@ class GridMng;
 class IGridHost;
 class TGrid;
 
-// The built-in format text of a grid edit's description id (1 to 7), null
-// for any other id.
+// The built-in format text of a grid edit's description id (1 to 7, and
+// 9 and 10 for a sort and a replacing import), null for any other id.
 const char* GridUndoFormat(int id);
+
+// What a data row held: the texts of its cells from the first non-fixed
+// column on (check boxes as the language's "yes" or "no"), the numbers kept
+// in those cells' slots, and a copy of the engine object the row shows, so
+// that every stored field comes back, shown or not.
+struct TSavedRow {
+    std::vector<std::string> cells;
+    std::vector<std::int32_t> numbers;
+    // Whether the cell held a check box: a switched-off column keeps its
+    // state in the number alone.
+    std::vector<bool> boxes;
+    Ptr<Root> object;
+};
+
+// The data rows of a grid (the placeholder row excepted) and the node span
+// of each, -1 for a row that is no node, by grid row.
+struct TSavedRows {
+    std::vector<TSavedRow> rows;
+    std::map<int, int> spans;
+};
 
 // What the grid actions share: their manager, the text made once at its
 // first request, and the frame of every undo and redo step.
@@ -67,6 +88,14 @@ protected:
     // answer allows it.
     void DeleteRow(int realRow) const;
     void InsertRow(int realRow) const;
+    // A data row as it is now, and put back into a row whose row object
+    // the manager has made: the engine object (a fresh copy of the saved
+    // one), then the cells.
+    TSavedRow SaveRow(int row) const;
+    void PutRow(int row, const TSavedRow& saved) const;
+    // Every data row, and the grid made to hold exactly those rows again.
+    TSavedRows SaveRows() const;
+    void PutRows(const TSavedRows& saved) const;
     // The title of the grid and the image of its action of a kind, -1 for
     // none.
     std::string Title() const;
@@ -162,6 +191,10 @@ public:
 private:
     int position_;
     int newRow_;
+    // What the row held when its insert was undone; a redo brings it back,
+    // typed values included.
+    TSavedRow saved_;
+    bool hasSaved_ = false;
 };
 
 // A drop: undone as an insert, redone by dropping the same object again,
@@ -206,7 +239,7 @@ private:
     int row_;
     int reinsertRow_;
     int offset_;
-    std::vector<std::string> cells_;
+    TSavedRow saved_;
 };
 
 class URActClear : public URActGrid {
@@ -221,11 +254,47 @@ public:
     std::string GetText() override;
 
 private:
-    int rows_ = 0;
-    int cols_ = 0;
-    std::vector<std::string> cells_;
-    // The node span of each saved row by its grid row, -1 for no node.
-    std::map<int, int> spans_;
+    TSavedRows saved_;
+};
+
+// A sort of the grid's data rows by a column: the rows go back to their
+// order and forth again. Row objects tell the rows apart.
+class URActSort : public URActGrid {
+public:
+    // order[i]: where the data row now at i stood before the sort, counted
+    // from the first data row.
+    URActSort(GridMng& mng, int col, std::vector<int> order);
+
+    void Undo() override;
+    void Redo() override;
+    int GetDescId() const override { return 9; }
+    int GetImageIndex() const override { return 64; }
+    std::string GetText() override;
+
+private:
+    // The data row at i takes the one now at from[i].
+    void Arrange(const std::vector<int>& from);
+
+    int col_;
+    std::vector<int> order_;
+};
+
+// A manager's rows replaced as a whole (an import): the rows before it and
+// after it.
+class URActReplace : public URActGrid {
+public:
+    // Saves the rows before the replacement; call it before the rows go.
+    explicit URActReplace(GridMng& mng);
+
+    void Undo() override;
+    void Redo() override;
+    int GetDescId() const override { return 10; }
+    int GetImageIndex() const override { return 64; }
+    std::string GetText() override;
+
+private:
+    TSavedRows before_;
+    TSavedRows after_;
 };
 
 namespace grid_undo_detail {

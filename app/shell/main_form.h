@@ -256,8 +256,13 @@ public:
     // A finished result that fails its check.
     void ShowCalcError();
     // The file alert "io%03d" of a failed read or write; true when shown
-    // (0 and -8 to -1 are successes).
-    bool ShowFileError(const KESL::Char& code);
+    // (0 and -8 to -1 are successes). The file's name, when given, heads
+    // the message, and a detail follows the alert.
+    bool ShowFileError(const KESL::Char& code, const std::string& file = std::string(),
+                       const std::string& detail = std::string());
+    // What a workbook without a key row is told: the keys such a row
+    // begins with.
+    std::string NoKeyRowText(const std::string& keys);
     // True, after its error box, when a task grid holds an incorrect row.
     bool CheckTables();
     // The job's check before a calculation as alerts "run_" + code; true

@@ -6,6 +6,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
+#include "core/format.h"
 
 #include <cstdio>
 
@@ -92,14 +93,25 @@ void TMainForm::ShowCalcError()
     ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
 }
 
-bool TMainForm::ShowFileError(const KESL::Char& code)
+bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, const std::string& detail)
 {
     if (code <= 0 && code >= -8) return false;
     char key[16];
     std::snprintf(key, sizeof key, "io%03d", static_cast<int>(code));
-    const std::string text = FilledText(langs, key, FileErrorText(code));
+    std::string text = FilledText(langs, key, FileErrorText(code));
+    if (!file.empty()) text = file + "\n" + text;
+    if (!detail.empty()) text += "\n" + detail;
     ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
     return true;
+}
+
+std::string TMainForm::NoKeyRowText(const std::string& keys)
+{
+    static constexpr const char* kNoKeyRow =
+        "No key row was found: the columns are told by a row of their keys in square brackets, beginning with %s, "
+        "above the data of a sheet.";
+    const std::string format = FilledText(langs, "xls_no_keys", kNoKeyRow);
+    return KESL::FormatC(1024, FittingFormat(format, kNoKeyRow), keys.c_str());
 }
 
 bool TMainForm::CheckTables()

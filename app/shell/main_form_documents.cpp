@@ -136,16 +136,19 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     StoreGridsToTask();
     CollectResultPages();
     KESL::Q6D::StreamResult code = KESL::Q6D::kStreamUnsupported;
-    if (excel.IsXlsFileName(file)) {
+    // A workbook's rows replace a grid's as one step of the history.
+    const bool workbook = excel.IsXlsFileName(file);
+    std::string missingKeys;
+    if (workbook) {
         if (partKind == KESL::Q6D::kPartItems) {
-            code = excel.ImportExcel(file, ManagerOf(gridItm), partKind);
+            code = excel.ImportExcel(file, ManagerOf(gridItm), partKind, &missingKeys);
         } else if (partKind == KESL::Q6D::kPartVehicles) {
-            code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind);
+            code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind, &missingKeys);
         }
     } else {
         code = job->Load(file.c_str(), partKind);
     }
-    if (ShowFileError(code)) return false;
+    if (ShowFileError(code, file, missingKeys.empty() ? std::string() : NoKeyRowText(missingKeys))) return false;
 
     if (partKind == KESL::Q6D::kPartData) {
         fileName = file;
@@ -170,7 +173,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
         }
     }
     pagerMain->SetActivePageIndex(0);
-    undoRedo.Clear();
+    if (!workbook) undoRedo.Clear();
     actRunUpdate(nullptr);
     ClearRestoreMenu();
     return true;

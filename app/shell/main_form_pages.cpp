@@ -307,6 +307,8 @@ void TMainForm::RestoreTaskFromSolution(const Ptr<Solution>& solution)
     job->SetTask(task);
     SetModified(6);
     LoadGridsFromTask();
+    // The steps recorded speak of the rows of the task that went.
+    undoRedo.Clear();
     pagerMain->SetActivePageIndex(0);
     pageTask->setEnabled(true);
     unsetCursor();

@@ -67,6 +67,10 @@ void TMainForm::timerInitTimer(QObject* /*sender*/)
 
     LoadDefaultParts();
     job->New();
+    // The grids show the default task before any document is read: a load
+    // stores them into the job first, and one that fails keeps what they
+    // show.
+    LoadGridsFromTask();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg.startsWith(QLatin1String("--debug="))) {

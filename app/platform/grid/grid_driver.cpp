@@ -3,40 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/numtext.h"
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-bool TGridDriver::EditorAccepts(TEditorType type, std::string_view text)
-{
-    switch (type) {
-    case edPositiveNumeric:
-        return std::all_of(text.begin(), text.end(), IsDigit);
-    case edFloat: {
-        // A decimal as it grows under the keys.
-        bool growing = false;
-        KESL::ScanDecimal(text, &growing);
-        return growing;
-    }
-    default:
-        return true;
-    }
-}
-
-std::string TGridDriver::Typed(TEditorType type, std::string_view keys)
-{
-    std::string text;
-    for (char key : keys) {
-        text.push_back(key);
-        if (!EditorAccepts(type, text)) text.pop_back();
-    }
-    return text;
-}
-
 int TGridDriver::ShownRow(int realRow) const
 {
     if (realRow < 0 || realRow >= grid_.AllRowCount()) return -1;
@@ -83,7 +49,9 @@ void TGridDriver::EndEdit(std::string_view typed)
         const std::vector<std::string>& items = grid_.ComboItems();
         text = std::find(items.begin(), items.end(), typed) != items.end() ? std::string(typed) : text_;
     } else {
-        text = Typed(type_, typed);
+        // Number editors keep every key too: a cell that holds no number is
+        // told by its check, never mended by dropping what does not fit.
+        text = std::string(typed);
     }
     Finish(&text);
 }

@@ -26,10 +26,10 @@ public:
     int EditRow() const { return row_; }
     // What the editor starts with: the cell's text.
     const std::string& EditText() const { return text_; }
-    // The edit ends with what the user typed: the editor keeps of the keys
-    // what it accepts (digits only for edPositiveNumeric), a drop-down list
-    // only one of its entries, and an edCustom cell takes the edit link's
-    // value instead. The cell takes the text, then editing done follows.
+    // The edit ends with what the user typed: every editor keeps all of it
+    // (a number editor too), a drop-down list only one of its entries, and
+    // an edCustom cell takes the edit link's value instead. The cell takes
+    // the text, then editing done follows.
     void EndEdit(std::string_view typed);
     // Ends an edCustom edit (or any edit with the text unchanged).
     void EndEdit();
@@ -70,11 +70,6 @@ public:
     void ClickColumnTitle(int col);
     bool DragOver(TGridDragObject* source);
     void DragDrop(TGridDragObject* source);
-
-    // Whether an editor of the type holds the text while it is typed.
-    static bool EditorAccepts(TEditorType type, std::string_view text);
-    // What such an editor keeps of the keys, typed one by one.
-    static std::string Typed(TEditorType type, std::string_view keys);
 
 private:
     void Finish(const std::string* text);

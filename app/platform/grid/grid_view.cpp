@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
-#include <QValidator>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -33,19 +32,6 @@ constexpr int kNodeSize = 9;
 constexpr int kCommentMark = 6;
 constexpr int kResizeMargin = 3;
 const char* const kFilledProperty = "quadrovaGridFilled";
-
-// The editors' key filter is the driver's, so screen and tests keep alike.
-class TGridValidator : public QValidator {
-public:
-    TGridValidator(TEditorType type, QObject* parent) : QValidator(parent), type_(type) {}
-    State validate(QString& input, int&) const override
-    {
-        return TGridDriver::EditorAccepts(type_, TGridView::EngineText(input)) ? Acceptable : Invalid;
-    }
-
-private:
-    TEditorType type_;
-};
 
 }  // namespace
 
@@ -433,7 +419,6 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
     default: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (type == edPositiveNumeric || type == edFloat) edit->setValidator(new TGridValidator(type, edit));
         return edit;
     }
     }

@@ -478,9 +478,14 @@ TEST_F(ExcelTest, ImportScansForTheKeyRowAndTheDataBelowIt)
         }
         ASSERT_TRUE(book.Save(dir.File("scan.xlsx")));
         RecordingItems& mng = Items();
-        EXPECT_EQ(excel.ImportExcel(dir.File("scan.xlsx"), &mng, 4), -4);
-        ASSERT_EQ(mng.imported.size(), 1u);
-        EXPECT_EQ(mng.imported[0], c.rows);
+        // A workbook in which no key row is seen is refused, naming the
+        // keys such a row begins with; the grid keeps its rows.
+        const bool keyless = c.rows.empty();
+        std::string missing;
+        EXPECT_EQ(excel.ImportExcel(dir.File("scan.xlsx"), &mng, 4, &missing), keyless ? 4 : -4);
+        EXPECT_EQ(missing, keyless ? "[Name], [Quantity], [Color], ..." : "");
+        ASSERT_EQ(mng.imported.size(), keyless ? 0u : 1u);
+        if (!keyless) EXPECT_EQ(mng.imported[0], c.rows);
     }
 }
 

@@ -420,10 +420,17 @@ TEST(GridMngAlg, CellEditsThroughContractedSpeedRowsAreUndoneInTheirOwnRow)
     EXPECT_EQ(b.panel.caption, b.Caption("fast", "2 / 2"));
     EXPECT_EQ(b.host.modified, (std::vector<std::uint8_t>{1, 1}));
 
-    // The door area takes digits; an area of 0 turns its feature off.
+    // The door area keeps what was typed: a text that is no number is
+    // alarmed and turns its feature off, as an area of 0 does.
     b.driver.Edit(2, 3, "0x");
-    EXPECT_EQ(b.Value(7), "0");
+    EXPECT_EQ(b.Value(7), "0x");
+    EXPECT_TRUE(b.grid.HasComment(2, 7));
+    EXPECT_FALSE(b.mng->IsCorrect());
     EXPECT_EQ(b.Value(5), "1 / 2");
+    b.driver.Edit(2, 3, "0");
+    EXPECT_FALSE(b.grid.HasComment(2, 7));
+    EXPECT_EQ(b.Value(5), "1 / 2");
+    b.host.undoRedo.Undo(1);
     b.host.undoRedo.Undo(1);
     EXPECT_EQ(b.Value(7), "500");
     EXPECT_EQ(b.Value(5), "2 / 2");

@@ -237,8 +237,11 @@ TEST_F(ItemsGridTest, EditedCellsAreWrittenIntoTheSelfTypedItemOnly)
         for (const auto& [col, text] : edits) grid.SetText(col, row, row == 3 && col == 3 ? "Big crate" : text);
     ItemFields expected = Of(*box);
     expected.name = "Big box";
-    expected.quantity = 1000000;
+    // A quantity out of its range is alarmed, not cut to the limit: the
+    // item keeps its own.
     expected.colour = 0xABCDEF;
+    const ULong crateQuantity = crate->GetQuantity();
+    const ULong crateInitial = crate->initial_quantity;
     // The length cell does not read: only its own store stops.
     expected.size[1] = 810;
     expected.mass = 3;
@@ -250,7 +253,7 @@ TEST_F(ItemsGridTest, EditedCellsAreWrittenIntoTheSelfTypedItemOnly)
     EXPECT_EQ(Of(*box), expected);
     EXPECT_EQ(grid.CellColour(5, 2), std::optional<TGridColour>(0xEFCDAB));
     EXPECT_EQ(std::make_tuple(crate->name_value, crate->GetQuantity(), crate->initial_quantity, crate->color_value),
-              std::make_tuple(std::string("Big crate"), ULong{1000000}, ULong{1000000}, ULong{0xABCDEF}));
+              std::make_tuple(std::string("Big crate"), crateQuantity, crateInitial, ULong{0xABCDEF}));
     EXPECT_EQ(Of(*type), typeBefore);
 }
 
@@ -390,11 +393,12 @@ TEST_F(ItemsGridTest, ImportReplacesTheItemsInTableOrderAndFlagsWhatIsOutOfRange
               std::make_tuple(true, false, false, false, true));
     EXPECT_EQ(Of(a).dir, (std::array<UShort, 3>{3, 3, 2}));
     EXPECT_EQ(Of(b).dir, (std::array<UShort, 3>{3, 3, 3}));
-    // The quantity stays as read and flags its row; the item gets the limit.
+    // The quantity stays as read and flags its row; the new item keeps its
+    // own quantity rather than one the table does not hold.
     EXPECT_EQ(grid.Text(4, 3), "5000000");
     EXPECT_EQ(std::make_tuple(Incorrect(2), Incorrect(3), Incorrect(4)), std::make_tuple(0u, 1u << 4, 0u));
     EXPECT_EQ(grid.Comment(4, 3), "Max quantity of items is 1000000.");
-    EXPECT_EQ(b.quantity_value, 1000000u);
+    EXPECT_EQ(b.quantity_value, 1u);
     EXPECT_FALSE(mng->IsCorrect());
     EXPECT_EQ(grid.Text(0, 4), "");
     EXPECT_TRUE(grid.IsColumnHidden(10));

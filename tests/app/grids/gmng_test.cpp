@@ -469,10 +469,12 @@ TEST(GridMngHistory, EveryManagerRegistersTheGridEditDescriptions)
     TestGridMng a(host, first);
     TestGridMng b(host, second);
     const URManager::Descriptions& descs = host.undoRedo.GetDescriptions();
-    ASSERT_EQ(descs.size(), 8u);  // with the history's own id 0
+    ASSERT_EQ(descs.size(), 10u);  // with the history's own id 0; the clone's 8 has none
     EXPECT_EQ(descs.at(1).format, "Edit %s.%s \"%s\"->\"%s\"");
     EXPECT_EQ(descs.at(3).format, "Node %d of %s");
     EXPECT_EQ(descs.at(7).format, "Clear %s");
+    EXPECT_EQ(descs.at(9).format, "Sort %s by %s");
+    EXPECT_EQ(descs.at(10).format, "Import rows into %s");
     EXPECT_EQ(descs.at(7).hint, "");
 }
 

@@ -204,15 +204,20 @@ TEST_F(VehEditTest, EditsAreCheckedAndTheRowShowsItsAlarmLink)
         driver.Edit(col, 2, "");
         EXPECT_FALSE(grid.HasComment(col, 2)) << col;
     }
+    // The quantity keeps its range as every other number does.
     driver.Edit(vcQuantity, 2, "2000000");
+    EXPECT_EQ(grid.Comment(vcQuantity, 2), "Max quantity of vehicles is 1000000.");
+    EXPECT_EQ(Mask(2), 1u << vcQuantity);
+    EXPECT_FALSE(m.IsCorrect());
+    driver.Edit(vcQuantity, 2, "1000000");
     EXPECT_FALSE(grid.HasComment(vcQuantity, 2));
     EXPECT_EQ(Mask(2), 0u);
     EXPECT_TRUE(m.IsCorrect());
 
     // Every data-row edit is one undo step and flags the vehicles part.
-    EXPECT_EQ(host.undoRedo.Count(), 9);
-    EXPECT_EQ(host.modified, std::vector<std::uint8_t>(9, 2));
-    EXPECT_EQ(m.captions, 9);
+    EXPECT_EQ(host.undoRedo.Count(), 10);
+    EXPECT_EQ(host.modified, std::vector<std::uint8_t>(10, 2));
+    EXPECT_EQ(m.captions, 10);
 }
 
 TEST_F(VehEditTest, TypingIntoTheNewRowMakesAVehicleThatIsSavedAndUndone)

@@ -342,8 +342,9 @@ TEST_F(VehGridTest, RowValuesShowAndStore)
              EXPECT_EQ(axles(v)->GetFrontAxlePos(), 12600);
              EXPECT_EQ(axles(v)->GetBackAxlePos(), 1000);
          }},
-        {"quantity over the limit", 0, [](IVehicle&) {}, {}, {{vcQuantity, "2000000"}},
-         [](IVehicle& v) { EXPECT_EQ(v.GetQuantity(), 1000000u); }},
+        // A value out of its range is alarmed and not stored, never cut.
+        {"quantity over the limit", 0, [](IVehicle& v) { v.SetQuantity(3); }, {}, {{vcQuantity, "2000000"}},
+         [](IVehicle& v) { EXPECT_EQ(v.GetQuantity(), 3u); }},
         {"freight car door of width 0", 2,
          [](IVehicle& v) {
              v.SetSize(1, 2750);

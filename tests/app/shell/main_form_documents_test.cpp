@@ -44,6 +44,11 @@ class DocumentsTest : public ::testing::Test {
 protected:
     bool Load(const std::string& name, PartKind kind) { return form.LoadFile(name.c_str(), &kind); }
     QString LastMessage() const { return modal.messages.empty() ? QString() : modal.messages.back().text; }
+    // A file alert names its file on the first line.
+    static QString FileMessage(const std::string& file, const QString& alert)
+    {
+        return QString::fromStdString(file) + "\n" + alert;
+    }
 
     CleanSettings clean;
     ScriptedModal modal;
@@ -138,17 +143,19 @@ TEST_F(DocumentsTest, LoadingByNameChoosesTheReaderAndReportsFailures)
         bool loaded;
         QString message;
         std::string fileName;
+        // The file the message names, when not the one loaded.
+        std::string failed;
     };
     const std::vector<Case> cases = {
-        {dir.File("gone.q6d"), 0, false, "Can't open file.", ""},
-        {sheet, 0, false, "Unsupported format of file.", ""},
+        {dir.File("gone.q6d"), 0, false, "Can't open file.", "", ""},
+        {sheet, 0, false, "Unsupported format of file.", "", ""},
         // Handed to the spreadsheet reader, which cannot read it.
-        {sheet, 4, false, "Can't open file.", ""},
-        {task, 2, true, "", ""},
-        {task, 0, true, "", task},
+        {sheet, 4, false, "Can't open file.", "", ""},
+        {task, 2, true, "", "", ""},
+        {task, 0, true, "", task, ""},
         // Tried as a script: its glued data file fails on its own.
-        {upperScript, 0, true, "Can't open file.", ""},
-        {shortName, 0, false, "Bad format of file", task},
+        {upperScript, 0, true, "Can't open file.", "", dir.File("task.q6d\");")},
+        {shortName, 0, false, "Bad format of file", task, ""},
     };
     for (const Case& c : cases) {
         modal.messages.clear();
@@ -160,7 +167,9 @@ TEST_F(DocumentsTest, LoadingByNameChoosesTheReaderAndReportsFailures)
             EXPECT_EQ(form.modified, modified) << c.name;
             EXPECT_EQ(form.windowTitle(), caption) << c.name;
         }
-        EXPECT_EQ(LastMessage(), c.message) << c.name;
+        EXPECT_EQ(LastMessage(), c.message.isEmpty() ? QString()
+                                                     : FileMessage(c.failed.empty() ? c.name : c.failed, c.message))
+            << c.name;
         EXPECT_EQ(form.fileName, c.fileName.empty() ? before : c.fileName) << c.name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
     }
@@ -177,7 +186,7 @@ TEST_F(DocumentsTest, SpreadsheetsFillOnlyTheItemsOrVehiclesGrid)
     ASSERT_EQ(form.excel.ExportExcel(sheet, form.gridMngs.at(form.gridItm)), kStreamOk);
 
     EXPECT_FALSE(Load(sheet, 0));
-    EXPECT_EQ(LastMessage(), QString("Unsupported format of file."));
+    EXPECT_EQ(LastMessage(), FileMessage(sheet, "Unsupported format of file."));
 
     form.gridMngs.at(form.gridItm)->ClearRows();
     ASSERT_LT(form.gridItm->Grid().RowCount(), rows);
@@ -298,8 +307,11 @@ TEST_F(DocumentsTest, ScriptsOpenTheDataFilesTheyHandToTheTool)
         {"#!/usr/bin/perl\nsystem(\"/bin/pack.exe task.q6d\");\n", true, {"Can't open file."}, ""},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         const std::string script = dir.File("run" + std::to_string(n++) + ".pl");
+        // What fails is the script read as a document, or its glued data file.
+        const std::string failed = c.script ? dir.File("task.q6d\");") : script;
+        for (QString& message : c.messages) message = FileMessage(failed, message);
         WriteText(script, c.text);
         modal.messages.clear();
         form.fileName.clear();
@@ -331,7 +343,7 @@ TEST_F(DocumentsTest, ContainersOpenWithTheConfiguredKeyOnly)
     // Without a key: refused, the job as it was.
     const std::size_t vehicles = form.job->GetVehicles()->size();
     EXPECT_FALSE(Load(container, 0));
-    EXPECT_EQ(LastMessage(), QString("Bad format of file"));
+    EXPECT_EQ(LastMessage(), FileMessage(container, "Bad format of file"));
     EXPECT_EQ(form.job->GetVehicles()->size(), vehicles);
 
     const QString keys = QString::fromStdString(dir.File("container-keys"));

@@ -413,7 +413,7 @@ TEST_F(FileActionsTest, AFileThatFailsToOpenStaysOutOfTheRecentFiles)
         modal.messages.clear();
         ChooseFile(dir.File("gone.q6d"));
         ASSERT_TRUE(action->Execute());
-        EXPECT_EQ(Messages(), QStringList{"Can't open file."});
+        EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File("gone.q6d")) + "\nCan't open file."});
         EXPECT_EQ(form.recentFiles, std::list<std::string>{"/elsewhere/kept.q6d"});
     }
     // The import that reads enters the list.

@@ -126,7 +126,7 @@ TEST_F(FilesTest, ChoosingARecentFileOpensItAsAWholeTask)
     form.mnRecentFiles->Items(1)->Shown()->trigger();
     EXPECT_EQ(form.fileName, there);
     ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_EQ(modal.messages[0].text, QString("Can't open file."));
+    EXPECT_EQ(modal.messages[0].text, QString::fromStdString(gone) + "\nCan't open file.");
     EXPECT_EQ(form.recentFiles, (std::list<std::string>{there, gone}));
     EXPECT_EQ(form.mnRecentFiles->Count(), 2);
 

@@ -172,7 +172,7 @@ TEST_F(StartupTest, DocumentsOfTheCommandLineOpenInOrder)
         {{q1}, {}, {first}, VehicleNames(*small)},
         // The second replaces what it holds, the vehicles; the items stay.
         {{q1, qv}, {}, {vans, first}, "van a,van b"},
-        {{qg, "--debug", q1}, {"Can't open file."}, {first}, VehicleNames(*small)},
+        {{qg, "--debug", q1}, {qg + "\nCan't open file."}, {first}, VehicleNames(*small)},
     };
     for (const Case& c : cases) {
         modal.messages.clear();

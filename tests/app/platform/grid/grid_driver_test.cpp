@@ -154,8 +154,9 @@ TEST_F(DriverTest, EditGivesEditorTypeThenTheNewTextThenEditingDone)
     const Lines unchanged = {"editor 3 6", "done 3 6"};
     const std::vector<Case> cases = {
         {edNormal, "Box, small", "Box, small", full},
-        {edPositiveNumeric, "12a-3", "123", full},
-        {edFloat, "-1.5e3x.", "-1.5e3", full},
+        // Number editors keep every key: the cell's check tells a number.
+        {edPositiveNumeric, "12a-3", "12a-3", full},
+        {edFloat, "-1.5e3x.", "-1.5e3x.", full},
         {edComboList, "Lorry", "Lorry", full},
         {edComboList, "Boat", "r6", unchanged},
         {edCustom, "typed", "#FF0000", full},
