@@ -77,6 +77,19 @@ void Shrink(double limit, double load, double otherLoad, int n, double& own, dou
     }
 }
 
+// Where the pass had to give up, the log names each axle it left over its
+// limit.
+void WarnOverloaded(ILogger& log, const PackResultElement* result, const IVehAxles& axles)
+{
+    if (!result) return;
+    if (result->GetAxleStatus1() == 0)
+        log.WarningF("QuadrovaAxle_front_over", "PACK-AXLE: the front axle stays over its limit: load %.3f, limit %.3f.",
+                     result->GetAxleLoad1(), axles.GetFrontAxleTon());
+    if (result->GetAxleStatus2() == 0)
+        log.WarningF("QuadrovaAxle_back_over", "PACK-AXLE: the back axle stays over its limit: load %.3f, limit %.3f.",
+                     result->GetAxleLoad2(), axles.GetBackAxleTon());
+}
+
 }  // namespace
 
 // --- The split between the parts ---------------------------------------------------
@@ -281,12 +294,16 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
             vehicle->SetTonnage(SinglePointTonnage(frontTon, backTon));
             result = T::PackVehicle(items, vehicle, preproc);
             vehicle->SetTonnage(ownTonnage);
+            WarnOverloaded(*this, result.get(), axles);
             return result;
         }
 
         // Within the vehicle, so it fits its coordinates.
         const std::int64_t split = (f + b) / 2;
-        if (IBox::Corner(*vehicle, 0)[0] >= split || IBox::Corner(*vehicle, 7)[0] <= split) return result;
+        if (IBox::Corner(*vehicle, 0)[0] >= split || IBox::Corner(*vehicle, 7)[0] <= split) {
+            WarnOverloaded(*this, result.get(), axles);
+            return result;
+        }
         const Long x = static_cast<Long>(split);
 
         double ton1 = 0.0;
@@ -330,6 +347,7 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
             if (result) items->DecQuantities(CountItems(*result), 1);
         }
         this->Progress(1.0);
+        WarnOverloaded(*this, result.get(), axles);
         this->MessageF("", "PACK-AXLE: --> finish");
         return result;
     } catch (...) {

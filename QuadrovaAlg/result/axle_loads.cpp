@@ -36,15 +36,15 @@ std::int64_t CutX(const double* x)
 
 double Mass(const double* m) { return m ? *m : 0.0; }
 
-// The front or the back axle's share of the mass; a centre at or beyond an
-// axle puts it all on that axle.
+// The front or the back axle's share of the mass by the balance of moments,
+// wherever the centre lies: behind the back axle the back one takes more
+// than the whole mass and the front one is lifted (a negative share), and
+// the other way round ahead of the front axle.
 double Share(const Lever& l, const double* centerX, const double* mass, bool front)
 {
     const double m = Mass(mass);
     if (l.b == l.f) return 0.5 * m;
     const std::int64_t c = CutX(centerX);
-    if (c <= l.f) return front ? m : 0.0;
-    if (c >= l.b) return front ? 0.0 : m;
     const std::int64_t lever = front ? l.b - c : c - l.f;
     return static_cast<double>(lever) * m / static_cast<double>(l.b - l.f);
 }

@@ -2,7 +2,9 @@
 // Axle loads by the lever rule: the load's mass, taken as concentrated at
 // the x of its centre of mass, is shared between the two axles in inverse
 // proportion to its distances from them, on top of what the empty vehicle
-// puts on each. The axle positions come in whole units, and so does the
+// puts on each. A centre outside the wheelbase follows the same balance: the
+// nearer axle takes more than the mass and the other is lifted below its
+// empty load. The axle positions come in whole units, and so does the
 // centre (cut toward zero).
 #include "core/types.h"
 #include "model/axles.h"

@@ -14,6 +14,7 @@
 
 #include "app/calc/q6d_callback.h"
 #include "app/platform/grid/grid_events.h"
+#include "app/solution/sol_summary.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
 #include "job/solution.h"
@@ -151,6 +152,10 @@ public:
     // The summary grid: totals over the items and the vehicles, then a row
     // per packed vehicle.
     void FillSummary();
+    // The comment on each axle cell over its limit names that axle and the
+    // limit, from these formats (the language's once applied).
+    void WriteAxleComments();
+    std::string axleOverTexts[2] = {kAxleOverFormats[0], kAxleOverFormats[1]};
     // The information view from the info report of the solution.
     void ShowSolutionInfo();
     // The box list tree anew from the solution and the step style: a node per

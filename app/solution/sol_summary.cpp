@@ -12,6 +12,7 @@
 #include "core/count.h"
 #include "core/format.h"
 #include "job/task.h"
+#include "model/axles.h"
 #include "model/item_list.h"
 
 using KESL::ULong;
@@ -28,6 +29,9 @@ constexpr TGridColour kHeaderCommentColour = 0x008000;
 // 0x00BBGGRR.
 constexpr TGridColour kAxleOverColour = 0x9999FF;
 constexpr TGridColour kAxleWithinColour = 0x99FF99;
+constexpr TGridColour kAxleOverCommentColour = 0x0000FF;
+constexpr int kFrontAxleCol = 7;
+constexpr int kBackAxleCol = 8;
 constexpr std::uint32_t kInfoBackground = 0xFBDFCB;
 
 struct Header {
@@ -59,6 +63,27 @@ void WriteAxleCell(TGrid& grid, int col, int row, KESL::Char status, double load
     grid.SetFloatValue(col, row, load);
     if (status == 0) grid.SetCellColour(col, row, kAxleOverColour);
     if (status == 2) grid.SetCellColour(col, row, kAxleWithinColour);
+}
+
+void WriteAxleComment(TGrid& grid, int col, int row, const std::string& format, const char* builtin, double limit)
+{
+    grid.SetComment(col, row, KESL::FormatC(256, KESL::CheckedPrintfFormat(format.c_str(), builtin), limit),
+                    kAxleOverCommentColour);
+}
+
+void TFrameSol::WriteAxleComments()
+{
+    TGrid& grid = gridSolResume->Grid();
+    for (int row = kFirstElementRow; row < grid.AllRowCount(); ++row) {
+        const auto* object = dynamic_cast<PREObject*>(grid.Object(0, row));
+        const PackResultElement* e = object ? object->element.get() : nullptr;
+        const auto* axles = e ? dynamic_cast<const KESL::Q6D::IVehAxles*>(e->GetVehicle().get()) : nullptr;
+        if (!axles) continue;
+        if (e->GetAxleStatus1() == 0)
+            WriteAxleComment(grid, kFrontAxleCol, row, axleOverTexts[0], kAxleOverFormats[0], axles->GetFrontAxleTon());
+        if (e->GetAxleStatus2() == 0)
+            WriteAxleComment(grid, kBackAxleCol, row, axleOverTexts[1], kAxleOverFormats[1], axles->GetBackAxleTon());
+    }
 }
 
 void TFrameSol::FillSummary()
@@ -122,8 +147,8 @@ void TFrameSol::FillSummary()
         grid.SetText(5, r, std::to_string(counts.size()));
         const double loadMass = e->GetLoadMass();
         grid.SetFloatValue(6, r, loadMass);
-        WriteAxleCell(grid, 7, r, e->GetAxleStatus1(), e->GetAxleLoad1());
-        WriteAxleCell(grid, 8, r, e->GetAxleStatus2(), e->GetAxleLoad2());
+        WriteAxleCell(grid, kFrontAxleCol, r, e->GetAxleStatus1(), e->GetAxleLoad1());
+        WriteAxleCell(grid, kBackAxleCol, r, e->GetAxleStatus2(), e->GetAxleLoad2());
         grid.SetText(9, r, std::to_string(e->GetLoadLength()));
         if ((allOpen || !e->IsOpen()) && quantity != 0) {
             meanFill = (static_cast<double>(vehicles) * meanFill + static_cast<double>(quantity) * fill) /
@@ -142,6 +167,7 @@ void TFrameSol::FillSummary()
     grid.SetText(5, kAllVehiclesRow, std::to_string(packed.size()));
     if (mass >= 0) grid.SetFloatValue(6, kAllVehiclesRow, mass);
     grid.SetText(9, kAllVehiclesRow, std::to_string(solution->GetRunningMeters()));
+    WriteAxleComments();
 }
 
 void TFrameSol::ShowSolutionInfo()

@@ -29,6 +29,8 @@ constexpr const char* kInfoText = "ReportInfo";
 constexpr const char* kStepText = "ReportStep";
 constexpr const char* kAllItemsKey = "_ResTabAllItems";
 constexpr const char* kAllVehiclesKey = "_ResTabAllVehicles";
+// The comments of the front and the back axle cells over their limits.
+constexpr const char* kAxleOverKeys[2] = {"_ResTabAxleOver1", "_ResTabAxleOver2"};
 constexpr int kAllItemsRow = 1;
 constexpr int kAllVehiclesRow = 2;
 // The table's two fixed columns have no title of their own.
@@ -185,6 +187,10 @@ void TFrameSol::ApplyTexts(TextContainer& container)
         SetCellHtml(resume, 0, kAllVehiclesRow, element->name);
     ApplyTitles(container, resume, 0, ResumeTitleKey);
     ApplyTitles(container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
+    for (int axle = 0; axle < 2; ++axle)
+        if (const TextElement* element = container.Find(kAxleOverKeys[axle]); element && !element->name.empty())
+            axleOverTexts[axle] = element->name;
+    WriteAxleComments();
 }
 
 void TFrameSol::CollectTexts(TextContainer& container)
@@ -203,4 +209,5 @@ void TFrameSol::CollectTexts(TextContainer& container)
     for (const PageTexts& p : pageTexts) container.CollectControls(*p.components);
     CollectTitles(container, resume, 0, ResumeTitleKey);
     CollectTitles(container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
+    for (int axle = 0; axle < 2; ++axle) AddMissingCaption(container, kAxleOverKeys[axle], axleOverTexts[axle]);
 }

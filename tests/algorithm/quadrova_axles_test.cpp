@@ -136,6 +136,7 @@ struct Rig {
         return Ptr<ScriptedLorry>(new ScriptedLorry(std::move(loads), &layers->packs, front, back, tonnage));
     }
     std::vector<std::string> Messages(const std::string& prefix) const { return With(d.log->calls, "M:" + prefix); }
+    std::vector<std::string> Warnings() const { return With(d.log->calls, "W:"); }
     // The "ton1=…, ton2=…, x=…" of every iteration line.
     std::vector<std::string> Iterations() const
     {
@@ -344,8 +345,13 @@ TEST(QuadrovaAxlesPass, NoRepackWhereTheFirstPackHolds)
         EXPECT_EQ(rig.layers->packs, 1);
         EXPECT_EQ(UnitsIn(e, a), 3u);
         EXPECT_EQ(a->GetQuantity(), 2u);
+        EXPECT_TRUE(rig.Warnings().empty());
     }
 }
+
+// The log names every axle the pass could not bring within its limit.
+const std::string kFrontOver = "W:QuadrovaAxle_front_over:PACK-AXLE: the front axle stays over its limit: ";
+const std::string kBackOver = "W:QuadrovaAxle_back_over:PACK-AXLE: the back axle stays over its limit: ";
 
 // --- Geometry and budgets ---------------------------------------------------------------
 
@@ -355,9 +361,15 @@ TEST(QuadrovaAxlesPass, AxlesAtOnePointRepackOnceWithBothLimits)
         double front;
         double back;
         double tonnage;
+        std::vector<std::string> warnings;
     };
-    // An axle without a limit carries as much as the other may.
-    const std::vector<Case> cases = {{4000.0, 6000.0, 10000.0}, {4000.0, -1.0, 8000.0}, {-1.0, 3000.0, 6000.0}};
+    // An axle without a limit carries as much as the other may. Both loads
+    // stay at 9000, over every limit.
+    const std::vector<Case> cases = {
+        {4000.0, 6000.0, 10000.0,
+         {kFrontOver + "load 9000.000, limit 4000.000.", kBackOver + "load 9000.000, limit 6000.000."}},
+        {4000.0, -1.0, 8000.0, {kFrontOver + "load 9000.000, limit 4000.000."}},
+        {-1.0, 3000.0, 6000.0, {kBackOver + "load 9000.000, limit 3000.000."}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tonnage);
         Rig rig;
@@ -374,6 +386,7 @@ TEST(QuadrovaAxlesPass, AxlesAtOnePointRepackOnceWithBothLimits)
         // The repack starts from the whole list again.
         EXPECT_EQ(UnitsIn(e, a), 3u);
         EXPECT_EQ(a->GetQuantity(), 2u);
+        EXPECT_EQ(rig.Warnings(), c.warnings);
     }
 }
 
@@ -404,6 +417,7 @@ TEST(QuadrovaAxlesPass, SplitPointAtOrBeyondAnEndKeepsTheFirstPack)
         EXPECT_TRUE(e->addpack_value);
         EXPECT_TRUE(rig.Iterations().empty());
         EXPECT_TRUE(rig.Messages(":PACK-AXLE: --> finish").empty());
+        EXPECT_EQ(rig.Warnings(), std::vector<std::string>{kFrontOver + "load 9000.000, limit 4000.000."});
     }
 }
 
@@ -564,6 +578,10 @@ TEST(QuadrovaAxlesPass, AtMostNineIterationsWithHalvingWeights)
     EXPECT_EQ(progress[1], "P:0.875000");
     EXPECT_EQ(rig.Messages(":PACK-AXLE: --> finish").size(), 1u);
     EXPECT_EQ(rig.d.log->calls.back(), "M::PACK-AXLE: --> finish");
+    // Given up: the front axle is named just before the end, the unlimited
+    // back axle is not.
+    EXPECT_EQ(rig.Warnings(), std::vector<std::string>{kFrontOver + "load 9000.000, limit 4000.000."});
+    EXPECT_EQ(rig.d.log->calls[rig.d.log->calls.size() - 2], rig.Warnings().front());
     EXPECT_EQ(rig.layers->packs, 1 + 2 * 9);
 
     // The last repack's result, its units taken from the initial list.
@@ -593,6 +611,7 @@ TEST(QuadrovaAxlesPass, ARepackThatHoldsEndsTheIterations)
     ASSERT_EQ(e->GetPackManager()->Size(), 2u);
     EXPECT_EQ(UnitsIn(e, a), 6u);
     EXPECT_EQ(a->GetQuantity(), 34u);
+    EXPECT_TRUE(rig.Warnings().empty());
 }
 
 TEST(QuadrovaAxlesPass, LoadMovesBackUntilTheFrontAxleHolds)
@@ -620,6 +639,36 @@ TEST(QuadrovaAxlesPass, LoadMovesBackUntilTheFrontAxleHolds)
     for (tIter<Ptr<IPackedSet>> it = e->GetPackManager()->Begin(); !it.AtEnd(); ++it)
         for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) xs.push_back((*b)->GetPos()[0]);
     EXPECT_EQ(xs, (std::vector<Long>{0, 500, 1000, 1500, 2000, 3500, 4000, 4500, 5000, 5500}));
+}
+
+// A load that the front part lays ahead of the front axle, as the drums of a
+// lorry whose pallets were too heavy: its overload is the whole moment it
+// puts on the front axle, not only its mass, so the front part's budget
+// shrinks fast enough for units to move back within the nine iterations.
+// Counted as the mass alone (an overload of 50 a time) the budget would
+// stay above the eight units through every iteration.
+TEST(QuadrovaAxlesPass, ALoadAheadOfTheFrontAxleMovesBackWithinTheIterations)
+{
+    Rig rig;
+    rig.layers->placing = true;
+    // Eight cubes of 100 and 500 each laid from the front end: centre 400,
+    // ahead of the front axle (1000); the front axle's empty load is 600.
+    const Ptr<Item3dImpl> a(new Item3dImpl("A", 100, 100, 100, 8, 0, 500.0));
+    const Ptr<ScriptedLorry> v = rig.Lorry({{600.0, 0.0}}, 4550.0, -1.0);
+    const Ptr<PackResultElement> e = rig.Pass(ListOf({a}), Ptr<IVehicle>(v.get()));
+    // 600 + 4000 x 5601 / 5001 = 5079.9 on the front axle: 529.9 over.
+    EXPECT_EQ(rig.Iterations(), (std::vector<std::string>{"ton1=4550, ton2=-1, x=3500.", "ton1=4020, ton2=-1, x=3500.",
+                                                          "ton1=3490, ton2=-1, x=3500."}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetAxleStatus(), 2);
+    // Centre 1125: 600 + 4000 x 4876 / 5001.
+    EXPECT_NEAR(e->GetAxleLoad1(), 600.0 + 4000.0 * 4876.0 / 5001.0, 1e-6);
+    EXPECT_EQ(UnitsIn(e, a), 8u);
+    std::vector<Long> xs;
+    for (tIter<Ptr<IPackedSet>> it = e->GetPackManager()->Begin(); !it.AtEnd(); ++it)
+        for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) xs.push_back((*b)->GetPos()[0]);
+    EXPECT_EQ(xs, (std::vector<Long>{0, 100, 200, 300, 400, 500, 3500, 3600}));
+    EXPECT_TRUE(rig.Warnings().empty());
 }
 
 // --- The split between the parts --------------------------------------------------------

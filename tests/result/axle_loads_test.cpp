@@ -49,23 +49,30 @@ struct LeverCase {
 TEST(AxleLoadsTest, TheLoadIsSharedByTheLeverRule)
 {
     const double m = 10000.0;
+    // f 1000, b 11600: the wheelbase is 10600.
     const LeverCase cases[] = {
         {"midway", 1000, 2000, 6300.0, 5000.0, 5000.0, 1},
         {"nearer the front", 1000, 2000, 3650.0, 7500.0, 2500.0, 1},
         {"cut toward zero", 1000, 2000, 2500.9, 9100.0 * m / 10600.0, 1500.0 * m / 10600.0, 1},
         {"negative cut toward zero", -1, 2000, -0.5, 11600.0 * m / 11601.0, 1.0 * m / 11601.0, 1},
         {"at the front axle", 1000, 2000, 1000.0, m, 0.0, 1},
-        {"ahead of the front axle", 1000, 2000, 10.0, m, 0.0, 1},
+        // Outside the wheelbase the moments still balance: the nearer axle
+        // takes more than the whole mass and lifts the other one.
+        {"ahead of the front axle", 1000, 2000, 10.0, 11590.0 * m / 10600.0, -990.0 * m / 10600.0, 1},
+        {"at the front end", 1000, 2000, 0.0, 11600.0 * m / 10600.0, -1000.0 * m / 10600.0, 1},
         {"at the back axle", 1000, 2000, 11600.0, 0.0, m, 1},
-        {"behind the back axle", 1000, 2000, 13000.0, 0.0, m, 1},
+        {"behind the back axle", 1000, 2000, 13000.0, -1400.0 * m / 10600.0, 12000.0 * m / 10600.0, 1},
         {"axles together", 1000, 12600, 300.0, 0.5 * m, 0.5 * m, 1},
         {"axles crossed", 1000, 13000, 6300.0, 0.0, 0.0, -1},
     };
     for (const LeverCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Ptr<VehLorry> lorry = Lorry(c.front, c.back);
-        EXPECT_DOUBLE_EQ(AxleLoad1(*lorry, &c.x, &m), 3000.0 + c.front_share);
-        EXPECT_DOUBLE_EQ(AxleLoad2(*lorry, &c.x, &m), 4000.0 + c.back_share);
+        const double front = AxleLoad1(*lorry, &c.x, &m);
+        const double back = AxleLoad2(*lorry, &c.x, &m);
+        EXPECT_DOUBLE_EQ(front, 3000.0 + c.front_share);
+        EXPECT_DOUBLE_EQ(back, 4000.0 + c.back_share);
+        if (c.status != -1) EXPECT_NEAR(front - 3000.0 + back - 4000.0, m, 1e-9);
         EXPECT_EQ(AxleStatus1(*lorry, &c.x, &m), c.status);
         EXPECT_EQ(AxleStatus2(*lorry, &c.x, &m), c.status);
     }
@@ -73,6 +80,43 @@ TEST(AxleLoadsTest, TheLoadIsSharedByTheLeverRule)
     const Ptr<VehLorry> lorry = Lorry(1000, 2000);
     const double cut = 2500.0, uncut = 2500.9;
     EXPECT_EQ(AxleLoad1(*lorry, &uncut, &m), AxleLoad1(*lorry, &cut, &m));
+}
+
+// The statuses over centres from ahead of the front axle to behind the back
+// one, with the limits 8000 and 13000 of the lorry that carried 9920 behind
+// its back axle: that load is over the back limit and lifts the front axle
+// below its empty load.
+TEST(AxleLoadsTest, StatusesWhereverTheCentreLies)
+{
+    const struct {
+        const char* what;
+        double x;
+        int front;
+        int back;
+    } cases[] = {
+        {"ahead of the front axle", 10.0, 0, 2},  {"at the front axle", 1000.0, 0, 2},
+        {"between the axles", 6300.0, 2, 2},      {"at the back axle", 11600.0, 2, 0},
+        {"behind the back axle", 13000.0, 2, 0},  {"the first case, at 11983.9", 11983.871, 2, 0},
+    };
+    const double m = 9920.0;
+    const Ptr<VehLorry> lorry = Lorry(1000, 2000, 8000.0, 13000.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AxleStatus1(*lorry, &c.x, &m), c.front);
+        EXPECT_EQ(AxleStatus2(*lorry, &c.x, &m), c.back);
+        EXPECT_NEAR(AxleLoad1(*lorry, &c.x, &m) - 3000.0 + AxleLoad2(*lorry, &c.x, &m) - 4000.0, m, 1e-9);
+    }
+    // The first case's own lorry: f 1500, b 10600, empty loads 4000 and
+    // 3000. The whole load at its centre 11983 is over the back axle's limit.
+    const Ptr<VehLorry> first = Lorry(1500, 3000, 8000.0, 13000.0);
+    first->SetFrontAxleMas(4000.0);
+    first->SetBackAxleMas(3000.0);
+    const double x = 11983.871;
+    EXPECT_DOUBLE_EQ(AxleLoad2(*first, &x, &m), 3000.0 + 10483.0 * m / 9100.0);
+    EXPECT_DOUBLE_EQ(AxleLoad1(*first, &x, &m), 4000.0 - 1383.0 * m / 9100.0);
+    EXPECT_GT(AxleLoad2(*first, &x, &m), 13000.0);
+    EXPECT_EQ(AxleStatus2(*first, &x, &m), 0);
+    EXPECT_EQ(AxleStatus1(*first, &x, &m), 2);
 }
 
 struct LimitCase {

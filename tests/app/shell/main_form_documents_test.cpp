@@ -7,6 +7,8 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
 #include "app/solution/sol_frame.h"
+#include "app/platform/pager.h"
+#include "core/format.h"
 #include "reports/report.h"
 #include "support/container_encoder.h"
 #include "support/scratch_dir.h"
@@ -268,6 +270,46 @@ TEST_F(DocumentsTest, WholeDocumentOpensOnePagePerSolutionAndKeepsItsReports)
     EXPECT_EQ(form.pagerMain->Pages(3)->Caption(), QString("Result"));
     Ptr<Solution> none;
     EXPECT_FALSE(form.OpenSolutionPage(none, ""));
+}
+
+// A lorry whose load stands behind its back axle, opened with the result it
+// was given: the page shows the back axle over its limit and names it.
+TEST_F(DocumentsTest, ALorryLoadedBehindItsBackAxleShowsTheBackAxleOverloaded)
+{
+    form.resize(1000, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(Load(QUADROVA_ENGINE_TEST_DATA "/lorry_drums.q6d", 0));
+    ASSERT_EQ(form.pagerMain->PageCount(), 2);
+    TFrameSol* frame = form.FindFrameSol(form.pagerMain->Pages(1));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetState(), q6dStateFinished);
+    ASSERT_EQ(frame->GetSolution()->GetElements().size(), 1u);
+    const PackResultElement& e = *frame->GetSolution()->GetElements().front();
+    // The document's own result, its loads by the balance of moments; the
+    // job keeps it, unchanged.
+    EXPECT_EQ(form.job->GetEntries().size(), 1u);
+    EXPECT_EQ(form.modified, 0);
+
+    const TGrid& grid = frame->gridSolResume->Grid();
+    const int row = 3;
+    EXPECT_GT(e.GetAxleLoad2(), 13000.0);
+    EXPECT_EQ(grid.Text(8, row), KESL::FormatC(32, "%.3f", e.GetAxleLoad2()));
+    EXPECT_EQ(grid.CellColour(8, row), 0x9999FFu);
+    ASSERT_TRUE(grid.HasComment(8, row));
+    EXPECT_EQ(grid.Comment(8, row), "Back axle over its limit of 13000.000");
+    // The lifted front axle is within its limit.
+    EXPECT_EQ(grid.Text(7, row), KESL::FormatC(32, "%.3f", e.GetAxleLoad1()));
+    EXPECT_LT(e.GetAxleLoad1(), 4000.0);
+    EXPECT_EQ(grid.CellColour(7, row), 0x99FF99u);
+    EXPECT_FALSE(grid.HasComment(7, row));
+
+    form.pagerMain->SetActivePageIndex(1);
+    frame->pagerSol->SetActivePageIndex(frame->pageSolResume->PageIndex());
+    QApplication::processEvents();
+    const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-axle-over.png");
+    ASSERT_TRUE(frame->grab().save(picture, "PNG"));
+    std::cout << "back axle over its limit: " << picture.toStdString() << std::endl;
 }
 
 TEST_F(DocumentsTest, ImportingAPartCountsAsAChange)

@@ -223,6 +223,27 @@ TEST(SummaryAxleCell, StatusDecidesTextAndColour)
     }
 }
 
+TEST(SummaryAxleCell, OverloadCommentTakesTheLimitOrFallsBack)
+{
+    const struct {
+        const char* format;
+        const char* comment;
+    } cases[] = {
+        {"Back axle over its limit of %.3f", "Back axle over its limit of 13000.000"},
+        {"%.0f kg at most", "13000 kg at most"},
+        // A format that would take other arguments is not used.
+        {"%s", "Back axle over its limit of 13000.000"},
+        {"%d %f", "Back axle over its limit of 13000.000"},
+    };
+    for (const auto& c : cases) {
+        TGrid grid;
+        grid.SetColCount(9);
+        grid.SetRowCount(4);
+        WriteAxleComment(grid, 8, 3, c.format, kAxleOverFormats[1], 13000.0);
+        EXPECT_EQ(grid.Comment(8, 3), c.comment) << c.format;
+    }
+}
+
 TEST_F(SolSummaryTest, EmptyResultAlertsAndBothViewsDrawTheFirstVehicle)
 {
     testsupport::RecordingGl gl;
