@@ -513,9 +513,11 @@ TEST(MainForm, ClosingFromATimerEndsTheEventLoop)
         closedInLoop = true;
         form.close();
     });
-    // Only a guard against a hang: the loop must end from the close.
+    // Only a guard against a hang: the loop must end from the close. Its
+    // timer goes with the test, so it never fires into a later one.
     bool hung = false;
-    QTimer::singleShot(30000, qApp, [&] {
+    QObject guard;
+    QTimer::singleShot(30000, &guard, [&] {
         hung = true;
         QApplication::exit(1);
     });
