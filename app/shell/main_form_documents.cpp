@@ -11,6 +11,7 @@
 #include "app/solution/sol_frame.h"
 #include "app/platform/modal.h"
 #include "core/format.h"
+#include "core/logger.h"
 #include "io/container.h"
 #include "job/solution.h"
 #include "job/task.h"
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 using KESL::Q6D::PartKind;
 using KESL::Q6D::Report;
@@ -126,6 +129,35 @@ void ShowScriptRefused(TMainForm& form, const std::string& file)
     ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
+// Collects what a reader repaired while a file loads (numbers held to
+// their field, values that are no number), handing every report on.
+class RepairLog : public Logger {
+public:
+    void Warning(const std::string& text, const char* key) override
+    {
+        const std::string_view k = key ? key : "";
+        if (k.ends_with("NumberOutOfRange") || k.ends_with("NotANumber")) repairs.push_back(text);
+        Logger::Warning(text, key);
+    }
+    std::vector<std::string> repairs;
+};
+
+// One message for all that a load repaired, the first of them listed.
+void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
+{
+    static constexpr const char* kText = "Values of the file that were out of range or no number were repaired:";
+    std::string text = kText;
+    if (LangText* lang = CurrentLanguage(form.langs)) {
+        TextElement& element = lang->others["alert"]["load_repaired"];
+        if (element.name.empty()) element.name = kText;
+        text = element.name;
+    }
+    static constexpr std::size_t kListed = 10;
+    for (std::size_t i = 0; i < repairs.size() && i < kListed; ++i) text += "\n" + repairs[i];
+    if (repairs.size() > kListed) text += "\n(" + std::to_string(repairs.size() - kListed) + " more)";
+    ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+}
+
 }  // namespace
 
 std::string FileTypeText(const std::string& key)
@@ -162,6 +194,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     StoreGridsToTask();
     CollectResultPages();
     KESL::Q6D::StreamResult code = KESL::Q6D::kStreamUnsupported;
+    std::vector<std::string> repairs;
     if (excel.IsXlsFileName(file)) {
         if (partKind == KESL::Q6D::kPartItems) {
             code = excel.ImportExcel(file, ManagerOf(gridItm), partKind);
@@ -169,7 +202,14 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
             code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind);
         }
     } else {
+        // What the reader repairs is told once the file is in.
+        const Ptr<RepairLog> log(new RepairLog);
+        const Ptr<ILogger> own = job->GetLogger();
+        if (ILogger* outer = job->EffectiveLogger()) log->SetLogger(Ptr<ILogger>(outer));
+        job->SetLogger(Ptr<ILogger>(log.get()));
         code = job->Load(file.c_str(), partKind);
+        job->SetLogger(own);
+        repairs.swap(log->repairs);
     }
     if (ShowFileError(code)) return false;
 
@@ -203,6 +243,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     undoRedo.Clear();
     actRunUpdate(nullptr);
     ClearRestoreMenu();
+    if (!repairs.empty()) ShowRepairs(*this, repairs);
     return true;
 }
 

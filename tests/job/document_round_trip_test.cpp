@@ -355,6 +355,7 @@ TEST_F(DocumentRoundTrip, NumbersBeyondTheirTypeAreClampedWithAKey)
         {"4294967295", 4294967295u, false},  // unlimited
         {"-1", 4294967295u, false},          // unlimited, as the writer writes it
         {"-2147483649", 0u, true},
+        {"-5", 0u, true},  // no count is negative
         {"17", 17u, false},
     };
     for (const auto& c : cases) {

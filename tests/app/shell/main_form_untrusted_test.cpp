@@ -200,4 +200,40 @@ TEST_F(UntrustedFilesTest, APartFileOpenedAsADocumentIsAnImportAndSaveNeverWrite
     EXPECT_EQ(ReadBytes(vehicles), vehicleBytes);
 }
 
+TEST_F(UntrustedFilesTest, ValuesRepairedOnTheWayInAreToldInOneMessage)
+{
+    const std::string items = dir.File("items.q6i");
+    ASSERT_EQ(form.job->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    std::string text = ReadBytes(items);
+    const auto replace = [&](const std::string& tag, const std::string& value) {
+        const std::size_t at = text.find("<" + tag + ">");
+        ASSERT_NE(at, std::string::npos) << tag;
+        const std::size_t from = at + tag.size() + 2;
+        text.replace(from, text.find('<', from) - from, value);
+    };
+    replace("quantity", "100000000000000000000");
+    replace("mass", "nan");
+    WriteBytes(dir.File("repaired.q6i"), text);
+
+    ASSERT_TRUE(Load(items, kPartItems));
+    EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+    ASSERT_TRUE(Load(dir.File("repaired.q6i"), kPartItems));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    const QStringList lines = modal.messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << modal.messages[0].text.toStdString();
+    EXPECT_EQ(lines[0], "Values of the file that were out of range or no number were repaired:");
+    const QString listed = lines[1] + "\n" + lines[2];
+    EXPECT_TRUE(listed.contains("\"100000000000000000000\"")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("\"nan\"")) << listed.toStdString();
+
+    // A negative mass is out of range as well.
+    text = ReadBytes(items);
+    replace("mass", "-5");
+    WriteBytes(dir.File("negative.q6i"), text);
+    modal.messages.clear();
+    ASSERT_TRUE(Load(dir.File("negative.q6i"), kPartItems));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_TRUE(modal.messages[0].text.contains("\"-5\" is below 0, read as 0.")) << modal.messages[0].text.toStdString();
+}
+
 }  // namespace
