@@ -55,13 +55,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     initKESL();
-    static QApplication app(*argc, *argv);
+    // Never destroyed: Qt's teardown after the run is no finding of ours.
+    [[maybe_unused]] static QApplication* app = new QApplication(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Grids grids;
+    static Grids& grids = *new Grids;
     const std::string input = fuzzing::Scratch(kTarget, "input.xlsx");
     fuzzing::WriteInput(input, data, size);
     const std::pair<GridMng*, KESL::Char> targets[] = {{grids.items.get(), 4}, {grids.vehicles.get(), 2}};

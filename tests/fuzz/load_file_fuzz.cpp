@@ -39,14 +39,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
     initKESL();
-    static QApplication app(*argc, *argv);
+    // Never destroyed: Qt's teardown after the run is no finding of ours.
+    [[maybe_unused]] static QApplication* app = new QApplication(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ScriptedModal modal;
-    static TMainForm form;
+    static ScriptedModal& modal = *new ScriptedModal;
+    static TMainForm& form = *new TMainForm;
     if (size == 0) return 0;
     // The first byte chooses the name and the kind, the rest is the file.
     static constexpr const char* kNames[] = {"input.q6d", "input.q6v", "input.txt", "input.xls", "input.xlsx", "input.pl"};
