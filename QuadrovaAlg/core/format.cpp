@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace KESL {
 
@@ -41,7 +42,23 @@ std::string FormatC(std::size_t size, const char* format, ...)
     return text;
 }
 
-bool PrintfArgKinds(const char* format, std::string& kinds)
+namespace {
+
+// A conversion's width and precision as written: -1 where none is written
+// (or '*' takes it), a large number held below overflow.
+struct Sizes {
+    long width = -1;
+    long precision = -1;
+};
+
+long Digits(const char*& p)
+{
+    long n = 0;
+    for (; IsDigit(*p); ++p) n = n < 100000000 ? n * 10 + (*p - '0') : n;
+    return n;
+}
+
+bool Scan(const char* format, std::string& kinds, std::vector<Sizes>* sizes)
 {
     kinds.clear();
     if (!format) return false;
@@ -50,11 +67,12 @@ bool PrintfArgKinds(const char* format, std::string& kinds)
         ++p;
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0'", *p)) ++p;
+        Sizes size;
         if (*p == '*') {
             kinds += 'i';
             ++p;
-        } else {
-            while (IsDigit(*p)) ++p;
+        } else if (IsDigit(*p)) {
+            size.width = Digits(p);
         }
         // "%1$s": arguments out of order cannot be compared by sequence.
         if (*p == '$') return false;
@@ -64,9 +82,10 @@ bool PrintfArgKinds(const char* format, std::string& kinds)
                 kinds += 'i';
                 ++p;
             } else {
-                while (IsDigit(*p)) ++p;
+                size.precision = Digits(p);
             }
         }
+        if (sizes) sizes->push_back(size);
         // Length: '-' none, 'H' hh, 'h', 'l', 'q' ll, 'L', 'j', 'z', 't'.
         char length = '-';
         if (p[0] == 'h' && p[1] == 'h') {
@@ -108,12 +127,26 @@ bool PrintfArgKinds(const char* format, std::string& kinds)
     return true;
 }
 
+}  // namespace
+
+bool PrintfArgKinds(const char* format, std::string& kinds) { return Scan(format, kinds, nullptr); }
+
 const char* CheckedPrintfFormat(const char* format, const char* builtin)
 {
     if (!format || !builtin) return builtin;
     if (format == builtin || std::strcmp(format, builtin) == 0) return builtin;
     std::string want, got;
-    if (!PrintfArgKinds(builtin, want) || !PrintfArgKinds(format, got) || want != got) return builtin;
+    std::vector<Sizes> wantSizes, gotSizes;
+    if (!Scan(builtin, want, &wantSizes) || !Scan(format, got, &gotSizes) || want != got) return builtin;
+    // A wide field costs printf its width in time, whatever room the text
+    // is given: a size past three digits must be the built-in one.
+    constexpr long kMaxSize = 999;
+    for (std::size_t i = 0; i < gotSizes.size() && i < wantSizes.size(); ++i) {
+        const Sizes& a = gotSizes[i];
+        const Sizes& b = wantSizes[i];
+        if ((a.width > kMaxSize && a.width != b.width) || (a.precision > kMaxSize && a.precision != b.precision))
+            return builtin;
+    }
     return format;
 }
 

@@ -398,6 +398,12 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
     std::vector<Ptr<IStorage>> rows;
     std::string row;
     while (rows.size() < static_cast<std::size_t>(count) && NextContentLine(row)) {
+        // Every row carries a cell for each label; a last line that ends
+        // the file short of them was cut.
+        if (eof() && Cells(row).size() < labels.size()) {
+            Error("TXT_rows_missing", "Table \"%s\": the last row is cut short.", rowClass.c_str());
+            return;
+        }
         if (!next) {
             Ptr<Root> made = list.CreateObject(rowClass);
             next = dynamic_cast<IStorage*>(made.get());
@@ -408,9 +414,13 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
         rows.push_back(next);
         next = nullptr;
     }
-    if (rows.size() < static_cast<std::size_t>(count) && GetLogger())
-        GetLogger()->WarningF("TXT_rows_missing", "Table \"%s\" announces %lld rows, %zu follow.", rowClass.c_str(),
-                              count, rows.size());
+    // A table that ends before the rows it announces is a file cut short:
+    // nothing of it is taken.
+    if (rows.size() < static_cast<std::size_t>(count)) {
+        Error("TXT_rows_missing", "Table \"%s\" announces %lld rows, %zu follow.", rowClass.c_str(), count,
+              rows.size());
+        return;
+    }
     if (!list.SetULongValue(static_cast<ULong>(rows.size()))) return;
     std::size_t k = 0;
     for (Ptr<StorageData> e = list.FirstElement(); e && k < rows.size(); e = e->Next())

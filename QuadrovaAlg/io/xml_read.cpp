@@ -52,6 +52,24 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 Real DecimalReal(const char* text) { return text ? ParseReal(text) : 0.0; }
+
+namespace {
+
+// A number whose digits before its exponent are all zeros ("0", "-0.00",
+// "0e5"), so that reading it as 0 repairs nothing.
+bool WrittenZero(const std::string& text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digit = false;
+    for (; i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); ++i) {
+        if (text[i] >= '1' && text[i] <= '9') return false;
+        digit = digit || text[i] == '0';
+    }
+    return digit;
+}
+
+}  // namespace
 LReal DecimalLReal(const char* text) { return text ? ParseLReal(text) : 0.0L; }
 
 StorageType StorageTypeFromName(const std::string& name)
@@ -217,7 +235,16 @@ void XML::ReadValue(StorageData& field)
     case stShort: field.SetShortValue(static_cast<Short>(static_cast<UShort>(Whole(text, field)))); break;
     case stLong: field.SetLongValue(static_cast<Long>(Whole(text, field))); break;
     case stDateTime: field.SetDateTimeValue(DateTime(Whole(text, field))); break;
-    case stReal: field.SetRealValue(DecimalReal(text)); break;
+    case stReal: {
+        const Real value = DecimalReal(text);
+        // No finite number (out of range, "nan", words) reads as 0, and
+        // says so; a written zero is none of these.
+        if (value == 0 && !WrittenZero(utf8))
+            Warning("XML_NotANumber", "Value \"%s\" of the field \"%s\" is no number in range, read as 0.",
+                    Utf8ToCp1251(utf8).c_str(), field.Name().c_str());
+        field.SetRealValue(value);
+        break;
+    }
     case stLReal: field.SetLRealValue(DecimalLReal(text)); break;
     case stByte:
     case stUShort:

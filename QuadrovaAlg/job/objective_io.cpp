@@ -1,4 +1,5 @@
 #include <sstream>
+#include <string_view>
 
 #include "io/atomic_file.h"
 #include "io/txt.h"
@@ -13,6 +14,10 @@ namespace KESL::Q6D {
 
 namespace {
 
+// A document of a known form that is cut short or not well-formed; a
+// failure code of its own, beside the ones the result type names.
+constexpr StreamResult kStreamDamaged = static_cast<StreamResult>(6);
+
 // Counts the errors an adapter reports, handing every message on. The
 // adapters report damage as keyed errors and carry on; a document that
 // caused any is not taken.
@@ -21,9 +26,12 @@ public:
     void Error(const std::string& text, const char* key) override
     {
         ++errors;
+        // A document of another kind, not a damaged one of ours.
+        if (key && std::string_view(key) == "XMLFormatErrorRoot") ++foreign;
         Logger::Error(text, key);
     }
     unsigned errors = 0;
+    unsigned foreign = 0;
 };
 
 Ptr<DocumentLog> NewLog(const Logger& job)
@@ -43,6 +51,19 @@ void InstallPlugin(XML& doc, const Ptr<DocumentLog>& log)
 void ThrowOnErrors(const unsigned& errors)
 {
     if (errors) throw kStreamIoError;
+}
+
+// A document that read with errors is damaged: cut short, not well-formed,
+// or holding what its own form cannot.
+void ThrowOnReadErrors(const unsigned& errors)
+{
+    if (errors) throw kStreamDamaged;
+}
+
+void ThrowOnOpenErrors(const DocumentLog& log)
+{
+    if (log.foreign) throw kStreamBadFormat;
+    ThrowOnReadErrors(log.errors);
 }
 
 template <class List>
@@ -103,7 +124,7 @@ StreamResult Objective::ReadXml(const char* path, const PartKind& kind)
             XML doc(path ? path : "", IOF::kIn, "", "", "windows-1251", Ptr<ILogger>(log));
             if (!doc.IsOpen()) return kStreamCannotOpen;
             InstallPlugin(doc, log);
-            ThrowOnErrors(log->errors);
+            ThrowOnOpenErrors(*log);
             const PartKind found = KindOfObjectName(doc.GetObjectName());
             if (found == kUnknownObjectName) return kStreamBadFormat;
             if (kind != kPartData && found != kPartData && found != kind) return kStreamWrongKind;
@@ -130,7 +151,7 @@ StreamResult Objective::ReadOpened(XML& doc, const unsigned& errors, const PartK
     case kPartData: {
         Ptr<Objective> read(new Objective);
         doc.Read(read.get());
-        ThrowOnErrors(errors);
+        ThrowOnReadErrors(errors);
         alg_ = read->alg_;
         task_ = read->task_;
         entries_.swap(read->entries_);
@@ -143,7 +164,7 @@ StreamResult Objective::ReadOpened(XML& doc, const unsigned& errors, const PartK
         const Ptr<IStorage> stored = DynamicCast<IStorage>(read);
         if (!stored) return kStreamWrongKind;
         doc.Read(stored.get());
-        ThrowOnErrors(errors);
+        ThrowOnReadErrors(errors);
         read->Clone(nullptr, alg_.get());
         break;
     }
@@ -152,7 +173,7 @@ StreamResult Objective::ReadOpened(XML& doc, const unsigned& errors, const PartK
         if (!list) return kStreamWrongKind;
         Ptr<VehicleList> read(new VehicleList);
         doc.Read(read.get());
-        ThrowOnErrors(errors);
+        ThrowOnReadErrors(errors);
         CommitEntries(*list, *read);
         break;
     }
@@ -161,7 +182,7 @@ StreamResult Objective::ReadOpened(XML& doc, const unsigned& errors, const PartK
         if (!list) return kStreamWrongKind;
         Ptr<ItemList> read(new ItemList);
         doc.Read(read.get());
-        ThrowOnErrors(errors);
+        ThrowOnReadErrors(errors);
         CommitEntries(*list, *read);
         break;
     }
@@ -169,7 +190,7 @@ StreamResult Objective::ReadOpened(XML& doc, const unsigned& errors, const PartK
     case kPartSolution: {
         Ptr<Solution> read(new Solution);
         doc.Read(read.get());
-        ThrowOnErrors(errors);
+        ThrowOnReadErrors(errors);
         entries_.clear();
         AddSolution(read);
         break;
@@ -199,7 +220,7 @@ StreamResult Objective::LoadBinary(const char* path, const PartKind& kind)
         // The encoding is the one the document declares.
         XML doc(in, "", Ptr<ILogger>(log));
         InstallPlugin(doc, log);
-        ThrowOnErrors(log->errors);
+        ThrowOnOpenErrors(*log);
         const PartKind found = KindOfObjectName(doc.GetObjectName());
         // Left open: a container declaring a part is read as a document of
         // that part is; any other object reads nothing and answers -kUnknownObjectName, which
@@ -225,9 +246,11 @@ StreamResult Objective::ReadText(const char* path, const PartKind&)
         if (!list) return kStreamWrongKind;
         Ptr<ItemList> read(new ItemList);
         doc.Read(read.get());
-        ThrowOnErrors(log->errors);
+        ThrowOnReadErrors(log->errors);
         CommitEntries(*list, *read);
-        return kStreamOk;
+        // The items, as every reader answers the part it read: an item text
+        // is never a whole job.
+        return StreamReadKind(kPartItems);
     } catch (StreamResult r) {
         return r;
     } catch (...) {

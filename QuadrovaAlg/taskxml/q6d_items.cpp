@@ -84,7 +84,7 @@ bool XMLAdapterQ6D::ReadItemTypeFields(ItemType& type, xmlNodePtr e)
         } else if (const int a = AxisOf(c); a >= 0) {
             type.size_value[a] = WholeOf(Content(c), this);
         } else if (IsElement(c, "mass")) {
-            type.mass_value = RealOf(Content(c));
+            type.mass_value = MeasureOf(Content(c), this);
         } else if (IsElement(c, "dir")) {
             for (xmlNodePtr d = c->children; d; d = d->next)
                 if (const int axis = AxisOf(d); axis >= 0) type.dir_restrict_value[axis] = DirFromText(Content(d));
@@ -146,7 +146,7 @@ struct ItemImplNode : Kind<Item3dImpl> {
     {
         for (xmlNodePtr c = node->children; c; c = c->next) {
             if (IsElement(c, "quantity"))
-                item.SetQuantity(WholeOf(Content(c), &plugin));
+                item.SetQuantity(CountOf(Content(c), &plugin));
             else if (IsElement(c, "color"))
                 item.SetColor(XMLAdapterQ6D::GetColor(c));
         }
@@ -175,11 +175,11 @@ struct ItemElemNode : Kind<Item3dElem> {
             if (IsElement(c, "name"))
                 item.name_value = plugin.GetText(c);
             else if (IsElement(c, "quantity"))
-                item.quantity_value = WholeOf(Content(c), &plugin);
+                item.quantity_value = CountOf(Content(c), &plugin);
             else if (IsElement(c, "initial_quantity"))
-                item.initial_quantity = WholeOf(Content(c), &plugin);
+                item.initial_quantity = CountOf(Content(c), &plugin);
             else if (IsElement(c, "mass"))
-                item.mass_value = RealOf(Content(c));
+                item.mass_value = MeasureOf(Content(c), &plugin);
             else if (IsElement(c, "color"))
                 item.color_value = XMLAdapterQ6D::GetColor(c);
             else if (IsElement(c, "type"))

@@ -30,7 +30,14 @@ bool IsBlank(const std::string& text);
 // beyond the 32-bit forms is clamped as IntegerOfType says, never wrapped,
 // with the warning "XML_NumberOutOfRange" to the log when one is given.
 ULong WholeOf(const std::string& text, Logger* log = nullptr);
+// A quantity: as WholeOf, and a negative one other than -1 (the unlimited
+// count) is out of range too, read as 0.
+ULong CountOf(const std::string& text, Logger* log);
 inline Real RealOf(const std::string& text) { return DecimalReal(text.c_str()); }
+// A measure that cannot be negative (a mass, a tonnage): a text that is no
+// number in range reads as 0 with the warning "XML_NotANumber", a negative
+// one as 0 with "XML_NumberOutOfRange".
+Real MeasureOf(const std::string& text, Logger* log);
 
 // An element read with "val" enters its object in the table under that id,
 // replacing what was there.

@@ -177,7 +177,7 @@ void VehicleNode::ReadBody(XMLAdapterQ6D& plugin, IVehicle& asVehicle, IStorage&
                 v->SetName(plugin.GetText(c));
             }
         } else if (IsElement(c, "quantity")) {
-            v->SetQuantity(empty ? kULongMax : WholeOf(text, &plugin));
+            v->SetQuantity(empty ? kULongMax : CountOf(text, &plugin));
         } else if (IsElement(c, "length")) {
             v->SetSize(0, WholeOf(text, &plugin));
         } else if (IsElement(c, "width")) {
@@ -185,7 +185,7 @@ void VehicleNode::ReadBody(XMLAdapterQ6D& plugin, IVehicle& asVehicle, IStorage&
         } else if (IsElement(c, "height")) {
             v->SetSize(2, WholeOf(text, &plugin));
         } else if (IsElement(c, "tonnage")) {
-            v->SetTonnage(empty ? -1.0 : RealOf(text));
+            v->SetTonnage(empty ? -1.0 : MeasureOf(text, &plugin));
         } else if (IsElement(c, "door")) {
             if (v->GetDoorType() != kSideDoor) continue;
             const ULong half = length / 2u;

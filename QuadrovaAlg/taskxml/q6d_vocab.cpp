@@ -124,6 +124,54 @@ ULong WholeOf(const std::string& text, Logger* log)
     return value;
 }
 
+ULong CountOf(const std::string& text, Logger* log)
+{
+    // -1 is the unlimited count as the 32-bit form writes it; the 32-bit
+    // form would take any other negative number for a huge count.
+    if (DecimalWhole(text.c_str()) < -1) {
+        if (log)
+            log->WarningF("XML_NumberOutOfRange", "Number \"%s\" is no count, read as 0.", Utf8ToCp1251(text).c_str());
+        return 0;
+    }
+    return WholeOf(text, log);
+}
+
+namespace {
+
+// A number whose digits before its exponent are all zeros ("0", "-0.00"),
+// so that reading it as 0 repairs nothing.
+bool WrittenZero(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digit = false;
+    for (; i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); ++i) {
+        if (text[i] != '0' && text[i] != '.') return false;
+        digit = digit || text[i] == '0';
+    }
+    return digit;
+}
+
+}  // namespace
+
+Real MeasureOf(const std::string& text, Logger* log)
+{
+    const Real value = RealOf(text);
+    if (value == 0 && !WrittenZero(text)) {
+        if (log)
+            log->WarningF("XML_NotANumber", "Value \"%s\" is no number in range, read as 0.",
+                          Utf8ToCp1251(text).c_str());
+        return 0;
+    }
+    if (value < 0) {
+        if (log)
+            log->WarningF("XML_NumberOutOfRange", "Value \"%s\" is below 0, read as 0.", Utf8ToCp1251(text).c_str());
+        return 0;
+    }
+    return value;
+}
+
 void RegisterVal(IStorage* object, xmlNodePtr node, RefTable* refs)
 {
     std::string val;

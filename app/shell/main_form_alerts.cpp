@@ -38,6 +38,7 @@ const char* FileErrorText(KESL::Char code)
         case 3: return "Can't open file.";
         case 4: return "Bad format of file";
         case 5: return "Incorrect data for saving.";
+        case 6: return "The file is damaged: it is cut short or not well-formed.";
         default: return "Error of input/output.";
     }
 }

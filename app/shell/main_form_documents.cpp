@@ -3,11 +3,15 @@
 // of the results a document holds.
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/folders.h"
 #include "app/solution/sol_frame.h"
+#include "app/platform/modal.h"
+#include "core/format.h"
+#include "core/logger.h"
 #include "io/container.h"
 #include "job/solution.h"
 #include "job/task.h"
@@ -16,8 +20,12 @@
 #include <QFile>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 using KESL::Q6D::PartKind;
 using KESL::Q6D::Report;
@@ -100,6 +108,56 @@ bool EndsWithNoCase(const std::string& text, const char* tail)
     return true;
 }
 
+// The scripts being loaded, outermost first: scripts that name each other
+// would load without end.
+std::vector<std::string> scriptsLoading;
+
+// The message of a console script that is not loaded again; its text is
+// the language's alert text, the default written into an empty one.
+void ShowScriptRefused(TMainForm& form, const std::string& file)
+{
+    static constexpr const char* kText =
+        "The console script \"%s\" is already being loaded, or scripts name each other too deep; it is not loaded "
+        "again.";
+    std::string format = kText;
+    if (LangText* lang = CurrentLanguage(form.langs)) {
+        TextElement& element = lang->others["alert"]["script_again"];
+        if (element.name.empty()) element.name = kText;
+        format = element.name;
+    }
+    const std::string text = KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), kText), file.c_str());
+    ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+}
+
+// Collects what a reader repaired while a file loads (numbers held to
+// their field, values that are no number), handing every report on.
+class RepairLog : public Logger {
+public:
+    void Warning(const std::string& text, const char* key) override
+    {
+        const std::string_view k = key ? key : "";
+        if (k.ends_with("NumberOutOfRange") || k.ends_with("NotANumber")) repairs.push_back(text);
+        Logger::Warning(text, key);
+    }
+    std::vector<std::string> repairs;
+};
+
+// One message for all that a load repaired, the first of them listed.
+void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
+{
+    static constexpr const char* kText = "Values of the file that were out of range or no number were repaired:";
+    std::string text = kText;
+    if (LangText* lang = CurrentLanguage(form.langs)) {
+        TextElement& element = lang->others["alert"]["load_repaired"];
+        if (element.name.empty()) element.name = kText;
+        text = element.name;
+    }
+    static constexpr std::size_t kListed = 10;
+    for (std::size_t i = 0; i < repairs.size() && i < kListed; ++i) text += "\n" + repairs[i];
+    if (repairs.size() > kListed) text += "\n(" + std::to_string(repairs.size() - kListed) + " more)";
+    ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+}
+
 }  // namespace
 
 std::string FileTypeText(const std::string& key)
@@ -139,6 +197,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     // A workbook's rows replace a grid's as one step of the history.
     const bool workbook = excel.IsXlsFileName(file);
     std::string missingKeys;
+    std::vector<std::string> repairs;
     if (workbook) {
         if (partKind == KESL::Q6D::kPartItems) {
             code = excel.ImportExcel(file, ManagerOf(gridItm), partKind, &missingKeys);
@@ -146,18 +205,29 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
             code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind, &missingKeys);
         }
     } else {
+        // What the reader repairs is told once the file is in.
+        const Ptr<RepairLog> log(new RepairLog);
+        const Ptr<ILogger> own = job->GetLogger();
+        if (ILogger* outer = job->EffectiveLogger()) log->SetLogger(Ptr<ILogger>(outer));
+        job->SetLogger(Ptr<ILogger>(log.get()));
         code = job->Load(file.c_str(), partKind);
+        job->SetLogger(own);
+        repairs.swap(log->repairs);
     }
     if (ShowFileError(code, file, missingKeys.empty() ? std::string() : NoKeyRowText(missingKeys))) return false;
 
-    if (partKind == KESL::Q6D::kPartData) {
+    // A part file opened as a document is taken in as an import of that
+    // part: the task keeps its name, so Save never writes a whole task over
+    // the part's file.
+    const PartKind readKind = partKind == KESL::Q6D::kPartData && code < 0 ? static_cast<PartKind>(-code) : partKind;
+    if (readKind == KESL::Q6D::kPartData) {
         fileName = file;
         SetModified(0);
     } else {
         // An imported part is a change of the document, not a new one.
         static constexpr std::uint8_t kChangeOfPart[] = {0, 1, 2, 0, 3, 4};
         const std::uint8_t change =
-            partKind >= 0 && partKind < static_cast<PartKind>(std::size(kChangeOfPart)) ? kChangeOfPart[partKind] : 0;
+            readKind >= 0 && readKind < static_cast<PartKind>(std::size(kChangeOfPart)) ? kChangeOfPart[readKind] : 0;
         SetModified(change ? change : std::uint8_t{6});
     }
     LoadGridsFromTask();
@@ -176,6 +246,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     if (!workbook) undoRedo.Clear();
     actRunUpdate(nullptr);
     ClearRestoreMenu();
+    if (!repairs.empty()) ShowRepairs(*this, repairs);
     return true;
 }
 
@@ -224,6 +295,22 @@ bool TMainForm::LoadScript(const char* name)
         }
     }
     if (!found) return false;
+    // Known by its real path, however the script that named it spelt it.
+    std::error_code error;
+    std::string self = std::filesystem::weakly_canonical(file, error).string();
+    if (error) self = file;
+    static constexpr std::size_t kScriptDepth = 8;
+    if (scriptsLoading.size() >= kScriptDepth ||
+        std::find(scriptsLoading.begin(), scriptsLoading.end(), self) != scriptsLoading.end()) {
+        ShowScriptRefused(*this, file);
+        return true;
+    }
+    struct Loading {
+        std::vector<std::string>& scripts;
+        ~Loading() { scripts.pop_back(); }
+    };
+    scriptsLoading.push_back(self);
+    const Loading loading{scriptsLoading};
     debugLevel = 20;
     while (in >> word) {
         const char c = word.front();

@@ -33,12 +33,22 @@ TEST(CheckedFormat, TranslationMustTakeTheBuiltInArguments)
         {"%d %s %f %", false},
         {"%d %s %f %q", false},
         {"%d %ls %f", false},
+        // Widths and precisions: up to three digits, or the built-in ones.
+        {"%999d %.999s %999.999f", true},
+        {"%0999d %s %f", true},
+        {"%1000d %s %f", false},
+        {"%999999999d %s %f", false},
+        {"%d %.1000s %f", false},
+        {"%d %s %.99999999999999999999f", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.translated);
         EXPECT_EQ(KESL::CheckedPrintfFormat(c.translated, builtin), c.used ? c.translated : builtin);
     }
     EXPECT_EQ(KESL::CheckedPrintfFormat(nullptr, builtin), builtin);
+    // A wide size the built-in text writes itself stays allowed.
+    EXPECT_STREQ(KESL::CheckedPrintfFormat("[%1024s]", "<%1024s>"), "[%1024s]");
+    EXPECT_STREQ(KESL::CheckedPrintfFormat("[%1025s]", "<%1024s>"), "<%1024s>");
 }
 
 TEST(CheckedFormat, TimeFormatsAllowTheStandardConversionsOnly)

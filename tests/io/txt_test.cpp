@@ -322,9 +322,12 @@ TEST(TextDocument, TableCounts)
     const Case cases[] = {
         {"ItemType[0]\tname\n1\tx\n", 0, nullptr, false, true},
         {"ItemType[2]\tname\n1\tone\n2\ttwo\n", 2, "one", false, true},
-        // The input ends: only the rows that came are made, and a warning says so.
-        {"ItemType[5]\tname\n1\tone\n", 1, "one", false, true},
-        {"ItemType[1000000]\tname\n", 0, nullptr, false, true},
+        // The input ends before the rows it announces, or inside its last
+        // row: the file was cut, and the list stays as it was.
+        {"ItemType[5]\tname\n1\tone\n", 3, "kept", true, false},
+        {"ItemType[1000000]\tname\n", 3, "kept", true, false},
+        {"ItemType[2]\tname\tnum\n1\tone\t1\n2\ttwo", 3, "kept", true, false},
+        {"ItemType[2]\tname\tnum\n1\tone\t1\n2\ttwo\n", 2, "one", false, true},
         {"ItemType[4000000000]\tname\n1\tx\n", 3, "kept", true, false},
         {"ItemType[-1]\tname\n", 3, "kept", true, false},
         {"NoSuchClass[2]\tname\n1\tx\n", 3, "kept", true, false},
@@ -345,13 +348,10 @@ TEST(TextDocument, TableCounts)
             EXPECT_EQ(list->at(0).name_value, c.first) << c.body;
         }
         ASSERT_EQ(log->errors.size(), c.refused ? 1u : 0u) << c.body;
-        const bool cut = c.body.find("[5]") != std::string::npos || c.body.find("[1000000]") != std::string::npos;
-        EXPECT_EQ(std::count_if(log->calls.begin(), log->calls.end(),
-                                [](const std::string& call) { return call.rfind("W:TXT_rows_missing:", 0) == 0; }),
-                  cut ? 1 : 0)
-            << c.body;
+        const bool cut = c.body.find("[5]") != std::string::npos || c.body.find("[1000000]") != std::string::npos ||
+                         (!c.body.empty() && c.body.back() != '\n');
         if (c.refused) {
-            EXPECT_EQ(log->errors[0].rfind("TXT_format_error: ", 0), 0u) << c.body;
+            EXPECT_EQ(log->errors[0].rfind(cut ? "TXT_rows_missing: " : "TXT_format_error: ", 0), 0u) << c.body;
         }
         // A table that was read replaces every element.
         if (c.size > 1) {

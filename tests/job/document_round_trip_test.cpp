@@ -130,7 +130,7 @@ TEST_F(DocumentRoundTrip, EveryDocumentOpensAgainToTheSameObjects)
     } documents[] = {
         {"job.q6d", kPartData, kStreamOk},          {"alg.q6a", kPartAlg, -kPartAlg},
         {"veh.q6v", kPartVehicles, -kPartVehicles}, {"items.q6i", kPartItems, -kPartItems},
-        {"calc.q6s", kPartSolution, -kPartSolution}, {"items.txt", kPartItems, kStreamOk},
+        {"calc.q6s", kPartSolution, -kPartSolution}, {"items.txt", kPartItems, -kPartItems},
     };
     for (const NameCase& n : kNames) {
         const Ptr<Objective> job = Job(n.name);
@@ -329,7 +329,8 @@ TEST_F(DocumentRoundTrip, FilesThatClaimMoreThanTheyHoldCostWhatTheyHold)
             if (peak > (16u << 20)) problems += "allocated " + std::to_string(peak) + " bytes; ";
             if (std::string(name) == "claim.q6d" && r != kStreamBadFormat)
                 problems += "answered " + std::to_string(r) + "; ";
-            if (std::string(name) == "claim.txt" && (r != kStreamOk || !job->GetItems()->empty()))
+            // Its rows never come: refused as cut short (6), the items kept.
+            if (std::string(name) == "claim.txt" && (r != 6 || job->GetItems()->size() != 1))
                 problems += "answered " + std::to_string(r) + " with " + std::to_string(job->GetItems()->size()) +
                             " items; ";
             return problems;
@@ -354,6 +355,7 @@ TEST_F(DocumentRoundTrip, NumbersBeyondTheirTypeAreClampedWithAKey)
         {"4294967295", 4294967295u, false},  // unlimited
         {"-1", 4294967295u, false},          // unlimited, as the writer writes it
         {"-2147483649", 0u, true},
+        {"-5", 0u, true},  // no count is negative
         {"17", 17u, false},
     };
     for (const auto& c : cases) {

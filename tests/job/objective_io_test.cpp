@@ -119,7 +119,7 @@ TEST_F(JobDocumentTest, OpeningChoosesTheReaderAndAnswersByTheFile)
     } cases[] = {
         {"short.q6d", kStreamBadFormat},     {"missing.q6d", kStreamCannotOpen}, {"zip.q6d", kStreamBadFormat},
         {"plan.xml", kStreamWrongKind},      // the plan reader reads nothing
-        {"other.xml", kStreamIoError},       // engine XML whose root is no document's
+        {"other.xml", kStreamBadFormat},     // XML whose root is no document's: a foreign file
         {"mixed.xml", kStreamBadFormat},     // engine XML naming no part
         {"vehicles.txt", kStreamBadFormat},  // only items come as text
     };
@@ -195,7 +195,7 @@ TEST_F(JobDocumentTest, ItemTextDocuments)
     for (PartKind kind : {kPartData, kPartVehicles, kPartSolution}) {
         const Ptr<Objective> job = Job({"V"}, {"old"});
         const Ptr<ItemList> list = job->GetItems();
-        EXPECT_EQ(job->Load(File("items.txt").c_str(), kind), kStreamOk) << int(kind);
+        EXPECT_EQ(job->Load(File("items.txt").c_str(), kind), -kPartItems) << int(kind);
         EXPECT_EQ(job->GetItems(), list);
         EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"T1", "T2"}));
         EXPECT_EQ(TaskDoc(*job->GetItems()), TaskDoc(*source->GetItems()));

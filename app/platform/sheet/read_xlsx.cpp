@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -304,19 +305,25 @@ private:
     bool inText_ = false;
 };
 
-std::vector<std::string> ReadSharedStrings(Archive& archive, const std::string& part)
+// The shared strings, each in engine text once, for every cell that names it.
+using SharedStrings = std::vector<std::shared_ptr<const std::string>>;
+
+SharedStrings ReadSharedStrings(Archive& archive, const std::string& part)
 {
-    std::vector<std::string> strings;
+    SharedStrings strings;
     StringText item;
     bool inItem = false;
+    const auto keep = [&](const std::string& text) {
+        strings.push_back(std::make_shared<const std::string>(KESL::Utf8ToCp1251(text)));
+    };
     archive.Parse(part, [&](PartReader& r) {
         if (r.IsElement() && r.Name() == "si") {
             if (strings.size() >= archive.Limits().sharedStrings) throw Refusal{TWorkbookError::TooManySharedStrings};
             item.Start();
-            if (r.IsEmpty()) strings.emplace_back();
+            if (r.IsEmpty()) keep(std::string());
             else inItem = true;
         } else if (inItem && r.IsEnd() && r.Name() == "si") {
-            strings.push_back(item.Text());
+            keep(item.Text());
             inItem = false;
         } else if (inItem) {
             item.Take(r);
@@ -324,6 +331,12 @@ std::vector<std::string> ReadSharedStrings(Archive& archive, const std::string& 
     });
     return strings;
 }
+
+// What the cells of all sheets have taken so far.
+struct Taken {
+    std::size_t cells = 0;
+    std::uint64_t textBytes = 0;
+};
 
 // "B12" as row 12, column 2; nothing for a reference that is not one.
 std::optional<std::pair<long, long>> CellReference(std::string_view ref)
@@ -342,8 +355,8 @@ std::optional<std::pair<long, long>> CellReference(std::string_view ref)
 
 class SheetReader {
 public:
-    SheetReader(const std::vector<std::string>& strings, const TWorkbookLimits& limits, std::size_t& kept)
-        : strings_(strings), limits_(limits), kept_(kept)
+    SheetReader(const SharedStrings& strings, const TWorkbookLimits& limits, Taken& taken)
+        : strings_(strings), limits_(limits), taken_(taken)
     {
     }
 
@@ -379,7 +392,9 @@ public:
             long n = row_ + 1;
             if (number && std::from_chars(number->data(), number->data() + number->size(), n).ec != std::errc())
                 n = -1;
-            row_ = n;
+            // Past the grid stays past it, and the next row's number cannot
+            // overflow.
+            row_ = n > kBeyond ? kBeyond : n;
             col_ = 0;
         } else if (inData_ && r.Name() == "c") {
             StartCell(r);
@@ -410,44 +425,57 @@ private:
         inCell_ = inValue_ = inInline_ = false;
         // Out of bounds, or no place at all: dropped.
         if (cellRow_ < 1 || cellRow_ > limits_.rows || cellCol_ < 1 || cellCol_ > limits_.columns) return;
-        std::string text;
+        TCellText cell;
         const std::string_view value = Trim(value_);
         if (type_ == "s") {
             std::size_t index = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
             // An index past the table reads as an empty cell.
-            if (ec == std::errc() && end == value.data() + value.size() && index < strings_.size()) text = strings_[index];
-        } else if (type_ == "inlineStr") {
-            text = inline_.Text();
-            if (text.empty()) text = Unescape(value_);
-        } else if (type_ == "str") {
-            text = Unescape(value_);
-        } else if (type_ == "b") {
-            if (!value.empty()) text = value == "0" || value == "false" ? "0" : "1";
-        } else if (type_ == "e") {
-            return;
-        } else if (type_ == "n") {
-            double number = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-            text = ec == std::errc() && end == value.data() + value.size() ? NumberText(number) : std::string(value);
+            if (ec == std::errc() && end == value.data() + value.size() && index < strings_.size())
+                cell = TCellText(strings_[index]);
         } else {
-            text = value_;
+            std::string text;
+            if (type_ == "inlineStr") {
+                text = inline_.Text();
+                if (text.empty()) text = Unescape(value_);
+            } else if (type_ == "str") {
+                text = Unescape(value_);
+            } else if (type_ == "b") {
+                if (!value.empty()) text = value == "0" || value == "false" ? "0" : "1";
+            } else if (type_ == "e") {
+                return;
+            } else if (type_ == "n") {
+                double number = 0;
+                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+                text = ec == std::errc() && end == value.data() + value.size() ? NumberText(number) : std::string(value);
+            } else {
+                text = value_;
+            }
+            if (!text.empty()) cell = TCellText(KESL::Utf8ToCp1251(text));
         }
-        if (text.empty()) return;
+        const std::size_t size = cell.Text().size();
+        if (size == 0) return;
+        // Counted before it is kept: a string that many cells name costs
+        // each of them its length.
+        if (size > limits_.textBytes - taken_.textBytes) throw Refusal{TWorkbookError::TooMuchText};
+        taken_.textBytes += size;
         const std::pair<int, int> at{static_cast<int>(cellRow_), static_cast<int>(cellCol_)};
         auto found = cells.find(at);
         if (found == cells.end()) {
-            if (kept_ >= limits_.cells) throw Refusal{TWorkbookError::TooManyCells};
-            ++kept_;
-            cells.emplace(at, KESL::Utf8ToCp1251(text));
+            if (taken_.cells >= limits_.cells) throw Refusal{TWorkbookError::TooManyCells};
+            ++taken_.cells;
+            cells.emplace(at, std::move(cell));
         } else {
-            found->second = KESL::Utf8ToCp1251(text);
+            found->second = std::move(cell);
         }
     }
 
-    const std::vector<std::string>& strings_;
+    // A row number past every grid; the next row follows it by one.
+    static constexpr long kBeyond = static_cast<long>(std::numeric_limits<int>::max()) + 1;
+
+    const SharedStrings& strings_;
     const TWorkbookLimits& limits_;
-    std::size_t& kept_;
+    Taken& taken_;
     bool inData_ = false;
     long row_ = 0;
     long col_ = 0;
@@ -480,12 +508,12 @@ TWorkbookCells ReadArchive(Archive& archive)
     });
 
     const auto rels = ReadRelationships(archive, workbookPart);
-    std::vector<std::string> strings;
+    SharedStrings strings;
     for (const auto& [id, rel] : rels)
         if (TypeIs(rel.type, "sharedStrings")) strings = ReadSharedStrings(archive, rel.part);
 
     TWorkbookCells result;
-    std::size_t kept = 0;
+    Taken taken;
     for (const SheetEntry& entry : entries) {
         const auto rel = rels.find(entry.id);
         if (rel == rels.end()) throw Refusal{TWorkbookError::MissingPart};
@@ -493,7 +521,7 @@ TWorkbookCells ReadArchive(Archive& archive)
         if (!TypeIs(rel->second.type, "worksheet")) continue;
         TSheetCells sheet;
         sheet.name = KESL::Utf8ToCp1251(entry.name);
-        SheetReader reader(strings, archive.Limits(), kept);
+        SheetReader reader(strings, archive.Limits(), taken);
         archive.Parse(rel->second.part, [&](PartReader& r) { reader.Take(r, sheet.cells); });
         result.sheets.push_back(std::move(sheet));
     }

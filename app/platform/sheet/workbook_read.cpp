@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 std::string NumberText(double value)
 {
@@ -13,6 +14,14 @@ std::string NumberText(double value)
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
+
+const std::string& TCellText::Empty()
+{
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const TCellText& text) { return out << text.Text(); }
 
 const char* WorkbookErrorText(TWorkbookError error)
 {
@@ -28,6 +37,8 @@ const char* WorkbookErrorText(TWorkbookError error)
     case TWorkbookError::TooManySheets: return "the workbook has too many sheets";
     case TWorkbookError::TooManySharedStrings: return "the workbook has too many shared strings";
     case TWorkbookError::TooManyCells: return "the workbook has too many cells";
+    case TWorkbookError::TooMuchText: return "the texts of the workbook's cells are too long together";
+    case TWorkbookError::ReaderFailed: return "the workbook cannot be read";
     }
     return "unknown error";
 }

@@ -9,10 +9,14 @@
 //
 // Workbooks come from users and are untrusted: what the limits bound is
 // checked before it is allocated, and a workbook past them is refused
-// whole, with nothing of it returned.
+// whole, with nothing of it returned. The .xls library is not safe on
+// malformed files, so it runs in a reader program of its own
+// (quadrova-xls-read, beside the program), whose answer is checked here.
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +28,19 @@ struct TWorkbookLimits {
     // and again as it inflates, and of all parts read together.
     std::uint64_t partBytes = std::uint64_t{64} << 20;
     std::uint64_t totalBytes = std::uint64_t{256} << 20;
-    // The size of a .xls file handed to its reader.
+    // The size of a .xls file handed to its reader, and what the reader
+    // program may take: its address space, its CPU time, the time it is
+    // waited for and what it may send back.
     std::uint64_t xlsBytes = std::uint64_t{64} << 20;
+    std::uint64_t xlsAddressSpace = std::uint64_t{1} << 30;
+    unsigned xlsCpuSeconds = 30;
+    unsigned xlsWaitSeconds = 60;
+    std::uint64_t xlsAnswerBytes = std::uint64_t{512} << 20;
+    // The .xls reader program; empty for the one beside the program.
+    std::string xlsReader;
+    // The texts of all cells read, a shared string counted for every cell
+    // that names it.
+    std::uint64_t textBytes = std::uint64_t{256} << 20;
     std::size_t sheets = 256;
     std::size_t sharedStrings = 1000000;
     // Cells kept over all sheets.
@@ -54,12 +69,40 @@ enum class TWorkbookError {
     TooManySheets,
     TooManySharedStrings,
     TooManyCells,
+    // The texts of the cells together are past their bound.
+    TooMuchText,
+    // The .xls reader program failed: it crashed, hit a limit, or its
+    // answer was not one.
+    ReaderFailed,
 };
 
 // The reason in words, for the log.
 const char* WorkbookErrorText(TWorkbookError error);
 
-using TSheetCellMap = std::map<std::pair<int, int>, std::string>;
+// A cell's text, never changed in place: the cells that name one shared
+// string share its one copy.
+class TCellText {
+public:
+    TCellText() = default;
+    TCellText(const char* text) : TCellText(std::string(text ? text : "")) {}
+    explicit TCellText(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    explicit TCellText(std::shared_ptr<const std::string> shared) : text_(std::move(shared)) {}
+
+    const std::string& Text() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return Text(); }
+    bool empty() const { return Text().empty(); }
+    friend bool operator==(const TCellText& a, const TCellText& b) { return a.Text() == b.Text(); }
+    friend bool operator==(const TCellText& a, const std::string& b) { return a.Text() == b; }
+    friend bool operator==(const TCellText& a, const char* b) { return a.Text() == b; }
+
+private:
+    static const std::string& Empty();
+    std::shared_ptr<const std::string> text_;
+};
+
+std::ostream& operator<<(std::ostream& out, const TCellText& text);
+
+using TSheetCellMap = std::map<std::pair<int, int>, TCellText>;
 
 struct TSheetCells {
     std::string name;

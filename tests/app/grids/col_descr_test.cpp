@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -205,6 +206,28 @@ TEST_F(ColDescrTest, TranslatedAlarmsThatTakeNoNumberFallBackToTheBuiltIn)
     grid.SetText(6, 1, "abc");
     copy.CheckIntValue(grid, 1, alarm);
     EXPECT_EQ(grid.Comment(6, 1), kNoInteger);
+}
+
+TEST_F(ColDescrTest, TranslatedAlarmsWithHugeWidthsFallBackToTheBuiltInAtOnce)
+{
+    ObjGridColDescr length = kLength;
+    TextElement element("Laenge", "Laenge in mm.", 5);
+    element.amin = "Mindestens %999d.";
+    element.amax = "Hoechstens %999999999d mm.";
+    length = element;
+    bool alarm = false;
+    grid.SetText(6, 1, "100000001");
+    const auto start = std::chrono::steady_clock::now();
+    length.CheckIntValue(grid, 1, alarm);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(grid.Comment(6, 1), "Max length of item is 100000000.");
+    // Each use of the wide text took seconds; the bound is generous for a
+    // sanitized build on a busy machine.
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+    // Three digits are a width a translation may choose.
+    grid.SetText(6, 1, "0");
+    length.CheckIntValue(grid, 1, alarm);
+    EXPECT_EQ(grid.Comment(6, 1), "Mindestens " + std::string(998, ' ') + "1.");
 }
 
 TEST(ColDescrTexts, TitleAndHintHtml)

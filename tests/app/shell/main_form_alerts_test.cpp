@@ -97,6 +97,7 @@ TEST_F(AlertsTest, FileErrorsShowTheirKeyedTextInAnInformationBox)
         {1, true, "io001", "Unsupported format of file."},
         {3, true, "io003", "Can't open file."},
         {5, true, "io005", "Incorrect data for saving."},
+        {6, true, "io006", "The file is damaged: it is cut short or not well-formed."},
         // The sign stays inside the three places.
         {-9, true, "io-09", "Error of input/output."},
         {8, true, "io008", "Error of input/output."},

@@ -343,7 +343,9 @@ TEST_F(DocumentsTest, ScriptsOpenTheDataFilesTheyHandToTheTool)
         std::string fileName;
     };
     const std::vector<Case> cases = {
-        {"#!/usr/bin/perl -w\n/usr/bin/pack.exe -a task.q6d items.q6i \"out\" gone.q6d\n", true, {}, items},
+        // The items file is a part: taken in as an import, the task keeps
+        // the name of the whole document.
+        {"#!/usr/bin/perl -w\n/usr/bin/pack.exe -a task.q6d items.q6i \"out\" gone.q6d\n", true, {}, task},
         {"#! /usr/bin/perl\n/usr/bin/pack.exe task.q6d\n", false, {"Bad format of file"}, ""},
         {"#!/usr/bin/perl\npack.exe task.q6d\n", false, {"Bad format of file"}, ""},
         {"#!/usr/bin/perl\nsystem(\"/bin/pack.exe task.q6d\");\n", true, {"Can't open file."}, ""},

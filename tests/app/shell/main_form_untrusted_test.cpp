@@ -1,0 +1,239 @@
+// Files from outside through the window's LoadFile and File commands:
+// workbooks that crash their library, console scripts that name each
+// other, damaged documents and part files opened as documents. Each ends
+// in at most one message, with the task as it was or changed as the user
+// asked, and no file written that the user did not name.
+#include "app/shell/main_form.h"
+
+#include "app/platform/registry.h"
+#include "support/compound_document.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_modal.h"
+#include "support/small_solution.h"
+
+#include <QSettings>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace {
+
+using namespace KESL::Q6D;
+
+const QString kDamaged = "The file is damaged: it is cut short or not well-formed.";
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+struct CleanSettings {
+    CleanSettings() { ClearSettings(); }
+    ~CleanSettings() { ClearSettings(); }
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class UntrustedFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+        ASSERT_TRUE(Load(task, kPartData));
+        modal.messages.clear();
+    }
+    bool Load(const std::string& name, PartKind kind) { return form.LoadFile(name.c_str(), &kind); }
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const TMessageRequest& m : modal.messages) texts << m.text;
+        return texts;
+    }
+    // The job as a whole document, to see that a failed load left it.
+    std::string TaskText()
+    {
+        form.StoreGridsToTask();
+        const std::string path = dir.File("snapshot.q6d");
+        EXPECT_EQ(form.job->Save(path.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+        return ReadBytes(path);
+    }
+
+    CleanSettings clean;
+    ScriptedModal modal;
+    TMainForm form;
+    testsupport::ScratchDir dir{"untrusted"};
+    std::string task = dir.File("task.q6d");
+};
+
+TEST_F(UntrustedFilesTest, WorkbooksThatBreakTheirLibraryAreOneMessageAndTheTaskStays)
+{
+    // A FORMAT record whose string runs past its record, in a compound
+    // document, under either name; and a file that crashed the library.
+    const std::string format = testsupport::BiffRecord(
+                                   0x0809, std::string("\x00\x06\x05\x00\xBB\x0D\xCC\x07\x00\x00\x00\x00\x06\x00\x00\x00", 16)) +
+                               testsupport::BiffRecord(0x041E, std::string("\xA4\x00\xFF\xFF\x01", 5));
+    WriteBytes(dir.File("format.xls"), testsupport::CompoundDocument(format));
+    WriteBytes(dir.File("format.xlsx"), testsupport::CompoundDocument(format));
+    const std::string before = TaskText();
+    for (const std::string& file : {dir.File("format.xls"), dir.File("format.xlsx")}) {
+        for (const PartKind kind : {kPartItems, kPartVehicles}) {
+            SCOPED_TRACE(file + " as kind " + std::to_string(kind));
+            modal.messages.clear();
+            EXPECT_FALSE(Load(file, kind));
+            EXPECT_EQ(modal.messages.size(), 1u);
+            EXPECT_EQ(form.fileName, task);
+            EXPECT_EQ(form.modified, 0);
+            EXPECT_EQ(TaskText(), before);
+        }
+    }
+}
+
+TEST_F(UntrustedFilesTest, ScriptsThatNameThemselvesAreRefusedWithAMessage)
+{
+    const std::string head = "#!/usr/bin/perl\nsystem(\"/usr/bin/pack.exe ";
+    WriteBytes(dir.File("self.pl"), head + "self.pl task.q6d \");\n");
+    WriteBytes(dir.File("a.pl"), head + "./b.pl \");\n");
+    WriteBytes(dir.File("b.pl"), head + "a.pl \");\n");
+    // A chain of distinct scripts deeper than the bound.
+    for (int i = 0; i < 20; ++i)
+        WriteBytes(dir.File("c" + std::to_string(i) + ".pl"), head + "c" + std::to_string(i + 1) + ".pl \");\n");
+    for (const char* script : {"self.pl", "a.pl", "c0.pl"}) {
+        SCOPED_TRACE(script);
+        modal.messages.clear();
+        EXPECT_TRUE(Load(dir.File(script), kPartData));
+        ASSERT_EQ(modal.messages.size(), 1u) << Messages().join("\n").toStdString();
+        EXPECT_TRUE(modal.messages[0].text.startsWith("The console script \"")) << modal.messages[0].text.toStdString();
+    }
+    // The script that named itself still opened its data file.
+    modal.messages.clear();
+    form.fileName.clear();
+    EXPECT_TRUE(Load(dir.File("self.pl"), kPartData));
+    EXPECT_EQ(form.fileName, dir.File("task.q6d"));
+    EXPECT_EQ(form.modified, 0);
+}
+
+TEST_F(UntrustedFilesTest, ItemTextsCutShortAreRefusedAsDamaged)
+{
+    const std::string items = dir.File("items.txt");
+    ASSERT_EQ(form.job->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    const std::string whole = ReadBytes(items);
+    ASSERT_GT(whole.size(), 200u);
+    const std::size_t header = whole.find('\n') + 1;
+    const std::size_t table = whole.find('\n', header) + 1;
+    WriteBytes(dir.File("half.txt"), whole.substr(0, whole.size() / 2));
+    WriteBytes(dir.File("rows-gone.txt"), whole.substr(0, table));
+    const std::size_t open = whole.find('[', header);
+    WriteBytes(dir.File("million.txt"), whole.substr(0, open + 1) + "1000000" + whole.substr(whole.find(']', open), table - whole.find(']', open)));
+    // The whole text still opens, as an import of the items.
+    ASSERT_TRUE(Load(items, kPartItems));
+    ASSERT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+    form.SetModified(0);
+
+    const std::string before = TaskText();
+    for (const char* name : {"half.txt", "rows-gone.txt", "million.txt"}) {
+        SCOPED_TRACE(name);
+        modal.messages.clear();
+        EXPECT_FALSE(Load(dir.File(name), kPartItems));
+        EXPECT_EQ(Messages(), QStringList{kDamaged});
+        EXPECT_EQ(TaskText(), before);
+        EXPECT_EQ(form.modified, 0);
+    }
+    // Damaged XML tells itself apart from a file of another kind.
+    const std::string document = ReadBytes(task);
+    WriteBytes(dir.File("cut.q6d"), document.substr(0, document.size() / 2));
+    WriteBytes(dir.File("other.xml"), "<?xml version=\"1.0\"?>\n<other/>\n");
+    const std::pair<const char*, QString> documents[] = {{"cut.q6d", kDamaged}, {"other.xml", "Bad format of file"}};
+    for (const auto& [name, message] : documents) {
+        SCOPED_TRACE(name);
+        modal.messages.clear();
+        EXPECT_FALSE(Load(dir.File(name), kPartData));
+        EXPECT_EQ(Messages(), QStringList{message});
+        EXPECT_EQ(form.fileName, task);
+        EXPECT_EQ(TaskText(), before);
+    }
+}
+
+TEST_F(UntrustedFilesTest, APartFileOpenedAsADocumentIsAnImportAndSaveNeverWritesOverIt)
+{
+    const Ptr<Objective> other = testsupport::SmallTaskJob();
+    const std::string vehicles = dir.File("vehicles.q6v");
+    const std::string named = dir.File("vehicles-doc.q6d");
+    ASSERT_EQ(other->Save(vehicles.c_str(), kPartVehicles, Ptr<Solution>(), 1), kStreamOk);
+    ASSERT_EQ(other->Save(named.c_str(), kPartVehicles, Ptr<Solution>(), 1), kStreamOk);
+    const std::string vehicleBytes = ReadBytes(vehicles);
+    const std::string namedBytes = ReadBytes(named);
+
+    // Into the open task: it keeps its name, counts as changed, and Save
+    // writes the task's own file.
+    for (const std::string& part : {vehicles, named}) {
+        SCOPED_TRACE(part);
+        modal.fileAnswers.push_back(QString::fromStdString(part));
+        form.actOpenExecute(form.actOpen);
+        EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form.fileName, task);
+        EXPECT_NE(form.modified, 0);
+        EXPECT_TRUE(form.windowTitle().contains('*'));
+        form.actSaveExecute(form.actSave);
+        EXPECT_EQ(form.modified, 0);
+    }
+    EXPECT_EQ(ReadBytes(vehicles), vehicleBytes);
+    EXPECT_EQ(ReadBytes(named), namedBytes);
+    const Ptr<Objective> saved(new Objective);
+    EXPECT_EQ(saved->Load(task.c_str(), kPartData), kStreamOk);
+
+    // Into a new task without a name: Save asks for one.
+    form.actNewTaskExecute(nullptr);
+    ASSERT_EQ(form.fileName, "");
+    modal.files.clear();
+    modal.fileAnswers.push_back(QString::fromStdString(vehicles));
+    form.actOpenExecute(form.actOpen);
+    EXPECT_EQ(form.fileName, "");
+    modal.fileAnswers.push_back(std::nullopt);
+    form.actSaveExecute(form.actSave);
+    EXPECT_EQ(modal.files.size(), 2u);
+    EXPECT_EQ(ReadBytes(vehicles), vehicleBytes);
+}
+
+TEST_F(UntrustedFilesTest, ValuesRepairedOnTheWayInAreToldInOneMessage)
+{
+    const std::string items = dir.File("items.q6i");
+    ASSERT_EQ(form.job->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    std::string text = ReadBytes(items);
+    const auto replace = [&](const std::string& tag, const std::string& value) {
+        const std::size_t at = text.find("<" + tag + ">");
+        ASSERT_NE(at, std::string::npos) << tag;
+        const std::size_t from = at + tag.size() + 2;
+        text.replace(from, text.find('<', from) - from, value);
+    };
+    replace("quantity", "100000000000000000000");
+    replace("mass", "nan");
+    WriteBytes(dir.File("repaired.q6i"), text);
+
+    ASSERT_TRUE(Load(items, kPartItems));
+    EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+    ASSERT_TRUE(Load(dir.File("repaired.q6i"), kPartItems));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    const QStringList lines = modal.messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << modal.messages[0].text.toStdString();
+    EXPECT_EQ(lines[0], "Values of the file that were out of range or no number were repaired:");
+    const QString listed = lines[1] + "\n" + lines[2];
+    EXPECT_TRUE(listed.contains("\"100000000000000000000\"")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("\"nan\"")) << listed.toStdString();
+
+    // A negative mass is out of range as well.
+    text = ReadBytes(items);
+    replace("mass", "-5");
+    WriteBytes(dir.File("negative.q6i"), text);
+    modal.messages.clear();
+    ASSERT_TRUE(Load(dir.File("negative.q6i"), kPartItems));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_TRUE(modal.messages[0].text.contains("\"-5\" is below 0, read as 0.")) << modal.messages[0].text.toStdString();
+}
+
+}  // namespace
