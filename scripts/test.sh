@@ -4,6 +4,7 @@
 #   BUILD_TYPE=Release scripts/test.sh       the optimised build (gcc), in build/
 #   COMPILER=g++ BUILD_DIR=build-gcc scripts/test.sh   another compiler for a build
 #   BUILD_ONLY=1 ...                         builds every target and runs no test
+#   SKIP_DEPS=1 ...                          skips installing the missing Debian packages first
 # Tests labelled gl-display need a display for GL and run under xvfb-run.
 # Warnings fail the build here, so the tree stays warning-free.
 set -euo pipefail
@@ -13,6 +14,8 @@ jobs="${JOBS:-$(nproc)}"
 
 # shellcheck source=build-config.sh
 . "$root/scripts/build-config.sh"
+# What the build and the program need, unless the caller has seen to it.
+if [ -z "${SKIP_DEPS:-}" ]; then bash "$root/scripts/install-deps.sh"; fi
 build="$(quadrova_build_dir "$root" "$type")"
 quadrova_configure "$root" "$type" "$build"
 cmake --build "$build" -j "$jobs"
