@@ -158,6 +158,12 @@ void TFrameSol::RegisterTextComponents()
     rest.Add(gridRestItm, TextKind::AdvStringGrid);
 }
 
+void TFrameSol::ApplyTableTitles()
+{
+    if (TextContainer* container = GridTextLanguage().forms.Find(FormKey(textComponents.Name())))
+        ApplyTitles(*container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
+}
+
 void TFrameSol::ApplyTexts(TextContainer& container)
 {
     // Qt draws Unicode: the character set is only recorded on the controls.
