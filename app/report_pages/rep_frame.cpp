@@ -229,10 +229,11 @@ void TFrameRep::RegisterTextComponents()
     textComponents.Add(splitterTree, TextKind::Splitter);
     textComponents.Add(AdvDockPanel1, TextKind::Other);
     textComponents.Add(tbarReport, TextKind::Other);
-    for (QToolButton* button :
-         {btnRebuild, AdvToolBarButton1, AdvToolBarButton2, toolRTemplTree, toolRTemplEdit, AdvToolBarButton3}) {
+    for (QToolButton* button : {btnRebuild, AdvToolBarButton1, AdvToolBarButton2, AdvToolBarButton3}) {
         if (button) textComponents.Add(button, TextKind::ToolButton);
     }
+    // The two toggles are bound to no action: their texts are their own.
+    for (QToolButton* button : {toolRTemplTree, toolRTemplEdit}) textComponents.Add(button, TextKind::SpeedButton);
     textComponents.Add(pnlMain, TextKind::Panel);
     textComponents.Add(pnlEditReport, TextKind::AdvPanel);
     textComponents.Add(splitterEdit, TextKind::Splitter);
