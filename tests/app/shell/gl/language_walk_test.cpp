@@ -80,6 +80,8 @@ public:
     // The text editor shows the store's keys and both languages' texts:
     // its tree, grid and lists are data; its captions are not.
     bool captionsOnly = false;
+    // The report page's body, left out after a switch: it is not rebuilt.
+    bool withReport = true;
 
     void Add(const QString& where, const QString& text)
     {
@@ -106,9 +108,8 @@ public:
             if (captionsOnly && (dynamic_cast<QAbstractItemView*>(w) || dynamic_cast<QAbstractScrollArea*>(w))) continue;
             if (auto* tree = dynamic_cast<QTreeWidget*>(w))
                 for (QTreeWidgetItemIterator it(tree); *it; ++it) Add(at, (*it)->text(0));
-            // A report's body is its template's, shipped per language with
-            // the templates; the page's captions and tree are the program's.
-            if (auto* view = dynamic_cast<THtmlView*>(w); view && view->objectName() != QLatin1String("htmlReport"))
+            // A report's body stays as it was built until it is built again.
+            if (auto* view = dynamic_cast<THtmlView*>(w); view && (withReport || view->objectName() != QLatin1String("htmlReport")))
                 Add(at, view->toPlainText());
             if (auto* list = dynamic_cast<QListWidget*>(w))
                 for (int i = 0; i < list->count(); ++i) Add(at, list->item(i)->text());
@@ -367,6 +368,7 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
 
     Switch("en");
     ShownTexts english;
+    english.withReport = false;
     Look(english, sol, rep, false);
     ExpectNone(english.Cyrillic(data), "in Russian under English");
 }
