@@ -1,12 +1,14 @@
 // Writes the program's built-in texts into a language folder's text.xml:
 // the start-up runs offscreen over an empty English store, away from the
-// user's settings and languages, and its collection is saved.
+// user's settings and languages, and its collection is saved, with the
+// solution page's sentence objects as the folder's "*.obj.xml" files.
 //   quadrova-collect-texts DOCUMENT OUTPUT_FOLDER
 // DOCUMENT is a job with a calculated result (the shipped example).
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -96,6 +98,17 @@ int main(int argc, char** argv)
     if (!collected.texts->Save(output)) {
         std::fprintf(stderr, "cannot write %s/text.xml\n", output.c_str());
         return 1;
+    }
+    // The sentence objects' templates, as the language folder holds them.
+    for (const auto& [key, text] : collected.texts->objTexts) {
+        const std::string path = output + "/" + key + ".obj.xml";
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush()) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
     }
     std::printf("%s/text.xml\n", output.c_str());
     return 0;

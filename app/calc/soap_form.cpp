@@ -104,9 +104,14 @@ int TSoapForm::Execute()
 
 void TSoapForm::FormShow()
 {
+    ApplyLanguage();
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+}
+
+void TSoapForm::ApplyLanguage()
+{
     if (LangText* lang = CurrentLanguage(langs_)) lang->ApplyForm(textComponents).CollectForm(textComponents);
     setWindowTitle(Screen(FormText(langs_, "Caption", "Parameters of remote connection")));
-    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
 }
 
 void TSoapForm::btnQuadrovaClick()

@@ -38,6 +38,8 @@ public:
     // (1 OK, 2 Cancel).
     int Execute();
     void FormShow();
+    // The current language's texts and caption, as the form shows them.
+    void ApplyLanguage();
     // The default server address into edtURL.
     void btnQuadrovaClick();
     void btnOkClick();

@@ -326,10 +326,16 @@ void GridMng::BuildGroupHeader(int span)
 {
     const int first = grid.FixedCols();
     grid.MergeCells(first, 1, span, 1);
+    ShowGroupHeaderText();
+    for (int col = first + span; col < grid.AllColCount(); ++col) grid.SetAlignment(col, 1, TCellAlign::Centre);
+}
+
+void GridMng::ShowGroupHeaderText()
+{
+    if (grid.FixedRows() < 2 || grid.FixedCols() >= grid.AllColCount()) return;
     TextElement& element = GridTextLanguage().others["table"]["basic"];
     if (element.name.empty()) element.name = "necessary parameters";
-    grid.SetHtml(first, 1, "<P align=\"center\"><i>" + element.name + "</i></P>");
-    for (int col = first + span; col < grid.AllColCount(); ++col) grid.SetAlignment(col, 1, TCellAlign::Centre);
+    grid.SetHtml(grid.FixedCols(), 1, "<P align=\"center\"><i>" + element.name + "</i></P>");
 }
 
 void GridMng::DoAction(TAction* /*action*/) {}

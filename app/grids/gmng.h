@@ -214,6 +214,8 @@ public:
     virtual void OnOtherGridCheck(std::uint8_t& feature, bool state, std::int32_t value);
     // 43: the group caption over span columns of row 1.
     virtual void BuildGroupHeader(int span);
+    // The group caption's text in the current language.
+    void ShowGroupHeaderText();
     // 44
     virtual void DoAction(TAction* action);
     // 45 to 58: grid and panel events; rows are displayed rows.

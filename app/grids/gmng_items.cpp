@@ -784,5 +784,6 @@ void GridMngItems::ApplyTexts(TextContainer& texts)
     GridMng::ApplyTexts(texts);
     ApplyColumnTexts(texts);
     ShowColumnTitles(kFirstAdvanced, kGridCommentColour);
+    ShowGroupHeaderText();
     UpdateCaption();
 }

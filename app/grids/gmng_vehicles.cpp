@@ -749,7 +749,25 @@ void GridMngVehicles::ApplyTexts(TextContainer& texts)
     GridMng::ApplyTexts(texts);
     ApplyColumnTexts(texts);
     ShowColumnTitles(kFirstAdvanced, kCommentGreen);
+    ShowGroupHeaderText();
+    TranslateKindCells();
     UpdateCaption();
+}
+
+void GridMngVehicles::TranslateKindCells()
+{
+    std::vector<std::string> now = VehicleKindTexts();
+    if (!shownKindTexts.empty() && shownKindTexts != now) {
+        for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+            const std::string text = grid.Text(vcKind, row);
+            if (text.empty()) continue;
+            const auto was = std::find(shownKindTexts.begin(), shownKindTexts.end(), text);
+            if (was == shownKindTexts.end()) continue;
+            const std::string& shown = now[static_cast<std::size_t>(was - shownKindTexts.begin())];
+            if (!shown.empty()) grid.SetText(vcKind, row, shown);
+        }
+    }
+    shownKindTexts = std::move(now);
 }
 
 void GridMngVehicles::UpdateCaption()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/grids/gmng.h"
 #include "app/grids/veh_columns.h"
@@ -82,6 +83,8 @@ public:
     // Sums the correct rows into the panel's caption; without a panel
     // nothing changes.
     void UpdateCaption() override;
+    // The kind cells in the current language's kind names.
+    void TranslateKindCells();
     void OnAnchorHint(int row, int col, std::string& link) override;
     void OnAnchorClick(int row, int col, const std::string& link) override;
     void OnPanelAnchorHint(std::string& link) override;
@@ -130,6 +133,9 @@ public:
 
     std::int32_t totalQuantity = 0;
     std::int32_t newCounter = 0;
+    // The kind names the kind cells were written in, so a language switch
+    // can write each cell's kind in the new one.
+    std::vector<std::string> shownKindTexts;
 
 private:
     VehObject* RowObject(int row) const;

@@ -240,6 +240,14 @@ KESL::Q6D::VehicleKind ParseVehicleKindText(const std::string& text)
     return KESL::Q6D::kKindUnknown;
 }
 
+std::vector<std::string> VehicleKindTexts()
+{
+    TextContainer& c = Others("vehicles");
+    std::vector<std::string> texts;
+    for (std::int32_t n = 0; n < kParsedKindCount; ++n) texts.push_back(c[NumberedKey(n)].name);
+    return texts;
+}
+
 int VehicleKindImage(KESL::Q6D::VehicleKind kind)
 {
     switch (kind) {

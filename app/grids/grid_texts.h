@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/lang/lang.h"
 #include "model/vehicle_if.h"
@@ -92,6 +93,8 @@ std::string GetVehicleKindText(KESL::Q6D::VehicleKind kind, bool preferDesc = fa
 // The kind 0 to 4 whose name is exactly the text, 0 for an empty text and
 // kKindUnknown for any other.
 KESL::Q6D::VehicleKind ParseVehicleKindText(const std::string& text);
+// The names of the kinds a kind cell may hold, by kind, in the current language.
+std::vector<std::string> VehicleKindTexts();
 // The image of a vehicle kind in the main window's image list, 0 for a kind
 // outside 0 to 4.
 int VehicleKindImage(KESL::Q6D::VehicleKind kind);

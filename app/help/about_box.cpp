@@ -170,6 +170,8 @@ std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker,
     const std::string product = Text(about, "text", "Cargo optimal packind<br/>for vehicle");
     const std::string license = Text(about, "license", "LICENSE AGREEMENT");
     const std::string copyright = Text(about, "copyright", Cp(maker.copyright));
+    const std::string mailLabel = Text(about, "mail", "mail:");
+    const std::string phoneLabel = Text(about, "phone", "phone:");
 
     std::string page;
     page += "<HTML><BODY BACKGROUND=\"BKG\">\n";
@@ -183,8 +185,9 @@ std::string TAboutBox::BuildPage(LangText& lang, const TAboutMaker& maker,
     page += "<br/><code><font size='2' color='black'></code>" + buildText + "</font>";
     page += "</td></tr><tr height='100%'><td align='right' valign='top'>\n";
     page += "<a href='" + web + "'><font size='1' color='#107748d'>" + web + "</font></a>";
-    page += "<br/><a href='mailto:" + mail + "'><font size='1' color='#107748d'>mail:" + mail + "</font></a>";
-    if (ru) page += "<br/><nobr><font size='1' color='#107748d'>phone:" + Cp(maker.phone) + "</font></nobr>";
+    page += "<br/><a href='mailto:" + mail + "'><font size='1' color='#107748d'>" + mailLabel + mail + "</font></a>";
+    if (ru)
+        page += "<br/><nobr><font size='1' color='#107748d'>" + phoneLabel + Cp(maker.phone) + "</font></nobr>";
     page += "</td>\n";
     page += "</tr><tr>\n";
     page += "<td colspan='2' width='100%' align='center' valign='bottom'>\n";
@@ -204,6 +207,8 @@ void TAboutBox::FormShow()
 {
     LangText* lang = CurrentLanguage(langs_);
     if (!lang) return;
+    // The language may have changed since the window was made.
+    lang->ApplyForm(textComponents).CollectForm(textComponents);
     std::string page = BuildPage(*lang, maker, [this](const std::string& topic) {
         return OnHelpTopicExists && OnHelpTopicExists(topic);
     });
@@ -251,7 +256,13 @@ bool TAboutBox::htmlAboutHotSpotClick(const QString& target)
     return false;
 }
 
-void TAboutBox::ApplyTexts(TextContainer& container) { SetFontCharset(htmlAbout, container.charset); }
+void TAboutBox::CollectTexts(TextContainer& container) { CollectWindowTitle(*this, container); }
+
+void TAboutBox::ApplyTexts(TextContainer& container)
+{
+    SetFontCharset(htmlAbout, container.charset);
+    ApplyWindowTitle(*this, container);
+}
 
 void TAboutBox::showEvent(QShowEvent* event)
 {

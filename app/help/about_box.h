@@ -72,7 +72,7 @@ public:
     // True when the link was taken here.
     bool htmlAboutHotSpotClick(const QString& target);
 
-    void CollectTexts(TextContainer&) override {}
+    void CollectTexts(TextContainer& container) override;
     void ApplyTexts(TextContainer& container) override;
 
 protected:

@@ -139,9 +139,14 @@ bool TDlgReport::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TDlgReport::CollectTexts(TextContainer& container) { ApplyTexts(container); }
+void TDlgReport::CollectTexts(TextContainer& container)
+{
+    if (container.name.empty()) container.name = GetHintText(kHintContainer);
+    CollectWindowTitle(*this, container);
+}
 
 void TDlgReport::ApplyTexts(TextContainer& container)
 {
     if (container.name.empty()) container.name = GetHintText(kHintContainer);
+    ApplyWindowTitle(*this, container);
 }

@@ -26,9 +26,11 @@
 #include "app/report_pages/report_nodes.h"
 #include "app/solution/html_escape.h"
 #include "app/solution/sol_frame.h"
+#include "app/solution/sol_texts.h"
 #include "app/undo/undo_redo.h"
 #include "core/format.h"
 #include "core/storage.h"
+#include "reports/report_result.h"
 
 using KESL::Q6D::GLView;
 using KESL::Q6D::ReportBase;
@@ -59,6 +61,32 @@ Layout* Bare(QWidget* widget)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// The section takes the wording of the language's sentence object of that
+// key, keeping the switch the report's tree set.
+void LoadSentence(const char* key, ReportBase* section)
+{
+    if (!section) return;
+    const auto& texts = GridTextLanguage().objTexts;
+    const auto text = texts.find(key);
+    if (text == texts.end() || text->second.empty()) return;
+    const bool show = section->show;
+    LoadObjectFromLangText(text->second, *section);
+    section->show = show;
+}
+
+// A report without a template file of its own words its summary and steps
+// as the solution page does in the current language.
+void LoadLanguageSentences(Report& report)
+{
+    if (report.inf) {
+        const bool recommend = report.inf->recommend && report.inf->recommend->show;
+        LoadSentence("ReportInfo", report.inf.get());
+        if (report.inf->recommend) report.inf->recommend->show = recommend;
+    }
+    for (const Ptr<KESL::Q6D::ReportResult>& result : {report.tab, report.stp})
+        if (result && result->veh) LoadSentence("ReportStep", result->veh->step.get());
 }
 
 const TImageList* HostImages()
@@ -145,8 +173,9 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     std::string name = templateName;
     name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
     if (!name.empty() && report && !report->sol) {
-        // A missing or unreadable file leaves the built-in templates.
-        ReadTemplate(*report, name, "utf-8");
+        // A missing or unreadable file leaves the built-in templates, in
+        // the language's wording.
+        if (!ReadTemplate(*report, name, "utf-8")) LoadLanguageSentences(*report);
         if (host) host->RepModified(kReportAdded);
     }
     UpdateCaptions();
@@ -229,10 +258,11 @@ void TFrameRep::RegisterTextComponents()
     textComponents.Add(splitterTree, TextKind::Splitter);
     textComponents.Add(AdvDockPanel1, TextKind::Other);
     textComponents.Add(tbarReport, TextKind::Other);
-    for (QToolButton* button :
-         {btnRebuild, AdvToolBarButton1, AdvToolBarButton2, toolRTemplTree, toolRTemplEdit, AdvToolBarButton3}) {
+    for (QToolButton* button : {btnRebuild, AdvToolBarButton1, AdvToolBarButton2, AdvToolBarButton3}) {
         if (button) textComponents.Add(button, TextKind::ToolButton);
     }
+    // The two toggles are bound to no action: their texts are their own.
+    for (QToolButton* button : {toolRTemplTree, toolRTemplEdit}) textComponents.Add(button, TextKind::SpeedButton);
     textComponents.Add(pnlMain, TextKind::Panel);
     textComponents.Add(pnlEditReport, TextKind::AdvPanel);
     textComponents.Add(splitterEdit, TextKind::Splitter);
@@ -511,9 +541,13 @@ void TFrameRep::ReloadTemplate()
         nodes[i]->setText(0, TGridView::ScreenText(GetRepNodeCaption(NodeId(nodes[i]))));
     // The worker holds the report, or the page holds edits the file lacks.
     if (!report || editedSinceRead) return;
-    // A file that cannot be read leaves the report as it was, unannounced,
-    // as every other template read.
-    if (ReadTemplate(*report, report->name, "utf-8")) editedSinceRead = false;
+    // A file that cannot be read leaves the report's layout as it was,
+    // unannounced, as every other template read; its summary and steps take
+    // the new language's wording.
+    if (ReadTemplate(*report, report->name, "utf-8"))
+        editedSinceRead = false;
+    else
+        LoadLanguageSentences(*report);
 }
 
 // --- layout --------------------------------------------------------------

@@ -288,12 +288,12 @@ void TMainForm::MakeActions()
     actHelpStart = MakeAction("actHelpStart", "Help", "&Getting started");
     actHelpExamp = MakeAction("actHelpExamp", "Help", "&Examples", nullptr, 22);
     actAbout = MakeAction("actAbout", "Help", "&About...", nullptr, 23);
-    actViewDB = MakeAction("actViewDB", "View", "Task database");
-    actViewToolBar = MakeAction("actViewToolBar", "View", "Tool bar");
+    actViewDB = MakeAction("actViewDB", "View", "Show/Hide &DB");
+    actViewToolBar = MakeAction("actViewToolBar", "View", "Show/Hide toolbar");
     actViewToolBar->SetChecked(true);
-    actViewOnlineTbar = MakeAction("actViewOnlineTbar", "View", "Online tips");
-    actSettings = MakeAction("actSettings", "Edit", "Settings...");
-    actSetAlert = MakeAction("actSetAlert", "Edit", "Alerts...");
+    actViewOnlineTbar = MakeAction("actViewOnlineTbar", "View", "Show/Hide online tips");
+    actSettings = MakeAction("actSettings", "Edit", "Settings");
+    actSetAlert = MakeAction("actSetAlert", "Edit", "&Alerts settings");
     actSettings->OnExecute = [](TAction*) { ShowAlertSettings(); };
     actSetAlert->OnExecute = [](TAction*) { ShowAlertSettings(); };
     actSetServer = MakeAction("actSetServer", "Edit", "&Connection");

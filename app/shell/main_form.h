@@ -661,6 +661,12 @@ void SetupFileDialog(TSaveDialog& dialog, const std::string& dialogText);
 // image stays as it was without "idx:".
 std::string StepMenuCaption(const std::string& html, int& image);
 
+// A page whose caption the program made from hint text n (a solution's or a
+// report's default name) takes that text anew at every language switch; 0
+// for a page not marked.
+void MarkDefaultCaption(QObject* page, int hint);
+int DefaultCaptionHint(const QObject* page);
+
 // The key material for container documents: the file "container-keys" in
 // the user's config folder, one "selector hex-key" pair a line (the key 24
 // bytes, 48 hex digits). Null, and no container opens, without a usable

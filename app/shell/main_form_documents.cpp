@@ -254,11 +254,14 @@ bool TMainForm::OpenSolutionPage(Ptr<Solution>& solution, const std::string& tit
 {
     if (!solution) return false;
     std::string caption = title;
+    bool defaultCaption = false;
     if (caption.empty()) {
+        defaultCaption = !solution->task;
         caption = solution->task ? solution->task->GetName() : GetHintText(24);
     }
     auto* page = new TPagerPage(this, pagerMain);
     page->SetCaption(TGridView::ScreenText(caption));
+    if (defaultCaption) MarkDefaultCaption(page, 24);
     page->SetImageIndex(kSolutionImage);
     auto* frame = new TFrameSol(page, solution, solPageCount);
     ++solPageCount;

@@ -6,6 +6,7 @@
 
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
+#include "app/calc/soap_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/help/examp_form.h"
 #include "app/help/help_form.h"
@@ -46,7 +47,17 @@ void SwitchTexts(LangText& lang, const TLanguageWindow& window)
     if (window.window && window.texts) SwitchTexts(lang, *window.texts);
 }
 
+constexpr const char* kDefaultCaptionProperty = "defaultCaptionHint";
+constexpr std::int32_t kReportNameHint = 26;
+
 }  // namespace
+
+void MarkDefaultCaption(QObject* page, int hint)
+{
+    if (page) page->setProperty(kDefaultCaptionProperty, hint);
+}
+
+int DefaultCaptionHint(const QObject* page) { return page ? page->property(kDefaultCaptionProperty).toInt() : 0; }
 
 void TMainForm::RouteLanguageEvents()
 {
@@ -115,11 +126,19 @@ void TMainForm::ApplyLanguage()
     // The task page is the window's own, done above.
     for (int i = 1; i < pagerMain->PageCount(); ++i) {
         TPagerPage* page = pagerMain->Pages(i);
+        const int hint = DefaultCaptionHint(page);
         if (TFrameSol* frame = FindFrameSol(page)) {
+            if (hint > 0) page->SetCaption(TGridView::ScreenText(GetHintText(hint)));
             SwitchTexts(lang, frame->textComponents);
             frame->Refresh();
         }
         if (TFrameRep* frame = FindFrameRep(page)) {
+            // The report keeps the default template's name of the new
+            // language: its page, its tree's root and its next build say it.
+            if (hint == kReportNameHint && frame->report) {
+                frame->report->name = GetHintText(hint);
+                frame->UpdateCaptions();
+            }
             SwitchTexts(lang, frame->textComponents);
             frame->ReloadTemplate();
         }
@@ -130,10 +149,15 @@ void TMainForm::ApplyLanguage()
     SwitchTexts(lang, ManagerOf(gridItm));
     SwitchTexts(lang, ManagerOf(gridVeh));
     SwitchTexts(lang, ManagerOf(gridAlg));
+    // The rest grids take their titles from the task grids' columns, which
+    // only now speak the new language.
+    for (int i = 1; i < pagerMain->PageCount(); ++i)
+        if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowRestCaptions();
     if (AlertSetForm) SwitchTexts(lang, AlertSetForm->textComponents);
     if (AlertForm) SwitchTexts(lang, AlertForm->textComponents);
     if (ExampForm) SwitchTexts(lang, ExampForm->textComponents);
     if (helpForm) SwitchTexts(lang, helpForm->textComponents);
+    if (SoapForm) SoapForm->ApplyLanguage();
 
     if (ExampForm) ExampForm->LoadPage();
 

@@ -5,6 +5,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/calc/thr_frame.h"
+#include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
@@ -20,6 +21,7 @@ using KESL::Q6D::Solution;
 namespace {
 
 constexpr int kSolutionImage = 73;
+constexpr int kSolutionNameHint = 24;
 
 // The page's own controls, in child order.
 std::vector<QWidget*> ChildControls(const TPagerPage* page)
@@ -168,6 +170,7 @@ void TMainForm::actRunExecute(QObject* sender)
 
     auto* page = new TPagerPage(this, pagerMain);
     page->SetCaption(TGridView::ScreenText(name));
+    if (name == GetHintText(kSolutionNameHint)) MarkDefaultCaption(page, kSolutionNameHint);
     page->SetImageIndex(kSolutionImage);
     std::string options = sender == actRunAndRec ? "-r" : "";
     if (debugLevel > 0) {

@@ -152,6 +152,8 @@ void TMainForm::rtemplMenuClick(QObject* sender)
     const Ptr<KESL::Q6D::IReport> made = job->NewReport(defaultName.c_str());
     const Ptr<Report> report(dynamic_cast<Report*>(made.get()));
     TFrameRep* frame = NewReportFrame(page, source, name, report);
+    // The default template's name is a text of the language: it follows it.
+    if (report && report->name == defaultName) MarkDefaultCaption(page, kDefaultTemplateText);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);

@@ -8,7 +8,7 @@
 
 void TMainForm::actSetServerExecute(QObject* /*sender*/)
 {
-    if (SoapForm) ShowModal(*SoapForm);
+    if (SoapForm) SoapForm->Execute();
 }
 
 void TMainForm::actServerExecute(QObject* /*sender*/)

@@ -5,6 +5,7 @@
 #include "app/alerts/alert_form.h"
 #include "app/calc/q6d_callback.h"
 #include "app/calc/q6d_thread.h"
+#include "app/help/about_box.h"
 #include "app/platform/action.h"
 #include "app/platform/application.h"
 #include "app/platform/modal.h"
@@ -76,6 +77,11 @@ TProgramTexts Collect(TMainForm& form, const std::string& document, ClosingModal
     form.actTextEdit->Execute();
     // The help window comes on first use, as the editor does.
     form.HelpWindow();
+    // The connection dialog is made at start but takes its texts as it shows.
+    form.actSetServerExecute(nullptr);
+    // So are the alert settings and the About page.
+    form.actSetAlert->Execute();
+    if (AboutBox) AboutBox->FormShow();
 
     LangText* lang = CurrentLanguage(form.langs);
     if (!lang) return Failed("no current language", modal);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/grids/grid_texts.h"
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
 #include "app/solution/html_escape.h"
 #include "app/solution/sol_frame.h"
@@ -41,7 +42,8 @@ std::string PlaneText(const IPackedSet& set)
     return ranged.empty() ? GetHintText(33) : ranged;
 }
 
-QString Html(const std::string& text) { return QString::fromStdString(text); }
+// Engine names are windows-1251.
+QString Html(const std::string& text) { return TGridView::ScreenText(text); }
 
 }  // namespace
 

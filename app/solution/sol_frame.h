@@ -192,6 +192,9 @@ public:
     // The Table page anew from the solution and the step style: a vehicle
     // row per packed vehicle, a group over it and its steps.
     void FillResultTable();
+    // The table's titles from the current language, after a refill wrote
+    // the built-in ones.
+    void ApplyTableTitles();
     // The hint of the table's and the rest grids' cells: over the name
     // column (2 in the table, 1 in the rest grids) the cell's own text,
     // elsewhere what the grid proposed.
@@ -200,6 +203,8 @@ public:
     // rows from the solution's rest: the vehicles left that are not open,
     // the items left, each with a quantity.
     void FillRestGrids();
+    // The rest grids' titles from the task grids' column texts as they are now.
+    void ShowRestCaptions();
 
     // The translation store's hooks: the pages' captions and hints, the
     // titles written into the result grids, and the report sections'

@@ -51,26 +51,33 @@ bool ShownItem(const Ptr<IItem>& item) { return item && item->GetQuantity() != 0
 
 }  // namespace
 
+void TFrameSol::ShowRestCaptions()
+{
+    TGrid& veh = gridRestVeh->Grid();
+    for (int col = 1; col < kVehColumns && col < veh.AllColCount(); ++col)
+        WriteCaption(veh, col, GetVehColDescr(static_cast<VehGridColumns>(col + 2)));
+    if (gridRestItm->Grid().AllColCount() < kItmColumns) return;
+    TGrid& itm = gridRestItm->Grid();
+    for (int col = 1; col <= 3; ++col) WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 2)));
+    WriteCaption(itm, 4, GetVehColDescr(vcKind), false);
+    for (int col = 5; col < kItmColumns; ++col)
+        WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 1)));
+}
+
 void TFrameSol::FillRestGrids()
 {
     TGrid& veh = gridRestVeh->Grid();
     veh.SetColCount(kVehColumns);
-    for (int col = 1; col < kVehColumns; ++col)
-        WriteCaption(veh, col, GetVehColDescr(static_cast<VehGridColumns>(col + 2)));
+    TGrid& itm = gridRestItm->Grid();
+    itm.SetColCount(kItmColumns);
+    ShowRestCaptions();
+    if (!solution || !solution->rest) return;
 
     // The items table's own keys c + 2 would put "Length" over the kind and
     // "H-Fixed" over the mass: column 4 takes the vehicles table's "Kind"
     // title (its hint speaks of vehicles, so it is left out), and columns 5
     // to 8 the items' "Length", "Width", "Height" and "Mass", so that each
     // title names its cells.
-    TGrid& itm = gridRestItm->Grid();
-    itm.SetColCount(kItmColumns);
-    for (int col = 1; col <= 3; ++col) WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 2)));
-    WriteCaption(itm, 4, GetVehColDescr(vcKind), false);
-    for (int col = 5; col < kItmColumns; ++col)
-        WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 1)));
-
-    if (!solution || !solution->rest) return;
 
     if (const Ptr<KESL::Q6D::VehicleList> vehicles = solution->rest->GetVehicles()) {
         int count = 0;

@@ -71,6 +71,7 @@ void TFrameSol::SetStepStyle(KESL::Char level)
     SetViewStepStyle(mainView, stepStyle);
     SetViewStepStyle(view, stepStyle);
     FillResultTable();
+    ApplyTableTitles();
     FillBoxListTree();
     SyncTreeToView();
 }
@@ -81,6 +82,7 @@ void TFrameSol::SetStepDirection(KESL::UShort direction)
     SetViewStepStyle(mainView, stepStyle);
     SetViewStepStyle(view, stepStyle);
     FillResultTable();
+    ApplyTableTitles();
     FillBoxListTree();
     SyncTreeToView();
 }

@@ -12,7 +12,9 @@
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
+#include "app/platform/action.h"
 #include "app/platform/html_view.h"
+#include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/splitter.h"
 #include "app/platform/tool_bar.h"
@@ -128,12 +130,22 @@ void TFrameSol::RegisterTextComponents()
 {
     TComponentRegistry& r = textComponents;
     r.Add(tbarSol, TextKind::Other);
-    r.Add(toolSStyleLevel, TextKind::ToolButton);
-    r.Add(toolSStyleDir, TextKind::ToolButton);
+    // Drop-down buttons of their own, not bound to an action.
+    r.Add(toolSStyleLevel, TextKind::AdvToolBarMenuButton);
+    r.Add(toolSStyleDir, TextKind::AdvToolBarMenuButton);
     r.Add(pagerSol, TextKind::AdvOfficePager);
     for (TPagerPage* page : {pageSolResume, pageSolTable, pageSol3dView, pageSolSteps, pageRest, pageLog})
         r.Add(page, TextKind::OfficePage);
     r.Add(memoLog, TextKind::Memo);
+    // The 3-D view's context menu: each item, then the items of its submenu.
+    const auto addItems = [&r](TMenuItem* menu, const auto& self) -> void {
+        for (int i = 0; i < menu->Count(); ++i) {
+            TMenuItem* item = menu->Items(i);
+            r.Add(item, TextKind::MenuItem);
+            self(item, self);
+        }
+    };
+    addItems(pmenu3dView, addItems);
 
     const auto add = [this](TPagerPage* page, const char* key) -> TComponentRegistry& {
         pageTexts.push_back({page, key, std::make_unique<TComponentRegistry>(page)});
@@ -158,6 +170,14 @@ void TFrameSol::RegisterTextComponents()
     rest.Add(gridRestVeh, TextKind::AdvStringGrid);
     rest.Add(splitterRest, TextKind::Splitter);
     rest.Add(gridRestItm, TextKind::AdvStringGrid);
+    // The log page's memo is the frame's own, registered above.
+    add(pageLog, "_PageSolLog");
+}
+
+void TFrameSol::ApplyTableTitles()
+{
+    if (TextContainer* container = GridTextLanguage().forms.Find(FormKey(textComponents.Name())))
+        ApplyTitles(*container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
 }
 
 void TFrameSol::ApplyTexts(TextContainer& container)

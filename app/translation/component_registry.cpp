@@ -282,6 +282,22 @@ std::int32_t TQtTextComponent::ImageIndex() const
     return -1;
 }
 
+namespace {
+constexpr const char* kWindowTitleKey = "Caption";
+}  // namespace
+
+void ApplyWindowTitle(QWidget& window, const TextContainer& container)
+{
+    const TextElement* element = container.Find(kWindowTitleKey);
+    if (element && !element->name.empty()) window.setWindowTitle(Screen(element->name));
+}
+
+void CollectWindowTitle(const QWidget& window, TextContainer& container)
+{
+    const TextElement* element = container.Find(kWindowTitleKey);
+    if (!element || element->name.empty()) container[kWindowTitleKey].name = Store(window.windowTitle());
+}
+
 TQtTextComponent& TComponentRegistry::Add(QObject* object, TextKind kind)
 {
     return Add(object, kind, object ? object->objectName() : QString());

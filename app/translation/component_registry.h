@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,12 @@ inline constexpr const char* kCharsetProperty = "charset";
 inline constexpr const char* kPanelCaptionProperty = "caption";
 
 void SetFontCharset(QObject* object, std::uint8_t charset);
+
+// A dialog's title under the key "Caption" of its container, for the hooks
+// of windows whose title is a text of theirs: applying sets a stored title
+// that is not empty; collecting enters the title shown where none is stored.
+void ApplyWindowTitle(QWidget& window, const TextContainer& container);
+void CollectWindowTitle(const QWidget& window, TextContainer& container);
 // 0 when none was recorded.
 std::uint8_t FontCharset(const QObject* object);
 

@@ -560,11 +560,16 @@ void TDlgTransl::editLangChange(QObject* sender)
     else if (TextElement* element = GetPanelElement(node, row->panel)) element->*row->elementField = text;
 }
 
-void TDlgTransl::CollectTexts(TextContainer& container) { container.name = "-"; }
+void TDlgTransl::CollectTexts(TextContainer& container)
+{
+    container.name = "-";
+    CollectWindowTitle(*this, container);
+}
 
 void TDlgTransl::ApplyTexts(TextContainer& container)
 {
     container.name = "-";
+    ApplyWindowTitle(*this, container);
     for (QObject* control :
          std::initializer_list<QObject*>{comboLangL, editLangNameL, memoLangHelpL, editLangAMaxL, editLangAMinL, chkLangL,
                                          memoLangDescL, comboLangR, editLangNameR, memoLangHelpR, editLangAMaxR,

@@ -4,7 +4,9 @@
 
 #include "app/undo/undo_redo.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -149,10 +151,17 @@ TEST_F(VehTextsTest, ALanguageSwitchRetitlesTheGridAndKeepsTheKeys)
     EXPECT_EQ(collected["Tonn."].amax, "Max tonnage of vehicle is %d.");
     EXPECT_EQ(collected["Kind"].img, 2);
 
+    // The kind of each row, as its kind cell reads in English.
+    std::vector<KESL::Q6D::VehicleKind> kinds;
+    for (int row = grid.FixedRows(); row < NewRow(); ++row) kinds.push_back(ParseVehicleKindText(grid.Text(vcKind, row)));
+    ASSERT_NE(std::find(kinds.begin(), kinds.end(), KESL::Q6D::kKindContainer), kinds.end());
+
     langs.emplace_back("de");
     langs.current = 1;
     RegisterGridTexts();
     LangText& de = langs[1];
+    de.others["vehicles"][NumberedKey(KESL::Q6D::kKindContainer)].name = "Behaelter";
+    de.others["table"]["basic"].name = "noetig";
     de.tables["veh"]["Length"] = TextElement("Laenge", "Innenlaenge in mm.", 0);
     de.tables["veh"]["D-Pos"] = TextElement("T-Pos", "Lage der Tuer.", 0);
     de.others["hints"]["032"].name = "neu";
@@ -169,6 +178,14 @@ TEST_F(VehTextsTest, ALanguageSwitchRetitlesTheGridAndKeepsTheKeys)
         EXPECT_EQ(grid.Text(vcDoorPos, 0), "<img src=\"idx:170\"> <b>T-Pos</b>");
         EXPECT_EQ(grid.Text(0, NewRow()), "<i><b>neu</b></i>");
         EXPECT_EQ(panel.caption, "<img src=\"idx:2\"> <b>Fahrzeuge</b> (6 Fahrzeuge, 3 Typen, 192 m^3, no limit)");
+        // The kind cells and the group caption speak the new language; each
+        // row keeps its kind.
+        for (int row = grid.FixedRows(); row < NewRow(); ++row) {
+            const auto kind = kinds[static_cast<std::size_t>(row - grid.FixedRows())];
+            EXPECT_EQ(ParseVehicleKindText(grid.Text(vcKind, row)), kind) << row;
+            if (kind == KESL::Q6D::kKindContainer) EXPECT_EQ(grid.Text(vcKind, row), "Behaelter") << row;
+        }
+        EXPECT_NE(grid.Text(grid.FixedCols(), 1).find("<i>noetig</i>"), std::string::npos);
     }
     // Showing the advanced columns recorded a step; the texts none.
     EXPECT_EQ(host.undoRedo.Count(), steps + 1);

@@ -47,7 +47,9 @@ TEST(AboutPage, EnglishPageIsThePiecesInOrderAndTheStoreKeepsTheDefaults)
                                                             {"build", "Build: %04d"},
                                                             {"text", "Cargo optimal packind<br/>for vehicle"},
                                                             {"license", "LICENSE AGREEMENT"},
-                                                            {"copyright", "(c) Maker"}};
+                                                            {"copyright", "(c) Maker"},
+                                                            {"mail", "mail:"},
+                                                            {"phone", "phone:"}};
     EXPECT_EQ(about->size(), std::size(defaults));
     for (const auto& [key, text] : defaults) {
         ASSERT_NE(about->Find(key), nullptr) << key;

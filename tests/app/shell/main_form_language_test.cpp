@@ -7,6 +7,8 @@
 
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
+#include "app/calc/soap_form.h"
+#include "app/grids/grid_texts.h"
 #include "app/grids/gmng_alg.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/gmng_vehicles.h"
@@ -322,6 +324,36 @@ TEST_F(LanguageSwitchTest, EveryOpenWindowTakesTheChosenLanguageAndBackAgain)
         EXPECT_NE(Screen(alerts.HTMLLabelMsg->Html()).find(Text(code, "Probe")), std::string::npos);
         EXPECT_FALSE(form.undoLock);
     }
+}
+
+// Pages the program named from a default text follow the language, as does
+// the connection dialog; a page the user named keeps its name.
+TEST_F(LanguageSwitchTest, PagesNamedByTheProgramAndTheConnectionDialogFollowTheLanguage)
+{
+    ScriptedModal modal;
+    TSoapForm soap(form.langs, &form.ilistMain, &form);
+    TPagerPage* solPage = form.pagerMain->Pages(1);
+    TPagerPage* repPage = form.pagerMain->Pages(2);
+    MarkDefaultCaption(solPage, 24);
+    MarkDefaultCaption(repPage, 26);
+    rep->report->name = GetHintText(26);
+    auto* named = new TPagerPage(&form, form.pagerMain);
+    named->SetCaption(QStringLiteral("Mine"));
+    new TFrameSol(named, form.job->NewSolution("Mine"), form.solPageCount++);
+    for (const std::string code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        Switch(code);
+        const std::string solution = GetHintText(24);
+        const std::string report = GetHintText(26);
+        EXPECT_EQ(Screen(solPage->Caption()), solution);
+        EXPECT_EQ(rep->report->name, report);
+        EXPECT_EQ(Screen(repPage->Caption()).rfind(report + " ", 0), 0u) << Screen(repPage->Caption());
+        EXPECT_NE(Screen(rep->treeReport->topLevelItem(0)->text(0)).find(report), std::string::npos);
+        EXPECT_EQ(named->Caption(), QStringLiteral("Mine"));
+        EXPECT_EQ(Screen(soap.windowTitle()), form.langs.FindLanguage(code)->forms["SoapForm"]["Caption"].name);
+    }
+    EXPECT_EQ(GetHintText(24), "Result");
+    EXPECT_NE(Screen(soap.windowTitle()), form.langs.FindLanguage("ru")->forms["SoapForm"]["Caption"].name);
 }
 
 TEST_F(LanguageSwitchTest, WindowsAreSwitchedInTheirOrderEachAppliedThenCollected)

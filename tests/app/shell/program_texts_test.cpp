@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ std::vector<std::string> Changes(const LangText& collected, const LangText& ship
 
     std::vector<std::string> changes;
     if (saved.name != shipped.name) changes.push_back("language name changed to " + saved.name);
+    // The object texts the collection gives are the folder's "*.obj.xml" files.
+    for (const auto& [key, text] : collected.objTexts) {
+        const auto was = shipped.objTexts.find(key);
+        if (was == shipped.objTexts.end())
+            changes.push_back("objects/" + key + ": added");
+        else if (was->second != text)
+            changes.push_back("objects/" + key + ": changed");
+    }
     for (const Section& section : kSections) {
         for (const auto& [key, container] : saved.*section.member) {
             const std::string at = std::string(section.name) + "/" + key;
@@ -124,6 +133,19 @@ std::vector<std::string> Changes(const LangText& collected, const LangText& ship
         }
     }
     return changes;
+}
+
+// The template tags of a sentence object's document, each as often as it
+// stands there ("&lt;%name%&gt;" in the file's escaping).
+std::multiset<std::string> Tags(const std::string& text)
+{
+    std::multiset<std::string> tags;
+    for (std::size_t at = text.find("&lt;%"); at != std::string::npos; at = text.find("&lt;%", at + 1)) {
+        const std::size_t end = text.find("%&gt;", at);
+        if (end == std::string::npos) break;
+        tags.insert(text.substr(at, end - at));
+    }
+    return tags;
 }
 
 // Where the Russian file does not match the English one: keys either has
@@ -159,6 +181,19 @@ std::vector<std::string> Untranslated(const LangText& en, const LangText& ru)
         for (const auto& [key, container] : theirs)
             if (!(en.*section.member).Find(key)) faults.push_back(std::string(section.name) + "/" + key + ": not in en");
     }
+    // A sentence object is translated when it is another text with the
+    // same tags.
+    for (const auto& [key, text] : en.objTexts) {
+        const auto translated = ru.objTexts.find(key);
+        if (translated == ru.objTexts.end())
+            faults.push_back("objects/" + key + ": missing");
+        else if (translated->second == text)
+            faults.push_back("objects/" + key + ": untranslated");
+        else if (Tags(translated->second) != Tags(text))
+            faults.push_back("objects/" + key + ": other tags");
+    }
+    for (const auto& [key, text] : ru.objTexts)
+        if (!en.objTexts.count(key)) faults.push_back("objects/" + key + ": not in en");
     return faults;
 }
 

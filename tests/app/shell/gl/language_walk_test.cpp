@@ -1,0 +1,376 @@
+// The whole program walked through in Russian, as a user would: the boxes
+// example opened and run, every page of its solution page, the 3-D view's
+// context menu, a report page and every dialog of the main window. No text
+// it shows is an English text of the program; switched back to English, no
+// text outside the example's data is Russian. Pictures of the Russian pages
+// are left for review.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabBar>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/alerts/alert_form.h"
+#include "app/calc/soap_error.h"
+#include "app/grids/gmng_vehicles.h"
+#include "app/help/examp_form.h"
+#include "app/lang/lang.h"
+#include "app/platform/action.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/html_label.h"
+#include "app/platform/html_tree.h"
+#include "app/platform/html_view.h"
+#include "app/platform/menu.h"
+#include "app/platform/pager.h"
+#include "app/platform/registry.h"
+#include "app/platform/timer.h"
+#include "app/report_pages/rep_frame.h"
+#include "app/shell/main_form.h"
+#include "app/shell/program_start.h"
+#include "app/solution/sol_frame.h"
+#include "app/translation/dlg_transl.h"
+#include "job/objective.h"
+#include "model/item_list.h"
+#include "model/vehicle_list.h"
+#include "support/event_wait.h"
+#include "support/scripted_modal.h"
+
+namespace {
+
+const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
+const std::string kBoxes = QUADROVA_PROGRAM_DIR "/examp/ru/boxes.q6d";
+constexpr int kCalculationBoundMs = 300000;
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+QString Plain(const QString& text)
+{
+    QString plain = text.contains(QLatin1Char('<')) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    // An accelerator mark is no letter of the text.
+    plain.remove(QRegularExpression(QStringLiteral("&(?=\\S)")));
+    return plain.simplified();
+}
+
+// What a text shows where its bytes were read in the wrong encoding.
+const QChar kGarbled(0xFFFD);
+
+// Every text shown, each with where it was seen.
+class ShownTexts {
+public:
+    // The text editor shows the store's keys and both languages' texts:
+    // its tree, grid and lists are data; its captions are not.
+    bool captionsOnly = false;
+    // The report page's body, left out after a switch: it is not rebuilt.
+    bool withReport = true;
+
+    void Add(const QString& where, const QString& text)
+    {
+        const QString plain = Plain(text);
+        if (!plain.isEmpty()) texts_.emplace(plain, where);
+    }
+
+    // What the window shows: captions, labels, buttons, tabs, trees,
+    // grid titles and label cells, the HTML views, the menus.
+    void AddWindow(QWidget& window, const QString& name)
+    {
+        Add(name + " title", window.windowTitle());
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets.prepend(&window);
+        for (QWidget* w : widgets) {
+            if (w != &window && !w->isVisibleTo(&window)) continue;
+            const QString at = name + "/" + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+            if (auto* label = dynamic_cast<QLabel*>(w)) Add(at, label->text());
+            if (auto* label = dynamic_cast<THtmlLabel*>(w)) Add(at, label->Html());
+            if (auto* button = dynamic_cast<QAbstractButton*>(w)) Add(at, button->text());
+            if (auto* box = dynamic_cast<QGroupBox*>(w)) Add(at, box->title());
+            if (auto* tabs = dynamic_cast<QTabBar*>(w))
+                for (int i = 0; i < tabs->count(); ++i) Add(at, tabs->tabText(i));
+            if (captionsOnly && (dynamic_cast<QAbstractItemView*>(w) || dynamic_cast<QAbstractScrollArea*>(w))) continue;
+            if (auto* tree = dynamic_cast<QTreeWidget*>(w))
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) Add(at, (*it)->text(0));
+            // A report's body stays as it was built until it is built again.
+            if (auto* view = dynamic_cast<THtmlView*>(w); view && (withReport || view->objectName() != QLatin1String("htmlReport")))
+                Add(at, view->toPlainText());
+            if (auto* list = dynamic_cast<QListWidget*>(w))
+                for (int i = 0; i < list->count(); ++i) Add(at, list->item(i)->text());
+            if (auto* combo = dynamic_cast<QComboBox*>(w); combo && !combo->isEditable())
+                for (int i = 0; i < combo->count(); ++i) Add(at, combo->itemText(i));
+            if (auto* grid = dynamic_cast<TGridView*>(w)) AddGrid(at, grid->Grid());
+            if (auto* bar = dynamic_cast<QMenuBar*>(w)) AddMenu(at, bar->actions());
+        }
+    }
+
+    // Titles and the label cells of the fixed rows and columns.
+    void AddGrid(const QString& at, const TGrid& grid)
+    {
+        for (int row = 0; row < grid.AllRowCount(); ++row)
+            for (int col = 0; col < grid.AllColCount(); ++col)
+                if (grid.IsFixed(col, row) && !grid.IsColumnHidden(col))
+                    Add(at, TGridView::ScreenText(grid.Text(col, row)));
+    }
+
+    void AddMenu(const QString& at, const QList<QAction*>& actions)
+    {
+        for (QAction* action : actions) {
+            if (!action->isVisible() || action->isSeparator()) continue;
+            Add(at, action->text());
+            if (action->menu()) AddMenu(at + "/" + action->text(), action->menu()->actions());
+        }
+    }
+
+    // Texts with a Latin word of two letters or more outside the allowed
+    // ones, once data names are taken out.
+    std::vector<std::string> English(const std::vector<QString>& data, const std::set<QString>& allowed) const
+    {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        std::vector<std::string> found;
+        for (const auto& [text, where] : texts_) {
+            const QString rest = WithoutData(text, data);
+            if (rest.contains(kGarbled)) {
+                found.push_back((where + ": " + text).toStdString());
+                continue;
+            }
+            for (auto match = word.globalMatch(rest); match.hasNext();) {
+                if (allowed.count(match.next().captured()) == 0) {
+                    found.push_back((where + ": " + text).toStdString());
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    std::vector<std::string> Cyrillic(const std::vector<QString>& data) const
+    {
+        std::vector<std::string> found;
+        for (const auto& [text, where] : texts_) {
+            const QString rest = WithoutData(text, data);
+            if (rest.contains(kGarbled) ||
+                std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }))
+                found.push_back((where + ": " + text).toStdString());
+        }
+        return found;
+    }
+
+    std::size_t size() const { return texts_.size(); }
+
+private:
+    static QString WithoutData(QString text, const std::vector<QString>& data)
+    {
+        for (const QString& name : data) text.remove(name);
+        return text;
+    }
+
+    std::multimap<QString, QString> texts_;
+};
+
+// Every dialog is looked at as it would show, then closed as cancelled.
+class LookingModal : public ScriptedModal {
+public:
+    ShownTexts* shown = nullptr;
+    int RunForm(QDialog& form) override
+    {
+        // Shown as a user sees it, with what its show event puts there.
+        form.show();
+        QCoreApplication::processEvents();
+        if (shown) {
+            shown->captionsOnly = dynamic_cast<TDlgTransl*>(&form) != nullptr;
+            shown->AddWindow(form, form.objectName());
+            shown->captionsOnly = false;
+        }
+        form.hide();
+        return ScriptedModal::RunForm(form);
+    }
+};
+
+// The example's own names: they stay in the language they were written in.
+void ExpectNone(const std::vector<std::string>& found, const char* what)
+{
+    for (const std::string& text : found) std::cout << what << ": " << text << std::endl;
+    EXPECT_TRUE(found.empty()) << found.size() << " texts " << what << ", listed above";
+}
+
+std::vector<QString> DataNames(TMainForm& form)
+{
+    std::vector<QString> names;
+    const auto add = [&names](const std::string& name) {
+        if (!name.empty()) names.push_back(Plain(TGridView::ScreenText(name)));
+    };
+    if (const auto items = form.job->GetItems())
+        for (const auto& item : *items) add(item->GetName());
+    if (const auto vehicles = form.job->GetVehicles())
+        for (const auto& vehicle : *vehicles) add(vehicle->GetName());
+    names.push_back(QStringLiteral("boxes.q6d"));
+    // The program's names and its server's site are no texts of a language.
+    names.push_back(QCoreApplication::applicationName());
+    names.push_back(QStringLiteral("Quadrova"));
+    names.push_back(QUrl(ServerSiteLink()).host());
+    // Each language is listed under its own name.
+    for (const LangText& lang : form.langs) names.push_back(TGridView::ScreenText(lang.name));
+    // Longer names first, so a name inside another goes with it.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return names;
+}
+
+void SaveShot(const QImage& image, const char* name)
+{
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/") + QString::fromLatin1(name);
+    ASSERT_TRUE(image.save(path, "PNG")) << name;
+    std::cout << "picture: " << path.toStdString() << std::endl;
+}
+
+class LanguageWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearSettings();
+        windows = CreateProgramWindows();
+        form = windows->mainForm.get();
+        form->timerInit->SetEnabled(false);
+        form->langs.baseFolder = kShipped;
+        form->langs.LoadLanguages(kShipped);
+        form->langs.OnBuildLanguageMenu();
+        form->resize(1400, 900);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        ClearSettings();
+    }
+
+    void Switch(const std::string& code)
+    {
+        for (int i = 0; i < form->mitmLang->Count(); ++i)
+            if (form->langs[static_cast<std::size_t>(i)].code == code) form->langMenuClick(form->mitmLang->Items(i));
+        ASSERT_EQ(form->langs.GetCurrentCode(), code);
+        QCoreApplication::processEvents();
+    }
+
+    // Every page of the solution and report pages, the 3-D view's menu and
+    // the main window's dialogs.
+    void Look(ShownTexts& shown, TFrameSol* sol, TFrameRep* rep, bool pictures)
+    {
+        form->pagerMain->SetActivePageIndex(0);
+        QCoreApplication::processEvents();
+        shown.AddWindow(*form, QStringLiteral("task"));
+
+        form->pagerMain->SetActivePageIndex(PageIndexOf(sol));
+        // A step chosen in the box list, so the Steps page describes it.
+        QTreeWidgetItem* vehicle = sol->treeSolBoxList->topLevelItem(0);
+        ASSERT_TRUE(vehicle && vehicle->childCount() > 0);
+        sol->treeSolBoxList->setCurrentItem(vehicle->child(0));
+        for (int i = 0; i < sol->pagerSol->count(); ++i) {
+            sol->pagerSol->SetActivePageIndex(i);
+            QCoreApplication::processEvents();
+            shown.AddWindow(*form, QStringLiteral("solution page %1").arg(i));
+            if (!pictures) continue;
+            if (sol->pagerSol->currentWidget() == sol->pageSolResume) SaveShot(form->grab().toImage(), "language-ru-summary.png");
+            if (sol->pagerSol->currentWidget() == sol->pageSolSteps) SaveShot(form->grab().toImage(), "language-ru-steps.png");
+        }
+
+        // The context menu over the 3-D view, drawn into the window's picture.
+        sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());
+        QCoreApplication::processEvents();
+        QMenu* menu = sol->pmenu3dView->Menu();
+        const QPoint at = sol->pnlOpenGL->mapToGlobal(sol->pnlOpenGL->rect().center());
+        menu->popup(at);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        shown.AddMenu(QStringLiteral("3-D menu"), menu->actions());
+        if (pictures) {
+            QImage image = form->grab().toImage();
+            QPainter painter(&image);
+            painter.drawPixmap(form->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+            painter.end();
+            SaveShot(image, "language-ru-3d-menu.png");
+        }
+        menu->hide();
+
+        form->pagerMain->SetActivePageIndex(PageIndexOf(rep));
+        QCoreApplication::processEvents();
+        shown.AddWindow(*form, QStringLiteral("report page"));
+        if (pictures) SaveShot(form->grab().toImage(), "language-ru-report.png");
+
+        // The dialogs, each looked at as it shows.
+        modal.shown = &shown;
+        form->actAbout->Execute();
+        form->actSetAlert->Execute();
+        form->actSetServerExecute(nullptr);
+        form->RunReportDialog(true);
+        form->actTextEdit->Execute();
+        // Without the examples beside the test program the window has no page.
+        if (windows->exampForm && windows->exampForm->isLoaded)
+            shown.AddWindow(*windows->exampForm, QStringLiteral("examples"));
+        // The alert window, on a question the program asks.
+        form->ShowAlert("", "?", 0);
+        modal.shown = nullptr;
+    }
+
+    int PageIndexOf(QWidget* frame) const
+    {
+        for (int i = 0; i < form->pagerMain->PageCount(); ++i)
+            if (form->pagerMain->Pages(i)->isAncestorOf(frame)) return i;
+        return 0;
+    }
+
+    LookingModal modal;
+    std::unique_ptr<TProgramWindows> windows;
+    TMainForm* form = nullptr;
+};
+
+TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
+{
+    Switch("ru");
+    form->OpenExample(kBoxes);
+    ASSERT_GT(form->job->GetItems()->size(), 0u);
+    ASSERT_TRUE(modal.messages.empty());
+    // A run of its own, in Russian.
+    ASSERT_TRUE(form->actRun->Execute());
+    TFrameSol* sol = form->FindFrameSol();
+    ASSERT_TRUE(sol);
+    ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+    // A step style other than the one the page started with rewrites the table.
+    sol->SetStepStyle(1);
+    ASSERT_TRUE(form->actBuildReport->Execute());
+    TFrameRep* rep = form->FindFrameRep();
+    ASSERT_TRUE(rep);
+    ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+
+    const std::vector<QString> data = DataNames(*form);
+    // Symbols and names that are the same in both languages.
+    const std::set<QString> allowed = {QStringLiteral("OK"), QStringLiteral("HTML")};
+
+    ShownTexts russian;
+    Look(russian, sol, rep, true);
+    EXPECT_GT(russian.size(), 100u);
+    ExpectNone(russian.English(data, allowed), "in English under Russian");
+
+    Switch("en");
+    ShownTexts english;
+    english.withReport = false;
+    Look(english, sol, rep, false);
+    ExpectNone(english.Cyrillic(data), "in Russian under English");
+}
+
+}  // namespace
