@@ -140,7 +140,8 @@ TEST_F(UntrustedFilesTest, ItemTextsCutShortAreRefusedAsDamaged)
         SCOPED_TRACE(name);
         modal.messages.clear();
         EXPECT_FALSE(Load(dir.File(name), kPartItems));
-        EXPECT_EQ(Messages(), QStringList{kDamaged});
+        // The file's name stands above the message.
+        EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File(name)) + "\n" + kDamaged});
         EXPECT_EQ(TaskText(), before);
         EXPECT_EQ(form.modified, 0);
     }
@@ -153,7 +154,7 @@ TEST_F(UntrustedFilesTest, ItemTextsCutShortAreRefusedAsDamaged)
         SCOPED_TRACE(name);
         modal.messages.clear();
         EXPECT_FALSE(Load(dir.File(name), kPartData));
-        EXPECT_EQ(Messages(), QStringList{message});
+        EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File(name)) + "\n" + message});
         EXPECT_EQ(form.fileName, task);
         EXPECT_EQ(TaskText(), before);
     }
