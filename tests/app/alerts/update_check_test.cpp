@@ -116,7 +116,9 @@ TEST_F(UpdateCheckTest, NoNewerBuildShowsNothing)
         one.mode = c.mode;
         one.status = c.status;
         one.body = c.body;
-        auto form = Start(one.Address(), 300);
+        // Only the silent server waits for the timeout; a loaded machine must
+        // not time out the others before their reply.
+        auto form = Start(one.Address(), c.mode == VersionServer::Mode::Silent ? 1000 : 10000);
         Settle(*form);
         EXPECT_EQ(one.connections, 1) << c.what;
         EXPECT_TRUE(runner.forms.empty()) << c.what;
