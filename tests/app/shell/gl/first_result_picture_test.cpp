@@ -1,0 +1,75 @@
+// The picture a first reader sees of the program: the boxes example run in
+// the main window, its solution page in front with the 3-D view of the load.
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iostream>
+
+#include "app/platform/application.h"
+#include "app/platform/action.h"
+#include "app/platform/pager.h"
+#include "app/platform/registry.h"
+#include "app/platform/timer.h"
+#include "app/shell/main_form.h"
+#include "app/shell/program_start.h"
+#include "app/solution/sol_frame.h"
+#include "job/objective.h"
+#include "model/item_list.h"
+#include "support/scripted_modal.h"
+
+namespace {
+
+const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
+const std::string kBoxes = QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d";
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+// Pixels that are neither white nor grey: the boxes' colours.
+int ColouredPixels(const QImage& image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+        }
+    return coloured;
+}
+
+TEST(FirstResultPicture, TheBoxesExampleRunShowsItsLoadInTheSolutionPage)
+{
+    ClearSettings();
+    ScriptedModal modal;
+    {
+        std::unique_ptr<TProgramWindows> windows = CreateProgramWindows();
+        TMainForm* form = windows->mainForm.get();
+        form->timerInit->SetEnabled(false);
+        form->langs.baseFolder = kShipped;
+        form->langs.LoadLanguages(kShipped);
+        form->resize(1280, 800);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+        form->OpenExample(kBoxes);
+        ASSERT_GT(form->job->GetItems()->size(), 0u);
+        ASSERT_TRUE(form->actRun->Execute());
+        TFrameSol* sol = form->FindFrameSol();
+        ASSERT_TRUE(sol);
+        ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, 300000));
+        sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());
+        QTest::qWait(200);
+
+        const QImage picture = form->grab().toImage();
+        const QRect view(sol->pnlOpenGL->mapTo(form, QPoint(0, 0)), sol->pnlOpenGL->size());
+        const QImage load = picture.copy(view);
+        EXPECT_GT(ColouredPixels(load), load.width() * load.height() / 20);
+        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/first-result.png");
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        std::cout << "picture: " << path.toStdString() << std::endl;
+        EXPECT_TRUE(modal.messages.empty());
+    }
+    ClearSettings();
+}
+
+}  // namespace
