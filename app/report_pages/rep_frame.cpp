@@ -333,7 +333,12 @@ void TFrameRep::Start(Solution* handedSolution, Report* handedReport)
 
 void TFrameRep::Cancel()
 {
-    if (state == q6dStateFinished || state == q6dStateCancelled) {
+    // A closed page builds nothing more; a rebuild running ends, and the
+    // page closes as the finished page it is.
+    timerRebuild->stop();
+    rebuildPending = false;
+    if (rebuilding && frameThr) frameThr->Stop();
+    if (state == q6dStateFinished || state == q6dStateCancelled || rebuilding) {
         TPagerPage* page = PageOf(this);
         if (!page) return;
         page->SetTabVisible(false);

@@ -557,6 +557,18 @@ TEST_F(ReportPageTest, ASwitchAnUndoAndAnEditReachTheShownReportOnceTheUserPause
     const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report-page-rebuilt.png");
     ASSERT_TRUE(form.grab().save(path, "PNG"));
     std::cout << "report page rebuilt after an edit: " << path.toStdString() << std::endl;
+
+    // Closed while a rebuild runs, the page ends it and goes as a finished one.
+    auto* page = dynamic_cast<TPagerPage*>(frame->parentWidget());
+    ASSERT_TRUE(page);
+    frame->Rebuild();
+    ASSERT_TRUE(frame->rebuilding);
+    frame->Cancel();
+    EXPECT_FALSE(page->TabVisible());
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    EXPECT_FALSE(frame->rebuilding);
+    EXPECT_EQ(frame->GetState(), q6dStateFinished);
+    EXPECT_FALSE(frame->timerRebuild->isActive());
 }
 
 TEST_F(ReportPageTest, ATemplateSavedFromThePageIsOfferedAtOnceAndBuildsAsSaved)
