@@ -7,12 +7,18 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextDocument>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/platform/image_list.h"
 #include "io/cp1251.h"
@@ -234,7 +240,8 @@ QVariant THtmlView::ImageFor(const QUrl& name)
 
 std::unique_ptr<QTextDocument> THtmlView::PrintDocument(QPrinter& printer)
 {
-    if (printMonochrome) printer.setColorMode(QPrinter::GrayScale);
+    // The printer is shared: every page sets the mode it prints in.
+    printer.setColorMode(printMonochrome ? QPrinter::GrayScale : QPrinter::Color);
     const double margin = printMarginCm * 10.0;
     printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     printer.setFullPage(false);
@@ -246,7 +253,92 @@ std::unique_ptr<QTextDocument> THtmlView::PrintDocument(QPrinter& printer)
     copy->setDefaultFont(font);
     copy->documentLayout()->setPaintDevice(&printer);
     copy->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    FitPictures(*copy, printer);
     return copy;
+}
+
+void THtmlView::FitPictures(QTextDocument& copy, const QPrinter& printer) const
+{
+    // Picture sizes are screen pixels, which the layout scales to the printer.
+    const double scale = printer.logicalDpiY() / 96.0;
+    const QSizeF page = copy.pageSize();
+    const double most = printPictureShare > 0.0 ? printPictureShare * page.height() / scale : 0.0;
+    const double widest = page.width() / scale;
+    // Gathered first: a new format splits and joins the fragments walked.
+    std::vector<std::pair<std::pair<int, int>, QTextImageFormat>> smaller;
+    std::vector<int> blocks;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        bool picture = false;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+            picture = true;
+            if (most <= 0.0) continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            // The picture keeps its own shape within the box the page gives it.
+            const QVariant data = copy.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            QSizeF own;
+            if (data.typeId() == QMetaType::QImage) own = data.value<QImage>().size();
+            if (data.typeId() == QMetaType::QPixmap) own = data.value<QPixmap>().size();
+            QSizeF size(image.width(), image.height());
+            if (own.isEmpty()) {
+                if (size.width() <= 0.0 || size.height() <= 0.0) continue;
+            } else if (size.width() > 0.0 && size.height() > 0.0) {
+                size = own.scaled(size, Qt::KeepAspectRatio);
+            } else if (size.width() > 0.0) {
+                size = QSizeF(size.width(), size.width() * own.height() / own.width());
+            } else if (size.height() > 0.0) {
+                size = QSizeF(size.height() * own.width() / own.height(), size.height());
+            } else {
+                size = own;
+            }
+            const double shrink = std::min({1.0, most / size.height(), widest / size.width()});
+            image.setWidth(size.width() * shrink);
+            image.setHeight(size.height() * shrink);
+            smaller.push_back({{fragment.position(), fragment.length()}, image});
+        }
+        if (picture) blocks.push_back(block.position());
+    }
+    QTextCursor cursor(&copy);
+    for (const auto& [span, image] : smaller) {
+        cursor.setPosition(span.first);
+        cursor.setPosition(span.first + span.second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(image);
+    }
+    // A paragraph with a picture that the layout splits between two pages
+    // (a table cell's may be) starts on the second one instead, unless it is
+    // too tall for any page. In order, so each sees the moves before it. The
+    // first paragraph of a cell takes no top margin (and a cell repeats its
+    // padding on every page), so an empty one goes before it.
+    QAbstractTextDocumentLayout* layout = copy.documentLayout();
+    const double pageHeight = page.height();
+    int inserted = 0;
+    for (const int written : blocks) {
+        int position = written + inserted;
+        cursor.setPosition(position);
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setNonBreakableLines(true);
+        cursor.setBlockFormat(format);
+        QRectF box = layout->blockBoundingRect(copy.findBlock(position));
+        const int firstPage = static_cast<int>(box.top() / pageHeight);
+        if (box.height() >= 0.9 * pageHeight || static_cast<int>((box.bottom() - 1.0) / pageHeight) == firstPage)
+            continue;
+        const QTextTable* table = cursor.currentTable();
+        if (table && table->cellAt(position).firstPosition() == position) {
+            QTextBlockFormat empty = format;
+            empty.setTopMargin(0.0);
+            empty.setBottomMargin(0.0);
+            cursor.insertBlock(empty);
+            ++inserted;
+            ++position;
+            box = layout->blockBoundingRect(copy.findBlock(position));
+        }
+        const double down = ((firstPage + 1) * pageHeight - box.top()) / scale + copy.documentMargin();
+        if (down <= 0.0) continue;
+        cursor.setPosition(position);
+        format.setTopMargin(format.topMargin() + down);
+        cursor.setBlockFormat(format);
+    }
 }
 
 int THtmlView::NumPrinterPages(QPrinter& printer)

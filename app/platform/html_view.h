@@ -51,9 +51,13 @@ public:
     std::function<QByteArray(const std::string& source)> OnImageRequest;
 
     // The printing settings of the page: margins in centimetres on every
-    // side, and whether it prints in grey.
+    // side, whether it prints in grey (else in colour), and the most of a
+    // page's height one picture may take, 0 for no bound (a larger one is
+    // scaled down). A paragraph holding a picture, such as a caption and
+    // its picture, is never split between two pages.
     double printMarginCm = 2.0;
     bool printMonochrome = true;
+    double printPictureShare = 0.0;
     // The pages the printer gets of the page laid out on it, at least 1.
     int NumPrinterPages(QPrinter& printer);
     // Prints the pages from first to last (from 1; kept within the pages
@@ -70,6 +74,9 @@ public:
 private:
     // The layout of a copy of the page on the printer, set up for printing.
     std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
+    // The pictures of the printed copy within the page's share, and each
+    // paragraph that holds one kept on one page.
+    void FitPictures(QTextDocument& copy, const QPrinter& printer) const;
     QVariant ImageFor(const QUrl& name);
     void ShowKeyed(const QString& html, std::vector<std::string> sources, std::vector<QString> decoded);
 

@@ -131,6 +131,7 @@ void TFrameRep::SetReportChanged()
     if (IRepHost* host = RepHost()) host->RepModified(kReportChanged);
     changed = true;
     editedSinceRead = true;
+    ScheduleRebuild();
 }
 
 // --- switches ------------------------------------------------------------

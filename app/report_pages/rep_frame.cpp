@@ -2,7 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include "app/calc/calc_host.h"
 #include "app/calc/thr_frame.h"
 #include "app/grids/grid_texts.h"
+#include "app/platform/action.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/html_combo.h"
@@ -17,6 +21,7 @@
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
 #include "app/platform/image_list.h"
+#include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
 #include "app/platform/splitter.h"
@@ -45,6 +50,7 @@ constexpr std::uint8_t kReportAdded = 5;
 constexpr int kDockHeight = 43;
 constexpr int kComboPanelHeight = 20;
 constexpr int kComboDropDownItems = 10;
+constexpr double kPrintPictureShare = 0.3;
 constexpr const char* kEditorCaption = "<img src=\"idx:116\"> <b>Template editor</b>";
 
 template <class T>
@@ -155,6 +161,10 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     MakeEditor();
     splitterEdit = new TSplitter(pnlMain, QStringLiteral("splitterEdit"), pnlEditReport);
     htmlReport = new THtmlView(pnlMain, QStringLiteral("htmlReport"), images);
+    // On paper too the item colours tell the kinds apart; three pictures
+    // with their captions fill a page.
+    htmlReport->printMonochrome = false;
+    htmlReport->printPictureShare = kPrintPictureShare;
     htmlReport->OnImageRequest = [this](const std::string& source) {
         QByteArray stream;
         htmlReportImageRequest(htmlReport, source, stream);
@@ -163,6 +173,11 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     mainColumn->addWidget(pnlEditReport);
     mainColumn->addWidget(splitterEdit);
     mainColumn->addWidget(htmlReport, 1);
+    MakeTemplateMenu();
+    timerRebuild = new QTimer(this);
+    timerRebuild->setSingleShot(true);
+    timerRebuild->setInterval(kRebuildDelayMs);
+    connect(timerRebuild, &QTimer::timeout, this, [this] { Rebuild(); });
     hide();
 
     // Without a page to own it, the progress frame goes with this frame.
@@ -220,6 +235,31 @@ void TFrameRep::MakeToolBar()
     connect(toolRTemplEdit, &QToolButton::clicked, this, [this] { ToggleEditor(); });
 }
 
+void TFrameRep::MakeTemplateMenu()
+{
+    pmenuTemplateFile = new TMenuItem(this, QStringLiteral("pmenuTemplateFile"));
+    pmenuTemplateFile->SetImages(HostImages());
+    mitmLoadTemplate = new TMenuItem(this, QStringLiteral("mitmLoadTemplate"));
+    mitmLoadTemplate->SetCaption(QStringLiteral("&Load template\u2026"));
+    mitmLoadTemplate->SetImageIndex(117);
+    mitmSaveTemplate = new TMenuItem(this, QStringLiteral("mitmSaveTemplate"));
+    mitmSaveTemplate->SetCaption(QStringLiteral("&Save template as\u2026"));
+    mitmSaveTemplate->SetImageIndex(118);
+    auto dialog = [this](bool open) {
+        if (IRepHost* host = RepHost()) host->RepTemplateDialog(*this, open);
+    };
+    mitmLoadTemplate->OnClick = [dialog](TMenuItem*) { dialog(true); };
+    mitmSaveTemplate->OnClick = [dialog](TMenuItem*) { dialog(false); };
+    pmenuTemplateFile->Add(mitmLoadTemplate);
+    pmenuTemplateFile->Add(mitmSaveTemplate);
+    // The tree button keeps its click; its arrow drops the commands down.
+    toolRTemplTree->setMenu(pmenuTemplateFile->Menu());
+    toolRTemplTree->setPopupMode(QToolButton::MenuButtonPopup);
+    treeReport->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(treeReport, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmenuTemplateFile->Menu()->popup(treeReport->viewport()->mapToGlobal(at)); });
+}
+
 void TFrameRep::MakeEditor()
 {
     pnlEditReport = new TCaptionPanel(pnlMain, QStringLiteral("pnlEditReport"), HostImages());
@@ -272,6 +312,9 @@ void TFrameRep::RegisterTextComponents()
     textComponents.Add(Splitter2, TextKind::Splitter);
     textComponents.Add(listKeywords, TextKind::HintList);
     textComponents.Add(memoTemplate, TextKind::Memo);
+    textComponents.Add(pmenuTemplateFile, TextKind::Other);
+    textComponents.Add(mitmLoadTemplate, TextKind::MenuItem);
+    textComponents.Add(mitmSaveTemplate, TextKind::MenuItem);
 }
 
 // --- Q6DProcess ----------------------------------------------------------
@@ -280,6 +323,16 @@ QString TFrameRep::GetLogName()
 {
     TPagerPage* page = PageOf(this);
     return page ? page->Caption() : QString();
+}
+
+void TFrameRep::SetState(char value)
+{
+    if (rebuilding && value == q6dStateCancelled) {
+        // The shown report stays, and with it what can be done with it.
+        rebuilding = false;
+        value = q6dStateFinished;
+    }
+    state = value;
 }
 
 int TFrameRep::OnProgress(int, int) { return 0; }
@@ -310,7 +363,12 @@ void TFrameRep::Start(Solution* handedSolution, Report* handedReport)
 
 void TFrameRep::Cancel()
 {
-    if (state == q6dStateFinished || state == q6dStateCancelled) {
+    // A closed page builds nothing more; a rebuild running ends, and the
+    // page closes as the finished page it is.
+    timerRebuild->stop();
+    rebuildPending = false;
+    if (rebuilding && frameThr) frameThr->Stop();
+    if (state == q6dStateFinished || state == q6dStateCancelled || rebuilding) {
         TPagerPage* page = PageOf(this);
         if (!page) return;
         page->SetTabVisible(false);
@@ -330,13 +388,23 @@ void TFrameRep::Stop()
 
 void TFrameRep::Finish(const std::string&)
 {
-    if (state != q6dStateCancelled) ShowReport();
+    if (state == q6dStateCancelled) return;
+    if (rebuilding)
+        ShowRebuilt();
+    else
+        ShowReport();
 }
 
 void TFrameRep::OnResult(Solution* copy, Report* built, int)
 {
     // The worker's copy of the solution is let go here.
     const Ptr<Solution> worked(copy);
+    if (rebuilding) {
+        // Only the page: the page's report may have been changed meanwhile.
+        const Ptr<Report> page(built);
+        if (report && page) report->html = page->html;
+        return;
+    }
     report = built;
     // The report speaks of the page's solution, not of the worker's copy.
     if (report && source && source->GetSolution()) report->sol = source->GetSolution();
@@ -362,6 +430,55 @@ void TFrameRep::ShowReport()
     if (frameThr) frameThr->hide();
     if (const Ptr<Solution> solution = GetFinishedSolution(this)) NewView(solution);
     SetState(q6dStateFinished);
+}
+
+void TFrameRep::ScheduleRebuild()
+{
+    if (rebuilding) {
+        rebuildPending = true;
+        return;
+    }
+    if (state == q6dStateFinished && report) timerRebuild->start();
+}
+
+void TFrameRep::Rebuild()
+{
+    if (rebuilding) {
+        rebuildPending = true;
+        return;
+    }
+    if (state != q6dStateFinished || !report || !frameThr) return;
+    const Ptr<Solution> solution = GetFinishedSolution(this);
+    if (!solution) return;
+    // The worker's own copy, without the solution: it gets its own.
+    Ptr<Report> copy = CopyOfTemplate(*report);
+    if (!copy) return;
+    pictures.clear();
+    NewView(solution);
+    view->ViewIso2();
+    rebuilding = true;
+    rebuildPending = false;
+    // The progress frame starts a worker only on a page not finished.
+    SetState(q6dStateNew);
+    frameThr->Start(solution.get(), GiveUp(copy));
+}
+
+void TFrameRep::ShowRebuilt()
+{
+    rebuilding = false;
+    changed = false;
+    QScrollBar* bar = htmlReport->verticalScrollBar();
+    const int at = bar->value();
+    if (report) htmlReport->LoadFromString(report->html);
+    // Laid out whole first, so the range holds the old position.
+    htmlReport->document()->size();
+    bar->setValue(at);
+    if (const Ptr<Solution> solution = GetFinishedSolution(this)) NewView(solution);
+    SetState(q6dStateFinished);
+    if (rebuildPending) {
+        rebuildPending = false;
+        timerRebuild->start();
+    }
 }
 
 void TFrameRep::SetRootCaption(const std::string& name)
@@ -543,11 +660,12 @@ void TFrameRep::ReloadTemplate()
     if (!report || editedSinceRead) return;
     // A file that cannot be read leaves the report's layout as it was,
     // unannounced, as every other template read; its summary and steps take
-    // the new language's wording.
+    // the new language's wording. Either way the report is built again.
     if (ReadTemplate(*report, report->name, "utf-8"))
         editedSinceRead = false;
     else
         LoadLanguageSentences(*report);
+    ScheduleRebuild();
 }
 
 // --- layout --------------------------------------------------------------

@@ -32,7 +32,9 @@ class TFrameSol;
 class TFrameThr;
 class THtmlComboBox;
 class THtmlView;
+class TMenuItem;
 class TSplitter;
+class QTimer;
 class TToolBar;
 
 class TFrameRep : public QWidget, public Q6DProcess, public TextHooks {
@@ -55,6 +57,9 @@ public:
     static constexpr int kTreeWidth = 129;
     static constexpr int kEditorHeight = 100;
     static constexpr int kKeywordsWidth = 92;
+    // The pause after the last change of the template before the report is
+    // built again.
+    static constexpr int kRebuildDelayMs = 600;
 
     // Components.
     THtmlTreeView* treeReport;
@@ -79,6 +84,14 @@ public:
     QListWidget* listKeywords;
     // Lines end at line feeds only, and no line is wrapped.
     QPlainTextEdit* memoTemplate;
+    // The template's file commands: the tree button's drop-down and the
+    // tree's context menu.
+    TMenuItem* pmenuTemplateFile;
+    TMenuItem* mitmLoadTemplate;
+    TMenuItem* mitmSaveTemplate;
+    // Restarted by every change of the template; its end builds the report
+    // again.
+    QTimer* timerRebuild;
     // The components the language texts reach, in design order.
     TComponentRegistry textComponents{this, this};
 
@@ -105,12 +118,18 @@ public:
     // The editor after its last load or edit, its caret renewed by the
     // editor's key and mouse events.
     MemoURVal lastEditorState;
-    // Empty while the worker builds it.
+    // Empty while the worker builds it the first time; a rebuild works on a
+    // copy, so the page's report stays editable meanwhile.
     Ptr<KESL::Q6D::Report> report;
+    // Set while the worker builds a copy of the shown report; a change of
+    // the template meanwhile asks for one more build after it.
+    bool rebuilding = false;
+    bool rebuildPending = false;
 
     // Q6DProcess.
     char GetState() override { return state; }
-    void SetState(char value) override { state = value; }
+    // A rebuild that ends cancelled leaves the shown report finished.
+    void SetState(char value) override;
     // The caption of the pager page the frame lies on, "" on none; the
     // worker asks it through its synchronised calls, on the window thread.
     QString GetLogName() override;
@@ -182,8 +201,18 @@ public:
     bool RestoreEditorState(const MemoURVal& state);
     // The editor's caret and text, with the section and field they belong to.
     MemoURVal EditorState(const Ptr<KESL::Q6D::ReportBase>& section, const std::string& field) const;
-    // A change of the template: the task is modified and the page edited.
+    // A change of the template: the task is modified, the page edited, and
+    // the report built again once the user pauses.
     void SetReportChanged();
+    // The rebuild timer restarted on a shown report; during a rebuild one
+    // more is asked for.
+    void ScheduleRebuild();
+    // The shown report built again from a copy of the page's report, the
+    // page staying as it is; nothing while a build runs or before the first
+    // one is shown.
+    void Rebuild();
+    // The rebuilt HTML in the view at the scroll position it had.
+    void ShowRebuilt();
     // The tree and with it the editor hidden, or the tree shown; the editor
     // hidden, or shown with the tree. The tool buttons follow.
     void ToggleTree();
@@ -243,6 +272,8 @@ private:
     void FillEditor(const std::string& text);
     void ShowTreeColumn();
     void MakeEditor();
+    // The template file commands and where they are offered.
+    void MakeTemplateMenu();
     void RegisterTextComponents();
     // A new view of the solution, drawn for debugging when that is on.
     void NewView(const Ptr<KESL::Q6D::Solution>& solution);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TAction;
+class TFrameRep;
 class TImageList;
 class TPrintDialog;
 class URManager;
@@ -42,6 +43,9 @@ public:
     // The names of the templates the dialog offers, the default one first;
     // none without a window.
     virtual std::vector<std::string> RepTemplateNames() { return {}; }
+    // The template dialog on the page: true reads a template into its
+    // report, false saves its report as one. Nothing without a window.
+    virtual void RepTemplateDialog(TFrameRep& /*page*/, bool /*open*/) {}
 
 protected:
     ~IRepHost() = default;

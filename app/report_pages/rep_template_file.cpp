@@ -1,6 +1,7 @@
 #include "app/report_pages/rep_template_file.h"
 
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "app/report_pages/rep_host.h"
@@ -109,3 +110,37 @@ bool WriteTemplate(Report& report, const std::string& name)
 }
 
 bool LoadTemplate(Report& report, const std::string& name) { return ReadTemplate(report, name, "windows-1251"); }
+
+Ptr<Report> CopyOfTemplate(Report& report)
+{
+    // Through the template form in memory: the copy shares nothing with the
+    // report, not even what an earlier build left in its sections.
+    std::stringstream text;
+    {
+        const DetachedSolution detached(report);
+        try {
+            KESL::XML doc(text, "report", "1.4", "windows-1251");
+            if (!doc.IsOpen()) return {};
+            doc.adapter = Ptr<KESL::IXMLAdapter>(new KESL::Q6D::XMLAdapterQ6D);
+            doc.Write(&report);
+            doc.Close();
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    const Ptr<Report> copy(new Report);
+    const Ptr<CountingLog> log(new CountingLog);
+    try {
+        KESL::XML doc(text, "windows-1251", Ptr<ILogger>(log));
+        if (!doc.IsOpen()) return {};
+        const Ptr<KESL::Q6D::XMLAdapterQ6D> adapter(new KESL::Q6D::XMLAdapterQ6D);
+        adapter->SetLogger(Ptr<ILogger>(log));
+        doc.adapter = Ptr<KESL::IXMLAdapter>(adapter);
+        doc.Read(copy.get());
+        doc.Close();
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (log->errors != 0) return {};
+    return copy;
+}

@@ -34,3 +34,8 @@ bool WriteTemplate(KESL::Q6D::Report& report, const std::string& name);
 // Reads the named template with windows-1251 for a file that declares no
 // encoding and is not UTF-8; a declared encoding still decides.
 bool LoadTemplate(KESL::Q6D::Report& report, const std::string& name);
+
+// A new report with the stored fields of the given one, its sections copied
+// too and no solution: what a template file of it would give. Empty when the
+// copy could not be made.
+Ptr<KESL::Q6D::Report> CopyOfTemplate(KESL::Q6D::Report& report);

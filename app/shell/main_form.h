@@ -527,11 +527,12 @@ public:
     void actPrintReportExecute(QObject* sender);
     // The report template dialog on the report page in front, in open or
     // save mode; nothing without a page holding its report. A template read
-    // shows in the page's tree and captions and marks the task modified.
+    // shows in the page's tree and captions, marks the task modified and is
+    // built; a template saved joins the template menu.
     void actLoadRTemplateExecute(QObject* sender);
     void actSaveRTemplateExecute(QObject* sender);
-    // The dialog's result, 0 when it was not shown.
-    int RunReportDialog(bool open);
+    // The dialog on the page; its result, 0 when it was not shown.
+    int RunReportDialog(TFrameRep* frame, bool open);
     // The program's one report template dialog, made here on first use when
     // start-up made none.
     TDlgReport& ReportDialog();
@@ -565,6 +566,7 @@ public:
     std::string RepUserReportsDir() override { return GetUserReportsDir(); }
     TPrintDialog* RepPrintDialog() override { return &dlgPrint; }
     std::vector<std::string> RepTemplateNames() override { return ListReportTemplates(); }
+    void RepTemplateDialog(TFrameRep& page, bool open) override { RunReportDialog(&page, open); }
 
 protected:
     // FormCloseQuery decides; FormClose runs only when the window closes.

@@ -176,9 +176,8 @@ TDlgReport& TMainForm::ReportDialog()
     return *DlgReport;
 }
 
-int TMainForm::RunReportDialog(bool open)
+int TMainForm::RunReportDialog(TFrameRep* frame, bool open)
 {
-    TFrameRep* frame = FindFrameRep(nullptr);
     // While the worker builds the report the page holds none.
     if (!frame || !frame->report) return 0;
     TDlgReport& dialog = ReportDialog();
@@ -194,13 +193,17 @@ int TMainForm::RunReportDialog(bool open)
     if (open) {
         frame->SyncTemplateTree();
         SetModified(5);
+        frame->ScheduleRebuild();
+    } else {
+        // The saved template is offered at once.
+        BuildReportTemplateMenu();
     }
     return result;
 }
 
-void TMainForm::actLoadRTemplateExecute(QObject* /*sender*/) { RunReportDialog(true); }
+void TMainForm::actLoadRTemplateExecute(QObject* /*sender*/) { RunReportDialog(FindFrameRep(nullptr), true); }
 
-void TMainForm::actSaveRTemplateExecute(QObject* /*sender*/) { RunReportDialog(false); }
+void TMainForm::actSaveRTemplateExecute(QObject* /*sender*/) { RunReportDialog(FindFrameRep(nullptr), false); }
 
 void TMainForm::actRepActiveUpdate(QObject* sender)
 {

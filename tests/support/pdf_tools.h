@@ -2,6 +2,7 @@
 // What a printed PDF file holds, read with the poppler tools: its page
 // count, its text, and how much ink one page carries.
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,42 @@ inline long PdfInkPixels(const QString& file, int page)
         if (static_cast<unsigned char>(pgm[at]) < 200) ++ink;
     }
     return ink;
+}
+
+// The texts on one page of a PDF file (from 1).
+std::string PdfPageText(const QString& file, int page)
+{
+    const QString number = QString::number(page);
+    return RunTool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-f"), number, QStringLiteral("-l"), number, file, QStringLiteral("-")})
+        .toStdString();
+}
+
+// The pictures drawn on one page of a PDF file (from 1).
+int PdfPagePictures(const QString& file, int page)
+{
+    const QString number = QString::number(page);
+    const QString list = QString::fromUtf8(RunTool(
+        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, file}));
+    // Two heading lines, then one per picture.
+    int pictures = 0;
+    for (const QString& line : list.split(QLatin1Char('\n')).mid(2)) {
+        if (line.trimmed().isEmpty()) continue;
+        // Smooth masks of a picture are not pictures of their own.
+        if (line.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image")) ++pictures;
+    }
+    return pictures;
+}
+
+// One page (from 1) rendered in colour at a low resolution; null when it
+// cannot be rendered.
+inline QImage PdfPageImage(const QString& file, int page)
+{
+    const QString number = QString::number(page);
+    const QByteArray png = RunTool(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                    number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file});
+    return QImage::fromData(png, "PNG");
 }
 
 }  // namespace testsupport

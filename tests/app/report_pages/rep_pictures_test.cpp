@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -266,10 +267,12 @@ TEST_F(RepPicturesTest, PrintingToPdfTakesTheDialogsRangeAndCarriesThePictures)
     frame->htmlReport->LoadFromString(frame->report->html);
     modal.printAnswers = {ScriptedPrint{std::make_pair(1, 1), bare}};
     frame->PrintReport();
-    const long withPictures = testsupport::PdfInkPixels(first, 1);
-    const long without = testsupport::PdfInkPixels(bare, 1);
-    ASSERT_GE(without, 0);
-    EXPECT_GT(withPictures, without + 1000) << withPictures << " against " << without;
+    // The pictures reach the paper, in their colours (the item list's rows
+    // are in them too).
+    const int withPictures = RedPixels(testsupport::PdfPageImage(first, 1));
+    const int without = RedPixels(testsupport::PdfPageImage(bare, 1));
+    EXPECT_GT(withPictures, without + 500) << withPictures << " against " << without;
+    EXPECT_GT(testsupport::PdfInkPixels(bare, 1), 0);
 }
 
 TEST(ViewStepStyle, AShownElementIsShownAgainAtItsLastStepOfTheNewStyle)
@@ -299,3 +302,54 @@ TEST(ViewStepStyle, AShownElementIsShownAgainAtItsLastStepOfTheNewStyle)
 }
 
 }  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& word)
+{
+    int n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(RepPicturesTest, APrintedReportKeepsItsColoursAndEachCaptionWithItsPicture)
+{
+    ScriptedModal modal;
+    TFrameRep* frame = BuiltFrame();
+    // Kept for review beside the picture of its first page.
+    const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report_printed.pdf");
+    // The printer printed grey before: the page sets its own mode.
+    host.print.Printer().setColorMode(QPrinter::GrayScale);
+    modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+    frame->PrintReport();
+    const int pages = testsupport::PdfPages(pdf);
+    ASSERT_GT(pages, 1);
+
+    // The first page as a reviewer sees it, in colour.
+    const QImage first = testsupport::PdfPageImage(pdf, 1);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(RedPixels(first), 500);
+    const QString png = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report_printed_page1.png");
+    ASSERT_TRUE(first.save(png));
+    std::cout << "printed report, page 1: " << png.toStdString() << std::endl;
+
+    // Every caption of a step's view stands on the page of its picture, and
+    // the pictures share the pages instead of each taking one.
+    const std::vector<std::string> captions = {"Left View", "Right View", "X View", "Y View", "Z View"};
+    int shownCaptions = 0, pictures = 0;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = testsupport::PdfPageText(pdf, page);
+        int onPage = 0;
+        for (const std::string& caption : captions) onPage += Count(text, caption);
+        const int drawn = testsupport::PdfPagePictures(pdf, page);
+        EXPECT_GE(drawn, onPage);
+        shownCaptions += onPage;
+        pictures += drawn;
+    }
+    EXPECT_GT(shownCaptions, 5);
+    EXPECT_GE(pictures, shownCaptions);
+    EXPECT_LE(pages * 2, pictures + 1) << pages << " pages for " << pictures << " pictures";
+}

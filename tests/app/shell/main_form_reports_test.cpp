@@ -9,6 +9,10 @@
 #include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/report_pages/rep_host_fake.h"
+#include "app/platform/caption_panel.h"
+#include "app/platform/html_tree.h"
+#include "app/platform/html_view.h"
+#include "app/platform/menu.h"
 #include "app/solution/sol_frame.h"
 #include "support/event_wait.h"
 #include "support/scratch_dir.h"
@@ -16,6 +20,11 @@
 #include "support/small_solution.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -460,3 +469,145 @@ TEST_F(ReportsTest, TheTemplateActionsOpenTheDialogOnTheReportPageInFront)
 }
 
 }  // namespace
+
+namespace {
+
+// A report page built from the first template (the built-in one without any)
+// over a finished solution page, shown in the window.
+class ReportPageTest : public ReportsTest {
+protected:
+    TFrameRep* BuiltPage()
+    {
+        form.BuildReportTemplateMenu();
+        solution = AddSolPage(true);
+        form.actBuildReportExecute(nullptr);
+        TFrameRep* frame = form.FindFrameRep(nullptr);
+        EXPECT_TRUE(frame);
+        if (!frame) return nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return frame->GetState() == q6dStateFinished; }));
+        EXPECT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        form.resize(900, 700);
+        form.show();
+        return frame;
+    }
+    // The page shown once the report was built again after the last change.
+    static std::string Rebuilt(TFrameRep* frame, const std::string& before)
+    {
+        EXPECT_TRUE(WaitUntil([&] {
+            return !frame->timerRebuild->isActive() && !frame->rebuilding && frame->htmlReport->Text() != before;
+        }));
+        EXPECT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        return frame->htmlReport->Text();
+    }
+
+    TFrameSol* solution = nullptr;
+};
+
+// What the sections of the built-in template leave on the page.
+constexpr const char* kInfoMark = "Volume quality:";
+constexpr const char* kTaskMark = "<tr bgcolor=";
+
+bool Has(const std::string& html, const char* mark) { return html.find(mark) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(ReportPageTest, ASwitchAnUndoAndAnEditReachTheShownReportOnceTheUserPauses)
+{
+    TFrameRep* frame = BuiltPage();
+    ASSERT_TRUE(frame);
+    std::string shown = frame->htmlReport->Text();
+    ASSERT_TRUE(Has(shown, kInfoMark));
+    ASSERT_FALSE(Has(shown, kTaskMark));
+    QScrollBar* bar = frame->htmlReport->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() / 2);
+    const int at = bar->value();
+
+    frame->treeReport->ClickSwitch(frame->FindNodeByData(tnInfo));
+    frame->treeReport->ClickSwitch(frame->FindNodeByData(tnTask));
+    // Nothing is built while the user goes on.
+    EXPECT_TRUE(frame->timerRebuild->isActive());
+    EXPECT_EQ(frame->htmlReport->Text(), shown);
+    shown = Rebuilt(frame, shown);
+    EXPECT_FALSE(Has(shown, kInfoMark));
+    EXPECT_TRUE(Has(shown, kTaskMark));
+    EXPECT_EQ(frame->GetState(), q6dStateFinished);
+    EXPECT_EQ(bar->value(), at);
+
+    // Ctrl+Z in the window takes the last switch back, and the page follows.
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(frame->treeReport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(frame->GetReport()->tsk->show);
+    shown = Rebuilt(frame, shown);
+    EXPECT_FALSE(Has(shown, kTaskMark));
+    EXPECT_FALSE(Has(shown, kInfoMark));
+
+    // A text typed into the editor; another typed while that build runs is
+    // built after it.
+    if (frame->pnlEditReport->isHidden()) frame->ToggleEditor();
+    frame->treeReport->SelectNode(frame->FindNodeByData(tnTemplate));
+    frame->memoTemplate->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(frame->memoTemplate, "Typed by hand ");
+    ASSERT_TRUE(WaitUntil([&] { return frame->rebuilding; }));
+    QTest::keyClicks(frame->memoTemplate, "and more ");
+    shown = Rebuilt(frame, shown);
+    if (!Has(shown, "and more")) shown = Rebuilt(frame, shown);
+    EXPECT_TRUE(Has(shown, "Typed by hand and more")) << shown.substr(0, 200);
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report-page-rebuilt.png");
+    ASSERT_TRUE(form.grab().save(path, "PNG"));
+    std::cout << "report page rebuilt after an edit: " << path.toStdString() << std::endl;
+
+    // Closed while a rebuild runs, the page ends it and goes as a finished one.
+    auto* page = dynamic_cast<TPagerPage*>(frame->parentWidget());
+    ASSERT_TRUE(page);
+    frame->Rebuild();
+    ASSERT_TRUE(frame->rebuilding);
+    frame->Cancel();
+    EXPECT_FALSE(page->TabVisible());
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    EXPECT_FALSE(frame->rebuilding);
+    EXPECT_EQ(frame->GetState(), q6dStateFinished);
+    EXPECT_FALSE(frame->timerRebuild->isActive());
+}
+
+TEST_F(ReportPageTest, ATemplateSavedFromThePageIsOfferedAtOnceAndBuildsAsSaved)
+{
+    TFrameRep* frame = BuiltPage();
+    ASSERT_TRUE(frame);
+    // The commands drop down from the tree button.
+    EXPECT_EQ(frame->toolRTemplTree->menu(), frame->pmenuTemplateFile->Menu());
+    EXPECT_EQ(frame->toolRTemplTree->popupMode(), QToolButton::MenuButtonPopup);
+    frame->treeReport->ClickSwitch(frame->FindNodeByData(tnInfo));
+    frame->treeReport->ClickSwitch(frame->FindNodeByData(tnRest));
+    DialogSteps steps;
+    steps.steps.push_back([&](QDialog&) {
+        EXPECT_FALSE(DlgReport->editReportName->isHidden());
+        DlgReport->editReportName->setText(QStringLiteral("Mine"));
+        DlgReport->OKBtn->click();
+        return DlgReport->result();
+    });
+    frame->mitmSaveTemplate->Shown()->trigger();
+    ASSERT_EQ(steps.forms.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(User() + "Mine.q6t"));
+    EXPECT_TRUE(MenuCaptions().contains(QStringLiteral("Mine"))) << MenuCaptions().join(',').toStdString();
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+
+    // A new page from the saved template shows its switches.
+    auto* solutionPage = dynamic_cast<TPagerPage*>(solution->parentWidget());
+    ASSERT_TRUE(solutionPage);
+    form.pagerMain->SetActivePageIndex(solutionPage->PageIndex());
+    ASSERT_EQ(form.FindFrameSol(nullptr), solution);
+    TMenuItem* item = MenuItem("Mine");
+    ASSERT_TRUE(item);
+    item->Shown()->trigger();
+    TFrameRep* mine = form.FindFrameRep(nullptr);
+    ASSERT_TRUE(mine);
+    ASSERT_NE(mine, frame);
+    ASSERT_TRUE(WaitUntil([&] { return mine->GetState() == q6dStateFinished; }));
+    EXPECT_EQ(mine->GetReport()->name, "Mine");
+    EXPECT_FALSE(mine->FindNodeByData(tnInfo)->SwitchOn());
+    EXPECT_TRUE(mine->FindNodeByData(tnRest)->SwitchOn());
+    EXPECT_FALSE(Has(mine->htmlReport->Text(), kInfoMark));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}

@@ -1,0 +1,104 @@
+// The report templates the program ships beside it, per language: each reads
+// with the page's template reader and builds a report over the shipped boxes
+// example, the default one is named as its language names a new report, and
+// the texts of a language's templates are that language's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/report_pages/rep_template_file.h"
+#include "core/method.h"
+#include "io/cp1251.h"
+#include "job/objective.h"
+#include "rep_host_fake.h"
+
+namespace {
+
+using namespace KESL::Q6D;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Hint text 26 of a shipped language file, as written there (windows-1251).
+std::string HintText26(const std::string& languageFile)
+{
+    const std::string text = ReadBytes(languageFile);
+    const std::size_t hints = text.find("<section id=\"hints\">");
+    const std::size_t element = text.find("<element id=\"026\"", hints);
+    const std::size_t name = text.find("<name>", element);
+    const std::size_t end = text.find("</name>", name);
+    if (hints == std::string::npos || element == std::string::npos || end == std::string::npos) return {};
+    return text.substr(name + 6, end - name - 6);
+}
+
+Ptr<Solution> CalculatedExample(const std::string& code)
+{
+    const Ptr<Objective> job(new Objective);
+    const std::string path = QUADROVA_PROGRAM_DIR "/examp/" + code + "/boxes.q6d";
+    EXPECT_EQ(job->Load(path.c_str(), kPartData), kStreamOk) << path;
+    const Ptr<Solution> solution = job->NewSolution("example");
+    solution->SetDeadline(KESL::CurrentTime() + 120);
+    solution->Calculate();
+    EXPECT_EQ(solution->GetStatus(), Solution::kPacked);
+    return solution;
+}
+
+TEST(ShippedReportTemplates, EachReadsAndBuildsOverTheBoxesExampleInItsLanguage)
+{
+    struct Language {
+        const char* code;
+        // UTF-8; on the page, each in the default report, none of the others.
+        std::vector<const char*> own;
+        std::vector<const char*> foreign;
+    } languages[] = {
+        {"en", {"Left View", "<b>Step 1</b>", "Volume quality:"}, {}},
+        {"ru", {"Вид слева", "<b>Шаг 1</b>", "Заполнение по объёму:"}, {"Left View", "Step ", "quality"}},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.code);
+        FakeRepHost host;
+        host.shipped = QUADROVA_PROGRAM_DIR "/lang/" + std::string(language.code) + "/reports/";
+        const std::string defaultName =
+            HintText26(QUADROVA_PROGRAM_DIR "/lang/" + std::string(language.code) + "/text.xml");
+        ASSERT_FALSE(defaultName.empty());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(host.shipped)) {
+            if (entry.path().extension() == ".q6t") names.push_back(KESL::Utf8ToCp1251(entry.path().stem().string()));
+        }
+        ASSERT_GE(names.size(), 3u);
+        ASSERT_NE(std::find(names.begin(), names.end(), defaultName), names.end()) << KESL::Cp1251ToUtf8(defaultName);
+
+        const Ptr<Solution> solution = CalculatedExample(language.code);
+        std::vector<std::string> pages;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(KESL::Cp1251ToUtf8(name));
+            const Ptr<Report> report(new Report);
+            ASSERT_TRUE(ReadTemplate(*report, name, "utf-8"));
+            EXPECT_EQ(report->name, name);
+            EXPECT_FALSE(report->sol);
+            report->sol = solution;
+            report->Build();
+            const std::string html = KESL::Cp1251ToUtf8(report->html);
+            EXPECT_NE(html.find(KESL::Cp1251ToUtf8(name)), std::string::npos);
+            EXPECT_EQ(html.find("<%"), std::string::npos) << html.substr(0, 300);
+            // Each shows another part of the result, its name aside.
+            std::string body = html;
+            body.erase(body.find(KESL::Cp1251ToUtf8(name)), KESL::Cp1251ToUtf8(name).size());
+            EXPECT_EQ(std::find(pages.begin(), pages.end(), body), pages.end());
+            pages.push_back(body);
+            if (name != defaultName) continue;
+            for (const char* text : language.own) EXPECT_NE(html.find(text), std::string::npos) << text;
+            for (const char* text : language.foreign) EXPECT_EQ(html.find(text), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace
