@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -274,6 +276,36 @@ QRect TGridView::NodeButtonRect(int col, int row) const
 {
     if (!InGrid(col, row)) return {};
     return LayOut(col, row, CellRect(col, row)).node;
+}
+
+QRect TGridView::TextRect(int col, int row) const
+{
+    if (!InGrid(col, row)) return {};
+    return LayOut(col, row, CellRect(col, row)).text;
+}
+
+int TGridView::TextWidth(int col, int row)
+{
+    if (!InGrid(col, row)) return 0;
+    const std::string text = grid_.Text(col, row);
+    if (text.empty()) return 0;
+    TGridDrawState state;
+    state.fixed = grid_.IsFixed(col, row);
+    TGridBrush brush;
+    TGridFont cellFont;
+    try {
+        grid_.CellColours(col, row, state, brush, cellFont);
+    } catch (const std::exception&) {
+    }
+    QFont textFont = font();
+    textFont.setBold(cellFont.bold);
+    textFont.setItalic(cellFont.italic);
+    if (!grid_.IsHtml(col, row)) return QFontMetrics(textFont).horizontalAdvance(ScreenText(text));
+    document_->setDefaultFont(textFont);
+    document_->setHtml(ScreenText(text));
+    // Unbounded, so that nothing wraps.
+    document_->setTextWidth(-1);
+    return static_cast<int>(std::ceil(document_->idealWidth()));
 }
 
 QString TGridView::AnchorAt(const QPoint& point) const

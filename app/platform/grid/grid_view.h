@@ -55,6 +55,10 @@ public:
     QRect CellRect(int col, int row) const;
     QRect ControlRect(int col, int row) const;
     QRect NodeButtonRect(int col, int row) const;
+    // The room a cell gives its text, and the width its text needs on one
+    // line (each line of a multi-line HTML text) in the cell's font.
+    QRect TextRect(int col, int row) const;
+    int TextWidth(int col, int row);
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
     // What the pointer's hint shows at a viewport point: the anchor's hint
