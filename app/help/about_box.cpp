@@ -8,6 +8,7 @@
 #include "io/cp1251.h"
 
 #include <QBitmap>
+#include <QBuffer>
 #include <cstdio>
 #include <QEvent>
 #include <QFile>
@@ -95,6 +96,18 @@ TAboutBox::TAboutBox(LangMulti& langs, std::string programFolder, QWidget* owner
     htmlAbout->document()->setDefaultFont(font);
     htmlAbout->document()->setDefaultStyleSheet(QStringLiteral("a { text-decoration: none; color: white; }"));
     htmlAbout->OnHotSpotClick = [this](const QString& target) { return htmlAboutHotSpotClick(target); };
+    // The view hands each picture's source as the page wrote it ("OK",
+    // "LOGO"): without its answer the OK button, the window's only close
+    // button, showed as a missing picture.
+    htmlAbout->OnImageRequest = [this](const std::string& source) {
+        QByteArray png;
+        const QPixmap picture = htmlAboutBitmapRequest(QString::fromStdString(source));
+        if (picture.isNull()) return png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
+    };
     // The window sees every key first.
     htmlAbout->installEventFilter(this);
     htmlAbout->viewport()->installEventFilter(this);

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -19,6 +21,10 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window)
     htmlHelp = new THtmlView(this, QStringLiteral("htmlHelp"), nullptr);
     htmlHelp->OnHotSpotClick = [this](const QString& target) { return htmlHelpHotSpotClick(target); };
     layout->addWidget(htmlHelp);
+    // Escape closes the window, as it did the system's help viewer.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 bool THelpForm::OpenTopic(const QString& folder, const QString& topic)
