@@ -6,8 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -21,10 +20,15 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window)
     htmlHelp = new THtmlView(this, QStringLiteral("htmlHelp"), nullptr);
     htmlHelp->OnHotSpotClick = [this](const QString& target) { return htmlHelpHotSpotClick(target); };
     layout->addWidget(htmlHelp);
-    // Escape closes the window, as it did the system's help viewer.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void THelpForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpForm::OpenTopic(const QString& folder, const QString& topic)

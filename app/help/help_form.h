@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QKeyEvent;
 class THtmlView;
 
 class THelpForm : public QWidget {
@@ -24,6 +25,10 @@ public:
 
     // A link of a page; always taken here.
     bool htmlHelpHotSpotClick(const QString& target);
+
+protected:
+    // Escape closes the window, as it did the system's help viewer.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The page the URL names, resolved and checked against the folder.
