@@ -2,7 +2,8 @@
 // languages and examples at the tester's window size: buttons of hidden
 // actions, splitter bars on either side of their control with the layout
 // they keep, column widths that hold their texts in English and Russian,
-// and pictures of the task, solution and report pages in both.
+// and pictures of the task, solution and report pages in both. A program
+// of its own: it starts from a fresh application, as a user's start does.
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
