@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
 #include <clocale>
@@ -19,6 +20,10 @@ void PrepareApplication(QApplication& app)
     QApplication::setApplicationName(name);
     app.setApplicationDisplayName(name);
     std::setlocale(LC_NUMERIC, "C");
+    QFont font(QString::fromLatin1(kDefaultFont));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kDefaultFontPixels);
+    QApplication::setFont(font);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

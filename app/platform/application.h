@@ -18,10 +18,18 @@ public:
     int hintHidePause = -1;
 };
 
-// Names the settings' organisation and application "quadrova-solo" and puts
+// Names the settings' organisation and application "quadrova-solo", puts
 // number formatting back to the C locale, which Qt takes from the
-// environment.
+// environment, and gives the windows the default font they were laid out
+// for (kDefaultFont).
 void PrepareApplication(QApplication& app);
+
+// The windows' sizes and column widths are those of the window library the
+// program was made with, in the pixels of its default font (8 points at
+// 96 dpi, 11 pixels high). An Arial-metric font of that pixel size holds
+// the same texts in the same widths; the desktop's larger default does not.
+inline constexpr const char* kDefaultFont = "Liberation Sans";
+inline constexpr int kDefaultFontPixels = 11;
 
 // The exception display: an error box through the modal seam with the
 // exception's text (an engine text), empty for anything that is not a

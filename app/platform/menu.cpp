@@ -33,8 +33,10 @@ QString TMenuItem::Caption() const
 
 void TMenuItem::SetCaption(const QString& caption)
 {
-    own_->setSeparator(caption == QLatin1String("-"));
-    own_->setText(caption);
+    const bool separator = caption == QLatin1String("-");
+    own_->setSeparator(separator);
+    // A menu draws a separator's text as a section title.
+    own_->setText(separator ? QString() : caption);
 }
 
 // Not the tool tip, which Qt answers with the caption when none was set.

@@ -7,12 +7,20 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace {
-
-QString QtFilter(const TFileFilter& filter)
+QString QtNameFilter(const TFileFilter& filter)
 {
-    return filter.text + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // The program's texts name their patterns already ("XML format (*.xml)");
+    // Qt wants them once, at the end, and as the filter really holds them.
+    QString text = filter.text.trimmed();
+    if (text.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (open >= 0) text = text.left(open).trimmed();
+    }
+    const QString patterns = filter.patterns.join(QLatin1Char(' '));
+    return text.isEmpty() ? patterns : text + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
+
+namespace {
 
 class ScreenRunner : public TModalRunner {
 public:
@@ -50,8 +58,12 @@ public:
         // The program asks about overwriting itself.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList filters;
-        for (const TFileFilter& filter : request.filters) filters << QtFilter(filter);
+        for (const TFileFilter& filter : request.filters) filters << QtNameFilter(filter);
         if (!filters.isEmpty()) dialog.setNameFilters(filters);
+        // A name typed without an extension gets the default one.
+        QString suffix = request.defaultExt;
+        while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+        if (save) dialog.setDefaultSuffix(suffix);
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().constFirst();

@@ -30,6 +30,9 @@ struct TFileFilter {
     QStringList patterns;
 };
 
+// A filter as Qt's file dialog shows it: the text with its patterns once.
+QString QtNameFilter(const TFileFilter& filter);
+
 struct TFileRequest {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;

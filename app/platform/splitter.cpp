@@ -43,6 +43,16 @@ bool TSplitter::SizeControl(int size)
     return true;
 }
 
+bool TSplitter::ControlAfter() const
+{
+    const QWidget* control = Control();
+    if (!control) return false;
+    const QWidget* top = window();
+    const QPoint bar = mapTo(top, QPoint(0, 0));
+    const QPoint at = control->mapTo(top, QPoint(0, 0));
+    return orientation_ == Qt::Vertical ? at.y() >= bar.y() + height() : at.x() >= bar.x() + width();
+}
+
 void TSplitter::mousePressEvent(QMouseEvent* event)
 {
     QWidget* control = Control();
@@ -51,13 +61,15 @@ void TSplitter::mousePressEvent(QMouseEvent* event)
     dragging_ = true;
     pressAt_ = orientation_ == Qt::Vertical ? at.y() : at.x();
     startSize_ = orientation_ == Qt::Vertical ? control->height() : control->width();
+    after_ = ControlAfter();
 }
 
 void TSplitter::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_) return;
     const QPoint at = event->globalPosition().toPoint();
-    SizeControl(startSize_ + (orientation_ == Qt::Vertical ? at.y() : at.x()) - pressAt_);
+    const int moved = (orientation_ == Qt::Vertical ? at.y() : at.x()) - pressAt_;
+    SizeControl(after_ ? startSize_ - moved : startSize_ + moved);
 }
 
 void TSplitter::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }

@@ -1,7 +1,8 @@
 #pragma once
 // A splitter bar between two controls of a column (or of a row): dragging it
-// sizes the control before it, above it (or left of it), after asking the
-// can-resize handler, which may alter the new size or refuse it.
+// sizes the control it was given, on either side of the bar, after asking
+// the can-resize handler, which may alter the new size or refuse it. The
+// control grows as the bar moves away from it.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -25,6 +26,8 @@ public:
     // Offers the size to the handler and gives the control what it allows;
     // true when the control took a size.
     bool SizeControl(int size);
+    // True when the control lies after the bar (below it, or right of it).
+    bool ControlAfter() const;
 
     std::function<void(TSplitter* sender, int& newSize, bool& accept)> OnCanResize;
 
@@ -40,4 +43,5 @@ private:
     int pressAt_ = 0;
     int startSize_ = 0;
     bool dragging_ = false;
+    bool after_ = false;
 };

@@ -26,10 +26,11 @@ QToolButton* TToolBar::AddButton(TAction* action, TMenuItem* dropDown, bool show
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
     // Buttons come before the close button.
-    if (closeEntry_)
-        insertWidget(closeEntry_, button);
-    else
-        addWidget(button);
+    QAction* entry = closeEntry_ ? insertWidget(closeEntry_, button) : addWidget(button);
+    // A tool bar shows or hides its widgets through their entries; the
+    // button goes and comes with its action, as the window library's did.
+    entry->setVisible(action->isVisible());
+    connect(action, &QAction::visibleChanged, entry, [entry, action] { entry->setVisible(action->isVisible()); });
     return button;
 }
 

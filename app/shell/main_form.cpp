@@ -16,6 +16,7 @@
 #include "app/shell/grid_mng_maker.h"
 #include "app/shell/task_grid_panel.h"
 #include "app/undo/undo_controls.h"
+#include "app/view3d/gl_panel.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     MakeMenus();
     MakeToolBar();
     MakeTaskPage();
+    PrepareWindowForGLPanels(this);
     timerInit = new TTimer(this, QStringLiteral("timerInit"), 100, false);
     timerContextHelp = new TTimer(this, QStringLiteral("timerContextHelp"), 250, false);
     undoControls_ = std::make_unique<TUndoControls>(actEditUndo, actEditRedo, pmenuUndo, pmenuRedo);

@@ -54,9 +54,17 @@ constexpr FileType kFileTypes[] = {
     {"xls", "Microsoft Office Excel (*.xls)"},
 };
 
+// The patterns a key stands for. The spreadsheet key covers both kinds the
+// import reads; an export writes .xlsx only.
+std::string KeyPatterns(const std::string& key, bool save)
+{
+    if (key == "xls") return save ? "*.xlsx" : "*.xlsx;*.xls";
+    return "*." + key;
+}
+
 // Sets the dialog up and answers the first key of the list; the dialog
 // keeps its fields when the dialog text holds no list.
-std::string SetupDialog(TFileDialog& dialog, const std::string& dialogText, bool& listed)
+std::string SetupDialog(TFileDialog& dialog, const std::string& dialogText, bool save, bool& listed)
 {
     const std::size_t bar = dialogText.find('|');
     listed = bar != std::string::npos;
@@ -77,7 +85,7 @@ std::string SetupDialog(TFileDialog& dialog, const std::string& dialogText, bool
         if (first.empty()) first = piece;
         const std::string display = FileTypeText(piece);
         if (!display.empty()) {
-            filter += display + "|*." + piece;
+            filter += display + "|" + KeyPatterns(piece, save);
             if (!last) filter += "|";
         }
         if (last) break;
@@ -174,13 +182,13 @@ std::string FileTypeText(const std::string& key)
 void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText)
 {
     bool listed = false;
-    SetupDialog(dialog, dialogText, listed);
+    SetupDialog(dialog, dialogText, false, listed);
 }
 
 void SetupFileDialog(TSaveDialog& dialog, const std::string& dialogText)
 {
     bool listed = false;
-    const std::string first = SetupDialog(dialog, dialogText, listed);
+    const std::string first = SetupDialog(dialog, dialogText, true, listed);
     if (listed && !first.empty()) dialog.DefaultExt = TGridView::ScreenText(first);
 }
 

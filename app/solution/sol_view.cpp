@@ -149,12 +149,17 @@ void TFrameSol::pnlOpenGLResize(QWidget* sender)
     const TOpenGLPanel* panel = AsGLPanel(sender);
     const QSize size = panel ? panel->PixelSize() : sender->size() * sender->devicePixelRatio();
     KESL::Q6D::IGLLayer& gl = KESL::Q6D::GL();
-    gl.Viewport(0, 0, size.width(), size.height());
+    const int width = std::max(size.width(), 1);
+    const int height = std::max(size.height(), 1);
+    gl.Viewport(0, 0, width, height);
     gl.MatrixMode(KESL::Q6D::GLMatrixMode::Projection);
     gl.LoadIdentity();
-    const KESL::Q6D::GLViewport square = KESL::Q6D::SquareViewport(size.width(), size.height());
-    gl.Viewport(square[0], square[1], square[2], square[3]);
-    gl.Ortho(-1, 1, -1, 1, 1, 12);
+    // The unit square fits the shorter side and the longer one shows more
+    // around it: the default view (the scene at 1.7 of its largest extent)
+    // then shows whole, with a margin, in a panel of any shape. A square as
+    // large as the longer side cut the scene off on a wide or tall panel.
+    const double side = std::min(width, height);
+    gl.Ortho(-width / side, width / side, -height / side, height / side, 1, 12);
     gl.MatrixMode(KESL::Q6D::GLMatrixMode::ModelView);
     gl.LoadIdentity();
 }

@@ -88,6 +88,16 @@ QWidget* NewGLPanel(QWidget* parent, const QString& name, TGLPanelHooks hooks)
     return new TPlainPanel(parent, name);
 }
 
+void PrepareWindowForGLPanels(QWidget* window)
+{
+    if (!window || !GLPanelsAvailable()) return;
+    // Never shown, so it never makes a context of its own.
+    auto* surface = new QOpenGLWidget(window);
+    surface->setObjectName(QStringLiteral("glSurface"));
+    surface->setFormat(PanelFormat());
+    surface->hide();
+}
+
 TOpenGLPanel* AsGLPanel(QWidget* panel) { return dynamic_cast<TOpenGLPanel*>(panel); }
 
 void InPanelContext(QWidget* panel, const std::function<void()>& work)

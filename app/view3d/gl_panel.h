@@ -45,6 +45,10 @@ private:
 bool GLPanelsAvailable();
 // A TOpenGLPanel where GL contexts can be made, else a plain white panel.
 QWidget* NewGLPanel(QWidget* parent, const QString& name, TGLPanelHooks hooks);
+// Where panels get GL contexts, gives the window (not yet shown) a hidden
+// GL child, so that its native window is made once with the surface GL
+// panels need: the first panel shown later does not make it again.
+void PrepareWindowForGLPanels(QWidget* window);
 // The panel as a GL panel, null for a plain one.
 TOpenGLPanel* AsGLPanel(QWidget* panel);
 

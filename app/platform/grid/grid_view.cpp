@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -262,6 +264,36 @@ QRect TGridView::NodeButtonRect(int col, int row) const
     return LayOut(col, row, CellRect(col, row)).node;
 }
 
+QRect TGridView::TextRect(int col, int row) const
+{
+    if (!InGrid(col, row)) return {};
+    return LayOut(col, row, CellRect(col, row)).text;
+}
+
+int TGridView::TextWidth(int col, int row)
+{
+    if (!InGrid(col, row)) return 0;
+    const std::string text = grid_.Text(col, row);
+    if (text.empty()) return 0;
+    TGridDrawState state;
+    state.fixed = grid_.IsFixed(col, row);
+    TGridBrush brush;
+    TGridFont cellFont;
+    try {
+        grid_.CellColours(col, row, state, brush, cellFont);
+    } catch (const std::exception&) {
+    }
+    QFont textFont = font();
+    textFont.setBold(cellFont.bold);
+    textFont.setItalic(cellFont.italic);
+    if (!grid_.IsHtml(col, row)) return QFontMetrics(textFont).horizontalAdvance(ScreenText(text));
+    document_->setDefaultFont(textFont);
+    document_->setHtml(ScreenText(text));
+    // Unbounded, so that nothing wraps.
+    document_->setTextWidth(-1);
+    return static_cast<int>(std::ceil(document_->idealWidth()));
+}
+
 QString TGridView::AnchorAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
@@ -459,7 +491,46 @@ void TGridView::EditorClosed()
     if (deferred_) QTimer::singleShot(0, this, [this] { Defer(); });
 }
 
-void TGridView::GridCellChanged(int col, int row) { model_->Changed(col, row); }
+void TGridView::GridCellChanged(int col, int row)
+{
+    model_->Changed(col, row);
+    FitCell(col, row);
+}
+
+namespace {
+// The rows whose texts a column is widened for: the titles and the first
+// rows below them; a long table is not measured through.
+constexpr int kFittedRows = 60;
+}  // namespace
+
+int TGridView::NeededWidth(int col, int row)
+{
+    if (!InGrid(col, row) || grid_.SpanCols(col, row) != 1 || grid_.Text(col, row).empty()) return 0;
+    // What the cell's node, controls and padding take beside the text.
+    constexpr int kProbe = 1000;
+    // and the grid line, which a cell's rectangle leaves out of its column.
+    const int beside = kProbe - LayOut(col, row, QRect(0, 0, kProbe, grid_.DefaultRowHeight())).text.width() +
+                       (showGrid() ? 1 : 0);
+    return TextWidth(col, row) + beside;
+}
+
+void TGridView::FitCell(int col, int row)
+{
+    if (row >= kFittedRows || col < 0 || col >= grid_.AllColCount()) return;
+    if (static_cast<int>(fit_.size()) < grid_.AllColCount()) fit_.resize(static_cast<std::size_t>(grid_.AllColCount()), 0);
+    const int needed = NeededWidth(col, row);
+    if (needed <= fit_[static_cast<std::size_t>(col)]) return;
+    fit_[static_cast<std::size_t>(col)] = needed;
+    if (col < model_->columnCount({}) && columnWidth(col) < ShownWidth(col)) setColumnWidth(col, ShownWidth(col));
+}
+
+int TGridView::ShownWidth(int col) const
+{
+    const int width = grid_.ColWidth(col);
+    // A column of no width stays closed.
+    if (width <= 0 || col >= static_cast<int>(fit_.size())) return width;
+    return std::max(width, fit_[static_cast<std::size_t>(col)]);
+}
 
 void TGridView::Defer()
 {
@@ -521,6 +592,11 @@ void TGridView::ApplyLayout()
     syncing_ = true;
     model_->Reset();
     syncing_ = false;
+    fit_.assign(static_cast<std::size_t>(grid_.AllColCount()), 0);
+    const int rows = std::min(grid_.AllRowCount(), kFittedRows);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < grid_.AllColCount(); ++col)
+            fit_[static_cast<std::size_t>(col)] = std::max(fit_[static_cast<std::size_t>(col)], NeededWidth(col, row));
     ApplyShape();
     ApplySelection();
 }
@@ -532,7 +608,7 @@ void TGridView::ApplyShape()
     verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
     for (int row = 0; row < rows; ++row) setRowHeight(row, grid_.DefaultRowHeight());
     for (int col = 0; col < cols; ++col) {
-        setColumnWidth(col, grid_.ColWidth(col));
+        setColumnWidth(col, ShownWidth(col));
         setColumnHidden(col, grid_.IsColumnHidden(col));
     }
     for (int row = 0; row < rows; ++row) setRowHidden(row, grid_.IsRowHidden(row));

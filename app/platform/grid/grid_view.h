@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/platform/grid/grid.h"
 #include "app/platform/grid/grid_driver.h"
@@ -55,6 +56,10 @@ public:
     QRect CellRect(int col, int row) const;
     QRect ControlRect(int col, int row) const;
     QRect NodeButtonRect(int col, int row) const;
+    // The room a cell gives its text, and the width its text needs on one
+    // line (each line of a multi-line HTML text) in the cell's font.
+    QRect TextRect(int col, int row) const;
+    int TextWidth(int col, int row);
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
     // What the pointer's hint shows at a viewport point: the anchor's hint
@@ -116,6 +121,12 @@ private:
     // While an editor is open the view's model must not change under it;
     // what arrives meanwhile is applied when the edit has closed.
     void Defer();
+    // A column is laid out at least as wide as the texts of its first rows
+    // need: the widths the grids are given were made for the texts of one
+    // language in one font, and titles in another one must not be cut.
+    int NeededWidth(int col, int row);
+    void FitCell(int col, int row);
+    int ShownWidth(int col) const;
     void ApplyLayout();
     void ApplyShape();
     void ApplySelection();
@@ -124,6 +135,8 @@ private:
 
     TGrid grid_;
     TGridDriver driver_;
+    // What the first rows' texts of each column need, for ShownWidth.
+    std::vector<int> fit_;
     TGridItemModel* model_;
     TGridDelegate* delegate_;
     TImageDocument* document_;

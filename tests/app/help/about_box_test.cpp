@@ -8,6 +8,7 @@
 #include "app/platform/links.h"
 #include "support/scripted_modal.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
 #include <functional>
@@ -130,6 +131,14 @@ TEST_F(AboutBoxTest, TheWindowHasTheSizeOfItsBackgroundAndShowsThePage)
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     EXPECT_NE(box.htmlAbout->toPlainText().indexOf(QStringLiteral("3.40")), -1);
+    // The page's pictures reach the view, the OK button among them.
+    ASSERT_TRUE(box.htmlAbout->OnImageRequest);
+    for (const char* source : {"OK", "LOGO", "mod:3"}) {
+        QImage shown;
+        EXPECT_TRUE(shown.loadFromData(box.htmlAbout->OnImageRequest(source))) << source;
+        EXPECT_EQ(shown.size(), box.htmlAboutBitmapRequest(QString::fromLatin1(source)).size()) << source;
+    }
+    EXPECT_TRUE(box.htmlAbout->OnImageRequest("none").isEmpty());
     const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/about-window.png");
     ASSERT_TRUE(box.grab().save(path, "PNG"));
     std::cout << "About window picture: " << path.toStdString() << std::endl;

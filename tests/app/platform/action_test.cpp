@@ -186,3 +186,34 @@ TEST_F(ActionTest, MenuItemsKeepPositionsAndGoWithTheirOwner)
     menu->EndUpdate();
     EXPECT_EQ(file->Count(), 1);
 }
+
+TEST_F(ActionTest, AButtonGoesAndComesWithItsActionsVisibility)
+{
+    EXPECT_TRUE(button->isVisible());
+    action->setVisible(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button->isHidden());
+    action->setVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button->isVisible());
+
+    // Hidden before its button is made.
+    auto* server = new TAction(list.get(), "actServer", "Run");
+    server->setVisible(false);
+    QToolButton* serverButton = window->findChild<TToolBar*>("tbarMain")->AddButton(server);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(serverButton->isHidden());
+}
+
+TEST_F(ActionTest, ASeparatorShowsNoText)
+{
+    auto* separator = new TMenuItem(window.get(), "N1");
+    separator->SetCaption("-");
+    file->Add(separator);
+    EXPECT_TRUE(separator->Shown()->isSeparator());
+    EXPECT_TRUE(separator->Shown()->text().isEmpty());
+    EXPECT_EQ(separator->Caption(), QString("-"));
+    separator->SetCaption("Recent");
+    EXPECT_FALSE(separator->Shown()->isSeparator());
+    EXPECT_EQ(separator->Caption(), QString("Recent"));
+}

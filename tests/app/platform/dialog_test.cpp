@@ -2,7 +2,12 @@
 #include "app/platform/modal.h"
 #include "support/scripted_modal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(ModalSeam, MessageBoxRecordsWhatItAskedAndGivesTheAnswer)
@@ -95,4 +100,44 @@ TEST(FileDialogs, FilterParsing)
     EXPECT_EQ(filters[0].patterns, QStringList({"*.q6d", "*.q6a"}));
     EXPECT_EQ(filters[1].patterns, QStringList{"*.xml"});
     EXPECT_TRUE(TFileDialog::ParseFilter("").isEmpty());
+}
+
+TEST(FileDialogs, QtNameFiltersShowEachPatternOnce)
+{
+    struct Case {
+        const char* text;
+        QStringList patterns;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"XML format (*.xml)", {"*.xml"}, "XML format (*.xml)"},
+        {"Microsoft Office Excel (*.xls)", {"*.xlsx", "*.xls"}, "Microsoft Office Excel (*.xlsx *.xls)"},
+        {"Daten", {"*.q6d"}, "Daten (*.q6d)"},
+        {"", {"*.q6d"}, "*.q6d"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QtNameFilter(TFileFilter{c.text, c.patterns}), QString(c.shown)) << c.text;
+}
+
+// The screen's own dialog: its filters, and the default extension on a
+// typed name.
+TEST(FileDialogs, TheScreenDialogAddsTheDefaultExtensionToATypedName)
+{
+    const QString dir = QDir::tempPath();
+    QStringList shownFilters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        shownFilters = dialog->nameFilters();
+        dialog->setDirectory(dir);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("typed-job"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    TSaveDialog save;
+    save.Filter = "XML format (*.xml)|*.xml|Microsoft Office Excel (*.xls)|*.xlsx";
+    save.DefaultExt = ".q6d";
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(shownFilters, QStringList({"XML format (*.xml)", "Microsoft Office Excel (*.xlsx)"}));
+    EXPECT_EQ(save.FileName, dir + QStringLiteral("/typed-job.q6d"));
 }

@@ -82,3 +82,40 @@ TEST(Splitter, WhileItsControlIsHiddenItSizesTheStandIn)
     EXPECT_EQ(lower->height(), 40);
     EXPECT_EQ(upper->height(), 70);
 }
+
+// A bar above its control (or left of it) sizes it the other way: moved
+// away from the control it makes it larger.
+TEST(Splitter, AControlAfterTheBarGrowsAsTheBarMovesAwayFromIt)
+{
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        SCOPED_TRACE(orientation == Qt::Vertical ? "column" : "row");
+        QWidget box;
+        QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(&box))
+                                                         : new QHBoxLayout(&box);
+        auto* fill = new QWidget(&box);
+        auto* control = new QWidget(&box);
+        auto* splitter = new TSplitter(&box, "splitterLow", control, orientation);
+        const auto size = [&] { return orientation == Qt::Vertical ? control->height() : control->width(); };
+        if (orientation == Qt::Vertical) control->setFixedHeight(100); else control->setFixedWidth(100);
+        layout->addWidget(fill, 1);
+        layout->addWidget(splitter);
+        layout->addWidget(control);
+        box.resize(400, 400);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_TRUE(splitter->ControlAfter());
+
+        const QPoint middle(splitter->width() / 2, splitter->height() / 2);
+        for (const int by : {-30, 50}) {
+            QTest::mousePress(splitter, Qt::LeftButton, {}, middle);
+            const QPointF to = orientation == Qt::Vertical ? QPointF(middle.x(), middle.y() + by)
+                                                           : QPointF(middle.x() + by, middle.y());
+            QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(splitter, &move);
+            QTest::mouseRelease(splitter, Qt::LeftButton, {}, to.toPoint());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(size(), 100 + 30 - 50);
+    }
+}

@@ -67,11 +67,16 @@ TEST_F(DocumentsTest, DialogsTakeTitleFilterAndExtensionFromTheKindsTexts)
         QStringList filters;
     };
     const std::vector<Case> cases = {
+        {38, false, "Import vehicles from file", "",
+         {"Vehicles files (*.q6v)=*.q6v", "Data files (*.q6d)=*.q6d", "XML format (*.xml)=*.xml",
+          "Microsoft Office Excel (*.xls)=*.xlsx;*.xls", "All files (*.*)=*.*"}},
         {34, false, "Open file", "",
          {"Q6D files (*.q6?)=*.q6?", "XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
         {35, true, "Save file", ".q6d", {"XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
+        // The spreadsheet entry shows the kinds the import reads and the
+        // export writes.
         {37, true, "Export alg. settings to file", "q6a",
-         {"Alg. settings files (*.q6a)=*.q6a", "XML format (*.xml)=*.xml", "Microsoft Office Excel (*.xls)=*.xls",
+         {"Alg. settings files (*.q6a)=*.q6a", "XML format (*.xml)=*.xml", "Microsoft Office Excel (*.xls)=*.xlsx",
           "All files (*.*)=*.*"}},
     };
     for (const Case& c : cases) {

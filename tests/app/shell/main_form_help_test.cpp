@@ -142,6 +142,17 @@ TEST_F(HelpTest, F1OpensTheStartPageOfTheCurrentLanguage)
     std::cout << "help window picture: " << path.toStdString() << std::endl;
 }
 
+TEST_F(HelpTest, EscapeClosesTheHelpWindow)
+{
+    help.Add(form.GetLanguageCode(), "Welcome to the help");
+    ASSERT_TRUE(form.actHelp->Execute());
+    THelpForm& window = *form.helpForm;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.htmlHelp, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(HelpTest, WithoutHelpNothingOpensAndTheModeDoesNotStart)
 {
     form.mainActionManager->UpdateActions();

@@ -332,21 +332,26 @@ TEST_F(SolViewTest, WithoutAResultNothingActs)
     EXPECT_EQ(gl.Count("LookAt"), 0u);
 }
 
-TEST_F(SolViewTest, PanelSetUpSquaresTheViewportAndSchedulesTheSummaryRepaint)
+TEST_F(SolViewTest, PanelSetUpFitsTheUnitSquareToTheShorterSideAndSchedulesTheSummaryRepaint)
 {
     const auto frame = Loaded();
     QWidget* panel = frame->pnlOpenGL;
     EXPECT_FALSE(AsGLPanel(panel)) << "the offscreen platform makes no GL context";
-    panel->resize(400, 200);
+    panel->resize(200, 400);
     testsupport::RecordingGl gl;
     const GLInstall install(gl);
+    frame->pnlOpenGLResize(panel);
+    EXPECT_EQ(gl.Last("Viewport"), (std::vector<double>{0, 0, 200, 400}));
+    EXPECT_EQ(gl.Last("Ortho"), (std::vector<double>{-1, 1, -2, 2, 1, 12}));
+    gl.calls.clear();
+
+    panel->resize(400, 200);
     EXPECT_FALSE(frame->timerInit->Enabled());
     frame->pnlOpenGLInit(panel);
     const std::vector<testsupport::GlCall> viewports = gl.Named("Viewport");
-    ASSERT_EQ(viewports.size(), 2u);
+    ASSERT_EQ(viewports.size(), 1u);
     EXPECT_EQ(viewports[0].args, (std::vector<double>{0, 0, 400, 200}));
-    EXPECT_EQ(viewports[1].args, (std::vector<double>{0, -100, 400, 400}));
-    EXPECT_EQ(gl.Last("Ortho"), (std::vector<double>{-1, 1, -1, 1, 1, 12}));
+    EXPECT_EQ(gl.Last("Ortho"), (std::vector<double>{-2, 2, -1, 1, 1, 12}));
     EXPECT_EQ(gl.Last("MatrixMode"), std::vector<double>{double(int(GLMatrixMode::ModelView))});
     EXPECT_EQ(gl.Named("Enable").size(), 2u);
     EXPECT_EQ(gl.Last("ClearColor"), (std::vector<double>{1, 1, 1, 1}));

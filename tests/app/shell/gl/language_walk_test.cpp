@@ -317,7 +317,7 @@ protected:
         form->actAbout->Execute();
         form->actSetAlert->Execute();
         form->actSetServerExecute(nullptr);
-        form->RunReportDialog(true);
+        form->RunReportDialog(rep, true);
         form->actTextEdit->Execute();
         // Without the examples beside the test program the window has no page.
         if (windows->exampForm && windows->exampForm->isLoaded)

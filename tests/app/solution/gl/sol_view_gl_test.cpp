@@ -138,6 +138,8 @@ TEST_F(SolViewGlTest, TheSummaryPanelStillPaintsItsBoxesAndTitlesAfterStepPictur
     TFrameSol frame(nullptr, RedCalculation(), 1);
     frame.LoadResult();
     frame.resize(700, 450);
+    // On the page it belongs to, so that the panel has the size it shows at.
+    frame.pagerSol->SetActivePageIndex(frame.pageSolResume->PageIndex());
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     auto* panel = dynamic_cast<QOpenGLWidget*>(frame.pnlOpenGLMain);
