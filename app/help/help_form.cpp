@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -174,6 +175,16 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window)
     textComponents.Add(butBack, TextKind::SpeedButton);
     textComponents.Add(butForward, TextKind::SpeedButton);
     UpdateButtons();
+}
+
+// An Escape that no shortcut took, as from the page's view, closes it too.
+void THelpForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpForm::OpenTopic(const QString& folder, const QString& topic)

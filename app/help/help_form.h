@@ -14,6 +14,7 @@
 #include "app/lang/lang_text.h"
 #include "app/translation/component_registry.h"
 
+class QKeyEvent;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -62,6 +63,9 @@ public:
 
     void CollectTexts(TextContainer& container) override;
     void ApplyTexts(TextContainer& container) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Shows the page the URL names, resolved and checked against the

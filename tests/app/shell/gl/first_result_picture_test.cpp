@@ -1,5 +1,6 @@
 // The picture a first reader sees of the program: the boxes example run in
 // the main window, its solution page in front with the 3-D view of the load.
+// docs/solution-page.png is a copy of the picture it saves.
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
