@@ -72,7 +72,9 @@ TEST(AxleLoadsTest, TheLoadIsSharedByTheLeverRule)
         const double back = AxleLoad2(*lorry, &c.x, &m);
         EXPECT_DOUBLE_EQ(front, 3000.0 + c.front_share);
         EXPECT_DOUBLE_EQ(back, 4000.0 + c.back_share);
-        if (c.status != -1) EXPECT_NEAR(front - 3000.0 + back - 4000.0, m, 1e-9);
+        if (c.status != -1) {
+            EXPECT_NEAR(front - 3000.0 + back - 4000.0, m, 1e-9);
+        }
         EXPECT_EQ(AxleStatus1(*lorry, &c.x, &m), c.status);
         EXPECT_EQ(AxleStatus2(*lorry, &c.x, &m), c.status);
     }
