@@ -485,7 +485,9 @@ TEST_F(ExcelTest, ImportScansForTheKeyRowAndTheDataBelowIt)
         EXPECT_EQ(excel.ImportExcel(dir.File("scan.xlsx"), &mng, 4, &missing), keyless ? 4 : -4);
         EXPECT_EQ(missing, keyless ? "[Name], [Quantity], [Color], ..." : "");
         ASSERT_EQ(mng.imported.size(), keyless ? 0u : 1u);
-        if (!keyless) EXPECT_EQ(mng.imported[0], c.rows);
+        if (!keyless) {
+            EXPECT_EQ(mng.imported[0], c.rows);
+        }
     }
 }
 

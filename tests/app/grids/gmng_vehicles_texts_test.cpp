@@ -183,7 +183,9 @@ TEST_F(VehTextsTest, ALanguageSwitchRetitlesTheGridAndKeepsTheKeys)
         for (int row = grid.FixedRows(); row < NewRow(); ++row) {
             const auto kind = kinds[static_cast<std::size_t>(row - grid.FixedRows())];
             EXPECT_EQ(ParseVehicleKindText(grid.Text(vcKind, row)), kind) << row;
-            if (kind == KESL::Q6D::kKindContainer) EXPECT_EQ(grid.Text(vcKind, row), "Behaelter") << row;
+            if (kind == KESL::Q6D::kKindContainer) {
+                EXPECT_EQ(grid.Text(vcKind, row), "Behaelter") << row;
+            }
         }
         EXPECT_NE(grid.Text(grid.FixedCols(), 1).find("<i>noetig</i>"), std::string::npos);
     }
