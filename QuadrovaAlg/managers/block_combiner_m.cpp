@@ -86,13 +86,21 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
 
 ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress)
 {
+    return MergeBlocks(r, x, progress, progress);
+}
+
+ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double from, double end)
+{
     if (x.empty()) return 0;
+    const double step = (end - from) / static_cast<double>(x.size());
+    double progress = from;
     const PackAlgPtr cq = QueryAlg();
     // Appended only after the walk: the search sees what r held before.
     ItemList::Entries added;
     ULong count = 0, compared = 0;
     for (const Ptr<IItem>& e : x) {
         CheckDeadline();
+        progress += step;
         if (!dynamic_cast<const IBlock3d*>(e.get())) {
             added.push_back(e);
             continue;
@@ -263,7 +271,9 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
         pool->insert(pool->end(), work->cbegin(), work->cend());
 
-        ProcStart("Q6D_CombineItemM_1", g / 2);
+        // The two passes and the two merges after them share the
+        // iteration's half alike: each can be the long one.
+        ProcStart("Q6D_CombineItemM_1", g / 4);
         MessageF("BlockCombinerM", "COMB-M: Start FIRST PART of iteration %d, sz=%d (time = %d)", static_cast<int>(i),
                  static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
         work = BlockCombinerM::CombineOnePass(work);
@@ -272,11 +282,11 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         if (work->empty()) break;
 
-        MergeBlocks(*result, *work, 1 - 2 * g);
+        MergeBlocks(*result, *work, 1 - 1.75 * g, 1 - 1.5 * g);
         Progress(1 - 1.5 * g);
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) break;
 
-        ProcStart("Q6D_CombineItemM_2", g / 2);
+        ProcStart("Q6D_CombineItemM_2", g / 4);
         MessageF("BlockCombinerM", "COMB-M: Start SECOND PART of iteration %d, sz1=%d, sz2=%d (time = %d)",
                  static_cast<int>(i), static_cast<int>(pool->size()), static_cast<int>(work->size()),
                  static_cast<int>(RunSeconds()));
@@ -285,7 +295,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(i), static_cast<int>(cross->size()), static_cast<int>(RunSeconds()));
         ProcFinish();
 
-        MergeBlocks(*result, *cross, 1 - 1.5 * g);
+        MergeBlocks(*result, *cross, 1 - 1.25 * g, 1 - g);
         pool->splice(pool->end(), *cross);
         Progress(1 - g);
         MessageF("Q6D_CombineItemListUM_i", "COMB-M: Finish %d iteration of multi-combine. Result-size=%d.",

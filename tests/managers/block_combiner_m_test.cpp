@@ -279,7 +279,9 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         fin, p1,
         "M:Q6D_CombineItemListM_f:COMB-M: Finish multi-combine. Start-size=2, Result-size=1."};
     EXPECT_EQ(f.log->calls, expected);
-    EXPECT_EQ(f.log->parts, (std::vector<double>{0.25, 0.5, 0.5, 0.5, 0.25, 0.5, 1.0, 0.5, 1.0, 0.125, 1.0}));
+    // The passes take a quarter of the iteration's share each: the merges
+    // after them have the other two.
+    EXPECT_EQ(f.log->parts, (std::vector<double>{0.125, 0.5, 0.5, 0.5, 0.125, 0.5, 1.0, 0.5, 1.0, 0.0625, 1.0}));
     EXPECT_TRUE(RunClosed(*f.combiner));
 }
 
@@ -343,6 +345,32 @@ TEST(PairCombinerTest, SameItemAcrossTheJoint)
     EXPECT_TRUE(f.Combine(column, ListOf({a}), 1)->empty());
     EXPECT_EQ(f.built, 0u);
     EXPECT_FALSE(f.Combine(column, ListOf({b}), 1)->empty());
+}
+
+// A long merge is a level of its own: its progress moves from its start to
+// its end as the entries arrive, instead of standing at one figure.
+TEST(PairCombinerTest, ALongMergeMovesItsProgressAcrossItsRange)
+{
+    Ptr<Item3dImpl> a = Item(1200, 800, 10, 1000);
+    // Columns of different heights: none stands for another.
+    const auto columns = [&](int from, int to) {
+        ItemList::Entries blocks;
+        for (int n = from; n < to; ++n) blocks.push_back(Ptr<IItem>(new Block3dU(a, 1, 1, static_cast<ULong>(n))));
+        return blocks;
+    };
+    for (const bool range : {true, false}) {
+        SCOPED_TRACE(range ? "a range" : "one figure");
+        Fixture f;
+        ItemList::Entries r = columns(2, 302), x = columns(302, 306);
+        // Each new column is compared with all 300: a beat on each.
+        EXPECT_EQ(range ? f.combiner->MergeBlocks(r, x, 0.2, 0.6) : f.combiner->MergeBlocks(r, x, 0.2), 4u);
+        std::vector<std::string> beats;
+        for (const std::string& c : f.log->calls)
+            if (c.rfind("P:", 0) == 0) beats.push_back(c);
+        const std::vector<std::string> moving = {"P:0.300000", "P:0.400000", "P:0.500000", "P:0.600000"};
+        const std::vector<std::string> standing(4, "P:0.200000");
+        EXPECT_EQ(beats, range ? moving : standing);
+    }
 }
 
 TEST(PairCombinerTest, MergeKeepsTheSimplerOfEquivalentBlocks)
