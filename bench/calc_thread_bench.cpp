@@ -4,12 +4,14 @@
 // layouts are the same, and how fast a pause holds and a stop ends the worker.
 //   calc_thread_bench [task.q6d [repeats [stops]]]
 //   calc_thread_bench [--task FILE | --br CLASS[/PROBLEM]]... [--speed 0-2] [--repeats N] [--stops N]
-//                     [--data DIR] [--progress]
+//                     [--data DIR] [--progress] [--worker-only]
 // --br names a BR container problem (problem 1 unless given), read from DIR
 // (default: $QUADROVA_BR_DATA, else the folder br_bench reads); --task and --br may repeat. --speed
 // runs each task at each level given (one level or a range); without it a
 // task document keeps its own level. --progress prints the progress the
-// receiver was shown at each quarter of the worker's run.
+// receiver was shown at each quarter of the worker's run. --worker-only
+// skips the engine alone and the count of its reports, for tasks that run
+// for an hour.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -339,6 +341,7 @@ struct Options {
     int firstSpeed = -1, lastSpeed = -1;
     int repeats = 1, stops = 5;
     bool progress = false;
+    bool workerOnly = false;
     std::string dir = QUADROVA_BR_DEFAULT_DIR;
 };
 
@@ -374,6 +377,8 @@ bool Parse(int argc, char** argv, Options& o, bool& oldForm)
             o.dir = argv[++i];
         } else if (a == "--progress") {
             o.progress = true;
+        } else if (a == "--worker-only") {
+            o.workerOnly = true;
         } else {
             return false;
         }
@@ -450,7 +455,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: calc_thread_bench [task.q6d [repeats [stops]]]\n"
                      "       calc_thread_bench [--task FILE | --br CLASS[/PROBLEM]]... [--speed 0-2] [--repeats N]\n"
-                     "                         [--stops N] [--data DIR] [--progress]\n");
+                     "                         [--stops N] [--data DIR] [--progress] [--worker-only]\n");
         return 2;
     }
     if (const char* env = std::getenv("QUADROVA_BR_DATA"); env && *env && o.dir == QUADROVA_BR_DEFAULT_DIR)
@@ -467,6 +472,15 @@ int main(int argc, char** argv)
             if (!task.job->SetSpeed(static_cast<Char>(level))) {
                 std::fprintf(stderr, "%s: speed level %d refused\n", task.name.c_str(), level);
                 return 1;
+            }
+            if (o.workerOnly) {
+                const Run w = Through(task.job);
+                std::printf("%s speed %d: worker wall %.1f ms cpu %.1f ms | receiver %ld calls (%ld lines) | layout "
+                            "%016" PRIx64 " | shown at 25/50/75 %% of the run: %d %d %d %%\n",
+                            task.name.c_str(), level, w.wallMs, w.cpuMs, w.reports, w.lines, w.digest,
+                            w.quarters[0], w.quarters[1], w.quarters[2]);
+                std::fflush(stdout);
+                continue;
             }
             // What the engine reports, once, untimed.
             const Ptr<Solution> counted = NewCalculation(task.job);
