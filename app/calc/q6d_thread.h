@@ -78,8 +78,7 @@ public:
     void Detach();
     bool IsPaused() const;
     bool IsStopped() const;
-    // The worker waits at its gate (paused, or a blocking report in hand
-    // while paused) and uses no processor.
+    // The worker waits at its gate while paused, using no processor.
     bool IsHeld() const;
     // 0 before the run, 1 running, 3 finished, 4 cancelled.
     char RunState() const { return runState; }

@@ -335,6 +335,44 @@ TEST_F(Q6DThreadTest, LogFileLiesInTheLogFolderOrNowhere)
     umask(oldMask);
 }
 
+// A section that fails as no engine code should.
+class BrokenReport : public Report {
+public:
+    std::string GetValue(const std::string&) override { throw std::runtime_error("broken section"); }
+};
+
+// Lines are kept for the page only while a log file or a debug level wants
+// them; an error always reaches it (the progress frame shows it after the run).
+TEST_F(Q6DThreadTest, LinesReachThePageForALogFileOrADebugLevelErrorsAlways)
+{
+    struct Case {
+        const char* what;
+        bool folder;
+        int debugLevel;
+        bool lines;
+    };
+    const Case cases[] = {
+        {"log file", true, 0, true},
+        {"debug level", false, 1, true},
+        {"neither", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeLogFolder(c.folder);
+        Recorder rec;
+        rec.logName = QStringLiteral("wanted");
+        std::unique_ptr<Worker> run =
+            Launch(&rec, Ptr<Solution>(new Solution), Ptr<Report>(new BrokenReport), c.debugLevel);
+        ASSERT_TRUE(WaitEnd(*run));
+        size_t errors = 0;
+        for (const Event& e : rec.events)
+            if (e.kind == "line" && e.value == q6dLogError) ++errors;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(rec.Lines().size() > errors, c.lines);
+        EXPECT_EQ(rec.events.back().kind, "result");
+    }
+}
+
 TEST_F(Q6DThreadTest, PausedRightAfterStartNothingArrivesUntilResumed)
 {
     Recorder rec;
@@ -462,12 +500,6 @@ TEST_F(Q6DThreadTest, NoSolutionEndsAtOnceWithANullResult)
     EXPECT_FALSE(QFile::exists(TQ6DThread::LogFilePath(rec.logName)));
     EXPECT_EQ(run->runState, q6dStateFinished);
 }
-
-// A section that fails as no engine code should.
-class BrokenReport : public Report {
-public:
-    std::string GetValue(const std::string&) override { throw std::runtime_error("broken section"); }
-};
 
 TEST_F(Q6DThreadTest, OtherExceptionArrivesAsAnErrorAndEndsTheRun)
 {
