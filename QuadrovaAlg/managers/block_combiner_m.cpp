@@ -213,14 +213,16 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
     const ULong m = static_cast<ULong>(list->size());
     ULong k = 0;
     for (auto a = list->cbegin(); a != list->cend(); ++a, ++k) {
-        ProcStart("Q6D_CombineItemMI", 1.0 / m);
+        // The pairing has the first half of the item's share, the merge into
+        // the growing result, often the longer one, the second.
+        ProcStart("Q6D_CombineItemMI", 0.5 / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Start iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(m - k), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(*a, std::next(a), list->cend(), m - k);
-        MergeBlocks(*result, *blocks, 1.0);
+        ProcFinish();
+        MergeBlocks(*result, *blocks, (k + 0.5) / m, static_cast<double>(k + 1) / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
-        ProcFinish();
         Progress(static_cast<double>(k + 1) / m);
         if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
     }
@@ -234,14 +236,15 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
     const ULong n1 = static_cast<ULong>(first->size()), n2 = static_cast<ULong>(second->size());
     ULong k = 0;
     for (const Ptr<IItem>& a : *first) {
-        ProcStart("Q6D_CombineItemM2", 1.0 / n1);
+        // As in one pass: the pairing, then the merge, half the share each.
+        ProcStart("Q6D_CombineItemM2", 0.5 / n1);
         MessageF("BlockCombinerM", "COMB-M: Start iteration %d, sz1=%d, sz2=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(a, second->cbegin(), second->cend(), n2);
-        MergeBlocks(*result, *blocks, 1.0);
+        ProcFinish();
+        MergeBlocks(*result, *blocks, (k + 0.5) / n1, static_cast<double>(k + 1) / n1);
         MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
-        ProcFinish();
         Progress(static_cast<double>(++k) / n1);
         if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
     }

@@ -242,13 +242,15 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         m + "COMB-M-ITER: Start iteration 0, sz=2 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin,  // A under B
         p1,
+        fin,
         m + "COMB-M-ITER: Finish iteration 0, sz=1 (time = 0)",
-        fin, half,
+        half,
         "S:Q6D_CombineItemMI",
         m + "COMB-M-ITER: Start iteration 1, sz=1 (time = 0)",
         p1,  // B has nothing after it
+        fin,
         m + "COMB-M-ITER: Finish iteration 1, sz=1 (time = 0)",
-        fin, p1,
+        p1,
         m + "COMB-M: Finish FIRST PART of iteration 1, sz=1 (time = 0)",
         fin, "P:0.250000",
         "S:Q6D_CombineItemM_2",
@@ -256,13 +258,15 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         "S:Q6D_CombineItemM2",
         m + "COMB-M: Start iteration 0, sz1=2, sz2=1 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin, p1,
+        fin,
         m + "COMB-M: Finish iteration 0, res size=0  (time = 0)",
-        fin, half,
+        half,
         "S:Q6D_CombineItemM2",
         m + "COMB-M: Start iteration 1, sz1=2, sz2=1 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin, p1,
+        fin,
         m + "COMB-M: Finish iteration 1, res size=0  (time = 0)",
-        fin, p1,
+        p1,
         "M:Q6D_CombineItemListM2_f:COMB-M: Finish 2-list-multi-combine. Start-size=(2 and 1), Result-size=0.",
         m + "COMB-M: Finish SCOND PART of iteration 1, sz=0 (time = 0)",
         fin, half,
@@ -273,15 +277,17 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         "S:Q6D_CombineItemMI",
         m + "COMB-M-ITER: Start iteration 0, sz=1 (time = 0)",
         p1,
+        fin,
         m + "COMB-M-ITER: Finish iteration 0, sz=0 (time = 0)",
-        fin, p1,
+        p1,
         m + "COMB-M: Finish FIRST PART of iteration 2, sz=0 (time = 0)",
         fin, p1,
         "M:Q6D_CombineItemListM_f:COMB-M: Finish multi-combine. Start-size=2, Result-size=1."};
     EXPECT_EQ(f.log->calls, expected);
-    // The passes take a quarter of the iteration's share each: the merges
-    // after them have the other two.
-    EXPECT_EQ(f.log->parts, (std::vector<double>{0.125, 0.5, 0.5, 0.5, 0.125, 0.5, 1.0, 0.5, 1.0, 0.0625, 1.0}));
+    // The passes take a quarter of the iteration's share each, the merges
+    // after them the other two; a pairing takes half of its item's share,
+    // the merge that follows it the other half.
+    EXPECT_EQ(f.log->parts, (std::vector<double>{0.125, 0.25, 0.5, 0.25, 0.125, 0.25, 1.0, 0.25, 1.0, 0.0625, 0.5}));
     EXPECT_TRUE(RunClosed(*f.combiner));
 }
 
