@@ -61,12 +61,19 @@ TQ6DThread::ThreadLogger::~ThreadLogger()
 
 void TQ6DThread::ThreadLogger::Message(const std::string& text, const char* key)
 {
-    if (lines) XmlLogger::Message(text, key);
+    if (lines)
+        XmlLogger::Message(text, key);
+    else if (!closed && thread)
+        // Still a report: pause and stop act here as they did.
+        thread->OnMessage(std::string(), q6dLogMessage);
 }
 
 void TQ6DThread::ThreadLogger::Warning(const std::string& text, const char* key)
 {
-    if (lines) XmlLogger::Warning(text, key);
+    if (lines)
+        XmlLogger::Warning(text, key);
+    else if (!closed && thread)
+        thread->OnMessage(std::string(), q6dLogWarning);
 }
 
 void TQ6DThread::ThreadLogger::ProcStart(const std::string& name, double part)
