@@ -107,7 +107,10 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries&
         }
         auto same = r.begin();
         for (; same != r.end(); ++same) {
-            if (++compared % kMergeBeat == 0) Progress(progress);
+            if (++compared % kMergeBeat == 0) {
+                ReportRunBudget();
+                Progress(progress);
+            }
             if (e->IsEquivalent(*same, cq)) break;
         }
         if (same == r.end()) {
@@ -200,6 +203,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
             ProcFinish();
             break;
         }
+        ReportRunBudget();
         Progress(1.0);
         ProcFinish();
     }
