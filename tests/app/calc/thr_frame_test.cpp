@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -301,7 +302,12 @@ TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
     clock.start();
     frame->btnPause->click();
     EXPECT_EQ(owner.state, q6dStatePaused);
-    ASSERT_TRUE(WaitUntil([&] { return frame->thread->IsHeld(); }));
+    // Held is no event: looked at every millisecond, events processed between.
+    while (!frame->thread->IsHeld() && clock.elapsed() < kHangMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(frame->thread->IsHeld());
     const qint64 pausedMs = clock.elapsed();
     std::cout << "pause held the worker after " << pausedMs << " ms" << std::endl;
     EXPECT_LE(pausedMs, kActMs);
