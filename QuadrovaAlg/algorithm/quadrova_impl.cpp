@@ -99,17 +99,23 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     const ULong listHeight = vehicles ? vehicles->GetMaxLoadHeight() : 0;
     pack_alg3d->SetMaxHeight(std::max(listHeight, result->GetMaxLoadHeight()));
 
+    // With multi-combination on, combining is the long stage by far (its
+    // time limit is an hour): it gets most of the bar, the others keep
+    // their proportions.
+    const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
+    const double combine = multi && multi->GetMaxIter() > 0 ? 0.8 : 0.2;
+    const double rest = (1.0 - combine) / 0.8;
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);
     if (!record) {
         record = new PreprocImpl;
-        ProcStart("CMB", 0.2);
+        ProcStart("CMB", combine);
         record->items = CombineBlocks(items, result.get(), vehicles.get());
         ProcFinish();
-        BeginSub(pack_alg3d.get(), "PLN-Q", 0.1);
+        BeginSub(pack_alg3d.get(), "PLN-Q", 0.1 * rest);
         record->lops = pack_alg3d->CreateLOPS(record->items);
         EndSub(pack_alg3d.get());
     } else {
-        Progress(0.3);
+        Progress(combine + 0.1 * rest);
     }
     const Ptr<ItemList>& work = record->items;
     const Long chink = static_cast<Long>(work ? MinElementarySide(*work) / 2 : 0);
@@ -121,13 +127,13 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     if (CountItemsOf(work) == 0) return Ptr<Root>();
 
     const Ptr<Root> held(record.get());
-    ProcStart("ADD", 0.2);
+    ProcStart("ADD", 0.2 * rest);
     if (result->Size() > 0) AddPack(result, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PACK: - end addpacking and start packing res=%d, itm=%d, veh=%d.",
              AsInt(result->Size()), AsInt(EntriesOf(work)), vehicleCount());
 
-    ProcStart("PCK", 0.5);
+    ProcStart("PCK", 0.5 * rest);
     if (vehicles && vehicles->Size() > 0) PackVehicles(result, vehicles, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PCK: - end packing res=%d, itm=%d, veh=%d.", AsInt(result->Size()),

@@ -1,5 +1,6 @@
 #include "core/baselogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -51,7 +52,7 @@ double BaseLogger::OverallProgress(double part) const
 
 void BaseLogger::Progress(double part)
 {
-    progress_ = OverallProgress(part);
+    progress_ = std::max(OverallProgress(part), floor_);
     if (progressMode_ == kProgressLines) WriteLog(MessagePrefix() + ProgressText(progress_));
     if (observer_) observer_->OnProgress(observerTag_, progress_);
 }
@@ -94,7 +95,25 @@ BaseLogger::Proc BaseLogger::DropInnermost()
 {
     Proc p = std::move(procs_.back());
     procs_.pop_back();
+    if (p.floor > 0.0) {
+        floor_ = 0.0;
+        for (const Proc& open : procs_) floor_ = std::max(floor_, open.floor);
+    }
     return p;
+}
+
+void BaseLogger::ProgressFloor(unsigned depth, double part)
+{
+    if (depth > procs_.size() || !std::isfinite(part)) return;
+    part = std::clamp(part, 0.0, 1.0);
+    double value = part;
+    if (depth > 0) {
+        Proc& p = procs_[depth - 1];
+        value = p.start + part * p.outerScale * p.part;
+        if (!std::isfinite(value)) return;
+        p.floor = std::max(p.floor, value);
+    }
+    floor_ = std::max(floor_, value);
 }
 
 void BaseLogger::ProcStart(const std::string& name, double part)
@@ -119,6 +138,7 @@ void BaseLogger::Reset()
     if (!procs_.empty()) return;
     scale_ = 1.0;
     progress_ = 0.0;
+    floor_ = 0.0;
 }
 
 void BaseLogger::ProcUnwind(const std::string& name)

@@ -25,6 +25,8 @@ public:
         // bit set of the output channels that hold this procedure's opening
         // element; kept for derived loggers that write nested documents
         std::uint8_t channels = 0;
+        // overall progress this procedure is known to have reached at least
+        double floor = 0.0;
     };
 
     class ProgressObserver {
@@ -61,6 +63,7 @@ public:
     void ProcUnwind(const std::string& name) override;
     void SetDepth(unsigned n) override;
     void CountError() override;
+    void ProgressFloor(unsigned depth, double part) override;
 
     virtual std::string LinePrefix();
     virtual std::string MessagePrefix();
@@ -120,6 +123,8 @@ protected:
     std::vector<Proc> procs_;
     double scale_ = 1.0;
     double progress_ = 0.0;
+    // the highest floor of the open procedures
+    double floor_ = 0.0;
     std::int32_t depthLimit_ = kNoDepthLimit;
     bool showTime_ = false;
     bool showDate_ = false;

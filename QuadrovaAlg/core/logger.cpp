@@ -5,6 +5,7 @@
 std::string ILogger::Translate(const char*, const char* text) { return text ? text : ""; }
 void ILogger::Open(bool, bool, bool) {}
 void ILogger::Close(bool, bool, bool) {}
+void ILogger::ProgressFloor(unsigned, double) {}
 
 namespace {
 // A translation is used only when it takes the arguments of the built-in text.
@@ -95,6 +96,11 @@ void Logger::SetDepth(unsigned n)
 void Logger::CountError()
 {
     if (ILogger* l = EffectiveLogger()) l->CountError();
+}
+
+void Logger::ProgressFloor(unsigned depth, double part)
+{
+    if (ILogger* l = EffectiveLogger()) l->ProgressFloor(depth, part);
 }
 
 void Logger::BeginSub(Logger* sub, const std::string& name, double part)

@@ -26,6 +26,11 @@ public:
     virtual void ProcUnwind(const std::string& name) = 0;
     virtual void SetDepth(unsigned n) = 0;
     virtual void CountError() = 0;
+    // The procedure innermost while depth procedures were open has at least
+    // part of its progress done, whatever its steps say: a step whose work
+    // is measured by a budget (time, counts) rather than by its sub-steps.
+    // The floor goes when that procedure finishes. No effect by default.
+    virtual void ProgressFloor(unsigned depth, double part);
 
     // Keyed printf-style helpers: the format goes through Translate, the text
     // is cut at 1023 characters. Numbers come out in the C form; a translated
@@ -54,6 +59,7 @@ public:
     void ProcUnwind(const std::string& name) override;
     void SetDepth(unsigned n) override;
     void CountError() override;
+    void ProgressFloor(unsigned depth, double part) override;
 
     // The sub reports to this object's logger, inside a new procedure.
     virtual void BeginSub(Logger* sub, const std::string& name, double part);

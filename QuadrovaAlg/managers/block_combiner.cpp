@@ -1,5 +1,6 @@
 #include "managers/block_combiner.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/method.h"
@@ -36,6 +37,7 @@ BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
     combiner_.run_.result_count = 0;
     combiner_.run_.enumeration_count = 0;
     combiner_.run_.start_time = ClockSeconds();
+    combiner_.run_depth_ = combiner_.Depth();
 }
 
 BlockCombinerImpl::Run::~Run() { Close(); }
@@ -71,6 +73,28 @@ bool BlockCombinerImpl::RunLimitsHold(ULong x) const
 }
 
 ULong BlockCombinerImpl::RunSeconds() const { return ClockSeconds() - run_.start_time; }
+
+double BlockCombinerImpl::RunBudgetUsed() const
+{
+    if (run_.start_size == 0) return 0.0;
+    double used = 0.0;
+    if (max_enumeration != 0)
+        used = std::max(used, static_cast<double>(run_.enumeration_count) / static_cast<double>(max_enumeration));
+    if (max_quantity > 0) {
+        used = std::max(used, static_cast<double>(run_.result_count) / static_cast<double>(max_quantity));
+    } else if (max_quantity < 0) {
+        const double allowed = static_cast<double>(run_.start_size) * -static_cast<double>(max_quantity);
+        used = std::max(used, static_cast<double>(run_.result_count) / allowed);
+    }
+    if (max_time != 0 && run_.start_time != 0)
+        used = std::max(used, static_cast<double>(RunSeconds()) / static_cast<double>(max_time));
+    return std::min(used, 1.0);
+}
+
+void BlockCombinerImpl::ReportRunBudget()
+{
+    if (run_.start_size != 0) ProgressFloor(run_depth_, RunBudgetUsed());
+}
 
 PackAlgPtr BlockCombinerImpl::QueryAlg() const { return PackAlgPtr(constraint_query_.alg); }
 

@@ -84,6 +84,13 @@ protected:
     void CountEnumeration() { ++run_.enumeration_count; }
     // Clock seconds since the run's start.
     ULong RunSeconds() const;
+    // The largest share of a limit the open run has used (time, blocks
+    // built, result size), 0 without limits, at most 1.
+    double RunBudgetUsed() const;
+    // Long steps call it: the procedure the run was opened in has done at
+    // least the share of the limits the run has used, since the run ends
+    // when one is reached, however many steps remain.
+    void ReportRunBudget();
     // The constraint query as the item rules take it; empty when none is set.
     PackAlgPtr QueryAlg() const;
 
@@ -126,6 +133,8 @@ private:
     };
 
     RunState run_;
+    // procedures open when the run was opened
+    unsigned run_depth_ = 0;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.

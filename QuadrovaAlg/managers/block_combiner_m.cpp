@@ -86,20 +86,31 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
 
 ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress)
 {
+    return MergeBlocks(r, x, progress, progress);
+}
+
+ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double from, double end)
+{
     if (x.empty()) return 0;
+    const double step = (end - from) / static_cast<double>(x.size());
+    double progress = from;
     const PackAlgPtr cq = QueryAlg();
     // Appended only after the walk: the search sees what r held before.
     ItemList::Entries added;
     ULong count = 0, compared = 0;
     for (const Ptr<IItem>& e : x) {
         CheckDeadline();
+        progress += step;
         if (!dynamic_cast<const IBlock3d*>(e.get())) {
             added.push_back(e);
             continue;
         }
         auto same = r.begin();
         for (; same != r.end(); ++same) {
-            if (++compared % kMergeBeat == 0) Progress(progress);
+            if (++compared % kMergeBeat == 0) {
+                ReportRunBudget();
+                Progress(progress);
+            }
             if (e->IsEquivalent(*same, cq)) break;
         }
         if (same == r.end()) {
@@ -192,6 +203,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
             ProcFinish();
             break;
         }
+        ReportRunBudget();
         Progress(1.0);
         ProcFinish();
     }
@@ -205,14 +217,16 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
     const ULong m = static_cast<ULong>(list->size());
     ULong k = 0;
     for (auto a = list->cbegin(); a != list->cend(); ++a, ++k) {
-        ProcStart("Q6D_CombineItemMI", 1.0 / m);
+        // The pairing has the first half of the item's share, the merge into
+        // the growing result, often the longer one, the second.
+        ProcStart("Q6D_CombineItemMI", 0.5 / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Start iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(m - k), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(*a, std::next(a), list->cend(), m - k);
-        MergeBlocks(*result, *blocks, 1.0);
+        ProcFinish();
+        MergeBlocks(*result, *blocks, (k + 0.5) / m, static_cast<double>(k + 1) / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
-        ProcFinish();
         Progress(static_cast<double>(k + 1) / m);
         if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
     }
@@ -226,14 +240,15 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
     const ULong n1 = static_cast<ULong>(first->size()), n2 = static_cast<ULong>(second->size());
     ULong k = 0;
     for (const Ptr<IItem>& a : *first) {
-        ProcStart("Q6D_CombineItemM2", 1.0 / n1);
+        // As in one pass: the pairing, then the merge, half the share each.
+        ProcStart("Q6D_CombineItemM2", 0.5 / n1);
         MessageF("BlockCombinerM", "COMB-M: Start iteration %d, sz1=%d, sz2=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(a, second->cbegin(), second->cend(), n2);
-        MergeBlocks(*result, *blocks, 1.0);
+        ProcFinish();
+        MergeBlocks(*result, *blocks, (k + 0.5) / n1, static_cast<double>(k + 1) / n1);
         MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
-        ProcFinish();
         Progress(static_cast<double>(++k) / n1);
         if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
     }
@@ -263,7 +278,9 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
         pool->insert(pool->end(), work->cbegin(), work->cend());
 
-        ProcStart("Q6D_CombineItemM_1", g / 2);
+        // The two passes and the two merges after them share the
+        // iteration's half alike: each can be the long one.
+        ProcStart("Q6D_CombineItemM_1", g / 4);
         MessageF("BlockCombinerM", "COMB-M: Start FIRST PART of iteration %d, sz=%d (time = %d)", static_cast<int>(i),
                  static_cast<int>(work->size()), static_cast<int>(RunSeconds()));
         work = BlockCombinerM::CombineOnePass(work);
@@ -272,11 +289,11 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         if (work->empty()) break;
 
-        MergeBlocks(*result, *work, 1 - 2 * g);
+        MergeBlocks(*result, *work, 1 - 1.75 * g, 1 - 1.5 * g);
         Progress(1 - 1.5 * g);
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) break;
 
-        ProcStart("Q6D_CombineItemM_2", g / 2);
+        ProcStart("Q6D_CombineItemM_2", g / 4);
         MessageF("BlockCombinerM", "COMB-M: Start SECOND PART of iteration %d, sz1=%d, sz2=%d (time = %d)",
                  static_cast<int>(i), static_cast<int>(pool->size()), static_cast<int>(work->size()),
                  static_cast<int>(RunSeconds()));
@@ -285,7 +302,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(i), static_cast<int>(cross->size()), static_cast<int>(RunSeconds()));
         ProcFinish();
 
-        MergeBlocks(*result, *cross, 1 - 1.5 * g);
+        MergeBlocks(*result, *cross, 1 - 1.25 * g, 1 - g);
         pool->splice(pool->end(), *cross);
         Progress(1 - g);
         MessageF("Q6D_CombineItemListUM_i", "COMB-M: Finish %d iteration of multi-combine. Result-size=%d.",

@@ -49,8 +49,11 @@ protected:
     // already held an equivalent one, which it replaces when it has fewer
     // leaves. Answers the blocks added. progress is the figure of the
     // enclosing procedure, repeated while the search runs so that a cancel
-    // or a pause reaches it.
+    // or a pause reaches it; given an end, the figure moves from progress
+    // to it as the entries of x are merged, since a long merge is a long
+    // level of its own.
     ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
+    ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress, double end);
 
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;

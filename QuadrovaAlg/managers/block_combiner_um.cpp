@@ -48,7 +48,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         MessageF("BlockCombinerUM", "COMB-UM: Start UNI on iteration %d (time = %d)", static_cast<int>(i), seconds());
         const Ptr<ItemList> uni = BlockCombinerU::CombineList(work);
         ProcFinish();
-        MergeBlocks(*result, *uni, 0.0);
+        MergeBlocks(*result, *uni, 0.25);
         Progress(0.25);
         if (!holds()) {
             ProcFinish();
@@ -81,10 +81,14 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
             break;
         }
 
+        // The cross step is the iteration's last quarter: its passes report
+        // their own share of it, not of the whole iteration.
+        ProcStart("Q6D_CombineItemUM_4", 0.25);
         work->splice(work->end(), *multi);
         ListMergeSort(*work, VolumeGreater);
         work = BlockCombinerM::CombineTwoLists(work, uni);
-        MergeBlocks(*result, *work, 0.75);
+        ProcFinish();
+        MergeBlocks(*result, *work, 1.0);
         if (!holds()) {
             ProcFinish();
             break;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 #include <set>
 
 #include "app/platform/folders.h"
@@ -13,6 +14,13 @@ using KESL::Q6D::Solution;
 using KESL::Q6D::StepStyle;
 
 namespace {
+
+// How often the window thread takes what the worker kept: the frame shows
+// it once a second, a debug log wants it sooner.
+constexpr int kShowIntervalMs = 200;
+// Lines kept before the worker waits for them to be shown, which bounds the
+// memory a fast logger can take.
+constexpr std::size_t kMaxKeptLines = 1 << 16;
 
 // Workers started and not yet ended; touched on the window thread only.
 std::set<TQ6DThread*>& Workers()
@@ -51,6 +59,43 @@ TQ6DThread::ThreadLogger::~ThreadLogger()
     }
 }
 
+void TQ6DThread::ThreadLogger::Message(const std::string& text, const char* key)
+{
+    if (lines)
+        XmlLogger::Message(text, key);
+    else if (!closed && thread)
+        // Still a report: pause and stop act here as they did.
+        thread->OnMessage(std::string(), q6dLogMessage);
+}
+
+void TQ6DThread::ThreadLogger::Warning(const std::string& text, const char* key)
+{
+    if (lines)
+        XmlLogger::Warning(text, key);
+    else if (!closed && thread)
+        thread->OnMessage(std::string(), q6dLogWarning);
+}
+
+void TQ6DThread::ThreadLogger::ProcStart(const std::string& name, double part)
+{
+    if (lines) {
+        XmlLogger::ProcStart(name, part);
+        return;
+    }
+    // As the base does it, without the element: no channel holds it.
+    PushProc(name, part);
+    Progress(0.0);
+}
+
+bool TQ6DThread::ThreadLogger::ProcFinish()
+{
+    if (lines || procs_.empty()) return XmlLogger::ProcFinish();
+    Progress(1.0);
+    const bool ok = procs_.back().errors == 0;
+    PopProc();
+    return ok;
+}
+
 void TQ6DThread::ThreadLogger::Progress(double part)
 {
     if (closed) return;
@@ -80,6 +125,10 @@ TQ6DThread::TQ6DThread(Q6DCallback* receiver, int page, int debugLevel, QObject*
 {
     // Queued: the end handler runs on the window thread, after Execute.
     connect(this, &QThread::finished, this, &TQ6DThread::Finished, Qt::QueuedConnection);
+    // A child of this object, which lives on the window thread: so does the timer.
+    showTimer_ = new QTimer(this);
+    showTimer_->setInterval(kShowIntervalMs);
+    connect(showTimer_, &QTimer::timeout, this, [this] { Show(); });
 }
 
 TQ6DThread::~TQ6DThread()
@@ -105,6 +154,7 @@ void TQ6DThread::SetJob(const Ptr<Solution>& sol, const Ptr<Report>& rep)
 void TQ6DThread::Launch()
 {
     Workers().insert(this);
+    showTimer_->start();
     // Linux may not honour it for ordinary threads.
     start(QThread::HighPriority);
 }
@@ -112,7 +162,10 @@ void TQ6DThread::Launch()
 void TQ6DThread::Pause()
 {
     std::lock_guard<std::mutex> lock(gateMutex_);
-    if (!stopped_) paused_ = true;
+    if (!stopped_) {
+        paused_ = true;
+        attention_.store(true, std::memory_order_release);
+    }
 }
 
 void TQ6DThread::Resume()
@@ -120,6 +173,7 @@ void TQ6DThread::Resume()
     {
         std::lock_guard<std::mutex> lock(gateMutex_);
         paused_ = false;
+        attention_.store(stopped_ || !attached_, std::memory_order_release);
     }
     gate_.notify_all();
 }
@@ -130,6 +184,7 @@ void TQ6DThread::Stop()
         std::lock_guard<std::mutex> lock(gateMutex_);
         stopped_ = true;
         paused_ = false;
+        attention_.store(true, std::memory_order_release);
     }
     gate_.notify_all();
 }
@@ -140,6 +195,7 @@ void TQ6DThread::Detach()
     {
         std::lock_guard<std::mutex> lock(gateMutex_);
         attached_ = false;
+        attention_.store(true, std::memory_order_release);
     }
     gate_.notify_all();
 }
@@ -172,6 +228,7 @@ void TQ6DThread::StopAll()
 
 void TQ6DThread::Finished()
 {
+    showTimer_->stop();
     wait();
     Workers().erase(this);
     Q_EMIT Ended(this);
@@ -179,15 +236,15 @@ void TQ6DThread::Finished()
 }
 
 template <class Part>
-void TQ6DThread::Deliver(Part part)
+bool TQ6DThread::Deliver(Part part)
 {
     for (;;) {
         WaitGate();
         {
             std::lock_guard<std::mutex> lock(gateMutex_);
-            if (!attached_) return;
+            if (!attached_) return false;
         }
-        bool delivered = false;
+        bool delivered = false, ran = false;
         QMetaObject::invokeMethod(
             this,
             [&] {
@@ -199,16 +256,26 @@ void TQ6DThread::Deliver(Part part)
                 lock.unlock();
                 delivered = true;
                 if (attached) part();
+                ran = attached;
             },
             Qt::BlockingQueuedConnection);
-        if (delivered) return;
+        if (delivered) return ran;
     }
 }
 
 void TQ6DThread::WaitGate()
 {
     std::unique_lock<std::mutex> lock(gateMutex_);
+    // Seen by others only while it really waits.
+    held_ = true;
     gate_.wait(lock, [this] { return !paused_ || stopped_ || !attached_; });
+    held_ = false;
+}
+
+bool TQ6DThread::IsHeld() const
+{
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    return held_;
 }
 
 void TQ6DThread::CheckTerminated()
@@ -219,18 +286,48 @@ void TQ6DThread::CheckTerminated()
 
 void TQ6DThread::OnMessage(const std::string& line, char level)
 {
-    Deliver([this] { SyncDepth(); });
-    lineText = line;
-    lineLevel = level;
-    Deliver([this] { SyncLogLine(); });
-    CheckTerminated();
+    if (logger) depth_.store(static_cast<int>(logger->Depth()), std::memory_order_relaxed);
+    if (keepLines_ || level == q6dLogError) KeepLine(line, level);
+    PassGate();
 }
 
 void TQ6DThread::OnProgress()
 {
-    Deliver([this] { SyncProgress(); });
-    Deliver([this] { SyncDepth(); });
-    CheckTerminated();
+    if (logger) {
+        progress_.store(static_cast<int>(logger->GetProgress() * 100.0), std::memory_order_relaxed);
+        depth_.store(static_cast<int>(logger->Depth()), std::memory_order_relaxed);
+    }
+    PassGate();
+}
+
+void TQ6DThread::KeepLine(const std::string& line, char level)
+{
+    if (line.empty()) return;
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        kept_.push_back({line, level});
+        full = kept_.size() >= kMaxKeptLines;
+    }
+    if (full) Flush();
+}
+
+void TQ6DThread::Flush()
+{
+    for (;;) {
+        bool done = false;
+        // A receiver may pause in the middle: the rest waits for Play.
+        if (!Deliver([this, &done] {
+                Show();
+                done = NothingToShow();
+            })) {
+            // Detached: nobody will take them.
+            std::lock_guard<std::mutex> lock(linesMutex_);
+            kept_.clear();
+            return;
+        }
+        if (done) return;
+    }
 }
 
 void TQ6DThread::RequestPicture(const std::string& name, int width, int height, double scale)
@@ -240,6 +337,7 @@ void TQ6DThread::RequestPicture(const std::string& name, int width, int height, 
     pictureWidth = width;
     pictureHeight = height;
     pictureScale = scale;
+    Flush();
     Deliver([this] { SyncPicture(); });
 }
 
@@ -259,15 +357,11 @@ void TQ6DThread::Run()
     if (!solution) return;
     // Emptied before the logger's first line, so the file holds the whole
     // document.
-    Deliver([this] { WriteLog(std::string(), q6dLogReset); });
-
-    logger = Ptr<ThreadLogger>(new ThreadLogger(this));
-    logger->Open(true, false, false);
-    if (debug) {
-        logger->SetDepthLimit(1);
-        logger->SetPrefixMode(BaseLogger::kPrefixProcLines);
-        logger->SetShowTime(false);
-    }
+    bool logFile = false;
+    Deliver([this, &logFile] { logFile = WriteLog(std::string(), q6dLogReset); });
+    // Without a file or a debug level the page shows only the errors.
+    keepLines_ = logFile || debug;
+    MakeLogger(keepLines_);
     runState = 1;
 
     if (!report) {
@@ -286,6 +380,18 @@ void TQ6DThread::Run()
     CloseLogger();
     unwinding_ = false;
     CheckTerminated();
+}
+
+void TQ6DThread::MakeLogger(bool lines)
+{
+    logger = Ptr<ThreadLogger>(new ThreadLogger(this));
+    logger->lines = lines;
+    logger->Open(true, false, false);
+    if (debug) {
+        logger->SetDepthLimit(1);
+        logger->SetPrefixMode(BaseLogger::kPrefixProcLines);
+        logger->SetShowTime(false);
+    }
 }
 
 void TQ6DThread::CloseLogger()
@@ -313,9 +419,7 @@ void TQ6DThread::Failed(const std::string& text)
         logger->Error(line, "Q6DThread_exception");
         return;
     }
-    lineText = line;
-    lineLevel = q6dLogError;
-    Deliver([this] { SyncLogLine(); });
+    KeepLine(line, q6dLogError);
 }
 
 void TQ6DThread::Execute()
@@ -340,6 +444,7 @@ void TQ6DThread::Execute()
     // The closing element reaches the file and the page before the end.
     unwinding_ = true;
     CloseLogger();
+    Flush();
     if (terminated) {
         if (solution) solution->SetCanceled();
         Deliver([this] { SyncCancelled(); });
@@ -354,21 +459,70 @@ void TQ6DThread::Execute()
 
 // --- window thread -------------------------------------------------------
 
+bool TQ6DThread::Held() const
+{
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    return !attached_ || (paused_ && !stopped_);
+}
+
+void TQ6DThread::Show()
+{
+    // A receiver that processes events must not see a line twice.
+    if (showing_ || Held()) return;
+    showing_ = true;
+    SyncLogLine();
+    // Paused by the receiver during the lines: the rest waits for Play.
+    if (batchNext_ >= batch_.size() && !Held()) {
+        SyncProgress();
+        SyncDepth();
+    }
+    showing_ = false;
+}
+
+bool TQ6DThread::NothingToShow()
+{
+    // Inside a receiver's own event loop: the outer showing goes on later.
+    if (!callback || showing_) return true;
+    if (batchNext_ < batch_.size()) return false;
+    if (progress_.load(std::memory_order_relaxed) != shownProgress_) return false;
+    if (depth_.load(std::memory_order_relaxed) != shownDepth_) return false;
+    std::lock_guard<std::mutex> lock(linesMutex_);
+    return kept_.empty();
+}
+
 void TQ6DThread::SyncDepth()
 {
-    if (callback && logger) callback->OnDepth(static_cast<int>(logger->Depth()), pageId);
+    const int depth = depth_.load(std::memory_order_relaxed);
+    if (!callback || depth == shownDepth_) return;
+    shownDepth_ = depth;
+    callback->OnDepth(depth, pageId);
 }
 
 void TQ6DThread::SyncProgress()
 {
-    if (callback && logger) callback->OnProgress(static_cast<int>(logger->GetProgress() * 100.0), pageId);
+    const int percent = progress_.load(std::memory_order_relaxed);
+    if (!callback || percent == shownProgress_) return;
+    shownProgress_ = percent;
+    callback->OnProgress(percent, pageId);
 }
 
 void TQ6DThread::SyncLogLine()
 {
-    if (!callback || lineText.empty()) return;
-    WriteLog(lineText, lineLevel);
-    if (lineLevel != q6dLogReset) callback->OnLogLine(lineText, lineLevel);
+    if (batchNext_ >= batch_.size()) {
+        batch_.clear();
+        batchNext_ = 0;
+        {
+            std::lock_guard<std::mutex> lock(linesMutex_);
+            batch_.swap(kept_);
+        }
+        if (!callback) batch_.clear();
+        WriteLines(batch_);
+    }
+    while (batchNext_ < batch_.size() && callback) {
+        const LogLine& line = batch_[batchNext_++];
+        callback->OnLogLine(line.text, line.level);
+        if (Held()) return;
+    }
 }
 
 void TQ6DThread::SyncResult()
@@ -396,19 +550,33 @@ QString TQ6DThread::LogFilePath(const QString& logName)
     return UserDataFolder() + QStringLiteral("/log/") + PlainFileName(logName) + QStringLiteral(".log");
 }
 
-void TQ6DThread::WriteLog(const std::string& text, char level)
+bool TQ6DThread::WriteLog(const std::string& text, char level)
 {
-    if (!callback) return;
+    if (!callback) return false;
     const QString name = callback->GetLogName();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return false;
     // The log folder is not created: logging is on while it exists.
     QFile file(LogFilePath(name));
     if (level == q6dLogReset) {
         // Nothing written: the declaration must open the document.
-        (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        return;
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
-    if (text.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (text.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     file.write(text.data(), static_cast<qint64>(text.size()));
     file.write("\n", 1);
+    return true;
+}
+
+void TQ6DThread::WriteLines(const std::vector<LogLine>& lines)
+{
+    if (lines.empty() || !callback) return;
+    const QString name = callback->GetLogName();
+    if (name.isEmpty()) return;
+    QFile file(LogFilePath(name));
+    // One opening for the batch; the file buffers the writes.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    for (const LogLine& line : lines) {
+        file.write(line.text.data(), static_cast<qint64>(line.text.size()));
+        file.write("\n", 1);
+    }
 }

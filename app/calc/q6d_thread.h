@@ -1,19 +1,27 @@
 #pragma once
 // The worker thread of a calculation page: it calculates a solution or builds
-// a report, and reports progress, depth, log lines, picture requests and the
-// end to its page through blocking calls run on the window thread. Pause is
-// cooperative: the worker waits at its next report until it is resumed.
-// Stop makes the worker's logger throw Q6DTerminated right after delivering
-// its next report, which unwinds the job.
+// a report. The worker keeps its latest progress and depth and the log lines
+// not yet shown where the window thread takes them a few times a second;
+// picture requests and the end of the run are blocking calls run on the
+// window thread, each after what was kept is shown. Log lines other than
+// errors are kept only while the page's log file or a debug level wants them.
+// Pause is cooperative: the worker waits at its next report until it is
+// resumed, and nothing reaches the page meanwhile. Stop makes the worker's
+// logger throw Q6DTerminated at its next report, which unwinds the job.
 #include <QThread>
+#include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/calc/q6d_callback.h"
 #include "core/xmllogger.h"
 #include "job/solution.h"
 #include "reports/report.h"
+
+class QTimer;
 
 // Thrown by the worker's logger once the worker is stopped.
 class Q6DTerminated {};
@@ -30,6 +38,12 @@ public:
         // has let it go, and never throws.
         ~ThreadLogger() override;
 
+        // Without lines, messages, warnings and procedure elements are not
+        // even formatted: nobody would read them. Errors always are.
+        void Message(const std::string& text, const char* key) override;
+        void Warning(const std::string& text, const char* key) override;
+        void ProcStart(const std::string& name, double part) override;
+        bool ProcFinish() override;
         void Progress(double part) override;
         void WriteLog(const std::string& line) override;
         void WriteWarning(const std::string& line) override;
@@ -37,6 +51,8 @@ public:
 
         TQ6DThread* thread;
         bool closed = false;
+        // Set before Open, never changed during the run.
+        bool lines = true;
     };
 
     // Not started; the receiver is not owned and stays until Detach. Any
@@ -62,6 +78,8 @@ public:
     void Detach();
     bool IsPaused() const;
     bool IsStopped() const;
+    // The worker waits at its gate while paused, using no processor.
+    bool IsHeld() const;
     // 0 before the run, 1 running, 3 finished, 4 cancelled.
     char RunState() const { return runState; }
 
@@ -71,7 +89,8 @@ public:
     // Workers that have not yet ended.
     static int Running();
 
-    // Worker side: a logger line and a progress change.
+    // Worker side: a logger line and a progress change; both only record and
+    // pass the gate.
     void OnMessage(const std::string& line, char level);
     void OnProgress();
     // A report's picture; an empty name goes nowhere.
@@ -90,23 +109,31 @@ protected:
     void run() override;
     virtual void Execute();
     virtual void Run();
-    // Window-thread parts of the reports.
+    // Worker thread: makes, sets up and opens the run's logger.
+    virtual void MakeLogger(bool lines);
+    // Window-thread parts of the reports. Depth and progress go to the
+    // receiver when they differ from what it was shown last; the log lines
+    // kept so far go out in order, into the log file first.
     virtual void SyncDepth();
     virtual void SyncProgress();
     virtual void SyncLogLine();
     virtual void SyncResult();
     virtual void SyncPicture();
     virtual void SyncCancelled();
-    // Window thread: a line into the page's log file; level 3 empties it.
-    void WriteLog(const std::string& text, char level);
+    // Window thread: lines into the page's log file; level 3 empties it and
+    // answers whether the file could be opened.
+    bool WriteLog(const std::string& text, char level);
+
+    struct LogLine {
+        std::string text;
+        char level = 0;
+    };
 
     bool debug;
     int pageId;
     Q6DCallback* callback;
     Ptr<KESL::Q6D::Solution> solution;
     Ptr<KESL::Q6D::Report> report;
-    std::string lineText;
-    char lineLevel = 0;
     std::string pictureName;
     int pictureWidth = 0;
     int pictureHeight = 0;
@@ -116,10 +143,30 @@ protected:
 
 private:
     // Runs part on the window thread while the worker waits; held while
-    // paused, dropped once detached.
+    // paused, dropped (false) once detached.
     template <class Part>
-    void Deliver(Part part);
+    bool Deliver(Part part);
     void WaitGate();
+    // Worker thread, at every report: waits while paused, throws when
+    // stopped; one load while neither.
+    void PassGate()
+    {
+        if (attention_.load(std::memory_order_acquire)) {
+            WaitGate();
+            CheckTerminated();
+        }
+    }
+    // Worker thread: keeps a line for the window thread; a long backlog is
+    // shown before the worker goes on.
+    void KeepLine(const std::string& line, char level);
+    // Worker thread: everything kept is shown before a blocking report.
+    void Flush();
+    // Window thread: shows what was kept, unless held; stops where a
+    // receiver pauses in the middle of the lines.
+    void Show();
+    bool Held() const;
+    bool NothingToShow();
+    void WriteLines(const std::vector<LogLine>& lines);
     // Throws Q6DTerminated when stopped, unless the run is unwinding.
     void CheckTerminated();
     // The closing element of the log, with the termination check off; the
@@ -133,6 +180,26 @@ private:
     bool paused_ = false;
     bool stopped_ = false;
     bool attached_ = true;
+    bool held_ = false;
+    // paused, stopped or detached: the worker takes the slow way at its gate
+    std::atomic<bool> attention_{false};
     // the end of a run: reports are still delivered, but never throw
     bool unwinding_ = false;
+
+    // Latest percent and depth of the worker's reports; kNone before any.
+    static constexpr int kNone = INT_MIN;
+    std::atomic<int> progress_{kNone};
+    std::atomic<int> depth_{kNone};
+    // Lines other than errors are kept (log file or debug level).
+    bool keepLines_ = false;
+    std::mutex linesMutex_;
+    std::vector<LogLine> kept_;
+
+    // Window thread: the batch being shown and what the receiver has.
+    std::vector<LogLine> batch_;
+    std::size_t batchNext_ = 0;
+    int shownProgress_ = kNone;
+    int shownDepth_ = kNone;
+    bool showing_ = false;
+    QTimer* showTimer_ = nullptr;
 };

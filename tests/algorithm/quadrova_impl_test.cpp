@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algorithm/driver_doubles.h"
+#include "managers/block_combiner_um.h"
 #include "managers/pack_manager_criteria.h"
 #include "managers/pack_manager_wagon.h"
 #include "model/axles.h"
@@ -299,6 +300,33 @@ TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
                                              "PCK=0.500000",  "PCK-V=0.500000", "PCK-V=0.250000"};
     EXPECT_EQ(d.log->parts, stages);
     EXPECT_EQ(d.layers->restored, 2);
+}
+
+// With multi-combination on, combining is the long stage: it gets most of
+// the progress bar and the other stages keep their proportions.
+TEST(QuadrovaImplTask, CombiningGetsMostOfTheBarWhenItCombinesBlocksOfBlocks)
+{
+    struct Case {
+        ULong maxIter;
+        std::vector<std::string> stages;
+    };
+    const Case cases[] = {
+        {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.200000", "PCK=0.500000"}},
+        {3, {"CMB=0.800000", "PLN-Q=0.025000", "ADD=0.050000", "PCK=0.125000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxIter);
+        Driver d;
+        Ptr<BlockCombinerUM> combiner(new BlockCombinerUM);
+        combiner->SetMaxIter(c.maxIter);
+        d.core->block_combiner = Ptr<IBlockCombiner>(combiner.get());
+        ASSERT_TRUE(d.Pack(ListOf({Unit("A", 4)}), Fleet({Truck("T", 1)})));
+        std::vector<std::string> stages;
+        for (const std::string& part : d.log->parts)
+            for (const char* name : {"CMB=", "PLN-Q=", "ADD=", "PCK="})
+                if (part.rfind(name, 0) == 0) stages.push_back(part);
+        EXPECT_EQ(stages, c.stages);
+    }
 }
 
 TEST(QuadrovaImplTask, EmptyPassIsDroppedAndTheNextVehicleTried)

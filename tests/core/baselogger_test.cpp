@@ -68,6 +68,34 @@ TEST(BaseLogger, NestedProceduresAddUpToOverallProgress)
     EXPECT_TRUE(l->log.empty());  // progress goes into the prefix, not onto lines
 }
 
+// A step measured by its budget: the floor holds the figure up while the
+// steps inside report less, and goes with its procedure.
+TEST(BaseLogger, ProgressFloorHoldsWhileItsProcedureIsOpen)
+{
+    Ptr<LineLogger> l(new LineLogger);
+    l->ProcStart("run", 0.5);
+    l->ProcStart("combine", 0.8);      // 0 .. 0.4 overall
+    l->ProcStart("pass", 0.1);         // 0 .. 0.04
+    l->ProgressFloor(2, 0.5);          // half of combine: 0.2
+    l->Progress(0.5);                  // the pass says 0.02
+    EXPECT_NEAR(l->GetProgress(), 0.2, 1e-12);
+    l->ProcFinish();
+    l->Progress(0.75);                 // beyond the floor: 0.3
+    EXPECT_NEAR(l->GetProgress(), 0.3, 1e-12);
+    l->ProgressFloor(2, 0.6);          // below what is shown: no step back
+    l->Progress(0.75);
+    EXPECT_NEAR(l->GetProgress(), 0.3, 1e-12);
+    l->ProgressFloor(5, 1.0);          // no such procedure
+    l->ProgressFloor(2, 2.0);          // at most the whole procedure
+    l->Progress(0.0);
+    EXPECT_NEAR(l->GetProgress(), 0.4, 1e-12);
+    l->ProcFinish();
+    // combine is done: its floor goes with it.
+    l->Progress(0.9);
+    EXPECT_NEAR(l->GetProgress(), 0.45, 1e-12);
+    l->ProcFinish();
+}
+
 TEST(BaseLogger, ZeroPartProcedureKeepsLaterProgressRight)
 {
     Ptr<LineLogger> l(new LineLogger);

@@ -242,13 +242,15 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         m + "COMB-M-ITER: Start iteration 0, sz=2 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin,  // A under B
         p1,
+        fin,
         m + "COMB-M-ITER: Finish iteration 0, sz=1 (time = 0)",
-        fin, half,
+        half,
         "S:Q6D_CombineItemMI",
         m + "COMB-M-ITER: Start iteration 1, sz=1 (time = 0)",
         p1,  // B has nothing after it
+        fin,
         m + "COMB-M-ITER: Finish iteration 1, sz=1 (time = 0)",
-        fin, p1,
+        p1,
         m + "COMB-M: Finish FIRST PART of iteration 1, sz=1 (time = 0)",
         fin, "P:0.250000",
         "S:Q6D_CombineItemM_2",
@@ -256,13 +258,15 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         "S:Q6D_CombineItemM2",
         m + "COMB-M: Start iteration 0, sz1=2, sz2=1 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin, p1,
+        fin,
         m + "COMB-M: Finish iteration 0, res size=0  (time = 0)",
-        fin, half,
+        half,
         "S:Q6D_CombineItemM2",
         m + "COMB-M: Start iteration 1, sz1=2, sz2=1 (time = 0)",
         "S:Q6D_CombineItemM_iter", p1, fin, p1,
+        fin,
         m + "COMB-M: Finish iteration 1, res size=0  (time = 0)",
-        fin, p1,
+        p1,
         "M:Q6D_CombineItemListM2_f:COMB-M: Finish 2-list-multi-combine. Start-size=(2 and 1), Result-size=0.",
         m + "COMB-M: Finish SCOND PART of iteration 1, sz=0 (time = 0)",
         fin, half,
@@ -273,13 +277,17 @@ TEST(PairCombinerTest, LinesAndProceduresOfASmallList)
         "S:Q6D_CombineItemMI",
         m + "COMB-M-ITER: Start iteration 0, sz=1 (time = 0)",
         p1,
+        fin,
         m + "COMB-M-ITER: Finish iteration 0, sz=0 (time = 0)",
-        fin, p1,
+        p1,
         m + "COMB-M: Finish FIRST PART of iteration 2, sz=0 (time = 0)",
         fin, p1,
         "M:Q6D_CombineItemListM_f:COMB-M: Finish multi-combine. Start-size=2, Result-size=1."};
     EXPECT_EQ(f.log->calls, expected);
-    EXPECT_EQ(f.log->parts, (std::vector<double>{0.25, 0.5, 0.5, 0.5, 0.25, 0.5, 1.0, 0.5, 1.0, 0.125, 1.0}));
+    // The passes take a quarter of the iteration's share each, the merges
+    // after them the other two; a pairing takes half of its item's share,
+    // the merge that follows it the other half.
+    EXPECT_EQ(f.log->parts, (std::vector<double>{0.125, 0.25, 0.5, 0.25, 0.125, 0.25, 1.0, 0.25, 1.0, 0.0625, 0.5}));
     EXPECT_TRUE(RunClosed(*f.combiner));
 }
 
@@ -343,6 +351,32 @@ TEST(PairCombinerTest, SameItemAcrossTheJoint)
     EXPECT_TRUE(f.Combine(column, ListOf({a}), 1)->empty());
     EXPECT_EQ(f.built, 0u);
     EXPECT_FALSE(f.Combine(column, ListOf({b}), 1)->empty());
+}
+
+// A long merge is a level of its own: its progress moves from its start to
+// its end as the entries arrive, instead of standing at one figure.
+TEST(PairCombinerTest, ALongMergeMovesItsProgressAcrossItsRange)
+{
+    Ptr<Item3dImpl> a = Item(1200, 800, 10, 1000);
+    // Columns of different heights: none stands for another.
+    const auto columns = [&](int from, int to) {
+        ItemList::Entries blocks;
+        for (int n = from; n < to; ++n) blocks.push_back(Ptr<IItem>(new Block3dU(a, 1, 1, static_cast<ULong>(n))));
+        return blocks;
+    };
+    for (const bool range : {true, false}) {
+        SCOPED_TRACE(range ? "a range" : "one figure");
+        Fixture f;
+        ItemList::Entries r = columns(2, 302), x = columns(302, 306);
+        // Each new column is compared with all 300: a beat on each.
+        EXPECT_EQ(range ? f.combiner->MergeBlocks(r, x, 0.2, 0.6) : f.combiner->MergeBlocks(r, x, 0.2), 4u);
+        std::vector<std::string> beats;
+        for (const std::string& c : f.log->calls)
+            if (c.rfind("P:", 0) == 0) beats.push_back(c);
+        const std::vector<std::string> moving = {"P:0.300000", "P:0.400000", "P:0.500000", "P:0.600000"};
+        const std::vector<std::string> standing(4, "P:0.200000");
+        EXPECT_EQ(beats, range ? moving : standing);
+    }
 }
 
 TEST(PairCombinerTest, MergeKeepsTheSimplerOfEquivalentBlocks)

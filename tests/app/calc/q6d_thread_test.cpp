@@ -148,6 +148,37 @@ Ptr<Solution> NewCalculation(const Ptr<Objective>& job)
     return calc;
 }
 
+// The last percent and depth a receiver of every single report would have
+// been shown: the worker's logger, recording instead of forwarding.
+struct LastReports {
+    int percent = -1;
+    int depth = -1;
+};
+class LastReportsLogger final : public XmlLogger {
+public:
+    LastReports last;
+    void Progress(double part) override
+    {
+        XmlLogger::Progress(part);
+        last.percent = static_cast<int>(GetProgress() * 100.0);
+        last.depth = static_cast<int>(Depth());
+    }
+    void WriteLog(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+    void WriteWarning(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+    void WriteError(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+};
+LastReports LastReportsOf(const Ptr<Objective>& job)
+{
+    const Ptr<Solution> calc = NewCalculation(job);
+    const Ptr<LastReportsLogger> logger(new LastReportsLogger);
+    logger->Open(true, false, false);
+    calc->SetLogger(Ptr<ILogger>(logger.get()));
+    calc->Calculate();
+    calc->SetLogger(Ptr<ILogger>());
+    logger->Close(true, false, false);
+    return logger->last;
+}
+
 // A worker and what its end handler saw.
 struct Worker {
     TQ6DThread* thread = nullptr;
@@ -206,28 +237,24 @@ TEST_F(Q6DThreadTest, CalculationReportsInOrderAndHandsOverItsSolution)
     EXPECT_EQ(rec.events.back().value, kQ6DPageId);
     EXPECT_EQ(rec.Count("result"), 1u);
     EXPECT_EQ(rec.Count("cancelled"), 0u);
-    int maxPercent = -1;
-    for (size_t i = 0; i + 1 < rec.events.size(); ++i) {
-        const Event& e = rec.events[i];
+    int maxPercent = -1, lastPercent = -1, lastDepth = -1;
+    for (const Event& e : rec.events) {
         if (e.kind == "line") {
-            ASSERT_GT(i, 0u);
-            EXPECT_EQ(rec.events[i - 1].kind, "depth") << i;
             EXPECT_FALSE(e.text.empty());
             EXPECT_GE(e.value, 0);
             EXPECT_LE(e.value, 2);
         }
         if (e.kind == "progress") {
-            EXPECT_EQ(rec.events[i + 1].kind, "depth") << i;
             maxPercent = std::max(maxPercent, e.value);
+            lastPercent = e.value;
         }
-        if (e.kind == "depth") {
-            const std::string& next = rec.events[i + 1].kind;
-            const bool afterProgress = i > 0 && rec.events[i - 1].kind == "progress";
-            EXPECT_TRUE(next == "line" || afterProgress) << i;
-        }
+        if (e.kind == "depth") lastDepth = e.value;
     }
     EXPECT_EQ(maxPercent, 100);
-    EXPECT_GT(rec.Count("progress"), 2u);
+    // What a receiver of every report would have been shown last.
+    const LastReports last = LastReportsOf(job);
+    EXPECT_EQ(lastPercent, last.percent);
+    EXPECT_EQ(lastDepth, last.depth);
 
     // Handed over without being destroyed; the page's Ptr keeps it.
     ASSERT_TRUE(rec.solution);
@@ -282,8 +309,11 @@ TEST_F(Q6DThreadTest, LogFileLiesInTheLogFolderOrNowhere)
         rec.logName = QString::fromUtf8(c.name);
         std::unique_ptr<Worker> run = Launch(&rec, Ptr<Solution>(new Solution));
         ASSERT_TRUE(WaitEnd(*run));
-        // The page gets its lines whether a file is written or not.
-        EXPECT_GE(rec.Lines().size(), 3u);
+        // Without a file (and without a debug level) nobody wants the lines.
+        if (c.file)
+            EXPECT_GE(rec.Lines().size(), 3u);
+        else
+            EXPECT_TRUE(rec.Lines().empty());
         EXPECT_EQ(rec.Count("result"), 1u);
         EXPECT_FALSE(QFile::exists(UserDataFolder() + "/../x.log"));
         if (!c.folder) {
@@ -303,6 +333,44 @@ TEST_F(Q6DThreadTest, LogFileLiesInTheLogFolderOrNowhere)
         EXPECT_EQ(FileLines(LogFolder() + "/" + c.file), rec.Lines());
     }
     umask(oldMask);
+}
+
+// A section that fails as no engine code should.
+class BrokenReport : public Report {
+public:
+    std::string GetValue(const std::string&) override { throw std::runtime_error("broken section"); }
+};
+
+// Lines are kept for the page only while a log file or a debug level wants
+// them; an error always reaches it (the progress frame shows it after the run).
+TEST_F(Q6DThreadTest, LinesReachThePageForALogFileOrADebugLevelErrorsAlways)
+{
+    struct Case {
+        const char* what;
+        bool folder;
+        int debugLevel;
+        bool lines;
+    };
+    const Case cases[] = {
+        {"log file", true, 0, true},
+        {"debug level", false, 1, true},
+        {"neither", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeLogFolder(c.folder);
+        Recorder rec;
+        rec.logName = QStringLiteral("wanted");
+        std::unique_ptr<Worker> run =
+            Launch(&rec, Ptr<Solution>(new Solution), Ptr<Report>(new BrokenReport), c.debugLevel);
+        ASSERT_TRUE(WaitEnd(*run));
+        size_t errors = 0;
+        for (const Event& e : rec.events)
+            if (e.kind == "line" && e.value == q6dLogError) ++errors;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(rec.Lines().size() > errors, c.lines);
+        EXPECT_EQ(rec.events.back().kind, "result");
+    }
 }
 
 TEST_F(Q6DThreadTest, PausedRightAfterStartNothingArrivesUntilResumed)
@@ -335,6 +403,8 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
         Recorder rec;
         rec.logName = QStringLiteral("stopped");
         Ptr<Objective> job = SmallJob();
+        // Long enough to be stopped in the middle.
+        ASSERT_TRUE(job->SetSpeed(2));
         Ptr<Solution> calc = NewCalculation(job);
         Solution* sol = calc.get();
         std::unique_ptr<Worker> run = Launch(&rec, calc);
@@ -344,7 +414,7 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
         size_t atStop = 0;
         bool paused = false;
         rec.hook = [&](Recorder& r) {
-            if (r.Count("progress") != 3 || atStop || paused) return;
+            if (r.Count("line") != 3 || atStop || paused) return;
             if (pausedFirst) {
                 paused = true;
                 run->thread->Pause();
@@ -367,11 +437,13 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
         EXPECT_EQ(rec.Count("cancelled"), 1u);
         EXPECT_EQ(rec.Count("result"), 0u);
         EXPECT_EQ(rec.events.back().kind, "cancelled");
-        // The report in hand is delivered, then the run unwinds: only the
-        // lines of the unwinding follow.
+        // What the worker kept is shown, then the run unwinds: nothing but
+        // lines, progress and depth follow, and never a result.
         ASSERT_GT(atStop, 0u);
         for (size_t i = atStop; i + 1 < rec.events.size(); ++i)
-            EXPECT_TRUE(rec.events[i].kind == "depth" || rec.events[i].kind == "line") << i;
+            EXPECT_TRUE(rec.events[i].kind == "depth" || rec.events[i].kind == "line" ||
+                        rec.events[i].kind == "progress")
+                << i;
         const QString path = TQ6DThread::LogFilePath(rec.logName);
         EXPECT_EQ(FileLines(path), rec.Lines());
         EXPECT_EQ(rec.Lines().back(), "</kesl_log>");
@@ -383,12 +455,19 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
 TEST_F(Q6DThreadTest, DetachedReceiverGetsNothingMore)
 {
     auto rec = std::make_unique<Recorder>();
-    bool reached = false;
-    rec->hook = [&](Recorder& r) { reached = reached || r.Count("progress") >= 2; };
+    rec->logName = QStringLiteral("detached");
+    std::unique_ptr<Worker> run;
+    bool detached = false;
+    // In the middle of a batch of lines.
+    rec->hook = [&](Recorder& r) {
+        if (detached || r.Count("line") < 1) return;
+        detached = true;
+        run->thread->Detach();
+    };
     Ptr<Objective> job = SmallJob();
-    std::unique_ptr<Worker> run = Launch(rec.get(), NewCalculation(job));
-    ASSERT_TRUE(WaitUntil([&] { return reached; }));
-    run->thread->Detach();
+    run = Launch(rec.get(), NewCalculation(job));
+    ASSERT_TRUE(WaitUntil([&] { return detached; }));
+    EXPECT_EQ(rec->Count("line"), 1u);
     rec.reset();  // the sanitizer catches any later report
     ASSERT_TRUE(WaitEnd(*run));
     EXPECT_EQ(run->runState, q6dStateFinished);
@@ -421,12 +500,6 @@ TEST_F(Q6DThreadTest, NoSolutionEndsAtOnceWithANullResult)
     EXPECT_FALSE(QFile::exists(TQ6DThread::LogFilePath(rec.logName)));
     EXPECT_EQ(run->runState, q6dStateFinished);
 }
-
-// A section that fails as no engine code should.
-class BrokenReport : public Report {
-public:
-    std::string GetValue(const std::string&) override { throw std::runtime_error("broken section"); }
-};
 
 TEST_F(Q6DThreadTest, OtherExceptionArrivesAsAnErrorAndEndsTheRun)
 {
@@ -493,7 +566,7 @@ TEST_F(Q6DThreadTest, ReportBuildsFromACopyAndAsksForItsPictures)
     EXPECT_EQ(packed->status_value, Solution::kPacked);
 }
 
-// A worker whose depth reports show the logger's settings.
+// A worker that shows the settings of the logger it made.
 class SettingsProbe : public TQ6DThread {
 public:
     using TQ6DThread::TQ6DThread;
@@ -502,14 +575,12 @@ public:
     bool showTime = true;
 
 protected:
-    void SyncDepth() override
+    void MakeLogger(bool lines) override
     {
-        if (logger) {
-            depthLimit = logger->GetDepthLimit();
-            prefixMode = logger->GetPrefixMode();
-            showTime = logger->GetShowTime();
-        }
-        TQ6DThread::SyncDepth();
+        TQ6DThread::MakeLogger(lines);
+        depthLimit = logger->GetDepthLimit();
+        prefixMode = logger->GetPrefixMode();
+        showTime = logger->GetShowTime();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -109,10 +110,12 @@ public:
     FakeHost() { SetCalcHost(this); }
     ~FakeHost() { SetCalcHost(nullptr); }
     bool server = false;
+    // With a debug level every line reaches the owner.
+    std::int32_t debugLevel = 0;
     std::vector<Alert> alerts;
 
     bool ServerToggled() override { return server; }
-    std::int32_t CalcDebugLevel() override { return 0; }
+    std::int32_t CalcDebugLevel() override { return debugLevel; }
     std::int32_t CalcAlert(const std::string& key, const std::string& text, std::int32_t type) override
     {
         alerts.push_back({key, text, type});
@@ -167,6 +170,7 @@ protected:
 
 TEST_F(FrameThrTest, RunsToTheEndAndHandsTheResultToTheOwner)
 {
+    host.debugLevel = 1;
     page.resize(451, 304);
     page.show();
     std::unique_ptr<TFrameThr> frame = MakeFrame();
@@ -191,6 +195,9 @@ TEST_F(FrameThrTest, RunsToTheEndAndHandsTheResultToTheOwner)
 
 TEST_F(FrameThrTest, PauseHoldsPlayContinuesStopEndsCancelled)
 {
+    host.debugLevel = 1;
+    // Long enough to be stopped in the middle.
+    ASSERT_TRUE(job->SetSpeed(2));
     std::unique_ptr<TFrameThr> frame = MakeFrame();
     frame->timerUpdate->SetEnabled(false);
     owner.onLine = [&] {
@@ -222,8 +229,138 @@ TEST_F(FrameThrTest, PauseHoldsPlayContinuesStopEndsCancelled)
     EXPECT_TRUE(runner.shown.empty());
 }
 
+// The last percent and depth a receiver of every single report would have
+// been shown: the worker's logger, recording instead of forwarding.
+struct LastReports {
+    int percent = -1;
+    int depth = -1;
+};
+class LastReportsLogger final : public XmlLogger {
+public:
+    LastReports last;
+    void Progress(double part) override
+    {
+        XmlLogger::Progress(part);
+        last.percent = static_cast<int>(GetProgress() * 100.0);
+        last.depth = static_cast<int>(Depth());
+    }
+    void WriteLog(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+    void WriteWarning(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+    void WriteError(const std::string&) override { last.depth = static_cast<int>(Depth()); }
+};
+
+// The frame as the worker's receiver, counting every report that reaches it.
+class CountingFrame final : public TFrameThr {
+public:
+    using TFrameThr::TFrameThr;
+    int reports = 0;
+    int OnProgress(int percent, int pageId) override
+    {
+        ++reports;
+        return TFrameThr::OnProgress(percent, pageId);
+    }
+    void OnDepth(int value, int pageId) override
+    {
+        ++reports;
+        TFrameThr::OnDepth(value, pageId);
+    }
+    void OnLogLine(const std::string& line, char level) override
+    {
+        ++reports;
+        TFrameThr::OnLogLine(line, level);
+    }
+};
+
+// The bound holds for the optimised program; the sanitizers slow the engine
+// between two reports several times over.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kActMs = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kActMs = 500;
+#else
+constexpr qint64 kActMs = 50;
+#endif
+#else
+constexpr qint64 kActMs = 50;
+#endif
+
+// The user's Pause, Play and the page's Stop on a real worker; then a whole
+// run, after which the bars show what the last report said.
+TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
+{
+    host.debugLevel = 1;
+    page.resize(451, 304);
+    page.show();
+    ASSERT_TRUE(job->SetSpeed(2));
+    auto frame = std::make_unique<CountingFrame>(&page, &owner);
+    owner.frame = frame.get();
+    owner.Start(NewCalculation().get(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frame->reports > 0 && frame->progress > 0; }));
+
+    QElapsedTimer clock;
+    clock.start();
+    frame->btnPause->click();
+    EXPECT_EQ(owner.state, q6dStatePaused);
+    // Held is no event: looked at every millisecond, events processed between.
+    while (!frame->thread->IsHeld() && clock.elapsed() < kHangMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(frame->thread->IsHeld());
+    const qint64 pausedMs = clock.elapsed();
+    std::cout << "pause held the worker after " << pausedMs << " ms" << std::endl;
+    EXPECT_LE(pausedMs, kActMs);
+    const int held = frame->reports;
+    const size_t lines = owner.lines.size();
+    QTest::qWait(400);
+    EXPECT_EQ(frame->reports, held);
+    EXPECT_EQ(owner.lines.size(), lines);
+    EXPECT_TRUE(frame->thread->IsHeld());
+
+    frame->btnPlay->click();
+    EXPECT_EQ(owner.state, q6dStateRunning);
+    ASSERT_TRUE(WaitUntil([&] { return frame->reports > held; }));
+    EXPECT_FALSE(frame->thread->IsHeld());
+
+    clock.restart();
+    owner.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !frame->thread; }));
+    const qint64 stoppedMs = clock.elapsed();
+    std::cout << "stop ended the worker after " << stoppedMs << " ms" << std::endl;
+    EXPECT_LE(stoppedMs, kActMs);
+    EXPECT_EQ(owner.state, q6dStateCancelled);
+
+    // A whole run of the quick task.
+    ASSERT_TRUE(job->SetSpeed(0));
+    const Ptr<Solution> reference = NewCalculation();
+    const Ptr<LastReportsLogger> logger(new LastReportsLogger);
+    logger->Open(true, false, false);
+    reference->SetLogger(Ptr<ILogger>(logger.get()));
+    reference->Calculate();
+    reference->SetLogger(Ptr<ILogger>());
+    logger->Close(true, false, false);
+    ASSERT_EQ(logger->last.percent, 100);
+
+    auto second = std::make_unique<CountingFrame>(&page, &owner);
+    owner.frame = second.get();
+    owner.state = q6dStateNew;
+    owner.Start(NewCalculation().get(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !second->thread; }));
+    EXPECT_EQ(owner.state, q6dStateFinished);
+    EXPECT_EQ(second->progress, logger->last.percent);
+    EXPECT_EQ(second->depth, logger->last.depth);
+    second->timerUpdateTimer(second->timerUpdate);
+    EXPECT_EQ(second->pbarProgress->Position(), logger->last.percent);
+    EXPECT_EQ(second->pbarDeep->Position(), logger->last.depth);
+    EXPECT_EQ(owner.progress.back(), std::make_pair(logger->last.percent, kQ6DPageId));
+    EXPECT_EQ(owner.depths.back(), std::make_pair(logger->last.depth, kQ6DPageId));
+}
+
 TEST_F(FrameThrTest, DestroyedWhileRunningNothingArrivesAfterwards)
 {
+    host.debugLevel = 1;
+    ASSERT_TRUE(job->SetSpeed(2));
     std::unique_ptr<TFrameThr> frame = MakeFrame();
     owner.Start(NewCalculation().get(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return owner.lines.size() >= 3; }));
@@ -490,12 +627,14 @@ TEST_F(FrameThrTest, TranslationHooksNameTheContainerAndSetTheCharset)
 
 TEST_F(FrameThrTest, PictureOfAPausedCalculation)
 {
+    host.debugLevel = 1;
+    ASSERT_TRUE(job->SetSpeed(1));
     page.resize(451, 304);
     page.show();
     std::unique_ptr<TFrameThr> frame = MakeFrame();
     frame->timerUpdate->SetEnabled(false);
     owner.onLine = [&] {
-        if (owner.state == q6dStateRunning && frame->progress >= 50 && frame->depth > 0)
+        if (owner.state == q6dStateRunning && frame->progress >= 10 && frame->depth > 0)
             frame->btnPauseClick(nullptr);
     };
     owner.Start(NewCalculation().get(), nullptr);
