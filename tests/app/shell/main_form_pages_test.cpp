@@ -8,6 +8,7 @@
 #include "app/calc/q6d_thread.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/registry.h"
+#include "app/platform/timer.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/shell/grid_mng_maker.h"
 #include "app/solution/sol_frame.h"
@@ -164,6 +165,8 @@ TEST(MainFormRun, RunCalculatesTheTaskOnANewPageOfTheWindow)
     CleanSettings clean;
     ScriptedModal modal;
     TMainForm form;
+    // The start's own run would replace the task with the default one.
+    form.timerInit->SetEnabled(false);
     TAlertForm alerts{form.langs, &form.ilistMain};
     FillTask(*form.job, Vehicles::container);
     form.LoadGridsFromTask();
