@@ -32,6 +32,7 @@
 #include "app/platform/timer.h"
 #include "core/method.h"
 #include "core/xmllogger.h"
+#include "support/last_reports.h"
 #include "job/objective.h"
 #include "support/scripted_modal.h"
 #include "support/event_wait.h"
@@ -229,25 +230,6 @@ TEST_F(FrameThrTest, PauseHoldsPlayContinuesStopEndsCancelled)
     EXPECT_TRUE(runner.shown.empty());
 }
 
-// The last percent and depth a receiver of every single report would have
-// been shown: the worker's logger, recording instead of forwarding.
-struct LastReports {
-    int percent = -1;
-    int depth = -1;
-};
-class LastReportsLogger final : public XmlLogger {
-public:
-    LastReports last;
-    void Progress(double part) override
-    {
-        XmlLogger::Progress(part);
-        last.percent = static_cast<int>(GetProgress() * 100.0);
-        last.depth = static_cast<int>(Depth());
-    }
-    void WriteLog(const std::string&) override { last.depth = static_cast<int>(Depth()); }
-    void WriteWarning(const std::string&) override { last.depth = static_cast<int>(Depth()); }
-    void WriteError(const std::string&) override { last.depth = static_cast<int>(Depth()); }
-};
 
 // The frame as the worker's receiver, counting every report that reaches it.
 class CountingFrame final : public TFrameThr {
