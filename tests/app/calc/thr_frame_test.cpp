@@ -610,7 +610,7 @@ TEST_F(FrameThrTest, TranslationHooksNameTheContainerAndSetTheCharset)
 TEST_F(FrameThrTest, PictureOfAPausedCalculation)
 {
     host.debugLevel = 1;
-    ASSERT_TRUE(job->SetSpeed(1));
+    ASSERT_TRUE(job->SetSpeed(2));
     page.resize(451, 304);
     page.show();
     std::unique_ptr<TFrameThr> frame = MakeFrame();
