@@ -34,6 +34,7 @@
 
 #include "br_checks.h"
 #include "br_instances.h"
+#include "br_items.h"
 #include "core/method.h"
 #include "core/types.h"
 #include "engine/init.h"
@@ -134,25 +135,6 @@ bool ParseOptions(int argc, char** argv, Options& o)
         }
     }
     return true;
-}
-
-// Type i of the problem becomes item "i"; a flag allows both faces across
-// its dimension as the bottom.
-Ptr<ItemList> Items(const Problem& p)
-{
-    Ptr<ItemList> items(new ItemList);
-    for (size_t i = 0; i < p.types.size(); ++i) {
-        const brbench::BoxType& t = p.types[i];
-        Ptr<Item3dImpl> item(new Item3dImpl(std::to_string(i), static_cast<ULong>(t.size[0]),
-                                            static_cast<ULong>(t.size[1]), static_cast<ULong>(t.size[2]),
-                                            static_cast<ULong>(t.quantity), 0x808080, 1.0));
-        UShort mask = 0;
-        for (int a = 0; a < 3; ++a)
-            if (t.vertical[a]) mask = static_cast<UShort>(mask | (3u << (2 * a)));
-        item->bottom_value = mask;
-        items->push_back(Ptr<IItem>(item.get()));
-    }
-    return items;
 }
 
 void Collect(const IPackedSet& set, const Problem& p, std::vector<Placement>& out)
@@ -289,7 +271,7 @@ private:
 Outcome Pack(const Problem& p, const Options& o, int speed)
 {
     Outcome r;
-    const Ptr<ItemList> items = Items(p);
+    const Ptr<ItemList> items = brbench::Items(p);
     const Ptr<IVehicle> container(new Vehicle("container", static_cast<ULong>(p.container[0]),
                                               static_cast<ULong>(p.container[1]),
                                               static_cast<ULong>(p.container[2]), 1, -1.0));

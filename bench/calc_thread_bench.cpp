@@ -33,6 +33,7 @@
 
 #include "app/calc/q6d_thread.h"
 #include "br_instances.h"
+#include "br_items.h"
 #include "core/method.h"
 #include "engine/init.h"
 #include "job/objective.h"
@@ -195,17 +196,8 @@ std::uint64_t Digest(Solution& sol)
 Ptr<Objective> BrTask(const brbench::Problem& p)
 {
     const Ptr<Objective> job(new Objective);
-    for (std::size_t i = 0; i < p.types.size(); ++i) {
-        const brbench::BoxType& t = p.types[i];
-        Ptr<Item3dImpl> item(new Item3dImpl(std::to_string(i), static_cast<ULong>(t.size[0]),
-                                            static_cast<ULong>(t.size[1]), static_cast<ULong>(t.size[2]),
-                                            static_cast<ULong>(t.quantity), 0x808080, 1.0));
-        UShort mask = 0;
-        for (int a = 0; a < 3; ++a)
-            if (t.vertical[a]) mask = static_cast<UShort>(mask | (3u << (2 * a)));
-        item->bottom_value = mask;
-        job->GetItems()->push_back(Ptr<IItem>(item.get()));
-    }
+    const Ptr<ItemList> items = brbench::Items(p);
+    job->GetItems()->splice(job->GetItems()->end(), *items);
     job->GetVehicles()->push_back(Ptr<IVehicle>(new Vehicle("container", static_cast<ULong>(p.container[0]),
                                                             static_cast<ULong>(p.container[1]),
                                                             static_cast<ULong>(p.container[2]), 1, -1.0)));
