@@ -356,8 +356,7 @@ TEST_F(WindowLibraryTest, TheStepsPageOpensOnTheFirstStepAndTheStyleMenusCheckTh
     sol->pagerSol->SetActivePageIndex(sol->pageSolSteps->PageIndex());
     QCoreApplication::processEvents();
     const QString steps = sol->htmlSolSteps->toPlainText();
-    std::cout << "steps page: " << steps.toStdString() << std::endl;
-    EXPECT_FALSE(steps.trimmed().isEmpty());
+    EXPECT_TRUE(steps.contains(QStringLiteral("Step 1: "))) << steps.toStdString();
     ASSERT_NO_FATAL_FAILURE(Picture("steps-page"));
 
     TMenuItem* menu = form.pmenuSStyle;
@@ -371,6 +370,8 @@ TEST_F(WindowLibraryTest, TheStepsPageOpensOnTheFirstStepAndTheStyleMenusCheckTh
     sol->toolSStyleLevel->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(checked(), QStringList{QStringLiteral("ss0")});
+    EXPECT_TRUE(menu->Items(1)->Shown()->font().bold());
+    EXPECT_FALSE(menu->Items(0)->Shown()->font().bold());
     const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/step-style-menu.png");
     EXPECT_TRUE(menu->Menu()->grab().save(picture, "PNG"));
     std::cout << "window picture: " << picture.toStdString() << std::endl;
@@ -415,7 +416,7 @@ TEST_F(WindowLibraryTest, TheBoxTreeKeepsItsWidthOnANewRunAndOnAPageOpenedFromAF
 }
 
 // Every title row and the first row below them, column by column: the
-// texts the column cuts, and those of them whose hint does not begin with
+// titles the column cuts, and the cut texts whose hint does not begin with
 // the whole text.
 void CollectCuts(const char* name, TGridView* view, std::vector<std::string>& cuts, std::vector<std::string>& unhinted)
 {
@@ -431,7 +432,8 @@ void CollectCuts(const char* name, TGridView* view, std::vector<std::string>& cu
             const std::string cut = std::string(name) + "[" + std::to_string(col) + "," + std::to_string(row) +
                                     "] \"" + TGridView::ScreenText(grid.Text(col, row)).toStdString() + "\" needs " +
                                     std::to_string(needs) + " has " + std::to_string(has);
-            cuts.push_back(cut);
+            if (row < grid.FixedRows()) cuts.push_back(cut);
+            std::cout << "cut: " << cut << std::endl;
             const QString whole = view->WholeText(col, row);
             if (whole.isEmpty() || !view->ToolTipAt(view->CellRect(col, row).center()).startsWith(whole))
                 unhinted.push_back(cut);
@@ -441,7 +443,7 @@ void CollectCuts(const char* name, TGridView* view, std::vector<std::string>& cu
 
 class ColumnWidths : public WindowLibraryTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ColumnWidths, TitlesAndFirstCellsOfTheTaskAndResultGridsFitInEnglishAndShowWholeInTheirHints)
+TEST_P(ColumnWidths, EnglishTitlesFitAndCutTitlesAndCellsShowWholeInTheirHints)
 {
     const std::string code = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(code));
@@ -458,9 +460,9 @@ TEST_P(ColumnWidths, TitlesAndFirstCellsOfTheTaskAndResultGridsFitInEnglishAndSh
         CollectCuts("gridSolTable", sol->gridSolTable, cuts, unhinted);
         CollectCuts("gridRestVeh", sol->gridRestVeh, cuts, unhinted);
         CollectCuts("gridRestItm", sol->gridRestItm, cuts, unhinted);
-        // The widths were made for the English texts in this font.
+        // The widths were made for the English titles in this font; names
+        // are the user's and may be longer.
         if (code == "en") EXPECT_EQ(cuts, std::vector<std::string>{});
-        for (const std::string& cut : cuts) std::cout << "cut: " << cut << std::endl;
         EXPECT_EQ(unhinted, std::vector<std::string>{});
     }
 }
