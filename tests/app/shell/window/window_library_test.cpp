@@ -462,7 +462,9 @@ TEST_P(ColumnWidths, EnglishTitlesFitAndCutTitlesAndCellsShowWholeInTheirHints)
         CollectCuts("gridRestItm", sol->gridRestItm, cuts, unhinted);
         // The widths were made for the English titles in this font; names
         // are the user's and may be longer.
-        if (code == "en") EXPECT_EQ(cuts, std::vector<std::string>{});
+        if (code == "en") {
+            EXPECT_EQ(cuts, std::vector<std::string>{});
+        }
         EXPECT_EQ(unhinted, std::vector<std::string>{});
     }
 }
