@@ -8,6 +8,7 @@
 // in both languages. A program
 // of its own: it starts from a fresh application, as a user's start does.
 #include "app/shell/main_form.h"
+#include "app/shell/program_start.h"
 
 #include "app/alerts/alert_form.h"
 #include "app/calc/q6d_thread.h"
@@ -413,6 +414,41 @@ TEST_F(WindowLibraryTest, TheBoxTreeKeepsItsWidthOnANewRunAndOnAPageOpenedFromAF
     TFrameSol* held = OpenExample("en", "drums");
     ASSERT_TRUE(held);
     EXPECT_EQ(shown(held), std::make_pair(set, set));
+}
+
+// Two starts of the program, one after the other, on one settings file: the
+// tree's width the first one closed with is the second one's first run's.
+TEST(WindowRestart, TheBoxTreeIsAsWideAsThePreviousStartLeftIt)
+{
+    CleanSettings clean;
+    ScriptedModal modal;
+    int set = 0;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::unique_ptr<TProgramWindows> program = CreateProgramWindows();
+        TMainForm& form = *program->mainForm;
+        form.timerInit->SetEnabled(false);
+        form.resize(1600, 1000);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.OpenExample(kExamples + "en/boxes.q6d");
+        ASSERT_TRUE(form.actRun->Execute());
+        TFrameSol* sol = form.FindFrameSol();
+        ASSERT_TRUE(sol && Settle([sol] { return sol->GetState() == q6dStateFinished; }));
+        sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());
+        QCoreApplication::processEvents();
+        if (start == 0) {
+            Drag(sol->splitter3dView, 120);
+            set = sol->pnlSol3dView->width();
+            // What closing does: the pages go, then the settings are written.
+            form.CloseResultPages();
+            form.SaveSettings();
+        } else {
+            EXPECT_EQ(sol->pnlSol3dView->width(), set);
+            form.CloseResultPages();
+        }
+        TQ6DThread::StopAll();
+    }
 }
 
 // Every title row and the first row below them, column by column: the
