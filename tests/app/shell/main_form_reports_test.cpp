@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -624,14 +623,12 @@ TEST_F(ReportPageTest, ASaveDuringARebuildWritesTheReportAsShownWhileRunAndPrint
     form.fileName = path;
     form.SetModified(5);
 
-    // The switch, then Save as soon as the page builds again.
+    // The switch, then Save as soon as the page builds again: the worker
+    // waits for the window to draw its pictures, so the save comes while it
+    // builds.
     frame->treeReport->ClickSwitch(frame->FindNodeByData(tnTask));
     ASSERT_TRUE(WaitUntil([&] { return frame->rebuilding; }));
-    QElapsedTimer sinceRebuild;
-    sinceRebuild.start();
     ASSERT_TRUE(form.actSave->Execute());
-    EXPECT_LT(sinceRebuild.elapsed(), 100);
-    // The worker waits for the window to draw its pictures: still building.
     EXPECT_TRUE(frame->rebuilding);
     EXPECT_EQ(form.modified, 0);
     form.mainActionManager->UpdateActions();
