@@ -61,7 +61,7 @@ inline long PdfInkPixels(const QString& file, int page)
 }
 
 // The texts on one page of a PDF file (from 1).
-std::string PdfPageText(const QString& file, int page)
+inline std::string PdfPageText(const QString& file, int page)
 {
     const QString number = QString::number(page);
     return RunTool(QStringLiteral("pdftotext"),
@@ -70,7 +70,7 @@ std::string PdfPageText(const QString& file, int page)
 }
 
 // The pictures drawn on one page of a PDF file (from 1).
-int PdfPagePictures(const QString& file, int page)
+inline int PdfPagePictures(const QString& file, int page)
 {
     const QString number = QString::number(page);
     const QString list = QString::fromUtf8(RunTool(

@@ -15,6 +15,7 @@
 #include "app/platform/menu.h"
 #include "app/solution/sol_frame.h"
 #include "support/event_wait.h"
+#include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
@@ -634,8 +635,22 @@ TEST_F(ReportPageTest, ASaveDuringARebuildWritesTheReportAsShownWhileRunAndPrint
     form.mainActionManager->UpdateActions();
     EXPECT_TRUE(form.actRun->isEnabled());
     EXPECT_TRUE(form.actPrintReport->isEnabled());
+    // Printed meanwhile: the report the page shows, without the task yet.
+    const QString pdf = QString::fromStdString(dir.Path() + "/during-rebuild.pdf");
+    modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+    ASSERT_TRUE(form.actPrintReport->Execute());
+    EXPECT_TRUE(frame->rebuilding);
+    const std::string printed = testsupport::PdfText(pdf);
+    EXPECT_NE(printed.find(kInfoMark), std::string::npos);
+    // The built-in task table prints its masses with six decimals.
+    constexpr const char* kTaskTableMark = ".000000";
+    EXPECT_EQ(printed.find(kTaskTableMark), std::string::npos);
     ASSERT_TRUE(WaitUntil([&] { return !frame->rebuilding; }));
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    const QString after = QString::fromStdString(dir.Path() + "/after-rebuild.pdf");
+    modal.printAnswers = {ScriptedPrint{std::nullopt, after}};
+    ASSERT_TRUE(form.actPrintReport->Execute());
+    EXPECT_NE(testsupport::PdfText(after).find(kTaskTableMark), std::string::npos);
 
     // Read again: the solution and its report, with the switch.
     const Ptr<Objective> reread(new Objective);
