@@ -113,7 +113,10 @@ struct Texts {
     const char* planesName;
     const char* restHeading;
     const char* tableHeading;
-    const char* restColumns;
+    // The titles of the task's and the rest's tables: the task grids'
+    // column texts.
+    const char* vehicleColumns;
+    const char* itemColumns;
 };
 
 const Texts kEnglish{"Report",
@@ -121,14 +124,18 @@ const Texts kEnglish{"Report",
                      "Steps by planes",
                      "Items not loaded",
                      "Loaded vehicles",
-                     "<th>No.</th><th>Item</th><th>Quantity</th><th>Length</th><th>Width</th><th>Height</th>"
+                     "<th>No.</th><th>Name</th><th>Kind</th><th>Quantity</th><th>Length</th><th>Width</th>"
+                     "<th>Height</th><th>Tonn.</th>",
+                     "<th>No.</th><th>Name</th><th>Quantity</th><th>Length</th><th>Width</th><th>Height</th>"
                      "<th>Mass</th>"};
 const Texts kRussianTexts{"Отчёт",
                           "Итоги и остаток",
                           "Шаги по плоскостям",
                           "Незагруженные грузы",
                           "Загруженный транспорт",
-                          "<th>№</th><th>Груз</th><th>Количество</th><th>Длина</th><th>Ширина</th><th>Высота</th>"
+                          "<th>№</th><th>Название</th><th>Вид</th><th>Количество</th><th>Длина</th><th>Ширина</th>"
+                          "<th>Высота</th><th>Грузоп.</th>",
+                          "<th>№</th><th>Название</th><th>Количество</th><th>Длина</th><th>Ширина</th><th>Высота</th>"
                           "<th>Масса</th>"};
 
 std::string Engine(const char* utf8) { return KESL::Utf8ToCp1251(utf8); }
@@ -162,6 +169,29 @@ bool Translate(Report& report, const Phrases& phrases)
     return all;
 }
 
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The vehicles and items of the task and of the rest under column titles,
+// their masses with the grids' three decimals.
+void TitleTaskTables(Report& report, const Texts& texts)
+{
+    for (const Ptr<KESL::Q6D::ReportTsk>& list : {report.tsk, report.rst}) {
+        if (!list) continue;
+        if (list->veh) {
+            list->veh->header = "<table width='100%'>\n<tr>" + Engine(texts.vehicleColumns) + "</tr>\n";
+            Replace(list->veh->report, "<%mass%>", "<%mass:.3f%>");
+        }
+        if (list->itm) {
+            list->itm->header = "<table width='100%'>\n<tr>" + Engine(texts.itemColumns) + "</tr>\n";
+            Replace(list->itm->report, "<%mass%>", "<%mass:.3f%>");
+        }
+    }
+}
+
 // The summary of the run, the table of loaded vehicles and the items left over.
 void MakeSummary(Report& report, const Texts& texts)
 {
@@ -175,7 +205,7 @@ void MakeSummary(Report& report, const Texts& texts)
     report.report = "<center><h1><%name%></h1></center>\n<%info%>\n<h2>" + Engine(texts.tableHeading) +
                     "</h2>\n<%table%>\n<h2>" + Engine(texts.restHeading) + "</h2>\n<%rest%>\n";
     report.rst->report = "<%items%>\n";
-    report.rst->itm->header = "<table width='100%' border='1'>\n<tr>" + Engine(texts.restColumns) + "</tr>\n";
+    report.rst->itm->header = "<table width='100%' border='1'>\n<tr>" + Engine(texts.itemColumns) + "</tr>\n";
 }
 
 // The loading steps plane by plane along the length.
@@ -210,6 +240,7 @@ bool WriteLanguage(const std::string& languages, const char* code, const Texts& 
     };
     const Ptr<Report> standard = fresh(), summary = fresh(), planes = fresh();
     if (!standard || !summary || !planes) return false;
+    for (const Ptr<Report>& report : {standard, summary, planes}) TitleTaskTables(*report, texts);
     MakeSummary(*summary, texts);
     MakePlanes(*planes);
     return Write(*standard, folder, texts.defaultName) && Write(*summary, folder, texts.summaryName) &&

@@ -230,6 +230,10 @@ void TFrameThr::Start(Solution* solution, Report* report)
         if (!CalcServerToggled() || rep) {
             thread = new TQ6DThread(this, kQ6DPageId, CalcDebugLevel());
             labOnServer->hide();
+            // A frame used again: the failure of its last run is not this one's.
+            lastError.clear();
+            serverError = SoapError();
+            progress = 0;
         }
         if (thread) {
             thread->SetJob(sol, rep);

@@ -251,10 +251,44 @@ std::unique_ptr<QTextDocument> THtmlView::PrintDocument(QPrinter& printer)
     QFont font = copy->defaultFont();
     font.setFamily(QStringLiteral("Times New Roman"));
     copy->setDefaultFont(font);
+    PointSizedFonts(*copy, logicalDpiY());
     copy->documentLayout()->setPaintDevice(&printer);
     copy->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     FitPictures(*copy, printer);
     return copy;
+}
+
+void THtmlView::PointSizedFonts(QTextDocument& copy, int screenDpi)
+{
+    // A pixel size stays so many pixels on any device, which at a printer's
+    // resolution is a speck: the sizes become the points they are on the
+    // screen the page was made for.
+    if (screenDpi <= 0) return;
+    const auto points = [screenDpi](int pixels) { return pixels * 72.0 / screenDpi; };
+    QFont font = copy.defaultFont();
+    if (font.pixelSize() > 0) {
+        font.setPointSizeF(points(font.pixelSize()));
+        copy.setDefaultFont(font);
+    }
+    // Gathered first: a new format splits and joins the fragments walked.
+    std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> sized;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().hasProperty(QTextFormat::FontPixelSize)) continue;
+            QTextCharFormat format = fragment.charFormat();
+            const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+            format.clearProperty(QTextFormat::FontPixelSize);
+            if (pixels > 0) format.setFontPointSize(points(pixels));
+            sized.push_back({{fragment.position(), fragment.length()}, format});
+        }
+    }
+    QTextCursor cursor(&copy);
+    for (const auto& [span, format] : sized) {
+        cursor.setPosition(span.first);
+        cursor.setPosition(span.first + span.second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
 }
 
 void THtmlView::FitPictures(QTextDocument& copy, const QPrinter& printer) const

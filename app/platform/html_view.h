@@ -74,6 +74,9 @@ public:
 private:
     // The layout of a copy of the page on the printer, set up for printing.
     std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
+    // The copy's pixel-sized fonts in the points they have on a screen of
+    // that resolution.
+    static void PointSizedFonts(QTextDocument& copy, int screenDpi);
     // The pictures of the printed copy within the page's share, and each
     // paragraph that holds one kept on one page.
     void FitPictures(QTextDocument& copy, const QPrinter& printer) const;

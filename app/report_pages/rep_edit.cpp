@@ -130,7 +130,6 @@ void TFrameRep::SetReportChanged()
 {
     if (IRepHost* host = RepHost()) host->RepModified(kReportChanged);
     changed = true;
-    editedSinceRead = true;
     ScheduleRebuild();
 }
 

@@ -393,6 +393,10 @@ void TFrameRep::Finish(const std::string&)
         ShowRebuilt();
     else
         ShowReport();
+    if (reloadAfterBuild) {
+        reloadAfterBuild = false;
+        ReloadTemplate();
+    }
 }
 
 void TFrameRep::OnResult(Solution* copy, Report* built, int)
@@ -595,13 +599,13 @@ void TFrameRep::AddResultNodes(THtmlTreeNode* parent, TreeNodeID id)
     child->SetSwitchKind(THtmlTreeNode::Switch::CheckBox);
 }
 
-void TFrameRep::SyncTemplateTree()
+void TFrameRep::SyncTemplateTree(bool rootCaption)
 {
     if (!report) return;
     for (THtmlTreeNode* node : treeReport->Nodes()) {
         const TreeNodeID id = NodeId(node);
         if (id == tnTemplate) {
-            SetRootCaption(report->name);
+            if (rootCaption) SetRootCaption(report->name);
         } else if (id >= tnPlanes && id <= tnZLayers) {
             treeReport->SetSwitch(node, report->steps_level == id - 3);
         } else if (id >= tnXDirection && id <= tnZDirection) {
@@ -656,15 +660,18 @@ void TFrameRep::ReloadTemplate()
     const std::vector<THtmlTreeNode*> nodes = treeReport->Nodes();
     for (std::size_t i = 1; i < nodes.size(); ++i)
         nodes[i]->setText(0, TGridView::ScreenText(GetRepNodeCaption(NodeId(nodes[i]))));
-    // The worker holds the report, or the page holds edits the file lacks.
-    if (!report || editedSinceRead) return;
+    // The worker holds the report of the first build.
+    if (!report) {
+        reloadAfterBuild = true;
+        return;
+    }
     // A file that cannot be read leaves the report's layout as it was,
     // unannounced, as every other template read; its summary and steps take
     // the new language's wording. Either way the report is built again.
-    if (ReadTemplate(*report, report->name, "utf-8"))
-        editedSinceRead = false;
-    else
-        LoadLanguageSentences(*report);
+    if (!ReadTemplate(*report, report->name, "utf-8")) LoadLanguageSentences(*report);
+    // The switches and the editor show what is built next, the root the name
+    // it had.
+    SyncTemplateTree(false);
     ScheduleRebuild();
 }
 

@@ -112,9 +112,9 @@ public:
     // Set once made and by every change of the template, cleared when a
     // built report is shown.
     bool changed = false;
-    // Set by every change of the template, cleared when the template is read
-    // or saved: a language switch then keeps the page's report.
-    bool editedSinceRead = false;
+    // A language switch came while the worker held the report: its
+    // template is read again once the build is shown.
+    bool reloadAfterBuild = false;
     // The editor after its last load or edit, its caret renewed by the
     // editor's key and mouse events.
     MemoURVal lastEditorState;
@@ -159,6 +159,9 @@ public:
                    double scale) override;
 
     Ptr<KESL::Q6D::Report> GetReport() const { return report; }
+    // A built report is on the page: finished, or being built again from a
+    // copy while the page's report stays as shown.
+    bool ShowsReport() const { return report && (state == q6dStateFinished || rebuilding); }
     // The page caption "<name> <page>-<report>", both counted from 1, and
     // the tree's root.
     void UpdateCaptions();
@@ -171,9 +174,10 @@ public:
     void BuildTemplateTree();
     void AddListNodes(THtmlTreeNode* parent, TreeNodeID id);
     void AddResultNodes(THtmlTreeNode* parent, TreeNodeID id);
-    // The switches and the root's caption from the report, then the editor
-    // lists for the selected node. Without a report nothing changes.
-    void SyncTemplateTree();
+    // The switches and the root's caption (unless told not to) from the
+    // report, then the editor lists for the selected node. Without a report
+    // nothing changes.
+    void SyncTemplateTree(bool rootCaption = true);
     // The section's texts, "<b>field</b> - <i>description</i>", its main
     // template first and chosen; empty without a section.
     void FillTemplateList(const Ptr<KESL::Q6D::ReportBase>& section);
@@ -244,8 +248,8 @@ public:
     void listKeywordsKeyPress(QObject* sender, QChar key);
 
     // After a language switch: the tree's captions anew, and the template
-    // file read again, unless the page holds edits not saved or the worker
-    // holds the report.
+    // file read again, edits not saved given up, and the report built again;
+    // while the worker holds the report, once its build is shown.
     void ReloadTemplate();
     // The cached picture of an image source under the report's step style
     // is appended to the stream; a source without a picture (or without a

@@ -317,6 +317,10 @@ public:
     // The reports read with the document follow, each whose solution is
     // among them.
     void CollectResultPages();
+    // Waits, the window answering meanwhile, while a shown report page has
+    // its first build running; false when one still has no report to write
+    // (its build is paused).
+    bool WaitForReportPages();
     // Run, Run and recommend, Run selected: a new calculation page.
     void actRunExecute(QObject* sender);
     // The run actions are disabled while a shown page is unfinished.

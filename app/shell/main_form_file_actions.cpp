@@ -95,6 +95,8 @@ void TMainForm::actSaveExecute(QObject* sender)
     }
     if (name.empty()) return;
 
+    // Every report page is written, or the document stays modified.
+    const bool reportsWritten = WaitForReportPages();
     StoreGridsToTask();
     CollectResultPages();
     const TFrameSol* frame = FindFrameSol(nullptr);
@@ -119,7 +121,7 @@ void TMainForm::actSaveExecute(QObject* sender)
         UpdateRecentFiles(name.c_str());
     }
     // An exported part leaves the document's own changes unsaved.
-    if (kind == KESL::Q6D::kPartData) SetModified(0);
+    if (kind == KESL::Q6D::kPartData && reportsWritten) SetModified(0);
 }
 
 void TMainForm::actExitExecute(QObject* /*sender*/) { close(); }

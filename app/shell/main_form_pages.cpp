@@ -10,7 +10,10 @@
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -129,7 +132,8 @@ void TMainForm::CollectResultPages()
             continue;
         }
         TFrameRep* frame = FindFrameRep(page);
-        if (!frame || frame->GetState() != q6dStateFinished || !frame->GetReport()) continue;
+        // A report being built again is written as the page shows it.
+        if (!frame || !frame->ShowsReport()) continue;
         const Ptr<Solution> solution = GetFinishedSolution(frame);
         const KESL::IStorage* stored = solution.get();
         const bool listed = stored && std::any_of(entries.begin(), entries.end(),
@@ -150,6 +154,25 @@ void TMainForm::CollectResultPages()
             job->AddReport(Ptr<KESL::Q6D::IReport>(report));
         }
     }
+}
+
+bool TMainForm::WaitForReportPages()
+{
+    // Built (or being built again) pages are written as shown; pages without
+    // a finished solution have nothing to build.
+    const auto building = [this](char buildState) {
+        for (int i = 1; i < pagerMain->PageCount(); ++i) {
+            TPagerPage* page = pagerMain->Pages(i);
+            if (!Shown(page)) continue;
+            const TFrameRep* frame = FindFrameRep(page);
+            if (frame && !frame->ShowsReport() && frame->state == buildState) return true;
+        }
+        return false;
+    };
+    QTimer tick;  // wakes the loop to look again
+    tick.start(50);
+    while (building(q6dStateRunning)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !building(q6dStatePaused);
 }
 
 // --- running -------------------------------------------------------------
@@ -199,7 +222,7 @@ void TMainForm::actRunUpdate(QObject* /*sender*/)
         if (TFrameSol* frame = FindFrameSol(page)) {
             enabled = frame->GetState() == q6dStateFinished;
         } else if (TFrameRep* report = FindFrameRep(page)) {
-            enabled = report->GetState() == q6dStateFinished;
+            enabled = report->ShowsReport();
         }
     }
     for (TAction* run : {actRun, actRunAndRec, actRunSelect}) run->setEnabled(enabled);

@@ -195,8 +195,6 @@ int TMainForm::RunReportDialog(TFrameRep* frame, bool open)
     // The report is the page's; the dialog does not keep it alive.
     dialog.report.reset();
     if (result != TDlgReport::kResultOk) return result;
-    // The page's report now matches its file.
-    frame->editedSinceRead = false;
     frame->UpdateCaptions();
     if (open) {
         frame->SyncTemplateTree();
@@ -218,7 +216,8 @@ void TMainForm::actRepActiveUpdate(QObject* sender)
     auto* action = dynamic_cast<TAction*>(sender);
     if (!action) return;
     const TFrameRep* frame = FindFrameRep(nullptr);
-    action->setEnabled(frame && frame->state == q6dStateFinished);
+    // A report being built again still shows, and prints, the last build.
+    action->setEnabled(frame && frame->ShowsReport());
 }
 
 // --- step styles ---------------------------------------------------------

@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -59,7 +61,7 @@ inline long PdfInkPixels(const QString& file, int page)
 }
 
 // The texts on one page of a PDF file (from 1).
-std::string PdfPageText(const QString& file, int page)
+inline std::string PdfPageText(const QString& file, int page)
 {
     const QString number = QString::number(page);
     return RunTool(QStringLiteral("pdftotext"),
@@ -68,7 +70,7 @@ std::string PdfPageText(const QString& file, int page)
 }
 
 // The pictures drawn on one page of a PDF file (from 1).
-int PdfPagePictures(const QString& file, int page)
+inline int PdfPagePictures(const QString& file, int page)
 {
     const QString number = QString::number(page);
     const QString list = QString::fromUtf8(RunTool(
@@ -81,6 +83,47 @@ int PdfPagePictures(const QString& file, int page)
         if (line.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image")) ++pictures;
     }
     return pictures;
+}
+
+// A word of a PDF file where pdftotext finds it: its page (from 1), its
+// box in points and its text.
+struct PdfWord {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    QString text;
+    double Height() const { return yMax - yMin; }
+};
+
+inline std::vector<PdfWord> PdfWords(const QString& file)
+{
+    const QString boxes =
+        QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}));
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        PdfWord word;
+        word.page = page;
+        word.xMin = match.captured(1).toDouble();
+        word.yMin = match.captured(2).toDouble();
+        word.xMax = match.captured(3).toDouble();
+        word.yMax = match.captured(4).toDouble();
+        // The tool writes the five markup characters as references.
+        word.text = match.captured(5)
+                        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.push_back(word);
+    }
+    return words;
 }
 
 // One page (from 1) rendered in colour at a low resolution; null when it

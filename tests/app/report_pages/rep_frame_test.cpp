@@ -11,7 +11,10 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
+#include "app/calc/calc_host.h"
 #include "app/calc/q6d_thread.h"
 #include "app/calc/thr_frame.h"
 #include "app/platform/caption_panel.h"
@@ -332,6 +335,49 @@ TEST_F(RepFrameTest, TheCharacterSetReachesTheTreeOnlyOnceItHoldsNodes)
     frame->treeReport->AddNode(nullptr, new THtmlTreeNode(QStringLiteral("root"), 0));
     frame->ApplyTexts(container);
     EXPECT_EQ(FontCharset(frame->treeReport), 204);
+}
+
+// The window's part for the worker: the alerts it was asked for.
+class AlertCountingHost final : public ICalcHost {
+public:
+    AlertCountingHost() { SetCalcHost(this); }
+    ~AlertCountingHost() { SetCalcHost(nullptr); }
+    std::vector<std::string> alerts;
+    bool ServerToggled() override { return false; }
+    std::int32_t CalcDebugLevel() override { return 0; }
+    std::int32_t CalcAlert(const std::string&, const std::string& text, std::int32_t) override
+    {
+        alerts.push_back(text);
+        return 0;
+    }
+    std::string ServerErrorText(const std::string&, const std::string& defaultText) override { return defaultText; }
+};
+
+TEST_F(RepFrameTest, AFailedRebuildAlertsOnceAndTheNextGoodOneNotAgain)
+{
+    AlertCountingHost calc;
+    source->SetState(q6dStateFinished);
+    TFrameRep* frame = NewFrame(&repPage);
+    frame->Start(nullptr, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetState() == q6dStateFinished; }));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    ASSERT_TRUE(calc.alerts.empty());
+
+    // The first rebuild's worker reports an error, as a failing build does.
+    frame->Rebuild();
+    ASSERT_TRUE(frame->rebuilding);
+    frame->frameThr->OnLogLine("<l><![CDATA[the build failed]]></l>", q6dLogError);
+    ASSERT_TRUE(WaitUntil([&] { return !frame->rebuilding; }));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    EXPECT_EQ(calc.alerts, std::vector<std::string>{"the build failed"});
+
+    // The next one goes well: nothing more is shown.
+    frame->Rebuild();
+    ASSERT_TRUE(frame->rebuilding);
+    ASSERT_TRUE(WaitUntil([&] { return !frame->rebuilding; }));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    EXPECT_EQ(calc.alerts.size(), 1u);
+    EXPECT_EQ(frame->GetState(), q6dStateFinished);
 }
 
 }  // namespace

@@ -5,17 +5,27 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <gtest/gtest.h>
 
 #include "app/calc/q6d_thread.h"
 #include "app/calc/thr_frame.h"
+#include "app/grids/itm_columns.h"
+#include "app/grids/veh_columns.h"
 #include "app/platform/html_view.h"
 #include "app/platform/pager.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
 #include "app/view3d/view_step_style.h"
+#include "core/format.h"
+#include "core/method.h"
+#include "io/cp1251.h"
+#include "job/objective.h"
 #include "rep_host_fake.h"
 #include "support/event_wait.h"
 #include "support/pdf_tools.h"
@@ -352,4 +362,156 @@ TEST_F(RepPicturesTest, APrintedReportKeepsItsColoursAndEachCaptionWithItsPictur
     EXPECT_GT(shownCaptions, 5);
     EXPECT_GE(pictures, shownCaptions);
     EXPECT_LE(pages * 2, pictures + 1) << pages << " pages for " << pictures << " pictures";
+}
+
+namespace {
+
+// Pixels of a hue (degrees) in clear colour.
+int PixelsOfHue(const QImage& image, int hue)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y).toHsv();
+            const int apart = std::abs(c.hsvHue() - hue);
+            if (c.hsvHue() >= 0 && std::min(apart, 360 - apart) <= 15 && c.hsvSaturation() > 100 && c.value() > 80)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The words of a text, as the PDF's text gives them.
+QStringList WordsOf(const std::string& html)
+{
+    return QTextDocumentFragment::fromHtml(QString::fromStdString(KESL::Cp1251ToUtf8(html)))
+        .toPlainText()
+        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// Where the words stand one after another on one page of the PDF, from the
+// first word of the run; -1 for nowhere.
+int RunAt(const std::vector<testsupport::PdfWord>& pdf, const QStringList& words)
+{
+    for (std::size_t start = 0; start + words.size() <= pdf.size(); ++start) {
+        bool all = true;
+        for (qsizetype i = 0; i < words.size() && all; ++i) {
+            const testsupport::PdfWord& word = pdf[start + std::size_t(i)];
+            all = word.text == words[i] && word.page == pdf[start].page;
+        }
+        if (all) return int(start);
+    }
+    return -1;
+}
+
+// The lines of a PDF, each its words from left to right.
+std::vector<QStringList> LinesOf(std::vector<testsupport::PdfWord> words)
+{
+    std::stable_sort(words.begin(), words.end(), [](const testsupport::PdfWord& a, const testsupport::PdfWord& b) {
+        if (a.page != b.page) return a.page < b.page;
+        if (std::abs(a.yMin - b.yMin) > 1.0) return a.yMin < b.yMin;
+        return a.xMin < b.xMin;
+    });
+    std::vector<QStringList> lines;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool same = i > 0 && words[i].page == words[i - 1].page && std::abs(words[i].yMin - words[i - 1].yMin) <= 1.0;
+        if (!same) lines.emplace_back();
+        lines.back() << words[i].text;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The boxes example's report from the shipped default template, its task
+// switched on, printed to a PDF file and read back: text at the sizes a
+// reader expects, the title larger, the steps' sentences whole, the items'
+// colours on the first page, and the task's tables under the grids' column
+// titles with the grids' three decimals.
+TEST_F(RepPicturesTest, ThePrintedExampleReadsAtPrintSizesWithItsColoursAndItsTaskTables)
+{
+    ScriptedModal modal;
+    const Ptr<Objective> job(new Objective);
+    ASSERT_EQ(job->Load(QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d", kPartData), kStreamOk);
+    const Ptr<Solution> solution = job->NewSolution("example");
+    solution->SetDeadline(KESL::CurrentTime() + 120);
+    solution->Calculate();
+    ASSERT_EQ(solution->GetStatus(), Solution::kPacked);
+    delete source;
+    source = new TFrameSol(&solPage, solution, 0);
+    source->SetState(q6dStateFinished);
+    host.shipped = QUADROVA_PROGRAM_DIR "/lang/en/reports/";
+    auto* frame = new TFrameRep(&repPage, source, "Report", Ptr<Report>(new Report));
+    ASSERT_EQ(frame->report->name, "Report");
+    frame->report->tsk->show = true;
+    frame->Start(nullptr, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 180000));
+    const std::string html = frame->report->html;
+
+    const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/boxes_report_printed.pdf");
+    modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+    frame->PrintReport();
+    const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    ASSERT_GT(words.size(), 200u);
+    std::vector<double> heights;
+    for (const testsupport::PdfWord& word : words) heights.push_back(word.Height());
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double median = heights[heights.size() / 2];
+    EXPECT_GE(median, 8.0);
+    EXPECT_LE(median, 12.0);
+    std::cout << "median word height " << median << " pt, title " << words.front().Height() << " pt" << std::endl;
+    // The title, the report's name, stands first.
+    EXPECT_EQ(words.front().text, QStringLiteral("Report"));
+    EXPECT_EQ(words.front().page, 1);
+    EXPECT_GT(words.front().Height(), 1.4 * median);
+
+    // The first step's sentence, every word of it on its page.
+    const std::size_t step = html.find("<b>Step 1</b>: ");
+    ASSERT_NE(step, std::string::npos);
+    const std::size_t end = html.find("</td>", step);
+    const QStringList sentence = WordsOf(html.substr(step, end - step));
+    ASSERT_GT(sentence.size(), 20) << sentence.join(' ').toStdString();
+    EXPECT_GE(RunAt(words, sentence), 0) << sentence.join(' ').toStdString();
+
+    // The item colours on the first page, which is kept for review.
+    const QImage first = testsupport::PdfPageImage(pdf, 1);
+    ASSERT_FALSE(first.isNull());
+    const QString png = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/boxes_report_printed_page1.png");
+    ASSERT_TRUE(first.save(png));
+    std::cout << "printed boxes report, page 1: " << png.toStdString() << std::endl;
+    for (const Ptr<IItem>& item : *job->GetItems()) {
+        const QColor colour(QRgb(item->GetColor()));
+        EXPECT_GT(PixelsOfHue(first, colour.hsvHue()), 200) << item->GetName();
+    }
+
+    // The task's tables: the grids' column titles, and the numbers as the
+    // grids show them.
+    ItmColumnDescriptors::Build();
+    VehColumnDescriptors::Build();
+    QStringList vehicleTitles{QStringLiteral("No.")}, itemTitles{QStringLiteral("No.")};
+    for (VehGridColumns column : {vcName, vcKind, vcQuantity, vcLength, vcWidth, vcHeight, vcTonnage})
+        vehicleTitles << QString::fromStdString(GetVehColDescr(column).name);
+    for (ItmGridColumns column : {icName, icQuantity, icLength, icWidth, icHeight, icMass})
+        itemTitles << QString::fromStdString(GetItmColDescr(column).name);
+    const std::vector<QStringList> lines = LinesOf(words);
+    const auto line = [&lines](const QStringList& wanted) {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    };
+    EXPECT_TRUE(line(vehicleTitles)) << vehicleTitles.join(' ').toStdString();
+    EXPECT_TRUE(line(itemTitles)) << itemTitles.join(' ').toStdString();
+    EXPECT_TRUE(line({QStringLiteral("1"), QStringLiteral("20'"), QStringLiteral("container"),
+                      QStringLiteral("Container"), QStringLiteral("1"), QStringLiteral("5898"),
+                      QStringLiteral("2352"), QStringLiteral("2393"), QStringLiteral("21770.000")}));
+    int row = 0;
+    for (const Ptr<IItem>& item : *job->GetItems()) {
+        SCOPED_TRACE(item->GetName());
+        const QString mass = QString::fromStdString(KESL::FormatC(32, "%.3f", item->GetMass()));
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const QStringList& words) {
+            return words.size() > 2 && words.front() == QString::number(row + 1) && words.back() == mass;
+        });
+        EXPECT_NE(found, lines.end()) << mass.toStdString();
+        ++row;
+    }
+    EXPECT_EQ(testsupport::PdfText(pdf).find(".000000"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lang/lang_text.h"
 #include "app/report_pages/rep_template_file.h"
 #include "core/method.h"
 #include "io/cp1251.h"
@@ -102,3 +103,55 @@ TEST(ShippedReportTemplates, EachReadsAndBuildsOverTheBoxesExampleInItsLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+// The titles of a table header, in order.
+std::vector<std::string> Titles(const std::string& header)
+{
+    std::vector<std::string> titles;
+    for (std::size_t at = header.find("<th>"); at != std::string::npos; at = header.find("<th>", at + 4))
+        titles.push_back(header.substr(at + 4, header.find("</th>", at) - at - 4));
+    return titles;
+}
+
+}  // namespace
+
+TEST(ShippedReportTemplates, TaskTablesAreTitledByTheLanguagesGridColumnsAndShowThreeDecimals)
+{
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        const std::string folder = QUADROVA_PROGRAM_DIR "/lang/" + std::string(code);
+        LangText language;
+        ASSERT_TRUE(language.Load(folder));
+        // A number column first, then the grid's columns in the row's order.
+        const auto titled = [&language](const std::string& header, const char* table,
+                                         const std::vector<const char*>& keys) {
+            const std::vector<std::string> titles = Titles(header);
+            ASSERT_EQ(titles.size(), keys.size() + 1) << header;
+            EXPECT_FALSE(titles[0].empty());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const TextElement* column = language.tables[table].Find(keys[i]);
+                ASSERT_TRUE(column) << keys[i];
+                EXPECT_EQ(titles[i + 1], column->name) << keys[i];
+            }
+        };
+        FakeRepHost host;
+        host.shipped = folder + "/reports/";
+        for (const auto& entry : std::filesystem::directory_iterator(host.shipped)) {
+            const std::string name = KESL::Utf8ToCp1251(entry.path().stem().string());
+            SCOPED_TRACE(entry.path().filename().string());
+            const Ptr<Report> report(new Report);
+            ASSERT_TRUE(ReadTemplate(*report, name, "utf-8"));
+            for (const Ptr<ReportTsk>& list : {report->tsk, report->rst}) {
+                ASSERT_TRUE(list && list->veh && list->itm);
+                titled(list->veh->header, "veh", {"Name", "Kind", "Quantity", "Length", "Width", "Height", "Tonn."});
+                titled(list->itm->header, "itm", {"Name", "Quantity", "Length", "Width", "Height", "Mass"});
+                for (const std::string& row : {list->veh->report, list->itm->report}) {
+                    EXPECT_NE(row.find("<%mass:.3f%>"), std::string::npos) << row;
+                    EXPECT_EQ(row.find("<%mass%>"), std::string::npos) << row;
+                }
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 // from a real result and shown.
 #include "app/report_pages/rep_frame.h"
 
+#include <QTimer>
 #include <QListWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -163,7 +164,6 @@ TEST_F(RepTreeTest, RadioButtonsFollowTheStepStyle)
     EXPECT_EQ(OnNodes(*frame->treeReport, 10, 12), std::vector<int>{11});
     EXPECT_EQ(report->steps_level, 2);
     EXPECT_EQ(host.modified, std::vector<std::uint8_t>{5});
-    EXPECT_TRUE(frame->editedSinceRead);
     frame->treeReport->ClickSwitch(NodeOf(*frame->treeReport, 16));
     EXPECT_TRUE(report->tsk->show);
 }
@@ -197,7 +197,7 @@ TEST_F(RepTreeTest, TheEditorListsOfferTheSelectedSectionsTextsAndTags)
     EXPECT_EQ(frame->listKeywords->count(), 0);
 }
 
-TEST_F(RepTreeTest, ALanguageSwitchRelabelsTheTreeAndReadsAnUneditedTemplateAgain)
+TEST_F(RepTreeTest, ALanguageSwitchRelabelsTheTreeAndReadsTheTemplateAgainEditedOrNot)
 {
     PlantTemplate(host.shipped + "Report.q6t", "Report");
     const Ptr<Report> report(new Report);
@@ -218,13 +218,14 @@ TEST_F(RepTreeTest, ALanguageSwitchRelabelsTheTreeAndReadsAnUneditedTemplateAgai
     EXPECT_EQ(report->name, "After");
     EXPECT_EQ(frame->treeReport->topLevelItem(0)->text(0).toStdString(), GetRepNodeCaption(tnTemplate, "Before"));
 
-    // Edited since: the edits stay, the captions follow the language.
+    // Edited since: the file's texts in the new language replace the edits
+    // too, and the captions follow the language.
     report->name = "Before";
     frame->SetReportChanged();
     report->report = "my edit";
     langs[1].forms["FrameRep"][key].name = "Flach";
     frame->ReloadTemplate();
-    EXPECT_EQ(report->report, "my edit");
+    EXPECT_EQ(report->report, "from file");
     EXPECT_NE(NodeOf(*frame->treeReport, 2)->Html().indexOf("Flach"), -1);
 }
 
@@ -273,9 +274,12 @@ TEST_F(RepTreeTest, AReportBuiltFromARealResultIsShownWithItsTree)
     report->tsk->show = true;
     TFrameRep* frame = NewFrame(report);
     frame->Start(nullptr, nullptr);
-    // A reload in the middle of the build finds no report and reads nothing.
+    // A reload in the middle of the build finds no report: the build is shown
+    // first and then built again in the new language.
     frame->ReloadTemplate();
     ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    EXPECT_TRUE(frame->timerRebuild->isActive());
+    EXPECT_FALSE(frame->reloadAfterBuild);
     EXPECT_EQ(frame->treeReport->Nodes().size(), 29u);
     EXPECT_FALSE(frame->htmlReport->Text().empty());
     EXPECT_NE(frame->htmlReport->Text().find("&lt;i&gt;&amp;"), std::string::npos);

@@ -15,9 +15,12 @@
 #include "app/platform/menu.h"
 #include "app/solution/sol_frame.h"
 #include "support/event_wait.h"
+#include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
+#include "io/cp1251.h"
+#include "job/objective.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -451,7 +455,6 @@ TEST_F(ReportsTest, TheTemplateActionsOpenTheDialogOnTheReportPageInFront)
     EXPECT_EQ(frame->report->report, "from b");
     EXPECT_EQ(page->Caption(), "b 1-1");
     EXPECT_EQ(form.kinds, std::vector<std::uint8_t>{5});
-    EXPECT_FALSE(frame->editedSinceRead);
     // The page's report is not kept by the dialog.
     EXPECT_FALSE(DlgReport->report);
 
@@ -609,5 +612,187 @@ TEST_F(ReportPageTest, ATemplateSavedFromThePageIsOfferedAtOnceAndBuildsAsSaved)
     EXPECT_FALSE(mine->FindNodeByData(tnInfo)->SwitchOn());
     EXPECT_TRUE(mine->FindNodeByData(tnRest)->SwitchOn());
     EXPECT_FALSE(Has(mine->htmlReport->Text(), kInfoMark));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+TEST_F(ReportPageTest, ASaveDuringARebuildWritesTheReportAsShownWhileRunAndPrintStayOffered)
+{
+    TFrameRep* frame = BuiltPage();
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(frame->GetReport()->tsk->show);
+    const std::string path = dir.Path() + "/during-rebuild.q6d";
+    form.fileName = path;
+    form.SetModified(5);
+
+    // The switch, then Save as soon as the page builds again: the worker
+    // waits for the window to draw its pictures, so the save comes while it
+    // builds.
+    frame->treeReport->ClickSwitch(frame->FindNodeByData(tnTask));
+    ASSERT_TRUE(WaitUntil([&] { return frame->rebuilding; }));
+    ASSERT_TRUE(form.actSave->Execute());
+    EXPECT_TRUE(frame->rebuilding);
+    EXPECT_EQ(form.modified, 0);
+    form.mainActionManager->UpdateActions();
+    EXPECT_TRUE(form.actRun->isEnabled());
+    EXPECT_TRUE(form.actPrintReport->isEnabled());
+    // Printed meanwhile: the report the page shows, without the task yet.
+    const QString pdf = QString::fromStdString(dir.Path() + "/during-rebuild.pdf");
+    modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+    ASSERT_TRUE(form.actPrintReport->Execute());
+    EXPECT_TRUE(frame->rebuilding);
+    const std::string printed = testsupport::PdfText(pdf);
+    EXPECT_NE(printed.find(kInfoMark), std::string::npos);
+    // The built-in task table prints its masses with six decimals.
+    constexpr const char* kTaskTableMark = ".000000";
+    EXPECT_EQ(printed.find(kTaskTableMark), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return !frame->rebuilding; }));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+    const QString after = QString::fromStdString(dir.Path() + "/after-rebuild.pdf");
+    modal.printAnswers = {ScriptedPrint{std::nullopt, after}};
+    ASSERT_TRUE(form.actPrintReport->Execute());
+    EXPECT_NE(testsupport::PdfText(after).find(kTaskTableMark), std::string::npos);
+
+    // Read again: the solution and its report, with the switch.
+    const Ptr<Objective> reread(new Objective);
+    ASSERT_EQ(reread->Load(path.c_str(), kPartData), kStreamOk);
+    std::vector<Ptr<Report>> reports;
+    for (const Ptr<KESL::IStorage>& entry : reread->GetEntries())
+        if (const Ptr<Report> report = DynamicCast<Report>(entry)) reports.push_back(report);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0]->tsk->show);
+    EXPECT_TRUE(reports[0]->sol);
+}
+
+TEST_F(ReportPageTest, ASaveDuringAFirstBuildWaitsForItWithTheWindowAnswering)
+{
+    form.BuildReportTemplateMenu();
+    solution = AddSolPage(true);
+    form.actBuildReportExecute(nullptr);
+    TFrameRep* frame = form.FindFrameRep(nullptr);
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(frame->GetReport());
+    const std::string path = dir.Path() + "/during-build.q6d";
+    form.fileName = path;
+    // The window keeps answering: a timer of its own fires during the wait.
+    bool answered = false;
+    QTimer::singleShot(10, [&] { answered = true; });
+    ASSERT_TRUE(form.actSave->Execute());
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(frame->ShowsReport());
+    EXPECT_EQ(form.modified, 0);
+    const Ptr<Objective> reread(new Objective);
+    ASSERT_EQ(reread->Load(path.c_str(), kPartData), kStreamOk);
+    EXPECT_EQ(reread->GetEntries().size(), 2u);
+
+    // A build held by the user is not waited for, and the document stays
+    // unsaved.
+    form.pagerMain->SetActivePageIndex(dynamic_cast<TPagerPage*>(solution->parentWidget())->PageIndex());
+    form.actBuildReportExecute(nullptr);
+    TFrameRep* held = form.FindFrameRep(nullptr);
+    ASSERT_TRUE(held && held != frame);
+    held->frameThr->btnPauseClick(nullptr);
+    ASSERT_EQ(held->GetState(), q6dStatePaused);
+    ASSERT_TRUE(form.actSave->Execute());
+    EXPECT_NE(form.modified, 0);
+    held->frameThr->btnPlayClick(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return held->ShowsReport(); }));
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+namespace {
+
+const std::string kShippedLanguages = QUADROVA_PROGRAM_DIR "/lang";
+
+bool HasCyrillic(const std::string& html)
+{
+    const QString text = QString::fromStdString(KESL::Cp1251ToUtf8(html));
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// The first step's sentence on a page.
+std::string FirstStep(const std::string& html)
+{
+    const std::string text = KESL::Cp1251ToUtf8(html);
+    for (const char* mark : {"<b>Step 1</b>", "<b>\xD0\xA8\xD0\xB0\xD0\xB3 1</b>"}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos) return text.substr(at, text.find("</td>", at) - at);
+    }
+    return {};
+}
+
+// Report pages in the shipped languages.
+class ReportLanguageTest : public ReportPageTest {
+protected:
+    ReportLanguageTest()
+    {
+        form.langs.baseFolder = kShippedLanguages;
+        form.langs.LoadLanguages(kShippedLanguages);
+        form.langs.OnBuildLanguageMenu();
+        Switch("en");
+    }
+    void Switch(const std::string& code)
+    {
+        for (int i = 0; i < form.mitmLang->Count(); ++i)
+            if (form.langs[static_cast<std::size_t>(i)].code == code) form.langMenuClick(form.mitmLang->Items(i));
+        ASSERT_EQ(form.langs.GetCurrentCode(), code);
+    }
+    // The page shown once no build is running or asked for.
+    static bool Settled(const TFrameRep* frame)
+    {
+        return frame->state == q6dStateFinished && !frame->rebuilding && !frame->timerRebuild->isActive() &&
+               !frame->reloadAfterBuild;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportLanguageTest, ASwitchBuildsAnEditedPageAndAPageOnItsFirstBuildInTheNewLanguage)
+{
+    TFrameRep* edited = BuiltPage();
+    ASSERT_TRUE(edited);
+    const std::string english = edited->htmlReport->Text();
+    ASSERT_NE(FirstStep(english).find("Step 1"), std::string::npos);
+    ASSERT_FALSE(HasCyrillic(english));
+    // Typed into the page's main template.
+    if (edited->pnlEditReport->isHidden()) edited->ToggleEditor();
+    edited->treeReport->SelectNode(edited->FindNodeByData(tnTemplate));
+    edited->memoTemplate->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edited->memoTemplate, "Mine ");
+    ASSERT_TRUE(edited->timerRebuild->isActive());
+    ASSERT_NE(edited->GetReport()->report.find("Mine"), std::string::npos);
+
+    // A second page, still on its first build when the language changes.
+    auto* solutionPage = dynamic_cast<TPagerPage*>(solution->parentWidget());
+    ASSERT_TRUE(solutionPage);
+    form.pagerMain->SetActivePageIndex(solutionPage->PageIndex());
+    form.actBuildReportExecute(nullptr);
+    TFrameRep* first = form.FindFrameRep(nullptr);
+    ASSERT_TRUE(first && first != edited);
+    ASSERT_FALSE(first->GetReport());
+
+    Switch("ru");
+    for (TFrameRep* frame : {edited, first}) {
+        SCOPED_TRACE(frame == edited ? "edited" : "first build");
+        ASSERT_TRUE(WaitUntil([&] { return Settled(frame) && HasCyrillic(frame->htmlReport->Text()); }));
+        const std::string step = FirstStep(frame->htmlReport->Text());
+        EXPECT_NE(step.find("\xD0\xA8\xD0\xB0\xD0\xB3 1"), std::string::npos) << step;
+        EXPECT_TRUE(HasCyrillic(step.substr(step.find("</b>")))) << step;
+        EXPECT_EQ(frame->htmlReport->Text().find("Volume quality:"), std::string::npos);
+    }
+    // The edit is given up, in the editor too.
+    EXPECT_FALSE(edited->memoTemplate->toPlainText().contains(QStringLiteral("Mine")));
+    EXPECT_EQ(edited->htmlReport->Text().find("Mine"), std::string::npos);
+    const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report-page-ru-after-switch.png");
+    form.pagerMain->SetActivePageIndex(dynamic_cast<TPagerPage*>(edited->parentWidget())->PageIndex());
+    ASSERT_TRUE(form.grab().save(picture, "PNG"));
+    std::cout << "report page after the switch to Russian: " << picture.toStdString() << std::endl;
+
+    // Back in English: no Russian left on either page, whose data is English.
+    Switch("en");
+    for (TFrameRep* frame : {edited, first}) {
+        SCOPED_TRACE(frame == edited ? "edited" : "first build");
+        ASSERT_TRUE(WaitUntil([&] { return Settled(frame) && !HasCyrillic(frame->htmlReport->Text()); }));
+        EXPECT_NE(FirstStep(frame->htmlReport->Text()).find("Step 1"), std::string::npos);
+    }
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
 }

@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -80,8 +81,6 @@ public:
     // The text editor shows the store's keys and both languages' texts:
     // its tree, grid and lists are data; its captions are not.
     bool captionsOnly = false;
-    // The report page's body, left out after a switch: it is not rebuilt.
-    bool withReport = true;
 
     void Add(const QString& where, const QString& text)
     {
@@ -108,9 +107,7 @@ public:
             if (captionsOnly && (dynamic_cast<QAbstractItemView*>(w) || dynamic_cast<QAbstractScrollArea*>(w))) continue;
             if (auto* tree = dynamic_cast<QTreeWidget*>(w))
                 for (QTreeWidgetItemIterator it(tree); *it; ++it) Add(at, (*it)->text(0));
-            // A report's body stays as it was built until it is built again.
-            if (auto* view = dynamic_cast<THtmlView*>(w); view && (withReport || view->objectName() != QLatin1String("htmlReport")))
-                Add(at, view->toPlainText());
+            if (auto* view = dynamic_cast<THtmlView*>(w)) Add(at, view->toPlainText());
             if (auto* list = dynamic_cast<QListWidget*>(w))
                 for (int i = 0; i < list->count(); ++i) Add(at, list->item(i)->text());
             if (auto* combo = dynamic_cast<QComboBox*>(w); combo && !combo->isEditable())
@@ -367,8 +364,11 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     ExpectNone(russian.English(data, allowed), "in English under Russian");
 
     Switch("en");
+    // The report page builds its body again in the new language.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [rep] { return rep->state == q6dStateFinished && !rep->rebuilding && !rep->timerRebuild->isActive(); },
+        kCalculationBoundMs));
     ShownTexts english;
-    english.withReport = false;
     Look(english, sol, rep, false);
     ExpectNone(english.Cyrillic(data), "in Russian under English");
 }
