@@ -346,6 +346,7 @@ bool GridMngItems::CheckCell(int col, int row)
         break;
     }
     object->SetIncorrect(col, failed);
+    if (col >= icLength && col <= icMass) CheckFit(row);
     return true;
 }
 
@@ -354,7 +355,6 @@ void GridMngItems::CheckRow(int row)
     for (int col = icName; col < grid.AllColCount(); ++col) {
         if (!CheckCell(col, row)) return;
     }
-    CheckFit(row);
 }
 
 void GridMngItems::CheckFit(int row)
@@ -405,9 +405,7 @@ void GridMngItems::CheckFit(int row)
 
 void GridMngItems::UpdateCell(int col, int row, bool /*refreshHeader*/)
 {
-    if (!CheckCell(col, row)) return;
-    if (col >= icLength && col <= icMass) CheckFit(row);
-    UpdateRowHeader();
+    if (CheckCell(col, row)) UpdateRowHeader();
 }
 
 void GridMngItems::UpdateRow(int realRow)
