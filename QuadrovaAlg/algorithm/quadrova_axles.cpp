@@ -7,6 +7,8 @@
 
 #include "managers/pack_manager.h"
 #include "model/item_list_counts.h"
+#include "pack3d/plane.h"
+#include "result/axle_loads.h"
 
 namespace KESL::Q6D {
 
@@ -90,6 +92,103 @@ void WarnOverloaded(ILogger& log, const PackResultElement* result, const IVehAxl
                      result->GetAxleLoad2(), axles.GetBackAxleTon());
 }
 
+// The shift along the length that brings the whole load of the element to
+// where both axles hold, the least one; false when no shift within the
+// vehicle does. The parts are packed against the ends of the vehicle, so a
+// load that fits by its mass may still stand where it overloads an axle.
+bool BalancingShift(const PackResultElement& element, const IVehAxles& axles, const IVehicle& vehicle, Long& dx)
+{
+    if (IsResultEmpty(element)) return false;
+    BoxPosList boxes;
+    element.CollectBoxes(boxes, 0);
+    if (boxes.empty()) return false;
+    std::int64_t low = INT64_MAX;
+    std::int64_t high = INT64_MIN;
+    for (const Ptr<IBoxPos>& p : boxes) {
+        const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
+        if (!box) return false;
+        low = std::min<std::int64_t>(low, box->MinCoord(0));
+        high = std::max<std::int64_t>(high, box->MaxCoord(0));
+    }
+    const std::int64_t start = IBox::MinCoord(vehicle, 0);
+    const std::int64_t end = IBox::MaxCoord(vehicle, 0);
+    double mass = element.GetLoadMass();
+    const double centre = element.GetMassCenter()[0];
+    const double f = static_cast<double>(axles.GetFrontAxlePos());
+    const double b = static_cast<double>(vehicle.Size(0)) - static_cast<double>(axles.GetBackAxlePos());
+    if (!(mass > 0.0) || !(b > f) || low < start || high > end) return false;
+    // The lever rule solved for the centre: the front axle holds behind
+    // cmin, the back one ahead of cmax.
+    double cmin = centre - static_cast<double>(low - start);
+    double cmax = centre + static_cast<double>(end - high);
+    if (axles.GetFrontAxleTon() != -1.0)
+        cmin = std::max(cmin, b - (axles.GetFrontAxleTon() - axles.GetFrontAxleMas()) * (b - f) / mass);
+    if (axles.GetBackAxleTon() != -1.0)
+        cmax = std::min(cmax, f + (axles.GetBackAxleTon() - axles.GetBackAxleMas()) * (b - f) / mass);
+    // A unit's margin on both sides: the loads are taken at whole units.
+    cmin = std::ceil(cmin) + 1.0;
+    cmax = std::floor(cmax) - 1.0;
+    if (cmin > cmax) return false;
+    const double target = std::clamp(centre, cmin, cmax);
+    const double shift = target < centre ? std::floor(target - centre) : std::ceil(target - centre);
+    if (shift < static_cast<double>(start - low) || shift > static_cast<double>(end - high)) return false;
+    double moved = centre + shift;
+    if (AxleStatus1(axles, &moved, &mass) == 0 || AxleStatus2(axles, &moved, &mass) == 0) return false;
+    dx = static_cast<Long>(shift);
+    return true;
+}
+
+// Every placed box of the element moved by dx along the length; the planes
+// take the whole vehicle as their area again and rebuild their outlines.
+void ShiftLoad(PackResultElement& element, Long dx)
+{
+    const Ptr<IPackManager> manager = element.GetPackManager();
+    if (!manager) return;
+    for (UShort a = 0; a < 3; ++a) manager->mod[a] = 1.0;
+    const Ptr<IBox> whole = manager->FreeArea();
+    for (tIter<Ptr<IPackedSet>> it = manager->Begin(); !it.AtEnd(); ++it) {
+        auto* plane = dynamic_cast<PlaneImpl*>(it->get());
+        if (!plane) continue;
+        for (const Ptr<BoxPos3dImpl>& box : static_cast<BoxPos3dList&>(*plane))
+            if (box) box->SetCoord(0, box->GetPos()[0] + dx);
+    }
+    for (tIter<Ptr<IPackedSet>> it = manager->Begin(); !it.AtEnd(); ++it) {
+        auto* plane = dynamic_cast<PlaneImpl*>(it->get());
+        if (!plane) continue;
+        if (whole) plane->SetVehicle(whole);
+        plane->Recalc();
+    }
+    element.AfterRead();
+}
+
+// Where the parts leave an axle over its limit or cargo behind: of the
+// last result, the last one that placed anything and the first pack, the
+// one with the most cargo that holds both axles as it stands or once
+// shifted along the length; the last result when none does. A load the
+// vehicle held before the pass is never moved.
+Ptr<PackResultElement> Balanced(const Ptr<PackResultElement>& result, const Ptr<PackResultElement>& lastLoaded,
+                                const Ptr<PackResultElement>& firstPack, const IVehAxles& axles,
+                                const IVehicle& vehicle)
+{
+    if (dynamic_cast<const PackResultElement*>(&vehicle)) return result;
+    Ptr<PackResultElement> chosen;
+    double best = -1.0;
+    Long shift = 0;
+    for (const Ptr<PackResultElement>& c : {result, lastLoaded, firstPack}) {
+        if (!c || IsResultEmpty(*c) || !(c->GetLoadMass() > best)) continue;
+        Long dx = 0;
+        if (c->GetAxleStatus() != 0 || BalancingShift(*c, axles, vehicle, dx)) {
+            chosen = c;
+            best = c->GetLoadMass();
+            shift = dx;
+        }
+    }
+    if (!chosen || (chosen == result && shift == 0)) return result;
+    if (shift != 0) ShiftLoad(*chosen, shift);
+    chosen->addpack_value = false;
+    return chosen;
+}
+
 }  // namespace
 
 // --- The split between the parts ---------------------------------------------------
@@ -119,10 +218,15 @@ void QuadrovaAxles<T>::SplitParts(const Ptr<ItemList>& items, double frontVolume
                                   double ton2)
 {
     if (!items) return;
-    // An entry that is no box has no load to deal; it keeps its quantity.
+    // Only the units are dealt: a block's quantity is read from the items it
+    // is made of and cannot be set, so a block dealt on its own would count
+    // their load twice and leave them on the other side. Blocks follow their
+    // items. An entry that is no box has no load to deal; it keeps its
+    // quantity.
     std::vector<Item4AlgAxle> records;
     for (const Ptr<IItem>& entry : *items)
-        if (auto* box = dynamic_cast<IItem3d*>(entry.get())) records.push_back({Ptr<IItem3d>(box), entry->GetQuantity()});
+        if (auto* box = dynamic_cast<IItem3d*>(entry.get()); box && entry->IsElementary())
+            records.push_back({Ptr<IItem3d>(box), entry->GetQuantity()});
     const Item4AlgAxleCompare order(frontVolume, backVolume, ton1, ton2);
     std::stable_sort(records.begin(), records.end(), order);
 
@@ -321,6 +425,8 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
         this->ProcFinish();
 
         this->SetParam(kParamTonnage, true, 0);
+        const Ptr<PackResultElement> firstPack = result;
+        Ptr<PackResultElement> lastLoaded;
         double w = 0.25;
         double p = 0.5;
         for (int n = 1; n < 10 && result && !IsResultEmpty(*result); ++n) {
@@ -334,6 +440,7 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
             this->Progress(p);
             if (!result) break;
             result->addpack_value = false;
+            if (!IsResultEmpty(*result)) lastLoaded = result;
             const double load1 = result->GetAxleLoad1();
             const double load2 = result->GetAxleLoad2();
             if (result->GetAxleStatus() != 0) break;
@@ -341,6 +448,7 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
             Shrink(backTon, load2, load1, n, ton2, ton1);
         }
         this->SetParam(kParamTonnage, tonnageOn, 0);
+        result = Balanced(result, lastLoaded, firstPack, axles, *vehicle);
 
         if (items) {
             items->SetFromCounts(initial);

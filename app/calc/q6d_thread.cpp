@@ -73,7 +73,9 @@ void TQ6DThread::ThreadLogger::Warning(const std::string& text, const char* key)
     if (lines)
         XmlLogger::Warning(text, key);
     else if (!closed && thread)
-        thread->OnMessage(std::string(), q6dLogWarning);
+        // Warnings are few and the page shows them after the run: kept as
+        // written, without the prefix of a log line.
+        thread->OnMessage(text, q6dLogWarning);
 }
 
 void TQ6DThread::ThreadLogger::ProcStart(const std::string& name, double part)
@@ -287,7 +289,7 @@ void TQ6DThread::CheckTerminated()
 void TQ6DThread::OnMessage(const std::string& line, char level)
 {
     if (logger) depth_.store(static_cast<int>(logger->Depth()), std::memory_order_relaxed);
-    if (keepLines_ || level == q6dLogError) KeepLine(line, level);
+    if (keepLines_ || level == q6dLogError || level == q6dLogWarning) KeepLine(line, level);
     PassGate();
 }
 
@@ -359,7 +361,8 @@ void TQ6DThread::Run()
     // document.
     bool logFile = false;
     Deliver([this, &logFile] { logFile = WriteLog(std::string(), q6dLogReset); });
-    // Without a file or a debug level the page shows only the errors.
+    // Without a file or a debug level the page shows only the warnings and
+    // the errors.
     keepLines_ = logFile || debug;
     MakeLogger(keepLines_);
     runState = 1;

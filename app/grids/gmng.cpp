@@ -615,14 +615,28 @@ void GridMng::RowLinkClick(int row, int col, const std::string& link)
     }
     if (link != "alarm" || col != 1) return;
     const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, real));
-    if (!object || object->incorrect == 0) return;
+    if (!object || !object->Alarmed()) return;
     const int bound = std::min(grid.AllColCount(), 32);
+    // An incorrect cell first, else the first warned one.
+    const std::uint32_t mask = object->incorrect != 0 ? object->incorrect : object->warned;
     int flagged = 0;
-    while (flagged < bound && (object->incorrect & (std::uint32_t{1} << flagged)) == 0) ++flagged;
+    while (flagged < bound && (mask & (std::uint32_t{1} << flagged)) == 0) ++flagged;
     if (flagged >= bound) return;
     if (grid.IsColumnHidden(flagged)) ShowAdvanced(true);
     grid.ScrollInView(flagged, real);
     grid.SetCurrentCell(flagged, real);
+}
+
+std::string GridMng::RowAlarmHint(int row)
+{
+    const int real = grid.RealRowIndex(row);
+    const auto* object = real >= 0 && real < grid.AllRowCount() ? dynamic_cast<const GrdObject*>(grid.Object(0, real))
+                                                                : nullptr;
+    if (!object || object->incorrect != 0 || object->warned == 0) return GetHintText(10);
+    const int bound = std::min(grid.AllColCount(), 32);
+    for (int col = 0; col < bound; ++col)
+        if ((object->warned & (std::uint32_t{1} << col)) != 0) return grid.Comment(col, real);
+    return GetHintText(10);
 }
 
 void GridMng::FirstIncorrectRowClick(std::string& link)

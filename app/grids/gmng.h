@@ -299,6 +299,9 @@ protected:
     // selects its first incorrect cell (the advanced columns shown first
     // when that cell is hidden).
     void RowLinkClick(int row, int col, const std::string& link);
+    // The hint of a row's alarm link (displayed row): hint 10 while a cell
+    // is incorrect, else what the first warned cell's alarm says.
+    std::string RowAlarmHint(int row);
     // The caption's link: the first incorrect row's link of column 1.
     void FirstIncorrectRowClick(std::string& link);
     // The data rows' order before a sort the manager allows; the sort is

@@ -13,6 +13,7 @@
 #include "core/format.h"
 #include "core/numtext.h"
 #include "model/item_elem.h"
+#include "model/item_fit.h"
 #include "model/item_impl.h"
 
 namespace {
@@ -366,6 +367,7 @@ bool GridMngItems::CheckCell(int col, int row)
         break;
     }
     object->SetIncorrect(col, failed);
+    if (col >= icLength && col <= icMass) CheckFit(row);
     return true;
 }
 
@@ -374,6 +376,52 @@ void GridMngItems::CheckRow(int row)
     for (int col = icName; col < grid.AllColCount(); ++col) {
         if (!CheckCell(col, row)) return;
     }
+}
+
+void GridMngItems::CheckFit(int row)
+{
+    ItmObject* object = RowObject(row);
+    if (!object || !object->item) return;
+    const auto bit = [](int col) { return std::uint32_t{1} << col; };
+    const std::uint32_t read = bit(icLength) | bit(icWidth) | bit(icHeight) | bit(icMass);
+    const Ptr<KESL::Q6D::VehicleList> vehicles = job ? job->GetVehicles() : Ptr<KESL::Q6D::VehicleList>();
+    bool tooBig = false;
+    bool tooHeavy = false;
+    if (vehicles && !vehicles->empty() && (object->incorrect & read) == 0) {
+        try {
+            KESL::Q6D::Item3dImpl unit(*object->item);
+            for (int axis = 0; axis < 3; ++axis) {
+                const int col = icLength + axis;
+                unit.size_value[axis] =
+                    grid.Text(col, row).empty() ? 0 : static_cast<KESL::ULong>(grid.IntValue(col, row));
+            }
+            unit.mass_value = grid.Text(icMass, row).empty() ? 0.0 : grid.FloatValue(icMass, row);
+            const Ptr<KESL::Q6D::IQuadrova>& quadrova = job->GetAlg();
+            const KESL::Q6D::PackAlgPtr alg(dynamic_cast<const KESL::Q6D::IPackAlg*>(quadrova.get()));
+            bool fits = false;
+            bool carried = false;
+            for (const Ptr<KESL::Q6D::IVehicle>& v : *vehicles) {
+                if (!v || !KESL::Q6D::FitsVehicle(unit, *v, alg)) continue;
+                fits = true;
+                if (!KESL::Q6D::TooHeavyFor(unit, *v, alg)) carried = true;
+            }
+            tooBig = !fits;
+            tooHeavy = fits && !carried;
+        } catch (const std::exception&) {
+            // A cell that does not read has its own alarm.
+        }
+    }
+    const auto mark = [&](int col, bool on, int hint) {
+        if ((object->incorrect & bit(col)) != 0) on = false;
+        ItmGridColDescr* descr = Descr(col);
+        if (on && descr)
+            descr->SetAlarm(grid, row, col, GetHintText(hint));
+        else if (descr && (object->warned & bit(col)) != 0 && (object->incorrect & bit(col)) == 0)
+            descr->SetAlarm(grid, row, col, std::string());
+        object->SetWarned(col, on);
+    };
+    mark(icLength, tooBig, 50);
+    mark(icMass, tooHeavy, 51);
 }
 
 void GridMngItems::UpdateCell(int col, int row, bool /*refreshHeader*/)
@@ -715,7 +763,7 @@ void GridMngItems::OnAnchorClick(int row, int col, const std::string& link) { Ro
 void GridMngItems::OnAnchorHint(int row, int col, std::string& link)
 {
     if (link == "alarm") {
-        link = col == 1 ? GetHintText(10) : col == icColor ? GetHintText(11) : std::string();
+        link = col == 1 ? RowAlarmHint(row) : col == icColor ? GetHintText(11) : std::string();
         return;
     }
     if (col == 2) {
@@ -752,7 +800,7 @@ void GridMngItems::UpdateRowHeader()
         if (grid.SpanCols(0, row) > 1) grid.SplitCells(0, row);
         std::string head = KESL::FormatC(64, "<img src=\"idx:%d\"/> <b>%d</b>", 0, ++number);
         const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, row));
-        if (object && object->incorrect != 0) head += "<a href=\"alarm\"><img src=\"idx:53\"/></a>";
+        if (object && object->Alarmed()) head += "<a href=\"alarm\"><img src=\"idx:53\"/></a>";
         grid.SetText(0, row, "");
         if (grid.Text(1, row) != head || !grid.IsHtml(1, row)) grid.SetHtml(1, row, head);
         if (grid.Text(2, row) != kMoves || !grid.IsHtml(2, row)) grid.SetHtml(2, row, kMoves);

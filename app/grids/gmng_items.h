@@ -136,6 +136,10 @@ private:
     // is no items row.
     bool CheckCell(int col, int row);
     void CheckRow(int row);
+    // Marks the Length cell of a unit that fits no vehicle of the job in any
+    // allowed orientation, and the Mass cell of one heavier than every
+    // vehicle that fits it may carry; the row stays correct.
+    void CheckFit(int row);
     // A check-box column's state: the box's, or the kept copy while the
     // cell has no box.
     bool CheckState(int col, int row) const;

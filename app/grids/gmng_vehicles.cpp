@@ -514,6 +514,10 @@ void GridMngVehicles::OnEditingDone(int col, int row)
         UpdateCell(vcFrontAxlePos, row, true);
     } else if (col == vcFrontAxlePos) {
         UpdateCell(vcBackAxlePos, row, true);
+    } else if (col == vcFrontAxleMass) {
+        UpdateCell(vcFrontAxleTonnage, row, true);
+    } else if (col == vcBackAxleMass) {
+        UpdateCell(vcBackAxleTonnage, row, true);
     }
     NotifyChanged();
 }
@@ -563,7 +567,22 @@ void GridMngVehicles::CheckCell(int col, int row)
             break;
         }
     }
-    if (VehObject* object = RowObject(row)) object->SetIncorrect(col, failed);
+    VehObject* object = RowObject(row);
+    if (object) object->SetIncorrect(col, failed);
+    if (descr && object && (col == vcFrontAxleTonnage || col == vcBackAxleTonnage)) {
+        // A limit the empty vehicle already passes can never be kept: told,
+        // though the row may still run and the result will name the axle.
+        const int massCol = col == vcFrontAxleTonnage ? vcFrontAxleMass : vcBackAxleMass;
+        bool below = false;
+        double empty = 0.0;
+        if (!failed && IsCellActive(col, row) && !grid.Text(col, row).empty() && ReadsAsNumber(grid, col, row) &&
+            ReadsAsNumber(grid, massCol, row)) {
+            empty = grid.Text(massCol, row).empty() ? 0.0 : static_cast<double>(grid.IntValue(massCol, row));
+            below = static_cast<double>(grid.IntValue(col, row)) < empty;
+        }
+        if (below) descr->SetAlarm(grid, row, col, GetHintText(52, empty));
+        object->SetWarned(col, below);
+    }
 }
 
 void GridMngVehicles::CheckRow(int row)
@@ -600,7 +619,7 @@ void GridMngVehicles::UpdateRowHeader()
         std::string head = KESL::FormatC(128, "<img src=\"idx:%d\"/> <b>%d</b>", RowKindImage(row),
                                          row - grid.FixedRows() + 1);
         const VehObject* object = RowObject(row);
-        if (object && object->incorrect != 0)
+        if (object && object->Alarmed())
             head += KESL::FormatC(64, "<a href=\"alarm\"><img src=\"idx:%d\"/></a>", kAlarmImage);
         grid.SetHtml(1, row, head);
         grid.SetHtml(2, row, "<a href=\"down\"><img src=\"idx:50\"/></a> <a href=\"up\"><img src=\"idx:51\"/></a>");
@@ -837,7 +856,7 @@ void GridMngVehicles::UpdateCaption()
 void GridMngVehicles::OnAnchorHint(int row, int col, std::string& link)
 {
     if (link == "alarm") {
-        link = col == 1 ? GetHintText(10) : std::string();
+        link = col == 1 ? RowAlarmHint(row) : std::string();
         return;
     }
     if (col == 2) {

@@ -26,6 +26,19 @@ public:
         incorrect = failed ? (incorrect | bit) : (incorrect & ~bit);
     }
 
+    // Bit 1 << c while the cell of column c holds a value that passed its
+    // check but that the task cannot use as it stands (an item no vehicle
+    // takes, an axle limit below the empty load): alarmed, yet the row is
+    // correct and a calculation may run.
+    std::uint32_t warned = 0;
+    void SetWarned(int column, bool on)
+    {
+        if (column < 0 || column > 31) return;
+        const std::uint32_t bit = std::uint32_t{1} << column;
+        warned = on ? (warned | bit) : (warned & ~bit);
+    }
+    bool Alarmed() const { return incorrect != 0 || warned != 0; }
+
     // The engine object the row shows, null for none; and another in its
     // place, refused (false) when it is not of the row's kind.
     virtual Ptr<Root> EngineObject() const { return Ptr<Root>(); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t kHintCount = 50;
+constexpr std::int32_t kHintCount = 53;
 constexpr std::int32_t kMetricCount = 21;
 constexpr std::int32_t kVehicleKindCount = 6;
 // Kinds 0 to 4 have names the grid offers; "005" is only a text.
@@ -64,6 +64,9 @@ const char* const kHints[kHintCount] = {
     "Save report to PDF format.",
     "Incorrect positions of axles.",
     "Incorrect size of vehicle roof.",
+    "Fits no vehicle in any of its allowed orientations.",
+    "Heavier than the tonnage of every vehicle.",
+    "The limit is below the empty vehicle's load on this axle, %.0f.",
 };
 
 struct Metric {

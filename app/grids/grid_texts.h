@@ -72,7 +72,7 @@ std::string FormatHint(std::int32_t n, const char* kinds, ...);
 }  // namespace grid_texts_detail
 
 // Hint n of the current language, filled printf-style with the arguments;
-// "" for n outside 0 to 49 and for arguments that the English text of n does
+// "" for n outside 0 to 52 and for arguments that the English text of n does
 // not take. A translated text whose conversions do not take them is replaced
 // by the English one.
 template <class... Args>

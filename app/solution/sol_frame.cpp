@@ -297,9 +297,11 @@ void TFrameSol::OnCancelled(int) {}
 
 void TFrameSol::OnDepth(int, int) {}
 
-void TFrameSol::OnLogLine(const std::string& line, char)
+void TFrameSol::OnLogLine(const std::string& line, char level)
 {
-    if (CalcDebugLevel() != 0) memoLog->appendPlainText(TGridView::ScreenText(line));
+    // Warnings and errors stay readable after the run's end message.
+    if (CalcDebugLevel() != 0 || level == q6dLogWarning || level == q6dLogError)
+        memoLog->appendPlainText(TGridView::ScreenText(line));
 }
 
 void TFrameSol::OnServerError(const SoapError& error)
@@ -407,7 +409,8 @@ void TFrameSol::LoadResult()
         view->GetPainter()->show_overlaps = 1;
         pageLog->SetTabVisible(true);
     } else {
-        pageLog->SetTabVisible(false);
+        // Without debugging the log holds only what the run warned of.
+        pageLog->SetTabVisible(!memoLog->document()->isEmpty());
     }
 
     if (ISolHost* host = SolHost()) WriteRestFile(*solution, host->SolRestFile());

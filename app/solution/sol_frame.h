@@ -17,6 +17,7 @@
 #include "app/solution/sol_summary.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
+#include "job/left_reasons.h"
 #include "job/solution.h"
 #include "render/gl_view.h"
 #include "render/q6d_pict.h"
@@ -156,6 +157,15 @@ public:
     // limit, from these formats (the language's once applied).
     void WriteAxleComments();
     std::string axleOverTexts[2] = {kAxleOverFormats[0], kAxleOverFormats[1]};
+    // The rest items' last column: why each was left, from these texts (the
+    // language's once applied): the title, too big, too heavy, no room, the
+    // axle limit's lead and one format per axle over its limit.
+    void WriteRestReasons();
+    std::string restReasonTexts[kRestReasonCount] = {kRestReasonDefaults[0], kRestReasonDefaults[1],
+                                                     kRestReasonDefaults[2], kRestReasonDefaults[3],
+                                                     kRestReasonDefaults[4], kRestReasonDefaults[5],
+                                                     kRestReasonDefaults[6]};
+    std::vector<KESL::Q6D::LeftReason> restReasons;
     // The information view from the info report of the solution.
     void ShowSolutionInfo();
     // The box list tree anew from the solution and the step style: a node per

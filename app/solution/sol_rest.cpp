@@ -18,7 +18,8 @@ using KESL::Q6D::IVehicle;
 namespace {
 
 constexpr int kVehColumns = 8;
-constexpr int kItmColumns = 9;
+constexpr int kItmColumns = 10;
+constexpr int kReasonCol = 9;
 constexpr TGridColour kHeaderCommentColour = 0x008000;
 constexpr ULong kUnlimitedQuantity = 0xFFFFFFFFu;
 constexpr double kUnlimitedTonnage = -1.0;
@@ -60,8 +61,39 @@ void TFrameSol::ShowRestCaptions()
     TGrid& itm = gridRestItm->Grid();
     for (int col = 1; col <= 3; ++col) WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 2)));
     WriteCaption(itm, 4, GetVehColDescr(vcKind), false);
-    for (int col = 5; col < kItmColumns; ++col)
+    for (int col = 5; col < kReasonCol; ++col)
         WriteCaption(itm, col, GetItmColDescr(static_cast<ItmGridColumns>(col + 1)));
+    itm.SetHtml(kReasonCol, 0, "<b>" + restReasonTexts[0] + "</b>");
+}
+
+void TFrameSol::WriteRestReasons()
+{
+    TGrid& itm = gridRestItm->Grid();
+    if (itm.AllColCount() <= kReasonCol) return;
+    itm.SetHtml(kReasonCol, 0, "<b>" + restReasonTexts[0] + "</b>");
+    for (std::size_t i = 0; i < restReasons.size() && static_cast<int>(i) + 1 < itm.AllRowCount(); ++i) {
+        const KESL::Q6D::LeftReason& why = restReasons[i];
+        std::string text;
+        switch (why.kind) {
+        case KESL::Q6D::kLeftTooBig: text = restReasonTexts[1]; break;
+        case KESL::Q6D::kLeftTooHeavy: text = restReasonTexts[2]; break;
+        case KESL::Q6D::kLeftNoRoom: text = restReasonTexts[3]; break;
+        case KESL::Q6D::kLeftAxleLimit:
+            text = restReasonTexts[4];
+            for (std::size_t k = 0; k < why.axles.size(); ++k) {
+                const KESL::Q6D::AxleOverload& a = why.axles[k];
+                const int format = a.axle == 1 ? 5 : 6;
+                text += k > 0 ? "; " : " ";
+                text += KESL::FormatC(512, KESL::CheckedPrintfFormat(restReasonTexts[format].c_str(),
+                                                                     kRestReasonDefaults[format]),
+                                      a.vehicle.c_str(), a.load, a.limit);
+            }
+            break;
+        default: break;
+        }
+        // Names come from documents: plain, as written.
+        itm.SetText(kReasonCol, static_cast<int>(i) + 1, text);
+    }
 }
 
 void TFrameSol::FillRestGrids()
@@ -104,6 +136,10 @@ void TFrameSol::FillRestGrids()
         }
     }
 
+    restReasons.clear();
+    const Ptr<KESL::Q6D::VehicleList> fleet =
+        solution->task ? solution->task->GetVehicles() : Ptr<KESL::Q6D::VehicleList>();
+    const KESL::Q6D::PackAlgPtr alg(dynamic_cast<const KESL::Q6D::IPackAlg*>(solution->alg.get()));
     if (const Ptr<KESL::Q6D::ItemList> items = solution->rest->GetItems()) {
         int count = 0;
         for (const Ptr<IItem>& i : *items) count += ShownItem(i) ? 1 : 0;
@@ -121,6 +157,9 @@ void TFrameSol::FillRestGrids()
             itm.SetText(4, row, GetItemText(i->GetKind()));
             for (KESL::UShort axis = 0; axis < 3; ++axis) itm.SetText(5 + axis, row, std::to_string(i->GetSize(axis)));
             itm.SetFloatValue(8, row, i->GetMass());
+            restReasons.push_back(fleet && !fleet->empty() ? KESL::Q6D::WhyLeft(*i, *fleet, solution.get(), alg)
+                                                           : KESL::Q6D::LeftReason{});
         }
     }
+    WriteRestReasons();
 }

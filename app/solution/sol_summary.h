@@ -17,3 +17,17 @@ inline constexpr const char* kAxleOverFormats[2] = {"Front axle over its limit o
 // The comment of an axle cell over its limit: `format` with the limit, the
 // built-in format where `format` takes other arguments.
 void WriteAxleComment(TGrid& grid, int col, int row, const std::string& format, const char* builtin, double limit);
+
+// The built-in texts of the rest items' reason column: its title, a unit too
+// big for every vehicle, too heavy for every vehicle, no room left, the lead
+// of an axle limit, and the front and the back axle over its limit (the
+// vehicle's name, the load, the limit).
+inline constexpr int kRestReasonCount = 7;
+inline constexpr const char* kRestReasonDefaults[kRestReasonCount] = {
+    "Why left",
+    "Too big for every vehicle",
+    "Too heavy for every vehicle",
+    "No room left",
+    "Axle limit:",
+    "the front axle of %s would carry %.0f, over its limit of %.0f",
+    "the back axle of %s would carry %.0f, over its limit of %.0f"};

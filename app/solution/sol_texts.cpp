@@ -33,6 +33,10 @@ constexpr const char* kAllItemsKey = "_ResTabAllItems";
 constexpr const char* kAllVehiclesKey = "_ResTabAllVehicles";
 // The comments of the front and the back axle cells over their limits.
 constexpr const char* kAxleOverKeys[2] = {"_ResTabAxleOver1", "_ResTabAxleOver2"};
+// The rest items' reason column, in the order of kRestReasonDefaults.
+constexpr const char* kRestReasonKeys[kRestReasonCount] = {"_RestReasonTitle", "_RestTooBig",    "_RestTooHeavy",
+                                                           "_RestNoRoom",      "_RestAxleLimit", "_RestAxleFront",
+                                                           "_RestAxleBack"};
 constexpr int kAllItemsRow = 1;
 constexpr int kAllVehiclesRow = 2;
 // The table's two fixed columns have no title of their own.
@@ -211,6 +215,10 @@ void TFrameSol::ApplyTexts(TextContainer& container)
         if (const TextElement* element = container.Find(kAxleOverKeys[axle]); element && !element->name.empty())
             axleOverTexts[axle] = element->name;
     WriteAxleComments();
+    for (int k = 0; k < kRestReasonCount; ++k)
+        if (const TextElement* element = container.Find(kRestReasonKeys[k]); element && !element->name.empty())
+            restReasonTexts[k] = element->name;
+    WriteRestReasons();
 }
 
 void TFrameSol::CollectTexts(TextContainer& container)
@@ -230,4 +238,5 @@ void TFrameSol::CollectTexts(TextContainer& container)
     CollectTitles(container, resume, 0, ResumeTitleKey);
     CollectTitles(container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
     for (int axle = 0; axle < 2; ++axle) AddMissingCaption(container, kAxleOverKeys[axle], axleOverTexts[axle]);
+    for (int k = 0; k < kRestReasonCount; ++k) AddMissingCaption(container, kRestReasonKeys[k], restReasonTexts[k]);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "algorithm/driver_doubles.h"
+#include "placement/block_uni.h"
 
 namespace {
 
@@ -731,6 +732,28 @@ TEST(QuadrovaAxlesSplit, WholeEntriesDealtToTheParts)
     Axles::SplitParts(items, 50.0, 50.0, 1000.0, 3000.0);
     EXPECT_EQ(Pairs(*items), (std::vector<std::pair<std::string, ULong>>{{"a", 4}, {"z", 0}, {"c", 0}}));
     Axles::SplitParts(Ptr<ItemList>(), 1.0, 1.0, 1.0, 1.0);
+}
+
+// A block's quantity is read from its units and cannot be set: dealt as an
+// entry of its own it would take their load twice and, sent to the back,
+// leave the front part nothing to place. Only the units are dealt.
+TEST(QuadrovaAxlesSplit, BlocksFollowTheirUnits)
+{
+    const Ptr<Item3dImpl> drum = Unit1("drum", 180.0, 24);
+    const Ptr<Item3dImpl> pallet(new Item3dImpl("pallet", 1200, 1, 1, 14, 0, 400.0));
+    const Ptr<IItem> drumBlock(new Block3dUni(Ptr<IItem3d>(drum.get()), 2, 2, 1));
+    const Ptr<IItem> palletBlock(new Block3dUni(Ptr<IItem3d>(pallet.get()), 1, 1, 2));
+    const Ptr<ItemList> items(new ItemList);
+    for (const Ptr<IItem>& entry : {drumBlock, palletBlock, Ptr<IItem>(drum.get()), Ptr<IItem>(pallet.get())})
+        items->push_back(entry);
+    // The front holds the drums just so: the drums' block alone would fill
+    // it, and the drums themselves went to the back.
+    Axles::SplitParts(items, 24.0, 60000.0, 4320.0, 12380.0);
+    EXPECT_EQ(drum->GetQuantity(), 24u);
+    EXPECT_EQ(drumBlock->GetQuantity(), 6u);
+    EXPECT_EQ(pallet->GetQuantity(), 0u);
+    EXPECT_EQ(palletBlock->GetQuantity(), 0u);
+    EXPECT_EQ(items->size(), 4u);
 }
 
 // --- Unwinding --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Two lorries loaded as a user tried them: the drums example behind the back
-// axle, and the drums alone when the pallets were too heavy for the lorry.
+// One lorry loaded as a user tried it: the drums example behind the back
+// axle, the drums alone when the pallets were too heavy for the lorry, and
+// one heavy pallet that fits between the axles or fits nowhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/method.h"
 #include "engine/init.h"
 #include "job/objective.h"
+#include "job/left_reasons.h"
 #include "job/solution.h"
 #include "model/axles.h"
 #include "result/pack_result_element.h"
@@ -82,14 +84,17 @@ TEST(AxleCases, DrumsBehindTheBackAxleOverloadIt)
     EXPECT_EQ(e.GetAxleStatus1(), 2);
     EXPECT_EQ(e.GetAxleStatus(), 0);
 
-    // Calculated again, the axle pass keeps both axles.
+    // Calculated again, the axle pass loads all of it within both limits,
+    // centred between the axles.
     const Calculation run = Calculate(job);
     ASSERT_EQ(run.calc->GetStatus(), Solution::kPacked);
-    ASSERT_FALSE(run.calc->GetElements().empty());
-    for (const Ptr<PackResultElement>& packed : run.calc->GetElements()) {
-        EXPECT_NE(packed->GetAxleStatus1(), 0) << packed->GetAxleLoad1();
-        EXPECT_NE(packed->GetAxleStatus2(), 0) << packed->GetAxleLoad2();
-    }
+    ASSERT_EQ(run.calc->GetElements().size(), 1u);
+    const PackResultElement& packed = *run.calc->GetElements().front();
+    EXPECT_DOUBLE_EQ(packed.GetLoadMass(), 9920.0);
+    EXPECT_EQ(packed.GetAxleStatus1(), 2) << packed.GetAxleLoad1();
+    EXPECT_EQ(packed.GetAxleStatus2(), 2) << packed.GetAxleLoad2();
+    EXPECT_GT(packed.GetMassCenter()[0], 1500.0);
+    EXPECT_LT(packed.GetMassCenter()[0], 10600.0);
     EXPECT_FALSE(run.Lines("M:QuadrovaAxle_iter:PACK-AXLE: iteration 1: ton1=7619, ton2=12380, x=6050.").empty());
     EXPECT_TRUE(run.Lines("W:").empty());
 }
@@ -111,6 +116,48 @@ TEST(AxleCases, DrumsAloneKeepBothAxlesWithinTheirLimits)
     EXPECT_NEAR(e.GetAxleLoad1() + e.GetAxleLoad2(), 4000.0 + 3000.0 + 4320.0, 1e-6);
     EXPECT_FALSE(run.Lines("M:QuadrovaAxle_iter:PACK-AXLE: iteration 1: ton1=7619, ton2=12380, x=6050.").empty());
     EXPECT_TRUE(run.Lines("W:").empty());
+}
+
+// One pallet of 12000 kg: a load at either end overloads the axle there, and
+// both hold only with its centre between about x 7567 and 9083. The pass
+// moves the load along the length into that window.
+TEST(AxleCases, AHeavyPalletLoadsWhereBothAxlesHold)
+{
+    const Calculation run = Calculate(Open("lorry_pallet_12t.q6d"));
+    ASSERT_EQ(run.calc->GetStatus(), Solution::kPacked);
+    ASSERT_EQ(run.calc->GetElements().size(), 1u);
+    const PackResultElement& e = *run.calc->GetElements().front();
+    EXPECT_DOUBLE_EQ(e.GetLoadMass(), 12000.0);
+    EXPECT_EQ(e.GetAxleStatus1(), 2) << e.GetAxleLoad1();
+    EXPECT_EQ(e.GetAxleStatus2(), 2) << e.GetAxleLoad2();
+    EXPECT_GE(e.GetMassCenter()[0], 7567.0);
+    EXPECT_LE(e.GetMassCenter()[0], 9083.0);
+    EXPECT_TRUE(run.calc->CheckResult());
+    EXPECT_TRUE(run.Lines("W:").empty());
+}
+
+// 15000 kg overload one axle wherever they stand: the pallet is left, and
+// the reason names both axles, each 500 over its limit at the best place.
+TEST(AxleCases, APalletNoPlaceCanCarryIsLeftForTheAxles)
+{
+    const Ptr<Objective> job = Open("lorry_pallet_15t.q6d");
+    const Calculation run = Calculate(job);
+    EXPECT_TRUE(run.calc->GetElements().empty());
+    ASSERT_TRUE(run.calc->rest);
+    const Ptr<ItemList> left = run.calc->rest->GetItems();
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_EQ(left->front()->GetQuantity(), 1u);
+    const LeftReason why = WhyLeft(*left->front(), *run.calc->task->GetVehicles(), run.calc.get(),
+                                   PackAlgPtr(dynamic_cast<IPackAlg*>(run.calc->alg.get())));
+    EXPECT_EQ(why.kind, kLeftAxleLimit);
+    ASSERT_EQ(why.axles.size(), 2u);
+    EXPECT_EQ(why.axles[0].axle, 1);
+    EXPECT_EQ(why.axles[0].limit, 8000.0);
+    EXPECT_NEAR(why.axles[0].load, 8500.0, 2.0);
+    EXPECT_EQ(why.axles[1].axle, 2);
+    EXPECT_EQ(why.axles[1].limit, 13000.0);
+    EXPECT_NEAR(why.axles[1].load, 13500.0, 2.0);
+    EXPECT_EQ(why.axles[1].vehicle, "Lorry 13.6 m");
 }
 
 }  // namespace

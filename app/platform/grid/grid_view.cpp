@@ -683,10 +683,16 @@ int TGridView::ResizeEdgeAt(const QPoint& point) const
     // titles are.
     const int row = rowAt(point.y());
     if (row < 0 || row >= grid_.FixedRows() || row >= grid_.AllRowCount()) return -1;
+    // A merged cell hides the edges inside it: there a click is the cell's,
+    // its check box's for one.
+    const QModelIndex at = indexAt(point);
+    const QRect cell = at.isValid() ? visualRect(at) : QRect();
     for (int col = 0; col < model_->columnCount({}); ++col) {
         if (isColumnHidden(col)) continue;
         const int edge = columnViewportPosition(col) + columnWidth(col);
-        if (std::abs(point.x() - edge) <= kResizeMargin) return col;
+        if (std::abs(point.x() - edge) > kResizeMargin) continue;
+        if (cell.isValid() && edge > cell.left() + kResizeMargin && edge < cell.right() - kResizeMargin) continue;
+        return col;
     }
     return -1;
 }

@@ -66,7 +66,7 @@ TEST_F(GridTextsTest, TranslatedMetricThatTakesNoDoubleFallsBackToEnglish)
 
 TEST_F(GridTextsTest, HintTexts)
 {
-    for (int n : {50, -1, 1000}) EXPECT_EQ(GetHintText(n), "") << n;
+    for (int n : {53, -1, 1000}) EXPECT_EQ(GetHintText(n), "") << n;
     EXPECT_EQ(GetHintText(22), "no");
     EXPECT_EQ(GetHintText(0, "abc", "Cell does not contain integer value"),
               "Cant set value 'abc' for this cell by reason:\nCell does not contain integer value");
@@ -134,12 +134,13 @@ TEST(GridTextsRegister, KeepsTranslationsAddsTheRestAndFollowsTheCurrentLanguage
     SetGridTextLanguages(&langs);
     RegisterGridTexts();
 
-    EXPECT_EQ(de.others["hints"].size(), 50u);
+    EXPECT_EQ(de.others["hints"].size(), 53u);
     EXPECT_EQ(de.others["metrics"].size(), 21u);
     // Six kind names and "new".
     EXPECT_EQ(de.others["vehicles"].size(), 7u);
     EXPECT_EQ(de.others["hints"]["021"].name, "ja");
     EXPECT_EQ(de.others["hints"]["049"].name, "Incorrect size of vehicle roof.");
+    EXPECT_EQ(de.others["hints"]["052"].name, "The limit is below the empty vehicle's load on this axle, %.0f.");
     EXPECT_EQ(de.others["metrics"]["020"].name, "%.0f kt");
     EXPECT_EQ(de.others["vehicles"]["005"].name, "Truck");
     const TextElement& vehicleNew = de.others["vehicles"]["new"];

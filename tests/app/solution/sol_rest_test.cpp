@@ -156,7 +156,7 @@ TEST_F(SolRestTest, ItemCellsTitlesAndNamesAsWritten)
     const TGrid& itm = frame.gridRestItm->Grid();
     ASSERT_EQ(itm.AllRowCount(), 2);
     EXPECT_EQ(Row(itm, 1), (std::vector<std::string>{Numbered(ItemImage(red.get()), 1), "<b>x&", "4", "#FF0000",
-                                                      GetItemText(red->GetKind()), "300", "200", "100", "5.500"}));
+                                                      GetItemText(red->GetKind()), "300", "200", "100", "5.500", ""}));
     // Painted red: the window colour word of pure red.
     EXPECT_EQ(itm.CellColour(3, 1), TGridColour{0x0000FF});
     EXPECT_FALSE(itm.IsHtml(1, 1));
@@ -177,7 +177,7 @@ TEST_F(SolRestTest, ItemCellsTitlesAndNamesAsWritten)
 
     // Column 4 holds the kind under the vehicles' Kind title, without its
     // hint of vehicles; the sizes and the mass under the items' own titles.
-    ASSERT_EQ(itm.AllColCount(), 9);
+    ASSERT_EQ(itm.AllColCount(), 10);
     const std::vector<std::string> titles = {"<b>Name</b>",
                                              "<b>Quantity</b>",
                                              "<img src=\"idx:33\"/> <b>Color</b>",
@@ -187,6 +187,9 @@ TEST_F(SolRestTest, ItemCellsTitlesAndNamesAsWritten)
                                              "<img src=\"idx:10\"/> <b>Height</b>",
                                              "<img src=\"idx:32\"/> <b>Mass</b>"};
     for (int col = 1; col < 9; ++col) EXPECT_EQ(itm.Text(col, 0), titles[static_cast<std::size_t>(col - 1)]) << col;
+    // The last column says why an item was left; without a task to ask
+    // (as here) it stays empty.
+    EXPECT_EQ(itm.Text(9, 0), "<b>Why left</b>");
     EXPECT_FALSE(itm.HasComment(4, 0));
     EXPECT_EQ(itm.Comment(8, 0), GetItmColDescr(icMass).hint);
     EXPECT_EQ(itm.Comment(5, 0), GetItmColDescr(icLength).hint);

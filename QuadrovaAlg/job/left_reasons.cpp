@@ -1,0 +1,128 @@
+#include "job/left_reasons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/axles.h"
+#include "model/item_fit.h"
+#include "result/axle_loads.h"
+#include "result/pack_result_element.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+constexpr double kNoLimit = -1.0;
+
+struct Loads {
+    double front = 0.0;
+    double back = 0.0;
+};
+
+// How far the worse of the two limited axles is over its limit.
+double Worst(const Loads& l, const IVehAxles& axles)
+{
+    double worst = -HUGE_VAL;
+    if (axles.GetFrontAxleTon() != kNoLimit) worst = std::max(worst, l.front - axles.GetFrontAxleTon());
+    if (axles.GetBackAxleTon() != kNoLimit) worst = std::max(worst, l.back - axles.GetBackAxleTon());
+    return worst;
+}
+
+}  // namespace
+
+std::vector<AxleOverload> AxleOverloads(const IVehicle& vehicle, const PackResultElement* packed, double mass,
+                                        ULong unitLength)
+{
+    std::vector<AxleOverload> out;
+    const auto* axles = dynamic_cast<const IVehAxles*>(&vehicle);
+    if (!axles || !axles->HasAxleLimits()) return out;
+    const double length = static_cast<double>(vehicle.Size(0));
+    const double f = static_cast<double>(axles->GetFrontAxlePos());
+    const double b = length - static_cast<double>(axles->GetBackAxlePos());
+    // Crossed axles give no lever: the loads do not say anything.
+    if (b < f) return out;
+    const double held = packed ? packed->GetLoadMass() : 0.0;
+    const double heldX = packed && held > 0.0 ? packed->GetMassCenter()[0] : 0.0;
+    const auto at = [&](double x) {
+        double m = held + mass;
+        double cx = m > 0.0 ? (held * heldX + mass * x) / m : 0.0;
+        return Loads{AxleLoad1(*axles, &cx, &m), AxleLoad2(*axles, &cx, &m)};
+    };
+    const double half = std::min(static_cast<double>(unitLength), length) / 2.0;
+    const double lo = half;
+    const double hi = length - half;
+    // Both loads run straight with x: the least overload lies at an end or
+    // where the two overloads meet.
+    std::vector<double> xs = {lo, hi};
+    if (axles->GetFrontAxleTon() != kNoLimit && axles->GetBackAxleTon() != kNoLimit && hi > lo) {
+        const Loads a = at(lo), z = at(hi);
+        const double d0 = (a.front - axles->GetFrontAxleTon()) - (a.back - axles->GetBackAxleTon());
+        const double d1 = (z.front - axles->GetFrontAxleTon()) - (z.back - axles->GetBackAxleTon());
+        if ((d0 > 0.0) != (d1 > 0.0) && d0 != d1) xs.push_back(std::floor(lo + (hi - lo) * d0 / (d0 - d1)));
+    }
+    double bestX = lo;
+    double best = HUGE_VAL;
+    for (double x : xs) {
+        const double w = Worst(at(x), *axles);
+        if (w < best) {
+            best = w;
+            bestX = x;
+        }
+    }
+    if (best <= 0.0) return out;
+    const Loads l = at(bestX);
+    if (axles->GetFrontAxleTon() != kNoLimit && l.front > axles->GetFrontAxleTon())
+        out.push_back({vehicle.GetName(), 1, axles->GetFrontAxleTon(), l.front});
+    if (axles->GetBackAxleTon() != kNoLimit && l.back > axles->GetBackAxleTon())
+        out.push_back({vehicle.GetName(), 2, axles->GetBackAxleTon(), l.back});
+    return out;
+}
+
+LeftReason WhyLeft(const IItemType& item, const VehicleList& vehicles, const PackResult* result,
+                   const PackAlgPtr& alg)
+{
+    LeftReason reason;
+    bool fits = false;
+    bool carried = false;
+    const bool axlesOn = !alg || alg->GetParam(kParamAxles, nullptr);
+    std::vector<AxleOverload> firstOverloads;
+    for (const Ptr<IVehicle>& vehicle : vehicles) {
+        if (!vehicle) continue;
+        const ULong length = FittingLength(item, *vehicle, alg);
+        if (length == 0) continue;
+        fits = true;
+        if (TooHeavyFor(item, *vehicle, alg)) continue;
+        carried = true;
+        if (!axlesOn) return {kLeftNoRoom, {}};
+        // The vehicle as the result loads it, or empty: the least loaded
+        // copy leaves the most to the axles.
+        std::vector<AxleOverload> least;
+        bool holds = false;
+        bool loaded = false;
+        if (result) {
+            for (const Ptr<PackResultElement>& e : result->GetElements()) {
+                if (!e || !e->GetVehicle() || e->GetVehicle()->GetName() != vehicle->GetName()) continue;
+                loaded = true;
+                std::vector<AxleOverload> over = AxleOverloads(*vehicle, e.get(), item.GetMass(), length);
+                if (over.empty()) {
+                    holds = true;
+                    break;
+                }
+                if (least.empty()) least = std::move(over);
+            }
+        }
+        if (!holds && !loaded) {
+            least = AxleOverloads(*vehicle, nullptr, item.GetMass(), length);
+            holds = least.empty();
+        }
+        if (holds) return {kLeftNoRoom, {}};
+        if (firstOverloads.empty()) firstOverloads = std::move(least);
+    }
+    if (!fits) return {kLeftTooBig, {}};
+    if (!carried) return {kLeftTooHeavy, {}};
+    reason.kind = kLeftAxleLimit;
+    reason.axles = std::move(firstOverloads);
+    return reason;
+}
+
+}  // namespace KESL::Q6D

@@ -1,0 +1,278 @@
+// Axle checks as a planner meets them in the real window: the axles box of
+// the vehicles grid switched by a click, an axle limit below the empty load
+// alarmed, items that no vehicle can take marked, and the solution page
+// saying what an axle or a vehicle left behind.
+#include "app/shell/main_form.h"
+
+#include "app/alerts/alert_form.h"
+#include "app/calc/thr_frame.h"
+#include "app/grids/gmng_items.h"
+#include "app/grids/grid_texts.h"
+#include "app/grids/gmng_vehicles.h"
+#include "app/platform/grid/grid_driver.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/registry.h"
+#include "app/platform/timer.h"
+#include "app/platform/pager.h"
+#include "app/solution/sol_frame.h"
+#include "job/objective.h"
+#include "model/axles.h"
+#include "model/item_impl.h"
+#include "model/vehicle_kind.h"
+#include "support/event_wait.h"
+#include "support/scripted_modal.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KESL::Q6D;
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+struct CleanSettings {
+    CleanSettings() { ClearSettings(); }
+    ~CleanSettings() { ClearSettings(); }
+};
+
+class AxleChecksTest : public ::testing::Test {
+protected:
+    AxleChecksTest()
+    {
+        form.timerInit->SetEnabled(false);
+        form.job->GetVehicles()->clear();
+        form.job->GetItems()->clear();
+    }
+    TGrid& Veh() { return form.gridVeh->Grid(); }
+    TGrid& Itm() { return form.gridItm->Grid(); }
+
+    void Show()
+    {
+        form.resize(1200, 800);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+    }
+    void Click(TGridView* view, const QPoint& at)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    // Runs the task as the Run action does and waits for the page's end:
+    // the end's messages are answered by the modal seam.
+    TFrameSol* Run()
+    {
+        // Compaction gives way to the axle limits: yes.
+        if (form.job->GetAlg()->GetParam(kParamAxles, nullptr)) modal.formAnswers.push_back(kAnswerYes);
+        EXPECT_TRUE(form.actRun->Execute());
+        if (form.pagerMain->PageCount() < 2) return nullptr;
+        TFrameSol* frame = form.FindFrameSol(form.pagerMain->Pages(form.pagerMain->PageCount() - 1));
+        if (!frame) return nullptr;
+        EXPECT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, kHangMs));
+        QApplication::processEvents();
+        return frame;
+    }
+    // The rest page's reasons, by item name.
+    std::map<std::string, std::string> Reasons(TFrameSol& frame)
+    {
+        std::map<std::string, std::string> out;
+        const TGrid& grid = frame.gridRestItm->Grid();
+        for (int row = 1; row < grid.AllRowCount(); ++row) out[grid.Text(1, row)] = grid.Text(9, row);
+        return out;
+    }
+    void Picture(QWidget& widget, const char* name)
+    {
+        const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/") + QLatin1String(name);
+        ASSERT_TRUE(widget.grab().save(path, "PNG"));
+        std::cout << name << ": " << path.toStdString() << std::endl;
+    }
+    static Ptr<IVehicle> Lorry(double backLimit, double backEmpty)
+    {
+        Ptr<IVehicle> v = MakeVehicle(kKindLorry, {});
+        v->SetName("Lorry 13.6 m");
+        v->SetQuantity(1);
+        v->SetSize(0, 13600);
+        v->SetSize(1, 2450);
+        v->SetSize(2, 2700);
+        v->SetTonnage(20000.0);
+        auto& axles = dynamic_cast<IVehAxles&>(*v);
+        axles.SetFrontAxlePos(1500);
+        axles.SetBackAxlePos(3000);
+        axles.SetFrontAxleTon(8000.0);
+        axles.SetBackAxleTon(backLimit);
+        axles.SetFrontAxleMas(4000.0);
+        axles.SetBackAxleMas(backEmpty);
+        return v;
+    }
+    static constexpr int kHangMs = 180000;
+
+    CleanSettings clean;
+    ScriptedModal modal;
+    TMainForm form;
+    TAlertForm alerts{form.langs, &form.ilistMain};
+};
+
+TEST_F(AxleChecksTest, TheAxlesBoxTogglesOnAClickLikeTheTonnageBox)
+{
+    form.job->GetVehicles()->push_back(MakeVehicle(kKindLorry, {}));
+    form.job->GetAlg()->SetParam(kParamAxles, true, 0);
+    form.job->GetAlg()->SetParam(kParamTonnage, true, 0);
+    form.LoadGridsFromTask();
+    Show();
+    auto* mng = dynamic_cast<GridMngVehicles*>(form.gridMngs[form.gridVeh]);
+    ASSERT_TRUE(mng);
+    mng->ShowAdvanced(true);
+    QApplication::processEvents();
+    for (int col : {vcTonnage, vcFrontAxleTonnage}) {
+        SCOPED_TRACE(col);
+        ASSERT_TRUE(Veh().CheckBoxState(col, 1));
+        const QRect box = form.gridVeh->ControlRect(col, 1);
+        ASSERT_FALSE(box.isEmpty());
+        Click(form.gridVeh, box.center());
+        EXPECT_FALSE(Veh().CheckBoxState(col, 1));
+        Click(form.gridVeh, box.center());
+        EXPECT_TRUE(Veh().CheckBoxState(col, 1));
+    }
+
+    // Off, the calculation packs without the axle pass.
+    form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("box", 1200, 800, 1000, 1, 0x996633, 400.0)));
+    form.LoadGridsFromTask();
+    mng->ShowAdvanced(true);
+    QApplication::processEvents();
+    form.debugLevel = 1;
+    const QPoint axles = form.gridVeh->ControlRect(vcFrontAxleTonnage, 1).center();
+    Click(form.gridVeh, axles);
+    ASSERT_FALSE(Veh().CheckBoxState(vcFrontAxleTonnage, 1));
+    TFrameSol* frame = Run();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(form.job->GetAlg()->GetParam(kParamAxles, nullptr));
+    const std::string log = TGridView::EngineText(frame->memoLog->toPlainText());
+    EXPECT_NE(log.find("PACK-AXLE: SKIP!"), std::string::npos);
+    EXPECT_EQ(log.find("PACK-AXLE: --> start"), std::string::npos);
+    form.pagerMain->SetActivePageIndex(0);
+    QApplication::processEvents();
+    Click(form.gridVeh, axles);
+    EXPECT_TRUE(Veh().CheckBoxState(vcFrontAxleTonnage, 1));
+    form.StoreGridsToTask();
+    EXPECT_TRUE(form.job->GetAlg()->GetParam(kParamAxles, nullptr));
+}
+
+// A back axle limit of 2500 where the empty lorry puts 3000 on that axle:
+// the cell is alarmed with the empty load, the row too, and yet the task
+// runs; its result names the axle.
+TEST_F(AxleChecksTest, ALimitBelowTheEmptyLoadIsAlarmedAndTheResultNamesTheAxle)
+{
+    form.job->GetVehicles()->push_back(Lorry(2500.0, 3000.0));
+    form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("pallet", 1200, 800, 1000, 2, 0x996633, 400.0)));
+    form.job->GetAlg()->SetParam(kParamAxles, true, 0);
+    form.LoadGridsFromTask();
+    Show();
+    const int row = Veh().FixedRows();
+    EXPECT_EQ(Veh().Text(vcBackAxleTonnage, row), "2500");
+    ASSERT_TRUE(Veh().HasComment(vcBackAxleTonnage, row));
+    EXPECT_NE(Veh().Comment(vcBackAxleTonnage, row).find("3000"), std::string::npos);
+    EXPECT_FALSE(Veh().HasComment(vcFrontAxleTonnage, row));
+    EXPECT_NE(Veh().Text(1, row).find("href=\"alarm\""), std::string::npos);
+    TGridDriver driver(Veh());
+    EXPECT_EQ(driver.HoverAnchor(1, row, "alarm"), Veh().Comment(vcBackAxleTonnage, row));
+    // A limit the empty load keeps takes the alarm away.
+    driver.Edit(vcBackAxleTonnage, row, "13000");
+    EXPECT_FALSE(Veh().HasComment(vcBackAxleTonnage, row));
+    EXPECT_EQ(Veh().Text(1, row).find("href=\"alarm\""), std::string::npos);
+    driver.Edit(vcBackAxleTonnage, row, "2500");
+    ASSERT_TRUE(Veh().HasComment(vcBackAxleTonnage, row));
+
+    TFrameSol* frame = Run();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->GetSolution());
+    const std::string back = "back axle of Lorry 13.6 m";
+    bool named = false;
+    const TGrid& summary = frame->gridSolResume->Grid();
+    for (int r = 3; r < summary.AllRowCount(); ++r)
+        named = named || summary.Comment(8, r).find("Back axle over its limit of 2500") != std::string::npos;
+    for (const auto& [name, why] : Reasons(*frame))
+        named = named || (why.find(back) != std::string::npos && why.find("limit of 2500") != std::string::npos);
+    EXPECT_TRUE(named);
+    // The log's warning stays readable after the run, without debugging.
+    ASSERT_EQ(form.debugLevel, 0);
+    EXPECT_TRUE(frame->pageLog->TabVisible());
+    EXPECT_TRUE(TGridView::EngineText(frame->memoLog->toPlainText()).find("back axle stays over its limit") !=
+                std::string::npos);
+    frame->pagerSol->SetActivePageIndex(frame->pageSolResume->PageIndex());
+    QApplication::processEvents();
+    Picture(*frame, "axle-limit-below-empty.png");
+}
+
+// An item 20000 long for vehicles of 13800 and 4000 is marked in the items
+// grid; the run leaves it, and the rest page says why.
+TEST_F(AxleChecksTest, AnItemNoVehicleTakesIsMarkedAndTheRestSaysWhy)
+{
+    for (KESL::ULong length : {13800u, 4000u}) {
+        Ptr<IVehicle> v = MakeVehicle(kKindContainer, {});
+        v->SetName("c" + std::to_string(length));
+        v->SetSize(0, length);
+        v->SetQuantity(1);
+        form.job->GetVehicles()->push_back(v);
+    }
+    form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("box", 1200, 800, 1000, 2, 0x996633, 400.0)));
+    form.LoadGridsFromTask();
+    Show();
+    TGridDriver driver(Itm());
+    const int row = Itm().RowCount() - 1;
+    driver.Edit(icName, row, "long");
+    const int added = Itm().RealRowIndex(row);
+    driver.Edit(icLength, row, "20000");
+    ASSERT_TRUE(Itm().HasComment(icLength, added));
+    EXPECT_EQ(Itm().Comment(icLength, added), GetHintText(50));
+    EXPECT_NE(Itm().Text(1, added).find("href=\"alarm\""), std::string::npos);
+    EXPECT_EQ(TGridDriver(Itm()).HoverAnchor(1, row, "alarm"), GetHintText(50));
+    // The first box stays unmarked.
+    EXPECT_FALSE(Itm().HasComment(icLength, added - 1));
+
+    TFrameSol* frame = Run();
+    ASSERT_TRUE(frame);
+    const std::map<std::string, std::string> reasons = Reasons(*frame);
+    ASSERT_EQ(reasons.count("long"), 1u);
+    EXPECT_EQ(reasons.at("long"), "Too big for every vehicle");
+    EXPECT_EQ(reasons.count("box"), 0u);
+    frame->pagerSol->SetActivePageIndex(frame->pageRest->PageIndex());
+    QApplication::processEvents();
+    Picture(*frame, "rest-too-big.png");
+}
+
+// One pallet of 15000 kg overloads an axle wherever it stands: the run ends
+// with the empty result's message, and after it the rest page names both
+// axles and their limits, and the log shows what the run warned of.
+TEST_F(AxleChecksTest, AnImpossiblePalletIsLeftAndTheRestNamesTheAxles)
+{
+    ASSERT_EQ(form.job->Load(QUADROVA_ENGINE_TEST_DATA "/lorry_pallet_15t.q6d", kPartData), kStreamOk);
+    form.LoadGridsFromTask();
+    Show();
+    TFrameSol* frame = Run();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->GetSolution());
+    EXPECT_EQ(frame->GetSolution()->Size(), 0u);
+    EXPECT_FALSE(modal.forms.empty());
+    const std::map<std::string, std::string> reasons = Reasons(*frame);
+    ASSERT_EQ(reasons.count("pallet"), 1u);
+    const std::string& why = reasons.at("pallet");
+    EXPECT_EQ(why.rfind("Axle limit: ", 0), 0u) << why;
+    EXPECT_NE(why.find("the front axle of Lorry 13.6 m would carry 8500, over its limit of 8000"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("the back axle of Lorry 13.6 m would carry 13500, over its limit of 13000"), std::string::npos)
+        << why;
+    frame->pagerSol->SetActivePageIndex(frame->pageRest->PageIndex());
+    QApplication::processEvents();
+    Picture(*frame, "rest-axle-limit.png");
+}
+
+}  // namespace

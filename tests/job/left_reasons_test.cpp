@@ -1,0 +1,90 @@
+// Why an item was left: by its size and mass against every vehicle, and by
+// the axles of the vehicles that could take it.
+#include "job/left_reasons.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/axles.h"
+#include "model/item_fit.h"
+#include "model/item_impl.h"
+#include "model/vehicle_kind.h"
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+
+Ptr<IVehicle> Vehicle(VehicleKind kind, ULong length, double tonnage)
+{
+    Ptr<IVehicle> v = MakeVehicle(kind, {});
+    v->SetName("v" + std::to_string(length));
+    v->SetSize(0, length);
+    v->SetSize(1, 2450);
+    v->SetSize(2, 2700);
+    v->SetTonnage(tonnage);
+    return v;
+}
+
+// The lorry of the user's cases: axles at x 1500 and 10600.
+Ptr<IVehicle> Lorry(double frontLimit, double backLimit, double backEmpty = 3000.0)
+{
+    Ptr<IVehicle> v = Vehicle(kKindLorry, 13600, 20000.0);
+    auto& axles = dynamic_cast<IVehAxles&>(*v);
+    axles.SetFrontAxlePos(1500);
+    axles.SetBackAxlePos(3000);
+    axles.SetFrontAxleTon(frontLimit);
+    axles.SetBackAxleTon(backLimit);
+    axles.SetFrontAxleMas(4000.0);
+    axles.SetBackAxleMas(backEmpty);
+    return v;
+}
+
+TEST(LeftReasons, SizeMassAndAxlesInThatOrder)
+{
+    struct Case {
+        const char* what;
+        ULong length, width, height;
+        double mass;
+        std::vector<Ptr<IVehicle>> vehicles;
+        Byte kind;
+        std::vector<Byte> axles;
+    };
+    const std::vector<Case> cases = {
+        {"longer than every vehicle", 20000, 800, 1000, 100.0,
+         {Vehicle(kKindContainer, 13800, -1.0), Vehicle(kKindContainer, 4000, -1.0)}, kLeftTooBig, {}},
+        // Any orientation will do: on its end it is 2000 high.
+        {"fits turned", 2000, 800, 13000, 100.0, {Vehicle(kKindContainer, 13800, -1.0)}, kLeftNoRoom, {}},
+        {"heavier than every tonnage", 1200, 800, 1000, 25000.0,
+         {Vehicle(kKindContainer, 13800, 20000.0), Lorry(8000.0, 13000.0)}, kLeftTooHeavy, {}},
+        {"no place holds both axles", 1200, 800, 1000, 15000.0, {Lorry(8000.0, 13000.0)}, kLeftAxleLimit, {1, 2}},
+        {"the back axle over when empty", 1200, 800, 1000, 100.0, {Lorry(8000.0, 2500.0)}, kLeftAxleLimit, {2}},
+        {"a vehicle without axles takes it", 1200, 800, 1000, 15000.0,
+         {Lorry(8000.0, 13000.0), Vehicle(kKindContainer, 13800, 20000.0)}, kLeftNoRoom, {}},
+        {"between the axles it holds", 1200, 800, 1000, 12000.0, {Lorry(8000.0, 13000.0)}, kLeftNoRoom, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Item3dImpl item("x", c.length, c.width, c.height, 1, 0, c.mass);
+        VehicleList vehicles;
+        for (const Ptr<IVehicle>& v : c.vehicles) vehicles.push_back(v);
+        const LeftReason why = WhyLeft(item, vehicles, nullptr, PackAlgPtr());
+        EXPECT_EQ(why.kind, c.kind);
+        std::vector<Byte> axles;
+        for (const AxleOverload& o : why.axles) axles.push_back(o.axle);
+        EXPECT_EQ(axles, c.axles);
+    }
+    // The empty load alone is over the limit of 2500; the unit, turned to
+    // 800 along x, stands at best with its centre at x 400.
+    const Item3dImpl light("x", 1200, 800, 1000, 1, 0, 100.0);
+    VehicleList one;
+    one.push_back(Lorry(8000.0, 2500.0));
+    const LeftReason why = WhyLeft(light, one, nullptr, PackAlgPtr());
+    ASSERT_EQ(why.axles.size(), 1u);
+    EXPECT_EQ(why.axles[0].limit, 2500.0);
+    EXPECT_NEAR(why.axles[0].load, 3000.0 - 100.0 * 1100.0 / 9100.0, 1e-6);
+}
+
+}  // namespace
