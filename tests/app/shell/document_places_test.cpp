@@ -280,6 +280,8 @@ TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
             auto* busy = dynamic_cast<TBusyForm*>(widget);
             if (!busy || !busy->isVisible()) continue;
             formShown = true;
+            const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/workbook-reading.png");
+            if (busy->grab().save(picture, "PNG")) std::cout << "workbook reading picture: " << picture.toStdString() << std::endl;
             QTest::mouseClick(busy->btnCancel, Qt::LeftButton);
         }
     });

@@ -7,6 +7,7 @@
 
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook.h"
+#include "app/platform/timer.h"
 #include "support/compound_document.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -45,6 +46,8 @@ class UntrustedFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The start's own run stays out: a workbook read lets timers run.
+        form.timerInit->SetEnabled(false);
         ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
         ASSERT_TRUE(Load(task, kPartData));
         modal.messages.clear();
@@ -256,8 +259,8 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
     ASSERT_EQ(form.job->Save(txt.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
     text = ReadBytes(txt);
     {
-        const std::size_t label = text.find("mass_value");
-        ASSERT_NE(label, std::string::npos) << text;
+        const std::size_t label = text.find("\tmass\t") + 1;
+        ASSERT_NE(label, 0u) << text;
         const std::size_t lineStart = text.rfind('\n', label) + 1;
         const std::size_t lineEnd = text.find('\n', label);
         std::size_t cell = 0;
