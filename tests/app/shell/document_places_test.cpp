@@ -234,22 +234,42 @@ TEST_F(DocumentPlacesTest, AnImportReloadsOnlyItsOwnGrid)
     form.actSaveItm->Execute();
     const std::string items = dir.File("items.q6i");
     ASSERT_EQ(form.job->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    // Settings whose face presses are the other way round: the items grid's
+    // header box shows them, its rows stay.
+    const bool press = form.job->GetAlg()->GetParam(kParamItemPress, nullptr);
+    form.job->GetAlg()->SetParam(kParamItemPress, !press, 0);
+    const std::string settings = dir.File("settings.q6a");
+    ASSERT_EQ(form.job->Save(settings.c_str(), kPartAlg, Ptr<Solution>(), 1), kStreamOk);
+    form.job->GetAlg()->SetParam(kParamItemPress, press, 0);
+    form.LoadGridsFromTask();
+    ASSERT_EQ(Itm().CheckBoxState(icLPress, 1), press);
 
     const int vehicleRow = Veh().FixedRows();
     ASSERT_GT(Veh().RowCount(), vehicleRow + 1) << "a vehicle to type into";
-    for (const std::string& file : {workbook, items}) {
-        SCOPED_TRACE(file);
+    struct Case {
+        std::string file;
+        TAction* action;
+    };
+    for (const Case& c : {Case{workbook, form.actOpenItm}, Case{items, form.actOpenItm}, Case{settings, form.actOpenAlg}}) {
+        SCOPED_TRACE(c.file);
         TGridDriver(Veh()).Edit(vcLength, vehicleRow, "-5");
         const int realRow = Veh().RealRowIndex(vehicleRow);
         const auto* object = dynamic_cast<const GrdObject*>(Veh().Object(0, realRow));
         ASSERT_TRUE(object && (object->incorrect & (1u << vcLength))) << "the typed value is alarmed";
-        ChooseFile(file);
-        form.actOpenItm->Execute();
+        TGridDriver(Itm()).Edit(icQuantity, FirstItemRow(), "-1");
+        ChooseFile(c.file);
+        c.action->Execute();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
         EXPECT_EQ(Veh().Text(vcLength, realRow), "-5");
-        EXPECT_EQ(Itm().Text(icName, Itm().RealRowIndex(FirstItemRow())), "crate");
+        const int itemRow = Itm().RealRowIndex(FirstItemRow());
+        EXPECT_EQ(Itm().Text(icName, itemRow), "crate");
+        // The items' own import shows the file's count; the settings leave
+        // the typed one.
+        EXPECT_EQ(Itm().Text(icQuantity, itemRow), c.action == form.actOpenAlg ? "-1" : "2");
         TGridDriver(Veh()).Edit(vcLength, vehicleRow, "6000");
+        TGridDriver(Itm()).Edit(icQuantity, FirstItemRow(), "2");
     }
+    EXPECT_EQ(Itm().CheckBoxState(icLPress, 1), !press);
 }
 
 // The reader stands in for the real one and answers after 3 s: meanwhile
@@ -301,7 +321,9 @@ TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
     EXPECT_EQ(errno, ESRCH);
     form.StoreGridsToTask();
     ASSERT_EQ(form.job->GetItems()->size(), items);
-    if (items) EXPECT_EQ(form.job->GetItems()->front()->GetName(), itemsBefore);
+    if (items) {
+        EXPECT_EQ(form.job->GetItems()->front()->GetName(), itemsBefore);
+    }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Not cancelled, the same reader's workbook fills the grid.
