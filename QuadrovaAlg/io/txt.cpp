@@ -481,7 +481,17 @@ bool TXT::ReadValue(const Ptr<StorageData>& field, const std::string& cell, cons
             field->SetULongValue(value);
         break;
     }
-    case stReal: field->SetRealValue(Extract<Real>(cell)); break;
+    case stReal: {
+        // A cell that holds no number reads as 0, and says so.
+        std::istringstream s(cell);
+        s.imbue(std::locale::classic());
+        Real value{};
+        if (!(s >> value) && value == 0 && GetLogger())
+            GetLogger()->WarningF("TXT_NotANumber", "Value \"%s\" of the field \"%s\" is no number, read as 0.",
+                                  cell.c_str(), field->Name().c_str());
+        field->SetRealValue(value);
+        break;
+    }
     case stLReal: field->SetLRealValue(Extract<LReal>(cell)); break;
     case stString: field->SetStringValue(cell == "nil" ? std::string() : cell); break;
     case stRootRef: {

@@ -92,6 +92,8 @@ void Objective::New()
         task_->Clear();
     else
         task_ = new TaskSimple;
+    // A new task is made now, whatever task the object held before.
+    task_->SetCreateTime(KESL::CurrentTime());
     item_counter_ = 0;
     color_counter_ = 0;
     if (def_alg_) alg_ = KESL::CopyAs<IQuadrova>(def_alg_);

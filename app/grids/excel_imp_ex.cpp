@@ -184,7 +184,7 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
         std::map<std::string, int> keys;
         for (const auto& [col, descr] : Columns(*mng, range)) keys.emplace("[" + descr->key + "]", col);
 
-        const TWorkbookCells book = ReadWorkbook(fileName);
+        const TWorkbookCells book = readWorkbook ? readWorkbook(fileName) : ReadWorkbook(fileName);
         if (!book.Ok())
             return BeyondLimits(book.error) ? KESL::Q6D::kStreamIoError : KESL::Q6D::kStreamCannotOpen;
         MngDataTab rows;
@@ -204,6 +204,7 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
         // Only a workbook read whole replaces the rows, in one step.
         mng->DoReplaceRows();
         mng->ClearRows();
+        mng->importRepairs.clear();
         mng->ImportRows(rows);
         return KESL::Q6D::StreamReadKind(kind);
     } catch (...) {

@@ -10,16 +10,23 @@
 // number, except in the name column, which always stays text; everything
 // else (colours, numbers in exponent form) is text. Read: .xlsx and .xls
 // alike, chosen by the file's content.
+#include <functional>
 #include <string>
 
+#include "app/platform/sheet/workbook_read.h"
 #include "core/types.h"
 #include "job/job_io.h"
 
 class GridMng;
 
-// Keeps no state; the main window owns one.
+// Keeps no state but how it reads; the main window owns one.
 class ExcelImpEx {
 public:
+    // How ImportExcel reads a workbook; ReadWorkbook when unset. The owner
+    // may read elsewhere (off the window thread) and answer a cancelled
+    // read as an error.
+    std::function<TWorkbookCells(const std::string& fileName)> readWorkbook;
+
     // A name ending in ".xls" or ".xlsx" (case-sensitive). Both get the
     // .xlsx form on export; spreadsheet programs open it by its content.
     bool IsXlsFileName(const std::string& fileName) const;
@@ -32,6 +39,7 @@ public:
     // 4 for a workbook in which no sheet has a key row (missingKeys, when
     // given, then holds the first keys such a row begins with), 8 for no
     // manager, a workbook past the reader's limits or any other failure.
+    // The manager's importRepairs then lists what its cells could not take.
     KESL::Q6D::StreamResult ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind,
                                         std::string* missingKeys = nullptr) const;
 

@@ -420,6 +420,14 @@ void GridMng::RecordSort(int col)
     if (moved) host_.UndoRedo().Add(new URActSort(*this, col, std::move(order)));
 }
 
+void GridMng::NoteImportRepair(int realRow, int col, const std::string& given, const std::string& taken)
+{
+    const ObjGridColDescr* descr = col >= 0 && col <= 255 ? GetColDescr(static_cast<std::uint8_t>(col)) : nullptr;
+    const std::string column = descr ? "[" + descr->key + "]" : std::to_string(col);
+    importRepairs.push_back("Row " + std::to_string(realRow - grid.FixedRows() + 1) + ", column " + column + ": \"" +
+                            given + "\" read as \"" + taken + "\".");
+}
+
 void GridMng::DoReplaceRows()
 {
     if (!host_.UndoLock()) host_.UndoRedo().Add(new URActReplace(*this));

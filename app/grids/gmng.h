@@ -259,6 +259,11 @@ public:
     // Records that the data rows are about to be replaced as a whole (an
     // import): saves them, and they come back on undo.
     void DoReplaceRows();
+    // What ImportRows put in place of an imported text the cell has no
+    // value for (an unknown kind, a box that is neither 0 nor 1), one line
+    // each, in row order; emptied as each import starts.
+    std::vector<std::string> importRepairs;
+    void NoteImportRepair(int realRow, int col, const std::string& given, const std::string& taken);
 
     TGrid& grid;
     Ptr<KESL::Q6D::Objective> job;

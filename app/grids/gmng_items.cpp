@@ -506,9 +506,11 @@ void GridMngItems::ImportRows(const MngDataTab& rows)
             for (const auto& [col, text] : cells) {
                 // Only the data columns take a table's cells.
                 if (col < grid.FixedCols() || col >= grid.AllColCount()) continue;
-                if (grid.HasCheckBox(col, row))
-                    SetCheckState(col, row, KESL::LeadingInteger(text.c_str()) > 0);
-                else
+                if (grid.HasCheckBox(col, row)) {
+                    const bool checked = KESL::LeadingInteger(text.c_str()) > 0;
+                    SetCheckState(col, row, checked);
+                    if (text != "0" && text != "1") NoteImportRepair(row, col, text, checked ? "1" : "0");
+                } else
                     grid.SetText(col, row, text);
             }
             StoreRow(row);

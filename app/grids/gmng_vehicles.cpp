@@ -177,12 +177,16 @@ void GridMngVehicles::ImportRows(const MngDataTab& rows)
             // A sheet carries the kind as its number; a kind's name is
             // taken as it stands.
             if (col == vcKind && !ParseGridInt(text, number) && !text.empty() &&
-                ParseVehicleKindText(text) != KESL::Q6D::kKindUnknown)
+                ParseVehicleKindText(text) != KESL::Q6D::kKindUnknown) {
                 grid.SetText(col, row, text);
-            else if (col == vcKind)
+            } else if (col == vcKind) {
                 SetCellValue(row, col, text, 0);
-            else
+                if (GetCellValue(row, col) != text) NoteImportRepair(row, col, text, grid.Text(col, row));
+            } else {
                 GridMng::SetCellValue(row, col, text, 0);
+                if (grid.HasCheckBox(col, row) && text != "0" && text != "1")
+                    NoteImportRepair(row, col, text, grid.CheckBoxState(col, row) ? "1" : "0");
+            }
         }
         StoreRow(row);
         ++row;

@@ -9,6 +9,7 @@ bool TFileDialog::Execute(QWidget* parent)
     request.filters = ParseFilter(Filter);
     request.defaultExt = DefaultExt;
     request.fileName = FileName;
+    request.directory = InitialDir;
     const std::optional<QString> chosen = ModalRunner().File(parent, request);
     if (!chosen || chosen->isEmpty()) return false;
     FileName = WithDefaultExt(*chosen, DefaultExt);

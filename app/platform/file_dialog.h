@@ -11,6 +11,8 @@ public:
     QString Filter;
     QString DefaultExt;
     QString FileName;
+    // The folder the dialog opens in; empty for the one it chose last.
+    QString InitialDir;
 
     // True when the user chose a name; FileName then holds it.
     bool Execute(QWidget* parent = nullptr);

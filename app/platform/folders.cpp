@@ -1,5 +1,7 @@
 #include "app/platform/folders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -24,4 +26,33 @@ QString UserConfigFolder()
 QString UserDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kProduct;
+}
+
+QString UserDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+bool InsideProgramFolder(const QString& path)
+{
+    const QString program = ProgramFolder();
+    if (program.isEmpty() || path.isEmpty()) return false;
+    auto inside = [](const QString& file, const QString& folder) {
+        return !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+    };
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (inside(absolute, QDir::cleanPath(program))) return true;
+    const QString real = QFileInfo(absolute).canonicalFilePath();
+    if (real.isEmpty()) return false;
+    if (inside(real, QFileInfo(program).canonicalFilePath())) return true;
+    // The program's resources may be links to folders elsewhere (the
+    // build tree links them into the sources).
+    const QFileInfoList entries = QDir(program).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink()) continue;
+        const QString target = entry.canonicalFilePath();
+        if (!target.isEmpty() && (real == target || inside(real, target))) return true;
+    }
+    return false;
 }

@@ -64,6 +64,7 @@ public:
         QString suffix = request.defaultExt;
         while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
         if (save) dialog.setDefaultSuffix(suffix);
+        if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().constFirst();

@@ -42,6 +42,8 @@ struct TFileRequest {
     QList<TFileFilter> filters;
     QString defaultExt;
     QString fileName;
+    // The folder the dialog opens in; empty for the one it chose last.
+    QString directory;
 };
 
 // The print dialog's question: the pages the document has, the range it

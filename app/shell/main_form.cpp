@@ -96,6 +96,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
 
     // 7, 8
     RegisterGridTexts();
+    RegisterFileTypeTexts();
     ReportNodeDescriptors::Build();
     langs[static_cast<std::size_t>(langs.current)].ApplyUndoRedo(undoRedo);
 

@@ -162,8 +162,10 @@ public:
     TAction* actServer;
     TAction* actDebugCheck;
 
-    // The spreadsheet exchange of the items and vehicles tables.
+    // The spreadsheet exchange of the items and vehicles tables, and the
+    // bounds of reading a workbook (the .xls reader program among them).
     ExcelImpEx excel;
+    TWorkbookLimits workbookLimits;
 
     // Members, in declaration order.
     Ptr<KESL::Q6D::Objective> job;
@@ -171,6 +173,9 @@ public:
     // panel map to null.
     std::map<QObject*, GridMng*> gridMngs;
     std::string fileName;
+    // The name the first Save of an unnamed task offers (an example's),
+    // in the user's documents folder; empty for none.
+    std::string suggestedName;
     std::uint8_t modified = 0;
     TDragForGridObject* dragObject = nullptr;
     std::int32_t solPageCount = 0;
@@ -357,6 +362,10 @@ public:
 
     // Items, vehicles, algorithm settings, in this order.
     void LoadGridsFromTask();
+    // After an import of one part: the grid of that part and what shows
+    // of it elsewhere (the settings' header boxes); every grid for a whole
+    // document or any other kind. Typed values of the other grids stay.
+    void LoadPartGridFromTask(KESL::Q6D::PartKind kind);
     void StoreGridsToTask();
 
     // The layout and the user's choices between runs, in the registry.
@@ -383,6 +392,12 @@ public:
     // A whole document the user asked for (Open, a recent file, an example):
     // loaded only once AskSaveChanges lets the edited one go.
     bool OpenDocument(const char* name);
+    // The loaded document becomes a new, unnamed task with its content; its
+    // file's name is offered by the first Save.
+    void KeepAsNewTask(const std::string& file);
+    // Recent Files holds documents only: the name enters when it is the
+    // open document's.
+    void RememberDocument(const std::string& name);
 
     // The File commands. Open and Save take the part from their action;
     // Save writes the whole document or exports a part, and only a whole
@@ -392,7 +407,8 @@ public:
     void actSaveExecute(QObject* sender);
     void actExitExecute(QObject* sender);
     // True when the caller may go on: nothing to save, the user declined,
-    // or the Save As that a Yes starts succeeded.
+    // or the Save that a Yes starts succeeded (asking for a name only when
+    // the document has none).
     bool AskSaveChanges();
     void FormCloseQuery(QObject* sender, bool& canClose);
 
@@ -656,6 +672,8 @@ std::vector<std::pair<QString, std::int32_t>> TreeStateValues(const QTreeWidget&
 // The display text of a file-type key in the current language, the
 // default entering the store; "" for a key without a display text.
 std::string FileTypeText(const std::string& key);
+// Every known file-type key's text enters the current language.
+void RegisterFileTypeTexts();
 // Title and filter from a dialog text "title|key|key..."; only the save
 // dialog takes the first key as its default extension.
 void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText);

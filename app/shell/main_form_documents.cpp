@@ -7,6 +7,7 @@
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/calc/thr_frame.h"
+#include "app/platform/busy_wait.h"
 #include "app/platform/folders.h"
 #include "app/solution/sol_frame.h"
 #include "app/platform/modal.h"
@@ -52,13 +53,17 @@ constexpr FileType kFileTypes[] = {
     {"xml", "XML format (*.xml)"},
     {"txt", "TXT format (*.txt)"},
     {"xls", "Microsoft Office Excel (*.xls)"},
+    {"xlsx", "Excel workbook (*.xlsx)"},
 };
 
-// The patterns a key stands for. The spreadsheet key covers both kinds the
-// import reads; an export writes .xlsx only.
+// A key may be written with the dot of its extension (".q6d").
+std::string BareKey(const std::string& key) { return key.size() > 1 && key.front() == '.' ? key.substr(1) : key; }
+
+// The patterns a key stands for. The older spreadsheet key covers both
+// kinds the import reads; an export writes what the name says.
 std::string KeyPatterns(const std::string& key, bool save)
 {
-    if (key == "xls") return save ? "*.xlsx" : "*.xlsx;*.xls";
+    if (key == "xls" && !save) return "*.xlsx;*.xls";
     return "*." + key;
 }
 
@@ -83,9 +88,9 @@ std::string SetupDialog(TFileDialog& dialog, const std::string& dialogText, bool
         const bool last = end == std::string::npos;
         const std::string piece = dialogText.substr(begin, last ? std::string::npos : end - begin);
         if (first.empty()) first = piece;
-        const std::string display = FileTypeText(piece);
+        const std::string display = FileTypeText(BareKey(piece));
         if (!display.empty()) {
-            filter += display + "|" + KeyPatterns(piece, save);
+            filter += display + "|" + KeyPatterns(BareKey(piece), save);
             if (!last) filter += "|";
         }
         if (last) break;
@@ -166,6 +171,21 @@ void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
     ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
+// The busy window's line while a workbook is read.
+std::string ReadingWorkbookText(TMainForm& form, const std::string& file)
+{
+    static constexpr const char* kText = "Reading the workbook \"%s\"...";
+    std::string format = kText;
+    if (LangText* lang = CurrentLanguage(form.langs)) {
+        TextElement& element = lang->others["alert"]["workbook_reading"];
+        if (element.name.empty()) element.name = kText;
+        format = element.name;
+    }
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), kText), name.c_str());
+}
+
 }  // namespace
 
 std::string FileTypeText(const std::string& key)
@@ -177,6 +197,11 @@ std::string FileTypeText(const std::string& key)
         return element.name;
     }
     return std::string();
+}
+
+void RegisterFileTypeTexts()
+{
+    for (const FileType& type : kFileTypes) FileTypeText(type.key);
 }
 
 void SetupFileDialog(TOpenDialog& dialog, const std::string& dialogText)
@@ -207,10 +232,27 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     std::string missingKeys;
     std::vector<std::string> repairs;
     if (workbook) {
-        if (partKind == KESL::Q6D::kPartItems) {
-            code = excel.ImportExcel(file, ManagerOf(gridItm), partKind, &missingKeys);
-        } else if (partKind == KESL::Q6D::kPartVehicles) {
-            code = excel.ImportExcel(file, ManagerOf(gridVeh), partKind, &missingKeys);
+        GridMng* manager = partKind == KESL::Q6D::kPartItems      ? ManagerOf(gridItm)
+                           : partKind == KESL::Q6D::kPartVehicles ? ManagerOf(gridVeh)
+                                                                  : nullptr;
+        if (manager) {
+            // Read aside, so the window goes on and the user may cancel; a
+            // cancelled read changes nothing and says nothing.
+            bool cancelled = false;
+            excel.readWorkbook = [this, &cancelled](const std::string& path) {
+                std::atomic<bool> cancel{false};
+                TWorkbookLimits limits = workbookLimits;
+                limits.cancel = &cancel;
+                TWorkbookCells cells;
+                cancelled = RunAside(this, TGridView::ScreenText(ReadingWorkbookText(*this, path)), cancel,
+                                     [&cells, &path, &limits] { cells = ReadWorkbook(path, limits); });
+                if (cancelled) cells = TWorkbookCells{TWorkbookError::Cancelled, {}};
+                return cells;
+            };
+            code = excel.ImportExcel(file, manager, partKind, &missingKeys);
+            excel.readWorkbook = nullptr;
+            if (cancelled) return false;
+            repairs = manager->importRepairs;
         }
     } else {
         // What the reader repairs is told once the file is in.
@@ -230,7 +272,10 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     const PartKind readKind = partKind == KESL::Q6D::kPartData && code < 0 ? static_cast<PartKind>(-code) : partKind;
     if (readKind == KESL::Q6D::kPartData) {
         fileName = file;
+        suggestedName.clear();
         SetModified(0);
+        // What ships with the program is never written over.
+        if (InsideProgramFolder(TGridView::ScreenText(file))) KeepAsNewTask(file);
     } else {
         // An imported part is a change of the document, not a new one.
         static constexpr std::uint8_t kChangeOfPart[] = {0, 1, 2, 0, 3, 4};
@@ -238,7 +283,8 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
             readKind >= 0 && readKind < static_cast<PartKind>(std::size(kChangeOfPart)) ? kChangeOfPart[readKind] : 0;
         SetModified(change ? change : std::uint8_t{6});
     }
-    LoadGridsFromTask();
+    // A workbook's import has filled its grid already.
+    if (!workbook) LoadPartGridFromTask(readKind);
     CloseResultPages();
     solPageCount = 0;
     // Copied: opening pages must not disturb the list being walked.

@@ -5,6 +5,7 @@
 
 #include "app/alerts/alert_form.h"
 #include "app/grids/grid_texts.h"
+#include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/solution/sol_frame.h"
 #include "job/solution.h"
@@ -51,6 +52,7 @@ void TMainForm::actNewTaskExecute(QObject* /*sender*/)
     job->New();
     LoadGridsFromTask();
     fileName.clear();
+    suggestedName.clear();
     UpdateCaption();
     solPageCount = 0;
     // The modified state stays: after a No the new task still asks.
@@ -66,8 +68,11 @@ void TMainForm::actOpenExecute(QObject* sender)
     const std::string name = TGridView::EngineText(dlgOpen.FileName);
     if (name.empty()) return;
     // Only a whole document replaces the edited one; a part merges into it.
-    const bool loaded = kind == KESL::Q6D::kPartData ? OpenDocument(name.c_str()) : LoadFile(name.c_str(), &kind);
-    if (loaded) UpdateRecentFiles(name.c_str());
+    if (kind != KESL::Q6D::kPartData) {
+        LoadFile(name.c_str(), &kind);
+        return;
+    }
+    if (OpenDocument(name.c_str())) RememberDocument(name);
 }
 
 bool TMainForm::OpenDocument(const char* name)
@@ -75,6 +80,20 @@ bool TMainForm::OpenDocument(const char* name)
     if (!AskSaveChanges()) return false;
     const PartKind whole = KESL::Q6D::kPartData;
     return LoadFile(name, &whole);
+}
+
+void TMainForm::KeepAsNewTask(const std::string& file)
+{
+    if (fileName == file) fileName.clear();
+    const std::size_t cut = file.find_last_of("/\\");
+    suggestedName = cut == std::string::npos ? file : file.substr(cut + 1);
+    actSave->setEnabled(true);
+    UpdateCaption();
+}
+
+void TMainForm::RememberDocument(const std::string& name)
+{
+    if (!name.empty() && name == fileName) UpdateRecentFiles(name.c_str());
 }
 
 void TMainForm::actSaveExecute(QObject* sender)
@@ -87,6 +106,13 @@ void TMainForm::actSaveExecute(QObject* sender)
     std::string name = fileName;
     const bool chosen = sender != actSave || name.empty();
     if (chosen) {
+        // An unnamed task goes to the user's documents, under the name it
+        // came with.
+        const bool unnamed = kind == KESL::Q6D::kPartData && fileName.empty();
+        const QString documents = UserDocumentsFolder();
+        dlgSave.InitialDir = unnamed ? documents : QString();
+        if (unnamed && !suggestedName.empty())
+            dlgSave.FileName = documents + QLatin1Char('/') + TGridView::ScreenText(suggestedName);
         if (!dlgSave.Execute(this)) return;
         name = TGridView::EngineText(dlgSave.FileName);
         if (!name.empty() && FileExists(name) &&
@@ -115,13 +141,14 @@ void TMainForm::actSaveExecute(QObject* sender)
     }
     if (ShowFileError(code)) return;
 
-    // Only a written file names the document and enters the recent files.
-    if (chosen) {
-        if (kind == KESL::Q6D::kPartData) fileName = name;
+    // Only a written file names the document and enters the recent files;
+    // an exported part leaves the document's own changes unsaved.
+    if (kind == KESL::Q6D::kPartData) {
+        fileName = name;
+        suggestedName.clear();
         UpdateRecentFiles(name.c_str());
+        if (reportsWritten) SetModified(0);
     }
-    // An exported part leaves the document's own changes unsaved.
-    if (kind == KESL::Q6D::kPartData && reportsWritten) SetModified(0);
 }
 
 void TMainForm::actExitExecute(QObject* /*sender*/) { close(); }
@@ -132,7 +159,7 @@ bool TMainForm::AskSaveChanges()
     if (ShowAlert("can_close", "Do you want to save the changes you've made to this document? ", kAlertYesNo) !=
         kAnswerYes)
         return true;
-    actSaveExecute(actSaveAs);
+    actSaveExecute(actSave);
     return modified == 0;
 }
 

@@ -4,6 +4,8 @@
 // category, and the colour editor and the undo drop-downs are served here.
 #include "app/shell/main_form.h"
 
+#include "app/grids/gmng_items.h"
+#include "app/grids/gmng_vehicles.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/colour_selector.h"
 #include "app/platform/folders.h"
@@ -403,6 +405,29 @@ void TMainForm::LoadGridsFromTask()
 {
     for (TGridView* view : {gridItm, gridVeh, gridAlg}) {
         if (GridMng* manager = ManagerOf(view)) manager->LoadFromTask();
+    }
+}
+
+void TMainForm::LoadPartGridFromTask(KESL::Q6D::PartKind kind)
+{
+    GridMng* items = ManagerOf(gridItm);
+    GridMng* vehicles = ManagerOf(gridVeh);
+    switch (kind) {
+    case KESL::Q6D::kPartItems:
+        if (items) items->LoadFromTask();
+        return;
+    case KESL::Q6D::kPartVehicles:
+        if (vehicles) vehicles->LoadFromTask();
+        return;
+    case KESL::Q6D::kPartAlg:
+        // The header boxes of the other grids show settings of the
+        // algorithm; their rows stay as they are.
+        if (GridMng* alg = ManagerOf(gridAlg)) alg->LoadFromTask();
+        if (auto* itemGrid = dynamic_cast<GridMngItems*>(items)) itemGrid->LoadFeatures();
+        if (auto* vehicleGrid = dynamic_cast<GridMngVehicles*>(vehicles)) vehicleGrid->LoadHeaderChecks();
+        return;
+    default:
+        LoadGridsFromTask();
     }
 }
 

@@ -119,6 +119,7 @@ void TMainForm::ApplyLanguage()
     // name, the containers' names): their English defaults enter it first,
     // as they entered the language of the start.
     RegisterGridTexts();
+    RegisterFileTypeTexts();
 
     lang.ApplyUndoRedo(undoRedo).CollectUndoRedo(undoRedo);
     SwitchTexts(lang, textComponents);

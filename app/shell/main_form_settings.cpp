@@ -202,5 +202,5 @@ void TMainForm::RecentFileClick(QObject* sender)
     if (!item || item->Hint().isEmpty()) return;
     // A file gone since shows its alert from LoadFile; its entry stays.
     const std::string name = TGridView::EngineText(item->Hint());
-    OpenDocument(name.c_str());
+    if (OpenDocument(name.c_str())) RememberDocument(name);
 }

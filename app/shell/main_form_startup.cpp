@@ -87,7 +87,7 @@ void TMainForm::timerInitTimer(QObject* /*sender*/)
         } else {
             const std::string name = TGridView::EngineText(arg);
             const KESL::Q6D::PartKind whole = KESL::Q6D::kPartData;
-            if (LoadFile(name.c_str(), &whole)) UpdateRecentFiles(name.c_str());
+            if (LoadFile(name.c_str(), &whole)) RememberDocument(name);
         }
     }
     LoadGridsFromTask();
@@ -129,6 +129,8 @@ void TMainForm::OpenExample(const std::string& file)
 {
     const std::string name = TGridView::EngineText(QString::fromStdString(file));
     if (!OpenDocument(name.c_str())) return;
+    // The shipped example stays as it was shipped.
+    if (fileName == name || fileName.empty()) KeepAsNewTask(name);
     if (pagerMain->PageCount() > 1) pagerMain->SetActivePageIndex(1);
 }
 

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -35,8 +36,8 @@ struct Refusal {
     TWorkbookError error;
 };
 
-// The reader beside the running program (the build tree and an install
-// alike), else the one the build made.
+// The reader beside the running program, in the build tree and an install
+// alike, and nowhere else.
 std::string ReaderProgram()
 {
     std::error_code error;
@@ -45,9 +46,6 @@ std::string ReaderProgram()
         const std::filesystem::path beside = exe.parent_path() / kReaderName;
         if (access(beside.c_str(), X_OK) == 0) return beside.string();
     }
-#ifdef QUADROVA_XLS_READER_BUILT
-    if (access(QUADROVA_XLS_READER_BUILT, X_OK) == 0) return QUADROVA_XLS_READER_BUILT;
-#endif
     return std::string();
 }
 
@@ -73,8 +71,9 @@ private:
 // size.
 class Answer {
 public:
-    Answer(int fd, std::uint64_t bound, std::chrono::steady_clock::time_point deadline)
-        : fd_(fd), bound_(bound), deadline_(deadline)
+    Answer(int fd, std::uint64_t bound, std::chrono::steady_clock::time_point deadline,
+           const std::atomic<bool>* cancel = nullptr)
+        : fd_(fd), bound_(bound), deadline_(deadline), cancel_(cancel)
     {
     }
 
@@ -121,8 +120,10 @@ private:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ -
                                                                                      std::chrono::steady_clock::now());
             if (left.count() <= 0) throw Refusal{TWorkbookError::ReaderFailed};
+            if (cancel_ && cancel_->load()) throw Refusal{TWorkbookError::Cancelled};
+            // A cancel is seen within a tenth of a second.
             pollfd p{fd_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), cancel_ ? 100 : 1000)));
             if (ready < 0 && errno == EINTR) continue;
             if (ready < 0) throw Refusal{TWorkbookError::ReaderFailed};
             if (ready == 0) continue;
@@ -143,6 +144,7 @@ private:
     int fd_;
     std::uint64_t bound_;
     std::chrono::steady_clock::time_point deadline_;
+    const std::atomic<bool>* cancel_;
     std::vector<char> buffer_;
     std::size_t at_ = 0;
     std::uint64_t read_ = 0;
@@ -251,7 +253,8 @@ TWorkbookCells ReadXlsWorkbook(const std::string& path, const TWorkbookLimits& l
 
     TWorkbookCells result;
     Answer answer(from.Get(), limits.xlsAnswerBytes,
-                  std::chrono::steady_clock::now() + std::chrono::seconds(std::max(limits.xlsWaitSeconds, 1u)));
+                  std::chrono::steady_clock::now() + std::chrono::seconds(std::max(limits.xlsWaitSeconds, 1u)),
+                  limits.cancel);
     TWorkbookError error = TWorkbookError::None;
     try {
         ReadAnswer(answer, limits, result);

@@ -39,6 +39,7 @@ const char* WorkbookErrorText(TWorkbookError error)
     case TWorkbookError::TooManyCells: return "the workbook has too many cells";
     case TWorkbookError::TooMuchText: return "the texts of the workbook's cells are too long together";
     case TWorkbookError::ReaderFailed: return "the workbook cannot be read";
+    case TWorkbookError::Cancelled: return "the reading was cancelled";
     }
     return "unknown error";
 }

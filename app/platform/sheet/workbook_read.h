@@ -12,6 +12,7 @@
 // whole, with nothing of it returned. The .xls library is not safe on
 // malformed files, so it runs in a reader program of its own
 // (quadrova-xls-read, beside the program), whose answer is checked here.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -48,6 +49,9 @@ struct TWorkbookLimits {
     // A cell beyond these is dropped; the defaults are the format's own grid.
     int rows = kSheetMaxRows;
     int columns = kSheetMaxColumns;
+    // Set from another thread to end a read early: the .xls reader program
+    // is then killed and reaped, and the read answers Cancelled.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class TWorkbookError {
@@ -74,6 +78,8 @@ enum class TWorkbookError {
     // The .xls reader program failed: it crashed, hit a limit, or its
     // answer was not one.
     ReaderFailed,
+    // The read was cancelled (TWorkbookLimits::cancel) before it ended.
+    Cancelled,
 };
 
 // The reason in words, for the log.

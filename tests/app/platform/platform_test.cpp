@@ -44,6 +44,30 @@ TEST(Folders, ProgramFolderOfTheBuildHoldsTheResourceFolders)
     for (const char* folder : {"lang", "examp"}) EXPECT_TRUE(QFileInfo(program.filePath(folder)).isDir()) << folder;
 }
 
+// The test program's folder holds a link to the build's workbook reader:
+// what lies below the folder counts, by its name or by where a link of
+// the folder leads; what lies elsewhere does not.
+TEST(Folders, InsideTheProgramFolderByNameOrThroughItsLinks)
+{
+    const QString program = ProgramFolder();
+    ASSERT_TRUE(QFileInfo(program + "/quadrova-xls-read").isSymLink());
+    struct Case {
+        QString path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {program + "/examp/en/boxes.q6d", true},
+        {program + "/sub/../task.q6d", true},
+        {QStringLiteral(QUADROVA_PROGRAM_DIR "/quadrova-xls-read"), true},
+        {program, false},
+        {program + "-other/task.q6d", false},
+        {QDir::tempPath() + "/task.q6d", false},
+        {QString(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InsideProgramFolder(c.path), c.inside) << c.path.toStdString();
+    EXPECT_FALSE(UserDocumentsFolder().isEmpty());
+}
+
 TEST(ImageList, EveryIndexTheTextsNameResolves)
 {
     TImageList images;

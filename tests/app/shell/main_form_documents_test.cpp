@@ -72,11 +72,13 @@ TEST_F(DocumentsTest, DialogsTakeTitleFilterAndExtensionFromTheKindsTexts)
           "Microsoft Office Excel (*.xls)=*.xlsx;*.xls", "All files (*.*)=*.*"}},
         {34, false, "Open file", "",
          {"Q6D files (*.q6?)=*.q6?", "XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
-        {35, true, "Save file", ".q6d", {"XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
-        // The spreadsheet entry shows the kinds the import reads and the
-        // export writes.
+        // A key written with its dot names the type all the same.
+        {35, true, "Save file", ".q6d",
+         {"Data files (*.q6d)=*.q6d", "XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
+        // The older spreadsheet entry shows both kinds the import reads, and
+        // what an export names.
         {37, true, "Export alg. settings to file", "q6a",
-         {"Alg. settings files (*.q6a)=*.q6a", "XML format (*.xml)=*.xml", "Microsoft Office Excel (*.xls)=*.xlsx",
+         {"Alg. settings files (*.q6a)=*.q6a", "XML format (*.xml)=*.xml", "Microsoft Office Excel (*.xls)=*.xls",
           "All files (*.*)=*.*"}},
     };
     for (const Case& c : cases) {
@@ -97,6 +99,47 @@ TEST_F(DocumentsTest, DialogsTakeTitleFilterAndExtensionFromTheKindsTexts)
     }
     EXPECT_EQ(form.dlgOpen.Filter,
               QString("Q6D files (*.q6?)|*.q6?|XML format (*.xml)|*.xml|TXT format (*.txt)|*.txt|All files (*.*)|*.*"));
+}
+
+// The language's own texts name the types; a grid's export offers the
+// workbook first, Save As the job's document.
+TEST_F(DocumentsTest, SaveAndExportDialogsOfferTheExpectedTypesFirstInEachLanguage)
+{
+    form.langs.baseFolder = QUADROVA_PROGRAM_DIR "/lang";
+    form.langs.LoadLanguages(form.langs.baseFolder);
+    form.langs.OnBuildLanguageMenu();
+    struct Case {
+        std::string code;
+        TAction* action;
+        QString title;
+        QStringList first;
+        QString defaultExt;
+    };
+    const std::vector<Case> cases = {
+        {"en", form.actSaveAs, "Save file", {"Data files (*.q6d)=*.q6d", "XML format (*.xml)=*.xml"}, ".q6d"},
+        {"en", form.actSaveItm, "Export items to file", {"Excel workbook (*.xlsx)=*.xlsx", "Items files (*.q6i)=*.q6i"},
+         "xlsx"},
+        {"en", form.actSaveVeh, "Export vehicles to file",
+         {"Excel workbook (*.xlsx)=*.xlsx", "Vehicles files (*.q6v)=*.q6v"}, "xlsx"},
+        {"ru", form.actSaveAs, "Сохранить файл", {"Файлы данных (*.q6d)=*.q6d", "Формат XML (*.xml)=*.xml"}, ".q6d"},
+        {"ru", form.actSaveItm, "Экспорт грузов в файл",
+         {"Книга Excel (*.xlsx)=*.xlsx", "Файлы грузов (*.q6i)=*.q6i"}, "xlsx"},
+        {"ru", form.actSaveVeh, "Экспорт транспорта в файл",
+         {"Книга Excel (*.xlsx)=*.xlsx", "Файлы транспорта (*.q6v)=*.q6v"}, "xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + " " + c.title.toStdString());
+        for (std::size_t i = 0; i < form.langs.size(); ++i)
+            if (form.langs[i].code == c.code) form.langMenuClick(form.mitmLang->Items(static_cast<int>(i)));
+        ASSERT_EQ(form.langs.GetCurrentCode(), c.code);
+        modal.files.clear();
+        form.actSaveExecute(c.action);
+        ASSERT_EQ(modal.files.size(), 1u);
+        EXPECT_EQ(modal.files[0].title, c.title);
+        EXPECT_EQ(FilterTexts(modal.files[0]).mid(0, 2), c.first);
+        EXPECT_EQ(modal.files[0].defaultExt, c.defaultExt);
+    }
+    EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(DocumentsTest, DialogSpecificationEdgeCases)

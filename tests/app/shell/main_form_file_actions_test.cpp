@@ -176,7 +176,7 @@ TEST_F(FileActionsTest, SaveOfANewTaskAsksForANameOnceAndThenWritesSilently)
     Edit();
     ASSERT_TRUE(form.actSave->Execute());
     EXPECT_EQ(modal.files.size(), 1u) << "no dialog for a named document";
-    EXPECT_EQ(form.recentFiles.front(), "/elsewhere/other.q6d");
+    EXPECT_EQ(form.recentFiles.front(), path) << "the document saved last comes first";
     EXPECT_EQ(form.modified, 0);
     const Ptr<Objective> reread(new Objective);
     ASSERT_EQ(reread->Load(path.c_str(), kPartData), kStreamOk);
@@ -281,9 +281,9 @@ TEST_F(FileActionsTest, ExportsChooseTheirWriterAndKeepTheDocumentsChanges)
         form.actSaveExecute(c.action);
         EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
         EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), c.message.isEmpty()) << c.name;
-        EXPECT_EQ(!form.recentFiles.empty() && form.recentFiles.front() == dir.File(c.name), c.message.isEmpty())
-            << c.name;
-        // No export names the document or counts it as saved.
+        // No export enters the recent documents, names the document or
+        // counts it as saved.
+        EXPECT_TRUE(form.recentFiles.empty()) << c.name;
         EXPECT_EQ(form.fileName, "") << c.name;
         EXPECT_NE(form.modified, 0) << c.name;
         EXPECT_TRUE(form.windowTitle().endsWith('*')) << c.name;
@@ -416,12 +416,12 @@ TEST_F(FileActionsTest, AFileThatFailsToOpenStaysOutOfTheRecentFiles)
         EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File("gone.q6d")) + "\nCan't open file."});
         EXPECT_EQ(form.recentFiles, std::list<std::string>{"/elsewhere/kept.q6d"});
     }
-    // The import that reads enters the list.
+    // An import that reads stays out as well: the list holds documents.
     const std::string items = dir.File("items.q6i");
     ASSERT_EQ(testsupport::SmallTaskJob()->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
     ChooseFile(items);
     ASSERT_TRUE(form.actOpenItm->Execute());
-    EXPECT_EQ(form.recentFiles.front(), items);
+    EXPECT_EQ(form.recentFiles, std::list<std::string>{"/elsewhere/kept.q6d"});
     EXPECT_EQ(form.fileName, "");
 }
 
@@ -555,22 +555,25 @@ TEST_F(LoggedFileActionsTest, NewAfterNoReplacesTheTaskAndKeepsTheChangedMark)
     form.undoRedo.Add(new NoAction);
     for (const char* name : {"first", "second", "third", "fourth"})
         form.mitemRestore->Add(new TMenuItem(&form, QString::fromLatin1(name)));
-    form.fileName = dir.File("old.q6d");
+    // A folder that is not there: the save fails.
+    form.fileName = dir.File("gone/old.q6d");
     form.SetModified(3);
 
-    // Yes, and the Save As dialog cancelled: everything stays.
+    // Yes saves the named task where it is, without a dialog; the save
+    // fails, and everything stays.
     modal.formAnswers = {kAnswerYes};
-    modal.fileAnswers = {std::nullopt};
     maker.log.clear();
     ASSERT_TRUE(form.actNewTask->Execute());
     EXPECT_EQ(modal.forms.size(), 1u);
-    EXPECT_EQ(modal.files.size(), 1u);
-    EXPECT_TRUE(maker.log.empty());
+    EXPECT_TRUE(modal.files.empty());
+    EXPECT_EQ(modal.messages.size(), 1u) << "the failed save";
+    modal.messages.clear();
+    EXPECT_EQ(maker.log, std::vector<std::string>({"Items StoreToTask", "Vehicles StoreToTask", "AlgSettings StoreToTask"}));
     EXPECT_EQ(form.pagerMain->PageCount(), 2);
     EXPECT_EQ(form.solPageCount, 1);
     EXPECT_EQ(form.undoRedo.Count(), 1);
     EXPECT_EQ(form.mitemRestore->Count(), 4);
-    EXPECT_EQ(form.fileName, dir.File("old.q6d"));
+    EXPECT_EQ(form.fileName, dir.File("gone/old.q6d"));
     ASSERT_EQ(form.job->GetItems()->size(), 1u);
     EXPECT_EQ(form.job->GetItems()->front()->GetName(), "edited");
 

@@ -171,7 +171,8 @@ TEST_F(StartupTest, DocumentsOfTheCommandLineOpenInOrder)
         // An absolute path begins with "/" and is a document.
         {{q1}, {}, {first}, VehicleNames(*small)},
         // The second replaces what it holds, the vehicles; the items stay.
-        {{q1, qv}, {}, {vans, first}, "van a,van b"},
+        // Taken in as an import, it is no document of the recent files.
+        {{q1, qv}, {}, {first}, "van a,van b"},
         {{qg, "--debug", q1}, {qg + "\nCan't open file."}, {first}, VehicleNames(*small)},
     };
     for (const Case& c : cases) {
@@ -366,7 +367,9 @@ TEST_F(StartupTest, TheShippedExamplesOpenFromTheShownWindow)
         const std::string what = task.toStdString();
         EXPECT_FALSE(examples.isVisible()) << what;
         EXPECT_TRUE(Messages().isEmpty()) << what;
-        EXPECT_EQ(start.form.fileName, task.mid(4).toStdString()) << what;
+        // A new task with the example's content; the example stays shipped.
+        EXPECT_EQ(start.form.fileName, "") << what;
+        EXPECT_EQ(start.form.suggestedName, task.mid(task.lastIndexOf('/') + 1).toStdString()) << what;
         EXPECT_FALSE(start.form.job->GetItems()->empty()) << what;
         EXPECT_EQ(start.form.job->Check(Ptr<Solution>(), nullptr, nullptr), kCheckOk) << what;
         const bool hasResult = start.form.pagerMain->PageCount() > 1;
@@ -382,7 +385,8 @@ TEST_F(StartupTest, TheShippedExamplesOpenFromTheShownWindow)
     EXPECT_EQ(modal.forms.size(), 1u);
     EXPECT_EQ(RecordValue("can_close", "Flags"), kAlertYesNo);
     EXPECT_EQ(start.form.modified, 0);
-    EXPECT_EQ(start.form.fileName, tasks[0].mid(4).toStdString());
+    EXPECT_EQ(start.form.fileName, "");
+    EXPECT_TRUE(start.form.recentFiles.empty());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "app/shell/main_form.h"
 
 #include "app/platform/registry.h"
+#include "app/platform/sheet/workbook.h"
+#include "app/platform/timer.h"
 #include "support/compound_document.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -44,6 +46,8 @@ class UntrustedFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The start's own run stays out: a workbook read lets timers run.
+        form.timerInit->SetEnabled(false);
         ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
         ASSERT_TRUE(Load(task, kPartData));
         modal.messages.clear();
@@ -235,6 +239,75 @@ TEST_F(UntrustedFilesTest, ValuesRepairedOnTheWayInAreToldInOneMessage)
     ASSERT_TRUE(Load(dir.File("negative.q6i"), kPartItems));
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_TRUE(modal.messages[0].text.contains("\"-5\" is below 0, read as 0.")) << modal.messages[0].text.toStdString();
+}
+
+// Each kind of load that repairs a value (a document's XML, an item text, a
+// workbook) lists it in one message of its own.
+TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
+{
+    // Items as XML with a count past 32 bits.
+    const std::string xml = dir.File("items.q6i");
+    ASSERT_EQ(form.job->Save(xml.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    std::string text = ReadBytes(xml);
+    const std::size_t quantity = text.find("<quantity>");
+    ASSERT_NE(quantity, std::string::npos);
+    text.replace(quantity + 10, text.find('<', quantity + 10) - quantity - 10, "100000000000000000000");
+    WriteBytes(xml, text);
+
+    // The same items as text, a mass that is no number.
+    const std::string txt = dir.File("items.txt");
+    ASSERT_EQ(form.job->Save(txt.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    text = ReadBytes(txt);
+    {
+        const std::size_t label = text.find("\tmass\t") + 1;
+        ASSERT_NE(label, 0u) << text;
+        const std::size_t lineStart = text.rfind('\n', label) + 1;
+        const std::size_t lineEnd = text.find('\n', label);
+        std::size_t cell = 0;
+        for (std::size_t i = lineStart; i < label; ++i)
+            if (text[i] == '\t' && text[i + 1] != '\t') ++cell;
+        // The first row after the labels: its cell of that column.
+        std::size_t at = lineEnd + 1;
+        for (std::size_t n = 0; n < cell; ++n) {
+            at = text.find('\t', at);
+            while (text[at] == '\t') ++at;
+        }
+        text.replace(at, text.find_first_of("\t\n", at) - at, "heavy");
+    }
+    WriteBytes(txt, text);
+
+    // A workbook of vehicles with a kind the grid has not.
+    const std::string xlsx = dir.File("vehicles.xlsx");
+    {
+        TWorkbook book;
+        TWorkbookSheet& sheet = book.AddSheet();
+        sheet.SetText(1, 1, "[Name]");
+        sheet.SetText(1, 2, "[Kind]");
+        sheet.SetText(2, 1, "van");
+        sheet.SetText(2, 2, "9");
+        ASSERT_TRUE(book.Save(xlsx));
+    }
+
+    struct Case {
+        std::string file;
+        PartKind kind;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {xml, kPartItems, "\"100000000000000000000\""},
+        {txt, kPartItems, "\"heavy\""},
+        {xlsx, kPartVehicles, "\"9\" read as"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        modal.messages.clear();
+        ASSERT_TRUE(Load(c.file, c.kind)) << Messages().join("\n").toStdString();
+        ASSERT_EQ(modal.messages.size(), 1u) << Messages().join("\n").toStdString();
+        const QString shown = modal.messages[0].text;
+        EXPECT_TRUE(shown.startsWith("Values of the file that were out of range or no number were repaired:"))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromStdString(c.listed))) << shown.toStdString();
+    }
 }
 
 }  // namespace

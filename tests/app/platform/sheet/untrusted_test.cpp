@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <thread>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +179,25 @@ TEST(XlsReaderProgram, EveryFaultOfTheReaderIsOneErrorOfTheWorkbook)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadWorkbook(dir.File("book.xls"), limits).error, TWorkbookError::ReaderFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+    // Cancelled from another thread, it ends at once and is reaped.
+    WriteBytes(dir.File("waiting"), "#!/bin/sh\necho $$ > '" + dir.File("waiting.pid") + "'\nexec sleep 60\n");
+    ASSERT_EQ(chmod(dir.File("waiting").c_str(), 0700), 0);
+    limits.xlsReader = dir.File("waiting");
+    limits.xlsWaitSeconds = 60;
+    std::atomic<bool> cancel{false};
+    limits.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        cancel = true;
+    });
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadWorkbook(dir.File("book.xls"), limits).error, TWorkbookError::Cancelled);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    const pid_t child = static_cast<pid_t>(std::stol(testsupport::ReadBytes(dir.File("waiting.pid"))));
+    EXPECT_EQ(kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(XlsReaderProgram, AMissingReaderIsAnErrorOfTheWorkbook)
