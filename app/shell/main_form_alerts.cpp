@@ -87,7 +87,9 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
     if (code <= 0 && code >= -8) return false;
     char key[16];
     std::snprintf(key, sizeof key, "io%03d", static_cast<int>(code));
-    std::string text = FilledText(langs, key, KeyedAlertText(key));
+    // A result the table does not name says what its last one says.
+    const std::string& builtin = KeyedAlertText(key);
+    std::string text = FilledText(langs, key, builtin.empty() ? KeyedAlertText("io008") : builtin);
     if (!file.empty()) text = file + "\n" + text;
     if (!detail.empty()) text += "\n" + detail;
     ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);

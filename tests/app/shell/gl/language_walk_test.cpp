@@ -89,7 +89,8 @@ public:
     // The report page's body, left out after a switch: it is not rebuilt.
     bool withReport = true;
     // Controls that show data: the folders a file dialog looks in, the
-    // file types it offers (the program's filter names, a test of their own).
+    // file types it offers (the program's filter names, a test of their
+    // own), the printers a print dialog offers and the chosen one's type.
     std::set<QString> dataControls;
 
     void Add(const QString& where, const QString& text)
@@ -230,7 +231,8 @@ public:
             const std::unique_ptr<QFileDialog> dialog = MakeScreenFileDialog(parent, request);
             // Its folders are this machine's, not texts.
             dialog->setDirectory(QDir::rootPath());
-            LookAt(*dialog, QStringLiteral("file dialog"));
+            LookAt(*dialog, QStringLiteral("file dialog"),
+                   {QStringLiteral("lookInCombo"), QStringLiteral("fileTypeCombo")});
             for (const QString& filter : dialog->nameFilters()) fileTypes.push_back(filter);
         }
         return ScriptedModal::File(parent, request);
@@ -239,7 +241,7 @@ public:
     {
         if (shown)
             if (const std::unique_ptr<QPrintDialog> dialog = MakeScreenPrintDialog(parent, request))
-                LookAt(*dialog, QStringLiteral("print dialog"));
+                LookAt(*dialog, QStringLiteral("print dialog"), {QStringLiteral("printers"), QStringLiteral("type")});
         return ScriptedModal::Print(parent, request);
     }
     TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) override
@@ -253,13 +255,22 @@ public:
 
     // The file types the file dialogs offered, as Qt shows them.
     std::vector<QString> fileTypes;
+    // Pictures of the first file and print dialogs are left for review.
+    bool pictures = false;
 
 private:
-    void LookAt(QDialog& dialog, const QString& name)
+    std::set<QString> shots;
+
+    void LookAt(QDialog& dialog, const QString& name, std::set<QString> data)
     {
         dialog.show();
         QCoreApplication::processEvents();
-        shown->dataControls = {QStringLiteral("lookInCombo"), QStringLiteral("fileTypeCombo")};
+        if (pictures && shots.insert(name).second) {
+            const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/language-ru-") + QString(name).replace(' ', '-') +
+                                 QStringLiteral(".png");
+            if (dialog.grab().save(path, "PNG")) std::cout << "picture: " << path.toStdString() << std::endl;
+        }
+        shown->dataControls = std::move(data);
         shown->AddWindow(dialog, name);
         shown->AddHeaders(dialog, name);
         shown->dataControls.clear();
@@ -383,6 +394,7 @@ protected:
 
         // The dialogs, each looked at as it shows.
         modal.shown = &shown;
+        modal.pictures = pictures;
         form->actAbout->Execute();
         form->actSetAlert->Execute();
         form->actSetServerExecute(nullptr);
@@ -397,7 +409,11 @@ protected:
         // the report page's print dialog.
         for (TAction* action : {form->actOpen, form->actSaveAs, form->actOpenItm, form->actSaveItm})
             action->Execute();
-        form->actPrintReport->Execute();
+        // The editor's closing applied the language again, which builds
+        // the report anew.
+        form->pagerMain->SetActivePageIndex(PageIndexOf(rep));
+        EXPECT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+        EXPECT_TRUE(form->actPrintReport->Execute());
         // A file that is no document: the run left changes, so the save
         // question comes first, then the bad file's message.
         const std::size_t messages = modal.messages.size();
@@ -405,6 +421,7 @@ protected:
         EXPECT_FALSE(form->OpenDocument(badFile.c_str()));
         EXPECT_EQ(modal.forms.size(), forms + 1) << "no save question";
         EXPECT_EQ(modal.messages.size(), messages + 1) << "no message of the bad file";
+        if (modal.messages.size() > messages) std::cout << "bad file: " << modal.messages.back().text.toStdString() << std::endl;
         modal.shown = nullptr;
     }
 
