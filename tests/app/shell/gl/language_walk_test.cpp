@@ -332,7 +332,7 @@ protected:
         badFile = scratch.filePath(QStringLiteral("bad.q6d")).toStdString();
         QFile bad(QString::fromStdString(badFile));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write("<?xml version=\"1.0\"?>\n<kesl object=\"Objective\" version=\"1.4\"><storage");
+        bad.write("q6");
     }
     void TearDown() override
     {
@@ -421,7 +421,11 @@ protected:
         EXPECT_FALSE(form->OpenDocument(badFile.c_str()));
         EXPECT_EQ(modal.forms.size(), forms + 1) << "no save question";
         EXPECT_EQ(modal.messages.size(), messages + 1) << "no message of the bad file";
-        if (modal.messages.size() > messages) std::cout << "bad file: " << modal.messages.back().text.toStdString() << std::endl;
+        // Too short to be any document: the message of a bad format.
+        if (modal.messages.size() > messages)
+            EXPECT_TRUE(modal.messages.back().text.contains(
+                TGridView::ScreenText(CurrentLanguage(form->langs)->others["alert"]["io004"].name)))
+                << modal.messages.back().text.toStdString();
         modal.shown = nullptr;
     }
 
