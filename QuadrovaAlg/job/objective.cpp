@@ -66,6 +66,15 @@ ULong DefaultItemColor(Long n)
     return (values[base[0]] << 16) | (values[base[1]] << 8) | values[base[2]];
 }
 
+ULong UnusedItemColor(const std::set<ULong>& used, Long n)
+{
+    for (Long k = n < 0 ? 0 : n; k < kFixedItemColors; ++k) {
+        const ULong color = DefaultItemColor(k);
+        if (used.count(color) == 0) return color;
+    }
+    return DefaultItemColor(kFixedItemColors);
+}
+
 Objective::Objective() : task_(new TaskSimple) { SetDefaultAlg(); }
 
 Objective::~Objective()
@@ -144,7 +153,15 @@ Ptr<IItem3d> Objective::NewItem()
 {
     ++item_counter_;
     const std::string name = FormatC(32, "item%02u", static_cast<unsigned>(item_counter_));
-    const ULong color = DefaultItemColor(static_cast<Long>(color_counter_));
+    ULong color = DefaultItemColor(static_cast<Long>(color_counter_));
+    // Two kinds of one colour look the same in the scheme and the report.
+    std::set<ULong> used;
+    if (const Ptr<ItemList> items = GetItems()) {
+        for (const Ptr<IItem>& item : *items) {
+            if (item) used.insert(item->GetColor() & 0xFFFFFFu);
+        }
+    }
+    if (used.count(color) != 0) color = UnusedItemColor(used);
     ++color_counter_;
     return MakePtr<Item3dImpl>(name, 1000, 1000, 1000, 1, color, 1.0);
 }

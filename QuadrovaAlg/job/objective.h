@@ -4,6 +4,7 @@
 // task starts from. It makes new vehicles, items, calculations and reports
 // but never inserts them anywhere: the caller decides where they go.
 #include <list>
+#include <set>
 #include <string>
 
 #include "core/fields.h"
@@ -47,6 +48,11 @@ inline constexpr Byte kCheckError = 2;
 // 0xRRGGBB of the n-th new item (0 for the first): 150 fixed colours in five
 // ever darker rounds of 30, then random dark ones (every channel at most 63).
 ULong DefaultItemColor(Long n);
+inline constexpr Long kFixedItemColors = 150;
+// The first of the fixed colours, from the n-th on, that none of the used
+// ones (0xRRGGBB) repeats; once they are all used, DefaultItemColor's random
+// dark one.
+ULong UnusedItemColor(const std::set<ULong>& used, Long n = 0);
 
 class Objective : public virtual KESL::IMethod, public virtual KESL::IStorage {
 public:

@@ -116,6 +116,19 @@ void ObjGridColDescr::CheckFloatValue(TGrid& grid, int row, bool& alarm, int col
     SetAlarm(grid, row, c, message);
 }
 
+void ObjGridColDescr::ShowInFormat(TGrid& grid, int row, int col)
+{
+    if (editor != edFloat) return;
+    const int c = Column(col);
+    const std::string text = grid.Text(c, row);
+    double value = 0.0;
+    if (text.empty() || !ParseGridFloat(text, value)) return;
+    const std::string shown =
+        KESL::FormatC(512, KESL::CheckedPrintfFormat(grid.FloatFormat().c_str(), "%g"), value);
+    double back = 0.0;
+    if (shown != text && ParseGridFloat(shown, back) && back == value) grid.SetText(c, row, shown);
+}
+
 std::int32_t ObjGridColDescr::CheckedIntValue(TGrid& grid, int row, int col)
 {
     const int c = Column(col);

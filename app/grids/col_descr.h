@@ -58,6 +58,9 @@ public:
     // reaches the job.
     std::int32_t CheckedIntValue(TGrid& grid, int row, int col = -1);
     double CheckedFloatValue(TGrid& grid, int row, int col = -1);
+    // A decimal column's typed number in the grid's float format, as loaded
+    // values show; a text the format would round, or no number, stays.
+    void ShowInFormat(TGrid& grid, int row, int col = -1);
     // The message as the cell's comment; an empty one removes it.
     virtual void SetAlarm(TGrid& grid, int row, int col, const std::string& message);
 

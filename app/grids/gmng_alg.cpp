@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/grids/grid_texts.h"
+#include "app/platform/grid/grid_driver.h"
 #include "model/pack_alg_if.h"
 
 namespace {
@@ -172,7 +173,15 @@ void GridMngAlg::OnGetEditorType(int col, int row, TEditorType& type)
 {
     GridMng::OnGetEditorType(col, row, type);
     const int real = grid.RealRowIndex(row);
-    if (col == kValueCol && real == afCompact) {
+    if (col == kValueCol && real == afSpeed) {
+        // The level is chosen in its own cell too, as the compaction is.
+        type = edComboList;
+        grid.ClearComboItems();
+        for (std::int8_t level = 0; level <= kLastSpeedRow - kFirstSpeedRow; ++level)
+            grid.AddComboItem(SpeedName(level));
+        IGridHost& host = Host();
+        grid.OnComboChange = [&host](TGrid& sender, int /*index*/) { host.ComboChange(sender); };
+    } else if (col == kValueCol && real == afCompact) {
         type = edComboList;
         grid.ClearComboItems();
         grid.AddComboItem(OffText());
@@ -194,6 +203,12 @@ void GridMngAlg::OnEditingDone(int col, int row)
         ~Guard() { flag = false; }
     } guard{inEditingDone};
     inEditingDone = true;
+    // Row 0 shows as row 0 whatever the groups show; the row may come real
+    // (an undone step) or displayed (an edit).
+    if (col == kValueCol && row == afSpeed) {
+        ChooseSpeed(grid.Text(kValueCol, afSpeed));
+        return;
+    }
     GridMng::OnEditingDone(col, row);
     if (col != kValueCol) return;
     if (row >= afFeatures && row <= afDoorArea) UpdateFeatureCount();
@@ -243,10 +258,33 @@ void GridMngAlg::OnRadioClick(int col, int row)
     UpdateAndNotify();
 }
 
+void GridMngAlg::ChooseSpeed(const std::string& name)
+{
+    std::int8_t level = kNoSpeed;
+    for (std::int8_t l = 0; l <= kLastSpeedRow - kFirstSpeedRow; ++l) {
+        if (!name.empty() && SpeedName(l) == name) level = l;
+    }
+    // Another text (a cancelled edit, a paste) is put back to the level's name.
+    if (level == kNoSpeed || level == speed_) {
+        grid.SetText(kValueCol, afSpeed, SpeedName(speed_));
+        return;
+    }
+    // The edit record holds the cell's text from before the edit, which the
+    // step names a level without a speed row by.
+    Host().UndoRedo().Add(new URActEditAlgSpeed(*this, speed_, level));
+    SelectSpeed(level);
+    UpdateAndNotify();
+}
+
 void GridMngAlg::OnCanClickCell(int row, int col, bool& allow)
 {
     if (col == 0 || col == 1) {
         allow = true;
+        return;
+    }
+    // A click on the level opens its group, where the levels are chosen.
+    if (col == kValueCol && row == afSpeed && !grid.NodeExpanded(afSpeed)) {
+        TGridDriver(grid).ExpandNode(row);
         return;
     }
     if (col == kHintCol && IsSpeedRow(grid.RealRowIndex(row))) OnRadioClick(kValueCol, row);

@@ -61,6 +61,9 @@ public:
 private:
     class Rewrite;
 
+    // The level named in the speed cell's edit, recorded as a radio click
+    // records it.
+    void ChooseSpeed(const std::string& name);
     // The door area cell's whole number; false when the cell holds none.
     bool DoorArea(std::int32_t& value) const;
 

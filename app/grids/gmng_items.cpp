@@ -146,7 +146,7 @@ void GridMngItems::InitRowCells(int row)
 int GridMngItems::InsertRow(int row, bool refreshHeader)
 {
     grid.InsertRows(row, 1);
-    grid.SetObject(0, row, new ItmObject(job ? job->NewItem() : Ptr<IItem3d>()));
+    grid.SetObject(0, row, new ItmObject(NewRowItem(row)));
     InitRowCells(row);
     LoadRow(row, refreshHeader);
     return row;
@@ -179,6 +179,27 @@ void GridMngItems::ShowColour(int row, std::uint32_t colour)
 {
     grid.SetText(icColor, row, KESL::FormatC(16, "#%06X", static_cast<unsigned>(colour)));
     grid.SetCellColour(icColor, row, SwapRedBlue(colour));
+}
+
+std::set<std::uint32_t> GridMngItems::UsedColours(int exceptRow) const
+{
+    std::set<std::uint32_t> used;
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const ItmObject* object = RowObject(row);
+        if (row != exceptRow && object && object->item) used.insert(ParseColour(grid.Text(icColor, row)));
+    }
+    return used;
+}
+
+Ptr<IItem3d> GridMngItems::NewRowItem(int row)
+{
+    Ptr<IItem3d> item = job ? job->NewItem() : Ptr<IItem3d>();
+    if (!item) return item;
+    // The job knows the items of its last store only; the table's rows are
+    // what the user sees.
+    const std::set<std::uint32_t> used = UsedColours(row);
+    if (used.count(item->GetColor() & kWhite) != 0) item->SetColor(KESL::Q6D::UnusedItemColor(used));
+    return item;
 }
 
 std::string GridMngItems::LoadedFloatText(const ObjGridColDescr& descr, double value) const
@@ -357,6 +378,9 @@ void GridMngItems::CheckRow(int row)
 
 void GridMngItems::UpdateCell(int col, int row, bool /*refreshHeader*/)
 {
+    if (RowObject(row)) {
+        if (ItmGridColDescr* descr = Descr(col)) descr->ShowInFormat(grid, row, col);
+    }
     if (CheckCell(col, row)) UpdateRowHeader();
 }
 
@@ -416,11 +440,21 @@ void GridMngItems::ImportRows(const MngDataTab& rows)
         BulkUpdate bulk(*this);
         const int first = grid.FixedRows();
         if (!rows.empty()) grid.InsertRows(first, static_cast<int>(rows.size()));
+        // Rows without a colour take one that neither the table's colours
+        // nor an earlier row's repeat.
+        std::set<std::uint32_t> used;
+        for (const MngDataRow& cells : rows) {
+            if (const auto it = cells.find(icColor); it != cells.end()) used.insert(ParseColour(it->second));
+        }
         int row = first;
         for (const MngDataRow& cells : rows) {
             InitRowCells(row);
             grid.SetObject(0, row, new ItmObject(job->NewItem()));
-            ShowColour(row, KESL::Q6D::DefaultItemColor(row - first));
+            if (cells.find(icColor) == cells.end()) {
+                const std::uint32_t colour = KESL::Q6D::UnusedItemColor(used);
+                used.insert(colour);
+                ShowColour(row, colour);
+            }
             for (const auto& [col, text] : cells) {
                 // Only the data columns take a table's cells.
                 if (col < grid.FixedCols() || col >= grid.AllColCount()) continue;
@@ -472,7 +506,7 @@ void GridMngItems::OnOtherGridCheck(std::uint8_t& feature, bool state, std::int3
 void GridMngItems::CreateRowObject(int row)
 {
     if (grid.Object(0, row)) return;
-    grid.SetObject(0, row, new ItmObject(job ? job->NewItem() : Ptr<IItem3d>()));
+    grid.SetObject(0, row, new ItmObject(NewRowItem(row)));
 }
 
 void GridMngItems::CopyRow(int sourceRow, int targetRow)
@@ -563,7 +597,7 @@ void GridMngItems::OnEditingDone(int col, int row)
         const std::string typed = grid.Text(col, row);
         if ((typed.empty() && !box) || (col == icColor && typed == "#FFFFFF")) return;
         const bool checked = box && grid.CheckBoxState(col, row);
-        grid.SetObject(0, row, new ItmObject(job ? job->NewItem() : Ptr<IItem3d>()));
+        grid.SetObject(0, row, new ItmObject(NewRowItem(row)));
         LoadRow(row, true);
         DoInsertRow(row, row);
         TGridEditRecord& record = Host().EditRecord();

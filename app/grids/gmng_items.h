@@ -4,6 +4,7 @@
 // copy; the job's items take its values only at StoreToTask.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -140,6 +141,10 @@ private:
     bool CheckState(int col, int row) const;
     void SetCheckState(int col, int row, bool checked);
     void ShowColour(int row, std::uint32_t colour);
+    // The colours the items rows show, but for one row.
+    std::set<std::uint32_t> UsedColours(int exceptRow) const;
+    // A new item for a row, in a colour no other row of the table shows.
+    Ptr<KESL::Q6D::IItem3d> NewRowItem(int row);
     // Shows or hides the advanced columns, the action (when there is one)
     // following and recording the switch.
     void ToggleAdvanced(TAction* action);

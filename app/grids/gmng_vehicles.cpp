@@ -573,6 +573,9 @@ void GridMngVehicles::CheckRow(int row)
 
 void GridMngVehicles::UpdateCell(int col, int row, bool /*refreshHeader*/)
 {
+    if (row >= grid.FixedRows() && row < grid.AllRowCount() - 1 && col >= 0 && col < grid.AllColCount()) {
+        if (ObjGridColDescr* descr = Descr(col)) descr->ShowInFormat(grid, row, col);
+    }
     CheckCell(col, row);
     UpdateRowHeader();
 }

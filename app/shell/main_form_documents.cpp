@@ -280,6 +280,8 @@ bool TMainForm::OpenSolutionPage(Ptr<Solution>& solution, const std::string& tit
     layout->addWidget(frame);
     layout->addWidget(frame->frameThr);
     pagerMain->SetActivePageIndex(page->PageIndex());
+    // A page from a file keeps the layout the user set, as a calculated one.
+    frame->LoadLayout();
     frame->LoadResult();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "io/cp1251.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QVBoxLayout>
 #include <climits>
 #include <cstdlib>
@@ -72,6 +73,13 @@ void FillStepMenu(TMainForm* window, TMenuItem* menu, int first, int last, int n
         item->SetHint(TGridView::ScreenText(GetRepNodeHint(node)));
         item->OnClick = [window, click](TMenuItem* sender) { (window->*click)(sender); };
         item->SetChecked(k == current);
+        // The style draws no check beside a picture: the current choice is
+        // also set in bold.
+        if (k == current) {
+            QFont bold = item->Shown()->font();
+            bold.setBold(true);
+            item->Shown()->setFont(bold);
+        }
         menu->Add(item);
     }
 }

@@ -486,7 +486,24 @@ void TFrameSol::pagerSolChange(QObject*)
     } else if (active == pageSolSteps) {
         MoveInto(treeSolBoxList, pnlSolSteps);
         pnlSolSteps->setFixedWidth(pnlSol3dView->width());
+        ShowFirstStep();
     }
     FocusView();
     dragging = false;
+}
+
+void TFrameSol::ShowFirstStep()
+{
+    // Until a node is chosen the page opens on the first vehicle's first
+    // step, which the tree lists last.
+    if (treeSolBoxList->Selected() || treeSolBoxList->topLevelItemCount() == 0) return;
+    auto* vehicle = static_cast<THtmlTreeNode*>(treeSolBoxList->topLevelItem(0));
+    for (int k = vehicle->childCount() - 1; k >= 0; --k) {
+        auto* step = static_cast<THtmlTreeNode*>(vehicle->child(k));
+        if (step->Category() == 0) {
+            treeSolBoxList->SelectNode(step);
+            return;
+        }
+    }
+    treeSolBoxList->SelectNode(vehicle);
 }

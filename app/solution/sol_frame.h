@@ -165,6 +165,8 @@ public:
     void SaveLayout();
     // Also makes the summary page the active one.
     void LoadLayout();
+    // Selects the first step in the box list tree when none is selected.
+    void ShowFirstStep();
     // The keyboard focus to the 3-D view, when its page is shown.
     void FocusView();
     // The level (-1 to 5) or direction (0 to 2) of the steps shown, the

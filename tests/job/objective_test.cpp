@@ -105,6 +105,27 @@ TEST_F(JobTest, NewJobHoldsAnEmptyTaskAndTheDefaultAlgorithm)
     EXPECT_FALSE(job->GetAlg());
 }
 
+TEST_F(JobTest, ANewItemTakesNoColourAnItemOfTheJobHas)
+{
+    const Ptr<Objective> job(new Objective);
+    // Items of the first three default colours, as a file read restarts
+    // the count.
+    for (Long n : {0, 2, 1}) {
+        const Ptr<IItem3d> item = job->NewItem();
+        item->SetColor(DefaultItemColor(n));
+        job->GetItems()->push_back(Ptr<IItem>(item));
+    }
+    job->AfterRead();
+    EXPECT_EQ(job->NewItem()->GetColor(), DefaultItemColor(3));
+    // Walked from the first default colour; one no item has stays the count's.
+    job->GetItems()->pop_front();
+    EXPECT_EQ(job->NewItem()->GetColor(), DefaultItemColor(0));
+    job->GetItems()->clear();
+    EXPECT_EQ(job->NewItem()->GetColor(), DefaultItemColor(2));
+    EXPECT_EQ(UnusedItemColor({DefaultItemColor(0), DefaultItemColor(1)}), DefaultItemColor(2));
+    EXPECT_EQ(UnusedItemColor({}, 7), DefaultItemColor(7));
+}
+
 TEST_F(JobTest, NewItemsAreNumberedCubesInTheDefaultColours)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QTextOption>
 #include <QPainter>
 #include <QPainterPath>
@@ -320,7 +321,11 @@ QString TGridView::ToolTipAt(const QPoint& point)
     if (shown < 0) return {};
     std::string hint;
     Guarded([&] { hint = driver_.HoverCell(col, shown); });
-    return ScreenText(hint);
+    const QString shownHint = ScreenText(hint);
+    // A cut text is read whole in the hint, above the cell's own hint.
+    const QString whole = IsCut(col, row) ? WholeText(col, row) : QString();
+    if (whole.isEmpty() || whole == shownHint) return shownHint;
+    return shownHint.isEmpty() ? whole : whole + QLatin1Char('\n') + shownHint;
 }
 
 void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, int col, int row)
@@ -491,17 +496,7 @@ void TGridView::EditorClosed()
     if (deferred_) QTimer::singleShot(0, this, [this] { Defer(); });
 }
 
-void TGridView::GridCellChanged(int col, int row)
-{
-    model_->Changed(col, row);
-    FitCell(col, row);
-}
-
-namespace {
-// The rows whose texts a column is widened for: the titles and the first
-// rows below them; a long table is not measured through.
-constexpr int kFittedRows = 60;
-}  // namespace
+void TGridView::GridCellChanged(int col, int row) { model_->Changed(col, row); }
 
 int TGridView::NeededWidth(int col, int row)
 {
@@ -514,22 +509,33 @@ int TGridView::NeededWidth(int col, int row)
     return TextWidth(col, row) + beside;
 }
 
-void TGridView::FitCell(int col, int row)
+void TGridView::FitColumn(int col)
 {
-    if (row >= kFittedRows || col < 0 || col >= grid_.AllColCount()) return;
-    if (static_cast<int>(fit_.size()) < grid_.AllColCount()) fit_.resize(static_cast<std::size_t>(grid_.AllColCount()), 0);
-    const int needed = NeededWidth(col, row);
-    if (needed <= fit_[static_cast<std::size_t>(col)]) return;
-    fit_[static_cast<std::size_t>(col)] = needed;
-    if (col < model_->columnCount({}) && columnWidth(col) < ShownWidth(col)) setColumnWidth(col, ShownWidth(col));
+    if (col < 0 || col >= grid_.AllColCount()) return;
+    int width = 0;
+    for (int row = 0; row < grid_.AllRowCount(); ++row) {
+        if (!grid_.IsRowHidden(row)) width = std::max(width, NeededWidth(col, row));
+    }
+    // A column of empty cells keeps its width.
+    if (width > 0) grid_.SetColWidth(col, width);
 }
 
-int TGridView::ShownWidth(int col) const
+bool TGridView::IsCut(int col, int row)
 {
-    const int width = grid_.ColWidth(col);
-    // A column of no width stays closed.
-    if (width <= 0 || col >= static_cast<int>(fit_.size())) return width;
-    return std::max(width, fit_[static_cast<std::size_t>(col)]);
+    if (!InGrid(col, row) || grid_.IsRowHidden(row) || grid_.Text(col, row).empty()) return false;
+    return TextWidth(col, row) > TextRect(col, row).width();
+}
+
+QString TGridView::WholeText(int col, int row) const
+{
+    if (!InGrid(col, row)) return {};
+    const std::string text = grid_.Text(col, row);
+    if (!grid_.IsHtml(col, row)) return ScreenText(text);
+    document_->setHtml(ScreenText(text));
+    QString plain = document_->toPlainText();
+    // Pictures leave a mark of their own in the plain text.
+    plain.remove(QChar::ObjectReplacementCharacter);
+    return plain.trimmed();
 }
 
 void TGridView::Defer()
@@ -592,11 +598,6 @@ void TGridView::ApplyLayout()
     syncing_ = true;
     model_->Reset();
     syncing_ = false;
-    fit_.assign(static_cast<std::size_t>(grid_.AllColCount()), 0);
-    const int rows = std::min(grid_.AllRowCount(), kFittedRows);
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < grid_.AllColCount(); ++col)
-            fit_[static_cast<std::size_t>(col)] = std::max(fit_[static_cast<std::size_t>(col)], NeededWidth(col, row));
     ApplyShape();
     ApplySelection();
 }
@@ -608,7 +609,7 @@ void TGridView::ApplyShape()
     verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
     for (int row = 0; row < rows; ++row) setRowHeight(row, grid_.DefaultRowHeight());
     for (int col = 0; col < cols; ++col) {
-        setColumnWidth(col, ShownWidth(col));
+        setColumnWidth(col, grid_.ColWidth(col));
         setColumnHidden(col, grid_.IsColumnHidden(col));
     }
     for (int row = 0; row < rows; ++row) setRowHidden(row, grid_.IsRowHidden(row));
@@ -788,6 +789,14 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* event)
     // The second click on a control, a node button, an anchor or a fixed
     // cell is a click of its own; elsewhere a double click starts an edit.
     const QPoint point = event->position().toPoint();
+    // On a title's edge it fits the column to its texts.
+    if (event->button() == Qt::LeftButton) {
+        if (const int edge = ResizeEdgeAt(point); edge >= 0) {
+            resizeCol_ = -1;
+            FitColumn(edge);
+            return;
+        }
+    }
     const QModelIndex index = indexAt(point);
     if (index.isValid() && InGrid(index.column(), index.row())) {
         const Parts parts = LayOut(index.column(), index.row(), visualRect(index));
@@ -853,7 +862,9 @@ bool TGridView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = ToolTipAt(help->pos());
+        QString text = ToolTipAt(help->pos());
+        // Hints and cells are plain texts, markup-like ones too.
+        if (Qt::mightBeRichText(text)) text = Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -64,8 +64,16 @@ public:
     QString AnchorAt(const QPoint& point) const;
     // What the pointer's hint shows at a viewport point: the anchor's hint
     // as the anchor-hint event answers it, else the cell's hint as the
-    // cell-hint event answers it (the comment, unless the sink changes it).
+    // cell-hint event answers it (the comment, unless the sink changes it),
+    // below the cell's whole text when the cell cuts it.
     QString ToolTipAt(const QPoint& point);
+    // Whether a cell shows less than its text; the text without markup.
+    bool IsCut(int col, int row);
+    QString WholeText(int col, int row) const;
+    // Widens or narrows a column to the widest text of its shown rows, as
+    // a double click on its title's edge does; the user's width otherwise
+    // stays what it was set or dragged to.
+    void FitColumn(int col);
 
     // Engine texts (windows-1251) to the screen and back; what
     // windows-1251 cannot hold comes back substituted.
@@ -121,12 +129,8 @@ private:
     // While an editor is open the view's model must not change under it;
     // what arrives meanwhile is applied when the edit has closed.
     void Defer();
-    // A column is laid out at least as wide as the texts of its first rows
-    // need: the widths the grids are given were made for the texts of one
-    // language in one font, and titles in another one must not be cut.
+    // The column width a cell's text needs beside its node and controls.
     int NeededWidth(int col, int row);
-    void FitCell(int col, int row);
-    int ShownWidth(int col) const;
     void ApplyLayout();
     void ApplyShape();
     void ApplySelection();
@@ -135,8 +139,6 @@ private:
 
     TGrid grid_;
     TGridDriver driver_;
-    // What the first rows' texts of each column need, for ShownWidth.
-    std::vector<int> fit_;
     TGridItemModel* model_;
     TGridDelegate* delegate_;
     TImageDocument* document_;

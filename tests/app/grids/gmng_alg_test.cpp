@@ -377,6 +377,47 @@ TEST(GridMngAlg, ChoosingASpeedIsOneUndoableStep)
     EXPECT_EQ(b.menus.undo[0].caption, "Edit speed \"norm\"->\"slow\"");
 }
 
+TEST(GridMngAlg, TheSpeedCellOpensItsGroupOnAClickAndChoosesFromItsDropDown)
+{
+    AlgBench b;
+    b.mng->LoadFromTask();
+    ASSERT_FALSE(b.grid.NodeExpanded(0));
+    // A click shows the levels' buttons, as the node button does.
+    EXPECT_TRUE(b.driver.ClickCell(2, 0));
+    EXPECT_TRUE(b.grid.NodeExpanded(0));
+    EXPECT_EQ(b.host.undoRedo.Count(), 1);
+    b.driver.ClickCell(2, 0);
+    EXPECT_TRUE(b.grid.NodeExpanded(0));
+    EXPECT_EQ(b.host.undoRedo.Count(), 1);
+    b.grid.ContractNode(0);
+
+    // The drop-down names the levels; a choice is one speed step, named as
+    // a radio click names it, and no edit of the cell.
+    ASSERT_EQ(b.driver.BeginEdit(2, 0), edComboList);
+    EXPECT_EQ(b.grid.ComboItems(), (std::vector<std::string>{"fast", "norm", "slow", "full"}));
+    b.driver.ChooseItem(2);
+    EXPECT_EQ(b.Radios(), "0010");
+    EXPECT_EQ(b.Value(0), "slow");
+    EXPECT_EQ(b.panel.caption, b.Caption("slow", "2 / 2"));
+    ASSERT_EQ(b.menus.undo.size(), 2u);
+    EXPECT_EQ(b.menus.undo[0].caption, "Edit speed \"fast\"->\"slow\"");
+    b.mng->StoreToTask();
+    EXPECT_EQ(b.job->GetSpeed(), 2);
+
+    // The same level, a cancelled edit or a pasted text change nothing.
+    const std::size_t modified = b.host.modified.size();
+    b.driver.BeginEdit(2, 0);
+    b.driver.ChooseItem(2);
+    b.driver.BeginEdit(2, 0);
+    b.driver.CancelEdit();
+    b.driver.Edit(2, 0, "quick");
+    EXPECT_EQ(b.Value(0), "slow");
+    EXPECT_EQ(b.host.undoRedo.Count(), 2);
+    EXPECT_EQ(b.host.modified.size(), modified);
+    EXPECT_EQ(b.host.undoRedo.Undo(1), 1);
+    EXPECT_EQ(b.Radios(), "1000");
+}
+
 TEST(GridMngAlg, AStepFromNoLevelIsNamedAsRowZeroShowedIt)
 {
     AlgBench b;
@@ -445,7 +486,7 @@ TEST(GridMngAlg, EditorsKeysAndLayout)
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
             TEditorType type = edNormal;
             b.mng->OnGetEditorType(col, row, type);
-            const TEditorType expected = col == 2 && row == 6   ? edComboList
+            const TEditorType expected = col == 2 && (row == 0 || row == 6) ? edComboList
                                          : col == 2 && row == 7 ? edPositiveNumeric
                                                                 : edNone;
             EXPECT_EQ(type, expected);

@@ -16,6 +16,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -165,6 +166,37 @@ TEST_F(ItemsEditTest, TypingIntoTheNewItemRowMakesOneItemThatOneUndoRemoves)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Box", "Bag", "Drum"}));
     EXPECT_EQ(grid.Text(3, 5), "");
     EXPECT_EQ(grid.Text(0, 5), "<i><b>new</b></i>");
+}
+
+TEST_F(ItemsEditTest, ItemsImportedWithoutColoursAndTypedAfterAllGetColoursOfTheirOwn)
+{
+    Make();
+    MngDataTab table;
+    for (const char* name : {"A", "B", "C", "D", "E"}) table.push_back(MngDataRow{{3, name}, {4, "1"}});
+    // One imported row brings its colour, the second default one.
+    table.back()[5] = FormatC(16, "#%06X", static_cast<unsigned>(DefaultItemColor(1)));
+    mng->ImportRows(table);
+    // Reading a part starts the job's own count of colours again.
+    job->AfterRead();
+    for (const char* name : {"F", "G", "H"}) driver.Edit(3, Last(), name);
+    Act("actNewItem");
+    // A row typed after the store knows only the table.
+    mng->StoreToTask();
+    job->GetItems()->clear();
+    driver.Edit(4, Last(), "2");
+
+    std::set<std::string> shown;
+    for (int row = 2; row < Last(); ++row) shown.insert(grid.Text(5, row));
+    EXPECT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown.count("#FFFFFF"), 0u);
+    mng->StoreToTask();
+    std::set<ULong> stored;
+    for (const Ptr<IItem>& item : *job->GetItems()) stored.insert(item->GetColor());
+    EXPECT_EQ(stored.size(), 10u);
+    // The rows without a colour walk the default colours, passing the one
+    // the table brought.
+    EXPECT_EQ(grid.Text(5, 2), FormatC(16, "#%06X", static_cast<unsigned>(DefaultItemColor(0))));
+    EXPECT_EQ(grid.Text(5, 3), FormatC(16, "#%06X", static_cast<unsigned>(DefaultItemColor(2))));
 }
 
 TEST_F(ItemsEditTest, LeavingTheNewItemRowEmptyOrWhiteMakesNothing)

@@ -327,4 +327,28 @@ TEST_F(GridViewTest, HintWrittenBackByTheSinkIsTheToolTipShown)
     QToolTip::hideText();
 }
 
+TEST_F(GridViewTest, ACutTextIsReadWholeInItsHintAboveTheCellsOwn)
+{
+    grid().SetColWidth(2, 30);
+    grid().SetHtml(2, 0, "<img src=\"idx:3\"> <b>Tom &amp; Jerry</b>");
+    grid().SetText(2, 2, "<b>not bold</b> plain text");
+    grid().SetComment(2, 2, "A comment");
+    grid().SetText(3, 2, "fits");
+    QApplication::processEvents();
+    // Without its markup and picture; the comment follows on its own line.
+    EXPECT_EQ(view->ToolTipAt(view->CellRect(2, 0).center()), QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(view->ToolTipAt(view->CellRect(2, 2).center()), QStringLiteral("<b>not bold</b> plain text\nA comment"));
+    EXPECT_EQ(view->ToolTipAt(view->CellRect(3, 2).center()), QString());
+    // Shown as the plain text it is.
+    const QPoint point = view->CellRect(2, 2).center();
+    QHelpEvent help(QEvent::ToolTip, point, viewport()->mapToGlobal(point));
+    QApplication::sendEvent(viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;not bold"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    // Wide enough, no text is cut.
+    view->FitColumn(2);
+    EXPECT_EQ(view->ToolTipAt(view->CellRect(2, 2).center()), QStringLiteral("A comment"));
+    EXPECT_EQ(grid().ColWidth(2), view->columnWidth(2));
+}
+
 }  // namespace

@@ -262,6 +262,7 @@ TEST_F(TaskEditsTest, ATypedNumberIsStoredAsItStandsOrAlarmedAndNotStored)
         int col;
         const char* text;
         std::optional<double> stored;  // none: alarmed, the job keeps its value
+        const char* shown = nullptr;   // none: as typed
     };
     const double unlimited = 4294967295.0;
     form.job->GetAlg()->SetParam(kParamTonnage, true, 0);
@@ -270,7 +271,10 @@ TEST_F(TaskEditsTest, ATypedNumberIsStoredAsItStandsOrAlarmedAndNotStored)
         {false, icLength, "-600", std::nullopt},      {true, vcLength, "-600", std::nullopt},
         {false, icLength, "4x0", std::nullopt},       {true, vcLength, "4x0", std::nullopt},
         {false, icLength, "1e3", std::nullopt},       {true, vcLength, "1e3", std::nullopt},
-        {false, icMass, "1e3", 1000},                 {true, vcTonnage, "1e3", 1000},
+        {false, icMass, "1e3", 1000, "1000.000"},     {true, vcTonnage, "1e3", 1000, "1000.000"},
+        // A decimal shows in its column's format, unless the format rounds it.
+        {false, icMass, "400", 400, "400.000"},       {true, vcTonnage, "26680", 26680, "26680.000"},
+        {false, icMass, "0.1234", 0.1234},            {true, vcTonnage, "-5", std::nullopt, "-5.000"},
         {false, icQuantity, " 12 ", 12},              {true, vcQuantity, " 12 ", 12},
         {false, icLength, " 12 ", 12},                {true, vcLength, " 12 ", 12},
         {false, icQuantity, "", 0},                   {true, vcQuantity, "", unlimited},
@@ -285,7 +289,8 @@ TEST_F(TaskEditsTest, ATypedNumberIsStoredAsItStandsOrAlarmedAndNotStored)
         form.LoadGridsFromTask();
         TGrid& grid = c.vehicles ? Veh() : Itm();
         TGridDriver(grid).Edit(c.col, 2, c.text);
-        EXPECT_EQ(grid.Text(c.col, 2), c.text);
+        const std::string shown = c.shown ? c.shown : c.text;
+        EXPECT_EQ(grid.Text(c.col, 2), shown);
         EXPECT_EQ(grid.HasComment(c.col, 2), !c.stored.has_value());
 
         double value = 0;
