@@ -33,6 +33,7 @@ PACKAGES=(
   libfreetype-dev
   qt6-base-dev
   libqt6opengl6-dev
+  qt6-translations-l10n
   poppler-utils
   fonts-liberation
   fonts-dejavu-core

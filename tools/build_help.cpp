@@ -13,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/grids/help_order.h"
 #include "app/help/context_help.h"
 #include "app/help/help_images.h"
 #include "app/lang/lang.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
         // Pages of texts that are gone must not stay behind.
         std::error_code error;
         fs::remove_all(folder, error);
-        lang.GenerateHelp(folder, images, shipped);
+        lang.GenerateHelp(folder, images, shipped, TaskTableHelpOrder());
         if (!HelpFileExists(folder)) {
             std::fprintf(stderr, "no help written into %s\n", folder.c_str());
             return 1;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/format.h"
+#include "job/check_findings.h"
 #include "job/solution.h"
 #include "model/item_impl.h"
 #include "model/item_list_counts.h"
@@ -38,6 +39,15 @@ Byte Finding(Byte verdict, const char* codeText, const char* messageText, std::s
 }
 
 }  // namespace
+
+const std::vector<CheckFinding>& CheckFindings()
+{
+    static const std::vector<CheckFinding> findings = {{"no_items", kNoItems},
+                                                       {"no_vehicles", kNoVehicles},
+                                                       {"no_alg", kNoAlg},
+                                                       {"compact_vs_axles", kCompactVsAxles}};
+    return findings;
+}
 
 ULong DefaultItemColor(Long n)
 {

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/calc/calc_host.h"
 #include "app/calc/q6d_thread.h"
 #include "app/grids/grid_texts.h"
@@ -305,7 +306,7 @@ void TFrameThr::btnPauseClick(QObject*)
 void TFrameThr::btnCancelClick(QObject* sender)
 {
     if (RemoteDisplay() && sender &&
-        CalcAlert("cancel_remote", "Cancel remote calculation on server?", kAlertYesNo) == kAnswerYes)
+        CalcAlert("cancel_remote", KeyedAlertText("cancel_remote"), kAlertYesNo) == kAnswerYes)
         progress = kQ6DCancelRemote;
     if (GetState() == q6dStateRunning) btnPauseClick(nullptr);
     if (auto* page = dynamic_cast<TPagerPage*>(parentWidget())) {

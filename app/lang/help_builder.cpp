@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <system_error>
 
 #include "core/numtext.h"
@@ -170,23 +171,31 @@ std::string TextElement::GetHelpBlock(const std::string& key, const HelpBitmaps&
     return block;
 }
 
-void TextContainer::WriteHelpPage(const std::string& page, const std::string& templ, const HelpBitmaps& bitmaps) const
+void TextContainer::WriteHelpPage(const std::string& page, const std::string& templ, const HelpBitmaps& bitmaps,
+                                  const std::vector<std::string>* order) const
 {
     std::ifstream in(templ, std::ios::binary);
     std::ofstream out(page, std::ios::binary | std::ios::trunc);
     if (!in || !out || !IsFile(templ)) return;
     FillTemplate(in, out,
-                 {{"<%body%>", [&] { return GetHelpBody(bitmaps); }},
+                 {{"<%body%>", [&] { return GetHelpBody(bitmaps, order); }},
                   {"<%header%>", [&] { return header; }},
                   {"<%footer%>", [&] { return footer; }},
                   {"<%name%>", [&] { return name; }}});
 }
 
-std::string TextContainer::GetHelpBody(const HelpBitmaps& bitmaps) const
+std::string TextContainer::GetHelpBody(const HelpBitmaps& bitmaps, const std::vector<std::string>* order) const
 {
     std::string body;
-    for (const auto& [key, element] : *this)
+    std::set<std::string> listed;
+    const auto add = [&](const std::string& key, const TextElement& element) {
+        if (!listed.insert(key).second) return;
         if (!Hidden(element.help)) body += element.GetHelpBlock(key, bitmaps) + "\r\n";
+    };
+    if (order)
+        for (const std::string& key : *order)
+            if (const TextElement* element = Find(key)) add(key, *element);
+    for (const auto& [key, element] : *this) add(key, element);
     return body;
 }
 
@@ -203,11 +212,15 @@ std::string TextSection::GetSitemapEntries(const std::string& prefix) const
     return entries;
 }
 
-void TextSection::WriteHelpPages(const std::string& folder, const std::string& templ, const HelpBitmaps& bitmaps) const
+void TextSection::WriteHelpPages(const std::string& folder, const std::string& templ, const HelpBitmaps& bitmaps,
+                                 const HelpTableOrder& order) const
 {
-    for (const auto& [key, container] : *this)
-        if (!Hidden(container.name) && !Hidden(container.header) && KeyFitsPath(key))
-            container.WriteHelpPage(folder + key + ".htm", templ, bitmaps);
+    for (const auto& [key, container] : *this) {
+        if (Hidden(container.name) || Hidden(container.header) || !KeyFitsPath(key)) continue;
+        const auto columns = order.find(key);
+        container.WriteHelpPage(folder + key + ".htm", templ, bitmaps,
+                                columns == order.end() ? nullptr : &columns->second);
+    }
 }
 
 std::string LangText::GetHelpFiles() const
@@ -220,7 +233,8 @@ std::string LangText::GetHelpFiles() const
     return files;
 }
 
-void LangText::GenerateHelp(const std::string& folder, const HelpImages& images, const std::string& shipped) const
+void LangText::GenerateHelp(const std::string& folder, const HelpImages& images, const std::string& shipped,
+                            const HelpTableOrder& order) const
 {
     if (folder.empty() || (!IsFolder(folder) && (shipped.empty() || !IsFolder(shipped)))) return;
     MakeFolder(folder);
@@ -241,7 +255,7 @@ void LangText::GenerateHelp(const std::string& folder, const HelpImages& images,
         if (KeyFitsPath(key))
             container.WriteHelpPage(formsFolder + key + ".htm", key == kActions ? actionsTemplate : formTemplate,
                                     bitmaps);
-    tables.WriteHelpPages(tablesFolder, TemplatePath(folder, shipped, "table.htm.templ"), bitmaps);
+    tables.WriteHelpPages(tablesFolder, TemplatePath(folder, shipped, "table.htm.templ"), bitmaps, order);
 
     FillFile(TemplatePath(folder, shipped, "Quadrova.hhp.templ"), folder + "/Quadrova.hhp",
              {{"<%files%>", [&] { return GetHelpFiles(); }}});
@@ -251,18 +265,19 @@ void LangText::GenerateHelp(const std::string& folder, const HelpImages& images,
 }
 
 void LangMulti::GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images,
-                             const std::string& shippedBase) const
+                             const std::string& shippedBase, const HelpTableOrder& order) const
 {
     if (folder.empty()) return;
     for (const LangText& lang : *this)
         if (code.empty() || lang.code == code)
             lang.GenerateHelp(folder + "/" + lang.code, images,
-                              shippedBase.empty() ? std::string() : shippedBase + "/" + lang.code);
+                              shippedBase.empty() ? std::string() : shippedBase + "/" + lang.code, order);
 }
 
-void LangMulti::GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images) const
+void LangMulti::GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images,
+                             const HelpTableOrder& order) const
 {
-    GenerateHelp(folder, code, images, ShippedHelpFolder());
+    GenerateHelp(folder, code, images, ShippedHelpFolder(), order);
 }
 
 std::string LangMulti::UserHelpFolder() { return QFile::encodeName(UserDataFolder()).toStdString() + "/help"; }

@@ -2,6 +2,7 @@
 // The help pages of a language, built from its stored texts and the help
 // templates into a folder that the help window shows as it stands.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ public:
     // Writes image index as a Windows bitmap file; false when it could not.
     virtual bool SaveBitmap(std::int32_t index, const std::string& path) const = 0;
 };
+
+// The order a table's page lists its elements in, by table key: the keys of
+// its columns as its grid shows them. Elements it does not name follow in
+// key order; a table it does not name is listed in key order.
+using HelpTableOrder = std::map<std::string, std::vector<std::string>>;
 
 // Which image indexes have a bitmap beside the pages.
 using HelpBitmaps = std::vector<bool>;

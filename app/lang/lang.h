@@ -40,9 +40,10 @@ public:
     // each into folder + "/" + code, from the templates there or in
     // shippedBase + "/" + code. An empty folder builds nothing.
     void GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images,
-                      const std::string& shippedBase) const;
+                      const std::string& shippedBase, const HelpTableOrder& order = {}) const;
     // With the templates shipped beside the program.
-    void GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images) const;
+    void GenerateHelp(const std::string& folder, const std::string& code, const HelpImages& images,
+                      const HelpTableOrder& order = {}) const;
     // Where the help goes by default: the user's data folder + "/help".
     static std::string UserHelpFolder();
 

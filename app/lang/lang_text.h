@@ -172,10 +172,12 @@ public:
 
     // The help page from the template; an empty page when the template
     // cannot be read, nothing when the page cannot be created.
-    void WriteHelpPage(const std::string& page, const std::string& templ, const HelpBitmaps& bitmaps) const;
+    void WriteHelpPage(const std::string& page, const std::string& templ, const HelpBitmaps& bitmaps,
+                       const std::vector<std::string>* order = nullptr) const;
     // The blocks of the elements whose help does not begin with "-", each
     // followed by a line break.
-    std::string GetHelpBody(const HelpBitmaps& bitmaps) const;
+    // order: the keys to list first, in that order.
+    std::string GetHelpBody(const HelpBitmaps& bitmaps, const std::vector<std::string>* order = nullptr) const;
 
     // The owner's components, last to first, then its hook (form_texts.cpp).
     TextContainer& ApplyControls(TextOwner& owner);
@@ -244,7 +246,8 @@ public:
     std::string GetSitemapEntries(const std::string& prefix) const;
     // The pages of the containers whose name and header do not begin with
     // "-", into folder + key + ".htm".
-    void WriteHelpPages(const std::string& folder, const std::string& templ, const HelpBitmaps& bitmaps) const;
+    void WriteHelpPages(const std::string& folder, const std::string& templ, const HelpBitmaps& bitmaps,
+                        const HelpTableOrder& order = {}) const;
 
     // The form's own container, then "Actions" (form_texts.cpp).
     TextSection& ApplyForm(TextOwner& form);
@@ -301,7 +304,9 @@ public:
     // The help of this language into folder, which is created; a template
     // missing there is taken from shipped, whose other files are copied
     // where missing. Nothing when neither folder exists.
-    void GenerateHelp(const std::string& folder, const HelpImages& images, const std::string& shipped) const;
+    // Table pages list their columns in the given order.
+    void GenerateHelp(const std::string& folder, const HelpImages& images, const std::string& shipped,
+                      const HelpTableOrder& order = {}) const;
     // The project's file list: a line per page of forms, then of tables.
     std::string GetHelpFiles() const;
 

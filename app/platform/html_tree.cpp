@@ -6,11 +6,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -216,6 +218,37 @@ QString THtmlTreeView::AnchorAt(const QPoint& point) const
     const auto* node = dynamic_cast<const THtmlTreeNode*>(itemFromIndex(index));
     const QPointF origin = TextOrigin(TextRect(visualRect(index), node), document);
     return document.documentLayout()->anchorAt(QPointF(point) - origin);
+}
+
+QString THtmlTreeView::CutTextTip(const THtmlTreeNode* node) const
+{
+    if (!node) return {};
+    const QRect rect = visualItemRect(node);
+    if (rect.isEmpty()) return {};
+    const QRect text = TextRect(rect, node);
+    const TImageDocument& document = Document(node->Html(), font());
+    const int needed = static_cast<int>(std::ceil(document.idealWidth())) + 2 * kTextPadding;
+    const int shownRight = std::min(text.left() + text.width(), viewport()->width());
+    if (text.left() + needed <= shownRight) return {};
+    // Pictures are no text.
+    QString plain = document.toPlainText();
+    plain.remove(QChar::ObjectReplacementCharacter);
+    return plain.simplified();
+}
+
+bool THtmlTreeView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto* node = dynamic_cast<const THtmlTreeNode*>(itemAt(help->pos()));
+        if (node && node->toolTip(0).isEmpty()) {
+            if (const QString tip = CutTextTip(node); !tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(node));
+                return true;
+            }
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 QMimeData* THtmlTreeView::DragData()

@@ -73,6 +73,10 @@ public:
     std::uint32_t BackgroundColor() const;
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
+    // A node's whole text as plain text while the tree shows it cut at its
+    // right edge, empty while it shows it whole (or not at all); the hint
+    // of such a node when it has no hint of its own.
+    QString CutTextTip(const THtmlTreeNode* node) const;
     // What a drag of the selected node carries, after the start-drag
     // handler; the caller owns it.
     QMimeData* DragData();
@@ -99,6 +103,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class THtmlTreeDelegate;

@@ -20,6 +20,36 @@ QString QtNameFilter(const TFileFilter& filter)
     return text.isEmpty() ? patterns : text + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
+std::unique_ptr<QFileDialog> MakeScreenFileDialog(QWidget* parent, const TFileRequest& request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    const bool save = request.kind == TFileRequest::Kind::Save;
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks about overwriting itself.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters;
+    for (const TFileFilter& filter : request.filters) filters << QtNameFilter(filter);
+    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    // A name typed without an extension gets the default one.
+    QString suffix = request.defaultExt;
+    while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    if (save) dialog->setDefaultSuffix(suffix);
+    if (!request.directory.isEmpty()) dialog->setDirectory(request.directory);
+    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+    return dialog;
+}
+
+std::unique_ptr<QPrintDialog> MakeScreenPrintDialog(QWidget* parent, const TPrintRequest& request)
+{
+    if (!request.printer) return nullptr;
+    auto dialog = std::make_unique<QPrintDialog>(request.printer, parent);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog->setMinMax(request.minPage, request.maxPage);
+    dialog->setFromTo(request.fromPage, request.toPage);
+    return dialog;
+}
+
 namespace {
 
 class ScreenRunner : public TModalRunner {
@@ -51,23 +81,9 @@ public:
 
     std::optional<QString> File(QWidget* parent, const TFileRequest& request) override
     {
-        QFileDialog dialog(parent, request.title);
-        const bool save = request.kind == TFileRequest::Kind::Save;
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        // The program asks about overwriting itself.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        QStringList filters;
-        for (const TFileFilter& filter : request.filters) filters << QtNameFilter(filter);
-        if (!filters.isEmpty()) dialog.setNameFilters(filters);
-        // A name typed without an extension gets the default one.
-        QString suffix = request.defaultExt;
-        while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
-        if (save) dialog.setDefaultSuffix(suffix);
-        if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
-        if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        const std::unique_ptr<QFileDialog> dialog = MakeScreenFileDialog(parent, request);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+        return dialog->selectedFiles().constFirst();
     }
 
     std::optional<QColor> Colour(QWidget* parent, const QColor& initial) override
@@ -79,15 +95,11 @@ public:
 
     std::optional<TPrintChoice> Print(QWidget* parent, const TPrintRequest& request) override
     {
-        if (!request.printer) return std::nullopt;
-        QPrintDialog dialog(request.printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(request.minPage, request.maxPage);
-        dialog.setFromTo(request.fromPage, request.toPage);
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const std::unique_ptr<QPrintDialog> dialog = MakeScreenPrintDialog(parent, request);
+        if (!dialog || dialog->exec() != QDialog::Accepted) return std::nullopt;
         TPrintChoice choice;
-        if (dialog.printRange() == QAbstractPrintDialog::PageRange)
-            choice.range = std::make_pair(dialog.fromPage(), dialog.toPage());
+        if (dialog->printRange() == QAbstractPrintDialog::PageRange)
+            choice.range = std::make_pair(dialog->fromPage(), dialog->toPage());
         return choice;
     }
 };

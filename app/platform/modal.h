@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <QList>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QDialog;
+class QFileDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -80,6 +83,12 @@ public:
         return std::nullopt;
     }
 };
+
+// The dialogs the screen runner shows for a request, set up as it shows
+// them; Qt draws them in the language of its installed translation.
+std::unique_ptr<QFileDialog> MakeScreenFileDialog(QWidget* parent, const TFileRequest& request);
+// Null without a printer.
+std::unique_ptr<QPrintDialog> MakeScreenPrintDialog(QWidget* parent, const TPrintRequest& request);
 
 // The runner in use; the screen runner unless another is installed.
 TModalRunner& ModalRunner();

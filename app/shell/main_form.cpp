@@ -1,9 +1,11 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_set_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/alerts/update_check.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
+#include "app/lang/qt_translations.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/colour_selector.h"
 #include "app/platform/folders.h"
@@ -92,11 +94,13 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     // 6: the menu is built once the languages are loaded.
     langs.OnBuildLanguageMenu = [this] { BuildLanguageMenu(); };
     langs.FindBaseFolder();
+    InstallQtTranslations(langs.GetCurrentCode());
     SetGridTextLanguages(&langs);
 
     // 7, 8
     RegisterGridTexts();
     RegisterFileTypeTexts();
+    RegisterAlertTexts(langs[static_cast<std::size_t>(langs.current)]);
     ReportNodeDescriptors::Build();
     langs[static_cast<std::size_t>(langs.current)].ApplyUndoRedo(undoRedo);
 

@@ -690,6 +690,10 @@ std::string StepMenuCaption(const std::string& html, int& image);
 // for a page not marked.
 void MarkDefaultCaption(QObject* page, int hint);
 int DefaultCaptionHint(const QObject* page);
+// Whether a stored name is hint text n as a language made it: the built-in
+// English one or that of any language loaded. Documents keep such a name in
+// the language they were saved in; it stands for the program's name.
+bool IsMadeName(const LangMulti& langs, int hint, const std::string& name);
 
 // The key material for container documents: the file "container-keys" in
 // the user's config folder, one "selector hex-key" pair a line (the key 24

@@ -2,6 +2,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
@@ -28,19 +29,6 @@ std::string FilledText(LangMulti& langs, const std::string& key, const std::stri
     if (!element) return text;
     if (element->name.empty()) element->name = text;
     return element->name;
-}
-
-const char* FileErrorText(KESL::Char code)
-{
-    switch (code) {
-        case 1: return "Unsupported format of file.";
-        case 2: return "Incorrect name of file.";
-        case 3: return "Can't open file.";
-        case 4: return "Bad format of file";
-        case 5: return "Incorrect data for saving.";
-        case 6: return "The file is damaged: it is cut short or not well-formed.";
-        default: return "Error of input/output.";
-    }
 }
 
 }  // namespace
@@ -99,7 +87,9 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
     if (code <= 0 && code >= -8) return false;
     char key[16];
     std::snprintf(key, sizeof key, "io%03d", static_cast<int>(code));
-    std::string text = FilledText(langs, key, FileErrorText(code));
+    // A result the table does not name says what its last one says.
+    const std::string& builtin = KeyedAlertText(key);
+    std::string text = FilledText(langs, key, builtin.empty() ? KeyedAlertText("io008") : builtin);
     if (!file.empty()) text = file + "\n" + text;
     if (!detail.empty()) text += "\n" + detail;
     ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
@@ -108,19 +98,16 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
 
 std::string TMainForm::NoKeyRowText(const std::string& keys)
 {
-    static constexpr const char* kNoKeyRow =
-        "No key row was found: the columns are told by a row of their keys in square brackets, beginning with %s, "
-        "above the data of a sheet.";
-    const std::string format = FilledText(langs, "xls_no_keys", kNoKeyRow);
-    return KESL::FormatC(1024, FittingFormat(format, kNoKeyRow), keys.c_str());
+    const char* builtin = KeyedAlertText("xls_no_keys").c_str();
+    const std::string format = FilledText(langs, "xls_no_keys", builtin);
+    return KESL::FormatC(1024, FittingFormat(format, builtin), keys.c_str());
 }
 
 bool TMainForm::CheckTables()
 {
     for (const auto& [component, manager] : gridMngs) {
         if (!manager || manager->IsCorrect()) continue;
-        const std::string text = FilledText(
-            langs, "table_error", "Action is impossible. Some table has incorrect input data, please corret errors.");
+        const std::string text = FilledText(langs, "table_error", KeyedAlertText("table_error"));
         ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
         return true;
     }

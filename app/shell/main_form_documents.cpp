@@ -4,6 +4,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/calc/thr_frame.h"
@@ -129,16 +130,14 @@ std::vector<std::string> scriptsLoading;
 // the language's alert text, the default written into an empty one.
 void ShowScriptRefused(TMainForm& form, const std::string& file)
 {
-    static constexpr const char* kText =
-        "The console script \"%s\" is already being loaded, or scripts name each other too deep; it is not loaded "
-        "again.";
-    std::string format = kText;
+    const char* builtin = KeyedAlertText("script_again").c_str();
+    std::string format = builtin;
     if (LangText* lang = CurrentLanguage(form.langs)) {
         TextElement& element = lang->others["alert"]["script_again"];
-        if (element.name.empty()) element.name = kText;
+        if (element.name.empty()) element.name = builtin;
         format = element.name;
     }
-    const std::string text = KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), kText), file.c_str());
+    const std::string text = KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str());
     ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
@@ -158,11 +157,11 @@ public:
 // One message for all that a load repaired, the first of them listed.
 void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
 {
-    static constexpr const char* kText = "Values of the file that were out of range or no number were repaired:";
-    std::string text = kText;
+    const std::string& builtin = KeyedAlertText("load_repaired");
+    std::string text = builtin;
     if (LangText* lang = CurrentLanguage(form.langs)) {
         TextElement& element = lang->others["alert"]["load_repaired"];
-        if (element.name.empty()) element.name = kText;
+        if (element.name.empty()) element.name = builtin;
         text = element.name;
     }
     static constexpr std::size_t kListed = 10;
@@ -310,8 +309,11 @@ bool TMainForm::OpenSolutionPage(Ptr<Solution>& solution, const std::string& tit
     std::string caption = title;
     bool defaultCaption = false;
     if (caption.empty()) {
-        defaultCaption = !solution->task;
-        caption = solution->task ? solution->task->GetName() : GetHintText(24);
+        // A name the program made reads in the language of now, whichever
+        // language the document was saved in.
+        defaultCaption = !solution->task || IsMadeName(langs, 24, solution->task->GetName());
+        caption = defaultCaption ? GetHintText(24) : solution->task->GetName();
+        if (defaultCaption && solution->task) solution->task->SetName(caption);
     }
     auto* page = new TPagerPage(this, pagerMain);
     page->SetCaption(TGridView::ScreenText(caption));
@@ -332,7 +334,11 @@ bool TMainForm::OpenSolutionPage(Ptr<Solution>& solution, const std::string& tit
 
 bool TMainForm::OpenReportPage(Ptr<Report>& report, const std::string& /*title*/)
 {
-    if (report) keptReports.push_back(report);
+    if (!report) return true;
+    // The default template's name is kept in the language of now, as a
+    // report page would show it.
+    if (IsMadeName(langs, 26, report->name)) report->name = GetHintText(26);
+    keptReports.push_back(report);
     return true;
 }
 

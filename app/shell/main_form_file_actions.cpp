@@ -4,6 +4,7 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/grids/grid_texts.h"
 #include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
@@ -116,7 +117,7 @@ void TMainForm::actSaveExecute(QObject* sender)
         if (!dlgSave.Execute(this)) return;
         name = TGridView::EngineText(dlgSave.FileName);
         if (!name.empty() && FileExists(name) &&
-            ShowAlert("can_overwrite", " File already Exists. Overwrite?", kAlertYesNo) == kAnswerNo)
+            ShowAlert("can_overwrite", KeyedAlertText("can_overwrite"), kAlertYesNo) == kAnswerNo)
             return;
     }
     if (name.empty()) return;
@@ -156,8 +157,7 @@ void TMainForm::actExitExecute(QObject* /*sender*/) { close(); }
 bool TMainForm::AskSaveChanges()
 {
     if (modified == 0) return true;
-    if (ShowAlert("can_close", "Do you want to save the changes you've made to this document? ", kAlertYesNo) !=
-        kAnswerYes)
+    if (ShowAlert("can_close", KeyedAlertText("can_close"), kAlertYesNo) != kAnswerYes)
         return true;
     actSaveExecute(actSave);
     return modified == 0;

@@ -6,11 +6,14 @@
 
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/calc/soap_form.h"
 #include "app/grids/grid_texts.h"
+#include "app/grids/help_order.h"
 #include "app/help/examp_form.h"
 #include "app/help/help_form.h"
 #include "app/help/help_images.h"
+#include "app/lang/qt_translations.h"
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/hint_window.h"
@@ -58,6 +61,19 @@ void MarkDefaultCaption(QObject* page, int hint)
 }
 
 int DefaultCaptionHint(const QObject* page) { return page ? page->property(kDefaultCaptionProperty).toInt() : 0; }
+
+bool IsMadeName(const LangMulti& langs, int hint, const std::string& name)
+{
+    if (name.empty()) return false;
+    if (const char* builtin = DefaultHintText(hint); builtin && name == builtin) return true;
+    const std::string key = NumberedKey(hint);
+    for (const LangText& lang : langs) {
+        const TextContainer* hints = lang.others.Find("hints");
+        const TextElement* element = hints ? hints->Find(key) : nullptr;
+        if (element && element->name == name) return true;
+    }
+    return false;
+}
 
 void TMainForm::RouteLanguageEvents()
 {
@@ -120,6 +136,9 @@ void TMainForm::ApplyLanguage()
     // as they entered the language of the start.
     RegisterGridTexts();
     RegisterFileTypeTexts();
+    RegisterAlertTexts(lang);
+    // Qt's own dialogs follow as well.
+    InstallQtTranslations(lang.code);
 
     lang.ApplyUndoRedo(undoRedo).CollectUndoRedo(undoRedo);
     SwitchTexts(lang, textComponents);
@@ -129,7 +148,12 @@ void TMainForm::ApplyLanguage()
         TPagerPage* page = pagerMain->Pages(i);
         const int hint = DefaultCaptionHint(page);
         if (TFrameSol* frame = FindFrameSol(page)) {
-            if (hint > 0) page->SetCaption(TGridView::ScreenText(GetHintText(hint)));
+            if (hint > 0) {
+                const std::string name = GetHintText(hint);
+                page->SetCaption(TGridView::ScreenText(name));
+                // Saved now, the document holds the name of this language.
+                if (frame->solution && frame->solution->task) frame->solution->task->SetName(name);
+            }
             SwitchTexts(lang, frame->textComponents);
             frame->Refresh();
         }
@@ -177,6 +201,7 @@ void TMainForm::actTextEditExecute(QObject* /*sender*/)
     // The program's start does not make the editor: it comes on first use.
     if (!textEditor.window) {
         auto* editor = new TDlgTransl(langs, std::make_unique<ImageListHelpImages>(ilistMain), this);
+        editor->helpOrder = TaskTableHelpOrder();
         textEditor = {editor, &editor->textComponents};
     }
     if (auto* editor = dynamic_cast<TDlgTransl*>(textEditor.window.data())) {

@@ -4,6 +4,8 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
+#include "app/grids/help_order.h"
 #include "app/help/examp_form.h"
 #include "app/help/help_images.h"
 #include "app/platform/folders.h"
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr const char* kShowExamp = "show_examp";
-constexpr const char* kShowExampText = "Do you want load some examples?";
 
 // White space, an optional sign, then digits up to the first non-digit;
 // none gives 0. Past the 32-bit range the level stays at its end.
@@ -60,7 +61,7 @@ void TMainForm::timerInitTimer(QObject* /*sender*/)
     // A help build is the whole run.
     if (args.size() >= 2 && args[1].startsWith(QLatin1String("--gh="))) {
         const ImageListHelpImages images(ilistMain);
-        langs.GenerateHelp(LangMulti::UserHelpFolder(), args[1].mid(5).toStdString(), images);
+        langs.GenerateHelp(LangMulti::UserHelpFolder(), args[1].mid(5).toStdString(), images, TaskTableHelpOrder());
         close();
         return;
     }
@@ -122,7 +123,8 @@ void TMainForm::ShowExamples(bool atStart)
     ShowModal(*ExampForm);
     // Only the box's choice is kept; nothing is asked.
     if (AlertForm)
-        AlertForm->StoreAnswer(kShowExamp, kAnswerOk, kShowExampText, kAlertOk, ExampForm->chkNotShow->isChecked());
+        AlertForm->StoreAnswer(kShowExamp, kAnswerOk, KeyedAlertText(kShowExamp), kAlertOk,
+                               ExampForm->chkNotShow->isChecked());
 }
 
 void TMainForm::OpenExample(const std::string& file)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/alerts/alert_texts.h"
 #include "app/calc/calc_host.h"
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
@@ -359,8 +360,6 @@ namespace {
 constexpr const char* kRestVersion = "1.4";
 // The kind of an item document.
 constexpr int kItemKind = 4;
-constexpr const char* kEmptyResultText =
-    "Result of loading is empty.\nPlease, check size and other parameters of vehicles and items.";
 
 // The task's first vehicle when it has one.
 Ptr<KESL::Q6D::IVehicle> FirstVehicle(const Solution& solution)
@@ -389,7 +388,7 @@ void TFrameSol::LoadResult()
     show();
     if (!solution) return;
     const bool empty = solution->Size() == 0;
-    if (empty) CalcAlert("empty_result", kEmptyResultText, 0);
+    if (empty) CalcAlert("empty_result", KeyedAlertText("empty_result"), 0);
 
     const Ptr<KESL::Q6D::IVehicle> first = empty ? FirstVehicle(*solution) : Ptr<KESL::Q6D::IVehicle>();
     const Ptr<KESL::Q6D::PackResult> result(solution);

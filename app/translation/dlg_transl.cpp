@@ -520,7 +520,7 @@ void TDlgTransl::RefreshNodeCheck(QTreeWidgetItem* node, bool up, bool down)
 void TDlgTransl::butGenerateHelpClick()
 {
     static const NoHelpImages kNoImages;
-    langs_.GenerateHelp(StoredPath(editGeneratePath->text()), "", images_ ? *images_ : kNoImages);
+    langs_.GenerateHelp(StoredPath(editGeneratePath->text()), "", images_ ? *images_ : kNoImages, helpOrder);
 }
 
 void TDlgTransl::editLangChange(QObject* sender)

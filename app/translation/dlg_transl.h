@@ -78,6 +78,9 @@ public:
     QPushButton* butOK;
     // The components the language texts reach, in design order.
     TComponentRegistry textComponents{this, this};
+    // The order the help lists the tables' columns in, given by the window
+    // that knows the grids.
+    HelpTableOrder helpOrder;
 
     // FormShow, then the window through the modal seam; its modal result.
     int Execute();

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "app/grids/help_order.h"
 #include "app/help/about_box.h"
 #include "app/help/context_help.h"
 #include "app/help/help_form.h"
@@ -110,6 +111,30 @@ TEST(ShippedHelp, EveryLinkAndPictureOfEveryPageAndOfTheContentsIsThere)
         const std::vector<std::string> start = Targets(ReadBytes(help / "default.htm"));
         for (const char* page : {"getting_started.htm", "context/forms/MainForm.htm", "context/tables/itm.htm"})
             EXPECT_NE(std::find(start.begin(), start.end(), page), start.end()) << page;
+    }
+}
+
+// The tables' pages list the columns as the grids show them, left to right.
+TEST(ShippedHelp, TablePagesListTheColumnsInTheGridsOrder)
+{
+    static const std::regex anchor("<a name=\"([^\"]*)\"/>");
+    for (const char* code : kCodes) {
+        for (const auto& [table, columns] : TaskTableHelpOrder()) {
+            SCOPED_TRACE(std::string(code) + "/" + table);
+            const std::string page = ReadBytes(Help(code) / "context" / "tables" / (table + ".htm"));
+            ASSERT_FALSE(page.empty());
+            std::vector<std::string> listed;
+            for (std::sregex_iterator it(page.begin(), page.end(), anchor), end; it != end; ++it)
+                listed.push_back((*it)[1].str());
+            // The columns the page shows, in its order and in the grid's.
+            std::vector<std::string> shown, expected;
+            for (const std::string& key : listed)
+                if (std::find(columns.begin(), columns.end(), key) != columns.end()) shown.push_back(key);
+            for (const std::string& key : columns)
+                if (std::find(listed.begin(), listed.end(), key) != listed.end()) expected.push_back(key);
+            EXPECT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown, expected);
+        }
     }
 }
 

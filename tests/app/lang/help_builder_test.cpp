@@ -133,6 +133,33 @@ TEST(HelpPageTest, TemplateLinesTakeTheirFirstTagOnly)
     EXPECT_EQ(ReadBytes(dir.File("none.htm")), "");
 }
 
+// The anchors of a page body, in the order it lists them.
+std::vector<std::string> Anchors(const std::string& body)
+{
+    std::vector<std::string> anchors;
+    const std::string mark = "<a name=\"";
+    for (std::size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
+        const std::size_t start = at + mark.size();
+        anchors.push_back(body.substr(start, body.find('"', start) - start));
+    }
+    return anchors;
+}
+
+// A table's columns come in the order given, each once; what it does not
+// name follows in key order; a key without an element gives nothing and a
+// hidden element stays hidden.
+TEST(HelpPageTest, ABodyListsTheGivenOrderFirstThenTheRestByKey)
+{
+    TextContainer container;
+    for (const char* key : {"Color", "Height", "Name", "Quantity", "Zone"}) container[key] = Element(0, key, "", "");
+    container["Hidden"] = Element(0, "Hidden", "", "-");
+    const std::vector<std::string> order = {"Name", "Quantity", "Missing", "Hidden", "Color", "Name"};
+    EXPECT_EQ(Anchors(container.GetHelpBody(Exported(1), &order)),
+              (std::vector<std::string>{"Name", "Quantity", "Color", "Height", "Zone"}));
+    EXPECT_EQ(Anchors(container.GetHelpBody(Exported(1))),
+              (std::vector<std::string>{"Color", "Height", "Name", "Quantity", "Zone"}));
+}
+
 // One language "en" whose templates are shipped, with containers that the
 // help shows, lists or leaves out.
 class HelpProjectTest : public ::testing::Test {

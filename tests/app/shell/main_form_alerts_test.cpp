@@ -134,7 +134,6 @@ TEST_F(AlertsTest, AnIncorrectTableStopsTheActionWithItsErrorBox)
 {
     EXPECT_FALSE(form.CheckTables());
     EXPECT_TRUE(modal.messages.empty());
-    EXPECT_EQ(Find("alert", "table_error"), nullptr);
 
     // The pallet grid and panel have no manager and are passed over.
     ASSERT_EQ(form.gridMngs.at(form.gridPal), nullptr);
@@ -249,17 +248,20 @@ TEST_F(AlertsTest, RunFindingsOfTheJobBecomeAlerts)
 
 TEST_F(AlertsTest, KeyedAlertsKeepAnswersButNeverTheirDefaultText)
 {
-    const std::string text = " File already Exists. Overwrite?";
+    // A key the program's alerts do not hold: its caller's text stays out
+    // of the language.
+    const std::string key = "unlisted_question";
+    const std::string text = "Go on?";
     modal.formAnswers.push_back(kAnswerNo);
-    EXPECT_EQ(form.ShowAlert("can_overwrite", text, kAlertYesNo), kAnswerNo);
+    EXPECT_EQ(form.ShowAlert(key, text, kAlertYesNo), kAnswerNo);
     EXPECT_EQ(modal.forms.size(), 1u);
-    EXPECT_EQ(ShownFlags("can_overwrite"), kAlertYesNo);
-    ASSERT_TRUE(Find("alert", "can_overwrite"));
-    EXPECT_EQ(Find("alert", "can_overwrite")->name, "");
+    EXPECT_EQ(ShownFlags(key), kAlertYesNo);
+    ASSERT_TRUE(Find("alert", key));
+    EXPECT_EQ(Find("alert", key)->name, "");
 
     // Remembered: answered without a window.
-    alerts.StoreAnswer("can_overwrite", kAnswerNo, text, kAlertYesNo, true);
-    EXPECT_EQ(form.ShowAlert("can_overwrite", text, kAlertYesNo), kAnswerNo);
+    alerts.StoreAnswer(key, kAnswerNo, text, kAlertYesNo, true);
+    EXPECT_EQ(form.ShowAlert(key, text, kAlertYesNo), kAnswerNo);
     EXPECT_EQ(modal.forms.size(), 1u);
 
     // The empty key: a window every time, and nothing kept anywhere.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/lang/lang.h"
 #include "app/platform/action.h"
 #include "app/platform/grid/grid_view.h"
@@ -222,6 +223,34 @@ std::vector<std::string> FormatMismatches(const LangText& en, const LangText& ru
     return faults;
 }
 
+// Words an alert may say the same in both languages.
+const std::set<std::string> kSameInBoth = {"OK"};
+
+// Every keyed alert of the program and of the English file whose Russian
+// text is missing or is the English one.
+std::vector<std::string> AlertsLeftEnglish(const LangText& en, const LangText& ru)
+{
+    std::set<std::string> keys;
+    for (const TKeyedAlertText& alert : KeyedAlertTexts()) keys.insert(alert.key);
+    if (const TextContainer* english = en.others.Find("alert"))
+        for (const auto& [key, element] : *english) keys.insert(key);
+    const TextContainer* english = en.others.Find("alert");
+    const TextContainer* russian = ru.others.Find("alert");
+    std::vector<std::string> faults;
+    for (const std::string& key : keys) {
+        const std::string at = "others/alert/" + key;
+        const TextElement* source = english ? english->Find(key) : nullptr;
+        const TextElement* translated = russian ? russian->Find(key) : nullptr;
+        if (!source || source->name.empty())
+            faults.push_back(at + ": no English text");
+        else if (!translated || translated->name.empty())
+            faults.push_back(at + ": no Russian text");
+        else if (translated->name == source->name && !kSameInBoth.count(source->name))
+            faults.push_back(at + ": the Russian text is the English one");
+    }
+    return faults;
+}
+
 TEST(ShippedTexts, TheCollectionOverTheShippedEnglishChangesNothing)
 {
     SeededStore seed(Shipped("en"));
@@ -271,6 +300,7 @@ TEST(ShippedTexts, RussianTranslatesEveryEnglishTextWithItsConversions)
     LangText ru = Shipped("ru");
     EXPECT_EQ(Untranslated(en, ru), std::vector<std::string>{});
     EXPECT_EQ(FormatMismatches(en, ru), std::vector<std::string>{});
+    EXPECT_EQ(AlertsLeftEnglish(en, ru), std::vector<std::string>{});
 
     // A copy with the two conversions of a format swapped.
     LangText planted = ru;
@@ -280,6 +310,29 @@ TEST(ShippedTexts, RussianTranslatesEveryEnglishTextWithItsConversions)
     source.others["hints"][key].name = "%d: %s";
     EXPECT_EQ(FormatMismatches(source, planted),
               std::vector<std::string>{"others/hints/" + key + ": name takes \"si\", not \"is\""});
+}
+
+// An alert key the English file gains fails the guard until Russian says
+// it in its own words; a word the same in both passes.
+TEST(ShippedTexts, AnAlertKeyWithoutItsRussianTextFailsTheGuard)
+{
+    LangText en = Shipped("en");
+    LangText ru = Shipped("ru");
+    en.others["alert"]["planted"].name = "Planted alert.";
+    EXPECT_EQ(AlertsLeftEnglish(en, ru), std::vector<std::string>{"others/alert/planted: no Russian text"});
+    EXPECT_EQ(Untranslated(en, ru), std::vector<std::string>{"others/alert/planted: missing"});
+    ru.others["alert"]["planted"].name = "Planted alert.";
+    EXPECT_EQ(AlertsLeftEnglish(en, ru),
+              std::vector<std::string>{"others/alert/planted: the Russian text is the English one"});
+    en.others["alert"]["planted"].name = ru.others["alert"]["planted"].name = "OK";
+    EXPECT_EQ(AlertsLeftEnglish(en, ru), std::vector<std::string>{});
+    // A keyed alert of the program the English file lacks.
+    LangText without = Shipped("en");
+    TextContainer alerts;
+    for (const auto& [key, element] : without.others["alert"])
+        if (key != "can_close") alerts[key] = element;
+    without.others["alert"] = alerts;
+    EXPECT_EQ(AlertsLeftEnglish(without, ru), std::vector<std::string>{"others/alert/can_close: no English text"});
 }
 
 // The window of the shipped languages, switched to Russian through its

@@ -1,14 +1,19 @@
 // The whole program walked through in Russian, as a user would: the boxes
 // example opened and run, every page of its solution page, the 3-D view's
-// context menu, a report page and every dialog of the main window. No text
-// it shows is an English text of the program; switched back to English, no
-// text outside the example's data is Russian. Pictures of the Russian pages
-// are left for review.
+// context menu, a report page and every dialog of the main window, Qt's own
+// open, save, import, export and print dialogs among them, the question to
+// save the changes and a bad file's message. No text it shows is an English
+// text of the program; switched back to English, no text outside the
+// example's data is Russian. Pictures of the Russian pages are left for
+// review.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPrintDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +25,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
@@ -81,6 +87,9 @@ public:
     // The text editor shows the store's keys and both languages' texts:
     // its tree, grid and lists are data; its captions are not.
     bool captionsOnly = false;
+    // Controls that show data: the folders a file dialog looks in, the
+    // printers a print dialog offers and the chosen one's type.
+    std::set<QString> dataControls;
 
     void Add(const QString& where, const QString& text)
     {
@@ -97,6 +106,7 @@ public:
         widgets.prepend(&window);
         for (QWidget* w : widgets) {
             if (w != &window && !w->isVisibleTo(&window)) continue;
+            if (dataControls.count(w->objectName()) != 0) continue;
             const QString at = name + "/" + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
             if (auto* label = dynamic_cast<QLabel*>(w)) Add(at, label->text());
             if (auto* label = dynamic_cast<THtmlLabel*>(w)) Add(at, label->Html());
@@ -124,6 +134,17 @@ public:
             for (int col = 0; col < grid.AllColCount(); ++col)
                 if (grid.IsFixed(col, row) && !grid.IsColumnHidden(col))
                     Add(at, TGridView::ScreenText(grid.Text(col, row)));
+    }
+
+    // The column titles of the views of a dialog Qt draws (a file list's).
+    void AddHeaders(QWidget& window, const QString& name)
+    {
+        for (QHeaderView* header : window.findChildren<QHeaderView*>()) {
+            if (!header->isVisibleTo(&window) || !header->model()) continue;
+            for (int i = 0; i < header->count(); ++i)
+                if (!header->isSectionHidden(i))
+                    Add(name + " header", header->model()->headerData(i, header->orientation()).toString());
+        }
     }
 
     void AddMenu(const QString& at, const QList<QAction*>& actions)
@@ -198,6 +219,58 @@ public:
         form.hide();
         return ScriptedModal::RunForm(form);
     }
+    // Qt's dialogs, made as the screen makes them, in the language of the
+    // translation installed; then cancelled.
+    std::optional<QString> File(QWidget* parent, const TFileRequest& request) override
+    {
+        if (shown) {
+            const std::unique_ptr<QFileDialog> dialog = MakeScreenFileDialog(parent, request);
+            // Its folders are this machine's, not texts.
+            dialog->setDirectory(QDir::rootPath());
+            LookAt(*dialog, QStringLiteral("file dialog"), {QStringLiteral("lookInCombo")});
+            for (const QString& filter : dialog->nameFilters()) fileTypes.push_back(filter);
+        }
+        return ScriptedModal::File(parent, request);
+    }
+    std::optional<TPrintChoice> Print(QWidget* parent, const TPrintRequest& request) override
+    {
+        if (shown)
+            if (const std::unique_ptr<QPrintDialog> dialog = MakeScreenPrintDialog(parent, request))
+                LookAt(*dialog, QStringLiteral("print dialog"), {QStringLiteral("printers"), QStringLiteral("type")});
+        return ScriptedModal::Print(parent, request);
+    }
+    TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) override
+    {
+        if (shown) {
+            shown->Add(QStringLiteral("message title"), request.caption);
+            shown->Add(QStringLiteral("message"), request.text);
+        }
+        return ScriptedModal::Message(parent, request);
+    }
+
+    // The file types the file dialogs offered, as Qt shows them.
+    std::vector<QString> fileTypes;
+    // Pictures of the first file and print dialogs are left for review.
+    bool pictures = false;
+
+private:
+    std::set<QString> shots;
+
+    void LookAt(QDialog& dialog, const QString& name, std::set<QString> data)
+    {
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (pictures && shots.insert(name).second) {
+            const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/language-ru-") + QString(name).replace(' ', '-') +
+                                 QStringLiteral(".png");
+            if (dialog.grab().save(path, "PNG")) std::cout << "picture: " << path.toStdString() << std::endl;
+        }
+        shown->dataControls = std::move(data);
+        shown->AddWindow(dialog, name);
+        shown->AddHeaders(dialog, name);
+        shown->dataControls.clear();
+        dialog.hide();
+    }
 };
 
 // The example's own names: they stay in the language they were written in.
@@ -250,6 +323,11 @@ protected:
         form->resize(1400, 900);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(scratch.isValid());
+        badFile = scratch.filePath(QStringLiteral("bad.q6d")).toStdString();
+        QFile bad(QString::fromStdString(badFile));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("q6");
     }
     void TearDown() override
     {
@@ -311,6 +389,7 @@ protected:
 
         // The dialogs, each looked at as it shows.
         modal.shown = &shown;
+        modal.pictures = pictures;
         form->actAbout->Execute();
         form->actSetAlert->Execute();
         form->actSetServerExecute(nullptr);
@@ -321,6 +400,27 @@ protected:
             shown.AddWindow(*windows->exampForm, QStringLiteral("examples"));
         // The alert window, on a question the program asks.
         form->ShowAlert("", "?", 0);
+        // Qt's dialogs: open, save, import and export of the File menu, and
+        // the report page's print dialog.
+        for (TAction* action : {form->actOpen, form->actSaveAs, form->actOpenItm, form->actSaveItm})
+            action->Execute();
+        // The editor's closing applied the language again, which builds
+        // the report anew.
+        form->pagerMain->SetActivePageIndex(PageIndexOf(rep));
+        EXPECT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+        EXPECT_TRUE(form->actPrintReport->Execute());
+        // A file that is no document: the run left changes, so the save
+        // question comes first, then the bad file's message.
+        const std::size_t messages = modal.messages.size();
+        const std::size_t forms = modal.forms.size();
+        EXPECT_FALSE(form->OpenDocument(badFile.c_str()));
+        EXPECT_EQ(modal.forms.size(), forms + 1) << "no save question";
+        EXPECT_EQ(modal.messages.size(), messages + 1) << "no message of the bad file";
+        // Too short to be any document: the message of a bad format.
+        if (modal.messages.size() > messages)
+            EXPECT_TRUE(modal.messages.back().text.contains(
+                TGridView::ScreenText(CurrentLanguage(form->langs)->others["alert"]["io004"].name)))
+                << modal.messages.back().text.toStdString();
         modal.shown = nullptr;
     }
 
@@ -332,6 +432,8 @@ protected:
     }
 
     LookingModal modal;
+    QTemporaryDir scratch;
+    std::string badFile;
     std::unique_ptr<TProgramWindows> windows;
     TMainForm* form = nullptr;
 };
@@ -354,13 +456,19 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     ASSERT_TRUE(rep);
     ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, kCalculationBoundMs));
 
-    const std::vector<QString> data = DataNames(*form);
+    std::vector<QString> data = DataNames(*form);
+    // The bad file's message names it.
+    data.insert(data.begin(), QString::fromStdString(badFile));
     // Symbols and names that are the same in both languages.
     const std::set<QString> allowed = {QStringLiteral("OK"), QStringLiteral("HTML")};
 
     ShownTexts russian;
     Look(russian, sol, rep, true);
     EXPECT_GT(russian.size(), 100u);
+    // Four file dialogs were looked at, each with the program's file types.
+    EXPECT_GE(modal.files.size(), 4u);
+    EXPECT_FALSE(modal.fileTypes.empty());
+    EXPECT_EQ(modal.prints.size(), 1u);
     ExpectNone(russian.English(data, allowed), "in English under Russian");
 
     Switch("en");

@@ -1,0 +1,75 @@
+#include "app/alerts/alert_texts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/lang/lang_text.h"
+#include "job/check_findings.h"
+
+namespace {
+
+// The file results 1 to 8, shown under the keys "io001" to "io008".
+const char* const kFileErrors[] = {
+    "Unsupported format of file.",
+    "Incorrect name of file.",
+    "Can't open file.",
+    "Bad format of file",
+    "Incorrect data for saving.",
+    "The file is damaged: it is cut short or not well-formed.",
+    "Error of input/output.",
+    "Error of input/output.",
+};
+
+std::vector<TKeyedAlertText> Build()
+{
+    std::vector<TKeyedAlertText> texts = {
+        {"can_close", "Do you want to save the changes you've made to this document? "},
+        {"can_overwrite", " File already Exists. Overwrite?"},
+        {"cancel_remote", "Cancel remote calculation on server?"},
+        {"empty_result",
+         "Result of loading is empty.\nPlease, check size and other parameters of vehicles and items."},
+        {"load_repaired", "Values of the file that were out of range or no number were repaired:"},
+        {"script_again",
+         "The console script \"%s\" is already being loaded, or scripts name each other too deep; it is not "
+         "loaded again."},
+        {"show_examp", "Do you want load some examples?"},
+        {"table_error", "Action is impossible. Some table has incorrect input data, please corret errors."},
+        {"xls_no_keys",
+         "No key row was found: the columns are told by a row of their keys in square brackets, beginning with "
+         "%s, above the data of a sheet."},
+    };
+    for (std::size_t i = 0; i < std::size(kFileErrors); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "io%03d", static_cast<int>(i + 1));
+        texts.push_back({key, kFileErrors[i]});
+    }
+    // The pre-calculation check's findings show as "run_" and their code.
+    for (const KESL::Q6D::CheckFinding& finding : KESL::Q6D::CheckFindings())
+        texts.push_back({std::string("run_") + finding.code, finding.text});
+    return texts;
+}
+
+}  // namespace
+
+const std::vector<TKeyedAlertText>& KeyedAlertTexts()
+{
+    static const std::vector<TKeyedAlertText> texts = Build();
+    return texts;
+}
+
+const std::string& KeyedAlertText(std::string_view key)
+{
+    static const std::string none;
+    const std::vector<TKeyedAlertText>& texts = KeyedAlertTexts();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const TKeyedAlertText& t) { return t.key == key; });
+    return it == texts.end() ? none : it->text;
+}
+
+void RegisterAlertTexts(LangText& lang)
+{
+    TextContainer& alerts = lang.others["alert"];
+    for (const TKeyedAlertText& alert : KeyedAlertTexts()) {
+        TextElement& element = alerts[alert.key];
+        if (element.name.empty()) element.name = alert.text;
+    }
+}
