@@ -34,6 +34,7 @@ std::vector<TKeyedAlertText> Build()
          "loaded again."},
         {"show_examp", "Do you want load some examples?"},
         {"table_error", "Action is impossible. Some table has incorrect input data, please corret errors."},
+        {"workbook_reading", "Reading the workbook \"%s\"..."},
         {"xls_no_keys",
          "No key row was found: the columns are told by a row of their keys in square brackets, beginning with "
          "%s, above the data of a sheet."},

@@ -173,16 +173,16 @@ void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
 // The busy window's line while a workbook is read.
 std::string ReadingWorkbookText(TMainForm& form, const std::string& file)
 {
-    static constexpr const char* kText = "Reading the workbook \"%s\"...";
-    std::string format = kText;
+    const std::string& builtin = KeyedAlertText("workbook_reading");
+    std::string format = builtin;
     if (LangText* lang = CurrentLanguage(form.langs)) {
         TextElement& element = lang->others["alert"]["workbook_reading"];
-        if (element.name.empty()) element.name = kText;
+        if (element.name.empty()) element.name = builtin;
         format = element.name;
     }
     const std::size_t slash = file.find_last_of('/');
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    return KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), kText), name.c_str());
+    return KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin.c_str()), name.c_str());
 }
 
 }  // namespace
