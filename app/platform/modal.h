@@ -10,6 +10,7 @@
 #include <utility>
 
 class QDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -84,6 +85,8 @@ TModalRunner& ModalRunner();
 // Installs a runner (the caller keeps it); nullptr restores the screen runner.
 void SetModalRunner(TModalRunner* runner);
 
+// A box set up as the screen shows the request, its text as plain text.
+void SetUpMessageBox(QMessageBox& box, const TMessageRequest& request);
 // A message box through the seam.
 TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMsgIcon icon,
                        TMsgButtons buttons = TMsgButtons::Ok);
