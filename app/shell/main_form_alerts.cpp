@@ -7,8 +7,11 @@
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
 #include "core/format.h"
+#include "io/atomic_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +43,33 @@ const char* FileErrorText(KESL::Char code)
         case 5: return "Incorrect data for saving.";
         case 6: return "The file is damaged: it is cut short or not well-formed.";
         default: return "Error of input/output.";
+    }
+}
+
+// Why a file could not be written, from the errno of the step that failed;
+// the old file always stays as it was.
+std::string WriteFailureText(LangMulti& langs, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return FilledText(langs, "save_no_space",
+                          "There is not enough space on the disk: the file was not saved, the old file stays as it was.");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FilledText(langs, "save_folder",
+                          "The folder of the file cannot be written: the file was not saved, the old file stays as "
+                          "it was. Save As can choose another folder.");
+    case EFBIG:
+        return FilledText(langs, "save_too_large",
+                          "The file would be larger than this system allows: it was not saved, the old file stays as "
+                          "it was.");
+    default: {
+        static constexpr const char* kText = "The file could not be written (%s): the old file stays as it was.";
+        const std::string format = FilledText(langs, "save_failed", kText);
+        return KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), kText), std::strerror(error));
+    }
     }
 }
 
@@ -100,10 +130,27 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
     char key[16];
     std::snprintf(key, sizeof key, "io%03d", static_cast<int>(code));
     std::string text = FilledText(langs, key, FileErrorText(code));
+    // A file that could not be replaced says why, and which it was.
+    if (code == KESL::Q6D::kStreamCannotOpen && file.empty() && detail.empty()) {
+        const KESL::ReplacementFailure failure = KESL::TakeReplacementFailure();
+        if (failure.error) {
+            TellFileMessage(failure.target + "\n" + WriteFailureText(langs, failure.error));
+            return true;
+        }
+    }
     if (!file.empty()) text = file + "\n" + text;
     if (!detail.empty()) text += "\n" + detail;
-    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+    TellFileMessage(text);
     return true;
+}
+
+void TMainForm::TellFileMessage(const std::string& text)
+{
+    if (keptFileMessages) {
+        keptFileMessages->push_back(text);
+        return;
+    }
+    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
 std::string TMainForm::NoKeyRowText(const std::string& keys)
