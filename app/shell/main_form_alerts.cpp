@@ -61,6 +61,10 @@ std::string WriteFailureText(LangMulti& langs, int error)
         return FilledText(langs, "save_folder",
                           "The folder of the file cannot be written: the file was not saved, the old file stays as "
                           "it was. Save As can choose another folder.");
+    case ENOENT:
+    case ENOTDIR:
+        // No file can be there either.
+        return FilledText(langs, "save_no_folder", "The folder of the file does not exist: the file was not saved.");
     case EFBIG:
         return FilledText(langs, "save_too_large",
                           "The file would be larger than this system allows: it was not saved, the old file stays as "

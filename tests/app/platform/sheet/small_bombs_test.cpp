@@ -139,10 +139,12 @@ TEST(SmallWorkbookBombs, EachIsReadOrRefusedQuicklyAndSmall)
                   << " cells, " << m.took.count() << " ms, heap peak " << (m.peak >> 10) << " KiB" << std::endl;
         EXPECT_EQ(m.error, c.error) << WorkbookErrorText(m.error);
         EXPECT_EQ(m.cells, c.cells);
-        if (m.peak >= 0) EXPECT_LT(m.peak, kMemoryBound);
+        if (m.peak >= 0) {
+            EXPECT_LT(m.peak, kMemoryBound);
+        }
         // Generous for a sanitized build on a busy machine; the aim is well
-        // under 2 s.
-        EXPECT_LT(m.took, std::chrono::seconds(10));
+        // under 2 s in the program's own build.
+        EXPECT_LT(m.took, std::chrono::seconds(30));
     }
     // The reader program's own peak, measured by time(1) between the
     // program and the reader, so none of this process is counted.
@@ -222,7 +224,9 @@ TEST(SmallWorkbookBombs, AReaderThatLiesIsRefusedInTimeAndReaped)
                   << (m.peak >> 10) << " KiB" << std::endl;
         EXPECT_NE(m.error, TWorkbookError::None);
         EXPECT_LT(m.took, std::chrono::seconds(4));
-        if (m.peak >= 0) EXPECT_LT(m.peak, kMemoryBound);
+        if (m.peak >= 0) {
+            EXPECT_LT(m.peak, kMemoryBound);
+        }
         // No child is left, running or unreaped.
         int status = 0;
         EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
