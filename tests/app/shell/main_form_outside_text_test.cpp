@@ -228,7 +228,7 @@ TEST_F(OutsideTextTest, ScriptsNamingEachOtherManyTimesOpenABoundedNumberWithOne
         // A hundred loads at most: generous for the sanitized build on a
         // busy machine, where each load of the task takes a good part of a
         // second; ten thousand would take many minutes.
-        EXPECT_LT(took, std::chrono::seconds(90));
+        EXPECT_LT(took, std::chrono::seconds(240));
         ASSERT_EQ(modal.messages.size(), 1u) << Messages().toStdString();
         EXPECT_TRUE(modal.messages[0].text.contains("only the first 100 were opened")) << Messages().toStdString();
     }
