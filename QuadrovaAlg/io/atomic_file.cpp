@@ -1,6 +1,8 @@
 #include "io/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace KESL {
 
@@ -25,7 +29,74 @@ std::string ResolveTarget(const std::string& target)
 
 std::atomic<unsigned> g_serial{0};
 
+thread_local ReplacementFailure t_failure;
+
+// The default action of SIGXFSZ ends the process in the middle of a write,
+// leaving the temporary file; ignored, the write fails with EFBIG and the
+// replacement is dropped. A handler someone installed stays.
+void IgnoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current{};
+        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, nullptr);
+    });
+}
+
+// The digits of text from at up to the character stop; false when there
+// are none or something else stands there.
+bool Digits(const char* text, std::size_t& at, char stop, long long& value)
+{
+    const std::size_t start = at;
+    value = 0;
+    while (text[at] >= '0' && text[at] <= '9') {
+        if (at - start >= 18) return false;
+        value = value * 10 + (text[at++] - '0');
+    }
+    return at > start && text[at] == stop;
+}
+
+// Removes the temporary files that replacements of the target made in
+// processes that are gone (named target.tmp<pid>-<n>); those of running
+// processes, this one included, stay.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
+        std::size_t at = stem.size();
+        long long pid = 0, serial = 0;
+        if (!Digits(name, at, '-', pid)) continue;
+        ++at;
+        if (!Digits(name, at, '\0', serial)) continue;
+        if (pid <= 0 || pid == self || pid > INT_MAX) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        const std::string path = (slash == std::string::npos ? std::string() : folder) + name;
+        struct stat st{};
+        // Only a file it could have made: a plain file, not a link.
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
 }  // namespace
+
+ReplacementFailure TakeReplacementFailure()
+{
+    ReplacementFailure failure = std::move(t_failure);
+    t_failure = ReplacementFailure();
+    return failure;
+}
 
 // Collects small writes into blocks, so each system call carries many.
 class FileReplacement::Buffer : public std::streambuf {
@@ -64,19 +135,25 @@ private:
 
 FileReplacement::FileReplacement(const std::string& target) : target_(ResolveTarget(target))
 {
+    t_failure = ReplacementFailure();
+    IgnoreFileSizeSignal();
     if (target_.empty() || target_.back() == '/') return;
     struct stat old{};
     const bool exists = stat(target_.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return;
+    RemoveStaleTemporaries(target_);
     // Beside the target, so the rename never crosses file systems.
     const std::string stem = target_ + ".tmp" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         const std::string name = stem + std::to_string(g_serial.fetch_add(1));
         fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             temp_ = name;
-        else if (errno != EEXIST)
+        } else if (errno != EEXIST) {
+            error_ = errno;
+            t_failure = ReplacementFailure{target_, error_};
             return;
+        }
     }
     if (fd_ >= 0 && exists) fchmod(fd_, old.st_mode & 07777);
 }
@@ -110,6 +187,9 @@ bool FileReplacement::Append(const char* bytes, std::size_t size)
         const ssize_t n = write(fd_, p, left < SSIZE_MAX ? left : SSIZE_MAX);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            // A write of nothing without an error is a full disk.
+            if (!error_) error_ = n < 0 ? errno : ENOSPC;
+            t_failure = ReplacementFailure{target_, error_};
             failed_ = true;
             return false;
         }
@@ -123,6 +203,7 @@ bool FileReplacement::Commit()
 {
     if (buffer_ && (!buffer_->Drain() || !*stream_)) failed_ = true;
     if (temp_.empty() || failed_) {
+        if (error_) t_failure = ReplacementFailure{target_, error_};
         Abandon();
         return false;
     }
@@ -130,12 +211,18 @@ bool FileReplacement::Commit()
     // it left through a descriptor of our own.
     if (fd_ < 0) fd_ = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = fd_ >= 0 && fsync(fd_) == 0;
-    if (fd_ >= 0 && close(fd_) != 0) ok = false;
+    if (!ok && !error_) error_ = errno;
+    if (fd_ >= 0 && close(fd_) != 0 && ok) {
+        ok = false;
+        error_ = errno;
+    }
     fd_ = -1;
     if (ok && rename(temp_.c_str(), target_.c_str()) == 0) {
         temp_.clear();
         return true;
     }
+    if (ok) error_ = errno;
+    if (error_) t_failure = ReplacementFailure{target_, error_};
     Abandon();
     return false;
 }

@@ -2,7 +2,10 @@
 // Replacing a file without ever leaving it half written: the new content goes
 // into a fresh file in the same folder, which is renamed over the target only
 // after it was written, synced and closed without error. Until then the old
-// file stays as it was; a failed or abandoned replacement removes its file.
+// file stays as it was; a failed or abandoned replacement removes its file,
+// and the files that replacements of a process that died left beside the
+// target are removed at its next replacement. A write past the process's
+// file-size limit fails (EFBIG) instead of ending the process.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -35,6 +38,8 @@ public:
     bool Commit();
     // Drops the temporary file; the target stays as it was.
     void Abandon();
+    // The errno of the step that failed, 0 while none did.
+    int Error() const { return error_; }
 
 private:
     class Buffer;
@@ -44,7 +49,16 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
 };
+
+// The last replacement of this thread that failed, and why (an errno); a
+// new replacement clears it. Taking it clears it as well.
+struct ReplacementFailure {
+    std::string target;
+    int error = 0;
+};
+ReplacementFailure TakeReplacementFailure();
 
 // The whole content of a file in one replacement; false when it failed.
 bool ReplaceFile(const std::string& path, const std::string& bytes);

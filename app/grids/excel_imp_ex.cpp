@@ -184,15 +184,19 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
         std::map<std::string, int> keys;
         for (const auto& [col, descr] : Columns(*mng, range)) keys.emplace("[" + descr->key + "]", col);
 
-        const TWorkbookCells book = readWorkbook ? readWorkbook(fileName) : ReadWorkbook(fileName);
-        if (!book.Ok())
-            return BeyondLimits(book.error) ? KESL::Q6D::kStreamIoError : KESL::Q6D::kStreamCannotOpen;
         MngDataTab rows;
         bool keyed = false;
-        for (const TSheetCells& sheet : book.sheets) {
-            SheetReader reader(sheet.cells, keys);
-            reader.AppendRows(rows);
-            keyed = keyed || reader.Keyed();
+        {
+            // The workbook goes before the grid takes its rows: its texts
+            // are held once at a time.
+            const TWorkbookCells book = readWorkbook ? readWorkbook(fileName) : ReadWorkbook(fileName);
+            if (!book.Ok())
+                return BeyondLimits(book.error) ? KESL::Q6D::kStreamIoError : KESL::Q6D::kStreamCannotOpen;
+            for (const TSheetCells& sheet : book.sheets) {
+                SheetReader reader(sheet.cells, keys);
+                reader.AppendRows(rows);
+                keyed = keyed || reader.Keyed();
+            }
         }
         // A workbook that is none of ours (a sheet of plain titles) would
         // replace every row by nothing.

@@ -1,5 +1,6 @@
 #include "app/platform/application.h"
 
+#include "app/platform/html_resources.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
 #include "io/cp1251.h"
@@ -24,6 +25,7 @@ void PrepareApplication(QApplication& app)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kDefaultFontPixels);
     QApplication::setFont(font);
+    GuardToolTips();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

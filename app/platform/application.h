@@ -21,7 +21,8 @@ public:
 // Names the settings' organisation and application "quadrova-solo", puts
 // number formatting back to the C locale, which Qt takes from the
 // environment, and gives the windows the default font they were laid out
-// for (kDefaultFont).
+// for (kDefaultFont); a tool tip that names a file is shown as plain text
+// (GuardToolTips).
 void PrepareApplication(QApplication& app);
 
 // The windows' sizes and column widths are those of the window library the

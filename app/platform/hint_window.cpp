@@ -1,5 +1,7 @@
 #include "app/platform/hint_window.h"
 
+#include "app/platform/html_resources.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -24,7 +26,7 @@ bool THintWindow::eventFilter(QObject* watched, QEvent* event)
     bool canShow = true;
     if (OnShowHint) OnShowHint(hint, canShow, info);
     if (canShow && !hint.isEmpty())
-        QToolTip::showText(info.pos, hint, control);
+        QToolTip::showText(info.pos, SafeToolTip(hint), control);
     else
         QToolTip::hideText();
     return true;

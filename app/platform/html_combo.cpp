@@ -1,11 +1,12 @@
 #include "app/platform/html_combo.h"
 
+#include "app/platform/image_list.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
-#include <QTextDocument>
 #include <cmath>
 #include <utility>
 
@@ -15,7 +16,7 @@ constexpr int kTextPadding = 2;
 
 void DrawHtml(QPainter* painter, const QString& html, const QRect& rect, const QFont& font, const QColor& colour)
 {
-    QTextDocument document;
+    TImageDocument document(nullptr);
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setHtml(html);
@@ -46,7 +47,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QTextDocument document;
+        TImageDocument document(nullptr);
         document.setDefaultFont(option.font);
         document.setDocumentMargin(0);
         document.setHtml(index.data().toString());
@@ -65,7 +66,7 @@ THtmlComboBox::THtmlComboBox(QWidget* parent, const QString& name) : QComboBox(p
 
 QString THtmlComboBox::PlainText(int index) const
 {
-    QTextDocument document;
+    TImageDocument document(nullptr);
     document.setHtml(itemText(index));
     return document.toPlainText();
 }

@@ -258,7 +258,7 @@ QMimeData* THtmlTreeView::DragData()
     if (object) return new TGridDragMime(object);
     auto* data = new QMimeData;
     if (const THtmlTreeNode* node = Selected()) {
-        QTextDocument plain;
+        TImageDocument plain(nullptr);
         plain.setHtml(node->Html());
         data->setText(plain.toPlainText());
     }

@@ -1,5 +1,7 @@
 #include "app/platform/image_list.h"
 
+#include "app/platform/html_resources.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QUrl>
@@ -45,11 +47,6 @@ int TImageList::IndexOfSource(const QString& source)
     return ok ? index : -1;
 }
 
-QVariant TImageDocument::loadResource(int type, const QUrl& name)
-{
-    if (type == QTextDocument::ImageResource && images_) {
-        const int index = TImageList::IndexOfSource(name.toString());
-        if (index >= 0) return images_->Pixmap(index);
-    }
-    return QTextDocument::loadResource(type, name);
-}
+TImageDocument::TImageDocument(const TImageList* images, QObject* parent) : QTextDocument(parent), images_(images) {}
+
+QVariant TImageDocument::loadResource(int type, const QUrl& name) { return ProgramResource(type, name, images_); }

@@ -27,13 +27,11 @@ private:
     mutable std::map<int, QPixmap> cache_;
 };
 
-// A text document whose "idx:N" images come from an image list.
+// A text document whose "idx:N" images come from an image list; it loads
+// nothing else but the program's own pictures (html_resources.h).
 class TImageDocument : public QTextDocument {
 public:
-    explicit TImageDocument(const TImageList* images, QObject* parent = nullptr)
-        : QTextDocument(parent), images_(images)
-    {
-    }
+    explicit TImageDocument(const TImageList* images, QObject* parent = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

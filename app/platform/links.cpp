@@ -24,8 +24,14 @@ bool IsOpenableLink(const QUrl& url)
 
 bool OpenLink(const QString& target)
 {
-    const QUrl url(target, QUrl::StrictMode);
+    QUrl url(target, QUrl::StrictMode);
     if (!IsOpenableLink(url)) return false;
+    // A mail link's query can ask the mail program to attach local files
+    // or fill in a body; only the address goes out.
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        url.setQuery(QString());
+        url.setFragment(QString());
+    }
     const TUrlOpener& opener = Opener();
     return opener ? opener(url) : QDesktopServices::openUrl(url);
 }

@@ -50,6 +50,25 @@ std::unique_ptr<QPrintDialog> MakeScreenPrintDialog(QWidget* parent, const TPrin
     return dialog;
 }
 
+void SetUpMessageBox(QMessageBox& box, const TMessageRequest& request)
+{
+    box.setWindowTitle(request.caption);
+    // Messages carry file names, cells and language texts: shown as they
+    // stand, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
+    switch (request.icon) {
+    case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (request.buttons == TMsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+}
+
 namespace {
 
 class ScreenRunner : public TModalRunner {
@@ -59,18 +78,7 @@ public:
     TMsgAnswer Message(QWidget* parent, const TMessageRequest& request) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(request.caption);
-        box.setText(request.text);
-        switch (request.icon) {
-        case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        }
-        if (request.buttons == TMsgButtons::YesNo) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        } else {
-            box.setStandardButtons(QMessageBox::Ok);
-        }
+        SetUpMessageBox(box, request);
         switch (box.exec()) {
         case QMessageBox::Yes: return TMsgAnswer::Yes;
         case QMessageBox::No: return TMsgAnswer::No;

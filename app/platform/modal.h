@@ -12,6 +12,7 @@
 
 class QDialog;
 class QFileDialog;
+class QMessageBox;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -95,6 +96,8 @@ TModalRunner& ModalRunner();
 // Installs a runner (the caller keeps it); nullptr restores the screen runner.
 void SetModalRunner(TModalRunner* runner);
 
+// A box set up as the screen shows the request, its text as plain text.
+void SetUpMessageBox(QMessageBox& box, const TMessageRequest& request);
 // A message box through the seam.
 TMsgAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMsgIcon icon,
                        TMsgButtons buttons = TMsgButtons::Ok);

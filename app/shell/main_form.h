@@ -265,6 +265,10 @@ public:
     // the message, and a detail follows the alert.
     bool ShowFileError(const KESL::Char& code, const std::string& file = std::string(),
                        const std::string& detail = std::string());
+    // A file message (windows-1251): shown, or kept while a console script
+    // loads, which tells what it kept in one message at its end.
+    void TellFileMessage(const std::string& text);
+    std::vector<std::string>* keptFileMessages = nullptr;
     // What a workbook without a key row is told: the keys such a row
     // begins with.
     std::string NoKeyRowText(const std::string& keys);

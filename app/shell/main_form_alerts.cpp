@@ -8,8 +8,11 @@
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
 #include "core/format.h"
+#include "io/atomic_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +32,30 @@ std::string FilledText(LangMulti& langs, const std::string& key, const std::stri
     if (!element) return text;
     if (element->name.empty()) element->name = text;
     return element->name;
+}
+
+// Why a file could not be written, from the errno of the step that failed;
+// the old file always stays as it was.
+std::string WriteFailureText(LangMulti& langs, int error)
+{
+    const auto text = [&](const char* key) { return FilledText(langs, key, KeyedAlertText(key)); };
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return text("save_no_space");
+    case EACCES:
+    case EPERM:
+    case EROFS: return text("save_folder");
+    case ENOENT:
+    case ENOTDIR:
+        // No file can be there either.
+        return text("save_no_folder");
+    case EFBIG: return text("save_too_large");
+    default: {
+        const char* builtin = KeyedAlertText("save_failed").c_str();
+        const std::string format = FilledText(langs, "save_failed", builtin);
+        return KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), builtin), std::strerror(error));
+    }
+    }
 }
 
 }  // namespace
@@ -90,10 +117,27 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
     // A result the table does not name says what its last one says.
     const std::string& builtin = KeyedAlertText(key);
     std::string text = FilledText(langs, key, builtin.empty() ? KeyedAlertText("io008") : builtin);
+    // A file that could not be replaced says why, and which it was.
+    if (code == KESL::Q6D::kStreamCannotOpen && file.empty() && detail.empty()) {
+        const KESL::ReplacementFailure failure = KESL::TakeReplacementFailure();
+        if (failure.error) {
+            TellFileMessage(failure.target + "\n" + WriteFailureText(langs, failure.error));
+            return true;
+        }
+    }
     if (!file.empty()) text = file + "\n" + text;
     if (!detail.empty()) text += "\n" + detail;
-    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
+    TellFileMessage(text);
     return true;
+}
+
+void TMainForm::TellFileMessage(const std::string& text)
+{
+    if (keptFileMessages) {
+        keptFileMessages->push_back(text);
+        return;
+    }
+    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
 std::string TMainForm::NoKeyRowText(const std::string& keys)

@@ -137,7 +137,54 @@ void ShowScriptRefused(TMainForm& form, const std::string& file)
         if (element.name.empty()) element.name = builtin;
         format = element.name;
     }
-    const std::string text = KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str());
+    form.TellFileMessage(KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str()));
+}
+
+// A text of the language's alerts, the default written into an empty one.
+std::string AlertText(TMainForm& form, const char* key, const char* text)
+{
+    LangText* lang = CurrentLanguage(form.langs);
+    if (!lang) return text;
+    TextElement& element = lang->others["alert"][key];
+    if (element.name.empty()) element.name = text;
+    return element.name;
+}
+
+// The documents one console script load opens in all, the scripts it names
+// and theirs included: scripts that name each other many times would
+// otherwise load thousands of files.
+constexpr int kScriptDocuments = 100;
+
+// What the outermost script load has opened, and the messages kept for the
+// one it shows at its end.
+struct ScriptLoad {
+    int documents = 0;
+    bool cut = false;
+    std::vector<std::string> messages;
+};
+ScriptLoad* scriptLoad = nullptr;
+
+// The one message of a script load: the first message kept, how many more
+// there were, and whether the script named more than was opened.
+void ShowScriptMessages(TMainForm& form, const ScriptLoad& load)
+{
+    std::vector<std::string> lines;
+    if (!load.messages.empty()) lines.push_back(load.messages.front());
+    if (load.messages.size() > 1) {
+        const char* kMore = KeyedAlertText("script_more").c_str();
+        const std::string format = AlertText(form, "script_more", kMore);
+        lines.push_back(KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), kMore),
+                                      static_cast<int>(load.messages.size() - 1)));
+    }
+    if (load.cut) {
+        const char* kCut = KeyedAlertText("script_many").c_str();
+        const std::string format = AlertText(form, "script_many", kCut);
+        lines.push_back(
+            KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), kCut), kScriptDocuments, kScriptDocuments));
+    }
+    if (lines.empty()) return;
+    std::string text = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
     ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
@@ -370,21 +417,44 @@ bool TMainForm::LoadScript(const char* name)
         ShowScriptRefused(*this, file);
         return true;
     }
+    // The outermost load keeps the file messages of all it opens.
+    ScriptLoad own;
+    const bool outermost = !scriptLoad;
     struct Loading {
+        TMainForm& form;
         std::vector<std::string>& scripts;
-        ~Loading() { scripts.pop_back(); }
+        bool outermost;
+        ~Loading()
+        {
+            scripts.pop_back();
+            if (!outermost) return;
+            form.keptFileMessages = nullptr;
+            scriptLoad = nullptr;
+        }
     };
-    scriptsLoading.push_back(self);
-    const Loading loading{scriptsLoading};
-    debugLevel = 20;
-    while (in >> word) {
-        const char c = word.front();
-        if (c == '|' || c == '\'' || c == '"') break;
-        if (c == '-') continue;
-        const std::string path = folder + word;
-        const PartKind whole = KESL::Q6D::kPartData;
-        LoadFile(path.c_str(), &whole);
+    if (outermost) {
+        scriptLoad = &own;
+        keptFileMessages = &own.messages;
     }
+    scriptsLoading.push_back(self);
+    {
+        const Loading loading{*this, scriptsLoading, outermost};
+        debugLevel = 20;
+        while (in >> word) {
+            const char c = word.front();
+            if (c == '|' || c == '\'' || c == '"') break;
+            if (c == '-') continue;
+            if (scriptLoad->documents >= kScriptDocuments) {
+                scriptLoad->cut = true;
+                break;
+            }
+            ++scriptLoad->documents;
+            const std::string path = folder + word;
+            const PartKind whole = KESL::Q6D::kPartData;
+            LoadFile(path.c_str(), &whole);
+        }
+    }
+    if (outermost) ShowScriptMessages(*this, own);
     return true;
 }
 

@@ -77,7 +77,11 @@ void WriteCaption(QObject* object, TextKind kind, const QString& text)
     switch (kind) {
     case TextKind::Label:
     case TextKind::StaticText:
-        if (auto* label = dynamic_cast<QLabel*>(object)) label->setText(text);
+        if (auto* label = dynamic_cast<QLabel*>(object)) {
+            // A language text in a plain label stays plain, markup and all.
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+        }
         return;
     case TextKind::SpeedButton:
     case TextKind::AdvToolBarMenuButton:

@@ -4,6 +4,7 @@
 #include "app/platform/modal.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPrinter>
 #include <deque>
 #include <functional>
@@ -38,9 +39,20 @@ public:
         forms.push_back(form.windowTitle());
         return Next(formAnswers, int(QDialog::Rejected));
     }
+    // Whether each message box is also built and painted as the screen
+    // would show it, to see what showing it does.
+    bool paintMessages = false;
+
     TMsgAnswer Message(QWidget*, const TMessageRequest& request) override
     {
         messages.push_back(request);
+        if (paintMessages) {
+            QMessageBox box;
+            SetUpMessageBox(box, request);
+            box.show();
+            box.grab();
+            box.hide();
+        }
         return Next(messageAnswers, TMsgAnswer::Cancel);
     }
     std::optional<QString> File(QWidget*, const TFileRequest& request) override

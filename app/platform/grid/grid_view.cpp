@@ -271,6 +271,21 @@ QRect TGridView::TextRect(int col, int row) const
     return LayOut(col, row, CellRect(col, row)).text;
 }
 
+namespace {
+
+// The most of a cell's text that is measured or laid out: far more than a
+// cell ever shows on one line, and little enough that a cell holding
+// megabytes costs no more than any other.
+constexpr std::size_t kShownChars = 4096;
+
+// The part of an engine text (one byte a character) that can be seen.
+std::string ShownPart(const std::string& text)
+{
+    return text.size() <= kShownChars ? text : text.substr(0, kShownChars);
+}
+
+}  // namespace
+
 int TGridView::TextWidth(int col, int row)
 {
     if (!InGrid(col, row)) return 0;
@@ -287,9 +302,9 @@ int TGridView::TextWidth(int col, int row)
     QFont textFont = font();
     textFont.setBold(cellFont.bold);
     textFont.setItalic(cellFont.italic);
-    if (!grid_.IsHtml(col, row)) return QFontMetrics(textFont).horizontalAdvance(ScreenText(text));
+    if (!grid_.IsHtml(col, row)) return QFontMetrics(textFont).horizontalAdvance(ScreenText(ShownPart(text)));
     document_->setDefaultFont(textFont);
-    document_->setHtml(ScreenText(text));
+    document_->setHtml(ScreenText(ShownPart(text)));
     // Unbounded, so that nothing wraps.
     document_->setTextWidth(-1);
     return static_cast<int>(std::ceil(document_->idealWidth()));
@@ -384,7 +399,7 @@ void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
     if (!text.empty()) {
         painter->setClipRect(parts.text.intersected(rect));
         if (grid_.IsHtml(col, row)) {
-            PrepareDocument(text, textFont, parts.text);
+            PrepareDocument(ShownPart(text), textFont, parts.text);
             painter->translate(DocumentOrigin(parts.text));
             QAbstractTextDocumentLayout::PaintContext context;
             context.palette = palette();
@@ -400,7 +415,7 @@ void TGridView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
             }
             painter->setFont(textFont);
             painter->setPen(textColour);
-            painter->drawText(parts.text, align, ScreenText(text));
+            painter->drawText(parts.text, align, ScreenText(ShownPart(text)));
         }
         painter->setClipRect(rect);
     }

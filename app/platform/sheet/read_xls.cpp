@@ -99,13 +99,21 @@ public:
         Bytes(&value, sizeof value);
         return value;
     }
-    // A text of the announced length; never longer than is left to read.
+    // A text of the announced length; never longer than is left to read,
+    // and held only as far as its bytes came: an announced length costs
+    // nothing before they do.
     std::string Text()
     {
         const std::uint32_t size = U32();
         if (size > bound_ - read_ + (buffer_.size() - at_)) throw Refusal{TWorkbookError::ReaderFailed};
-        std::string text(size, '\0');
-        Bytes(text.data(), size);
+        std::string text;
+        std::size_t left = size;
+        while (left > 0) {
+            if (at_ == buffer_.size()) Fill();
+            const std::size_t n = std::min(left, buffer_.size() - at_);
+            text.append(buffer_.data() + at_, n);
+            at_ += n, left -= n;
+        }
         return text;
     }
     // The child closed its end: it has ended, or is ending on its own.
@@ -151,6 +159,40 @@ private:
     bool ended_ = false;
 };
 
+// The address space the reader gets for a file: the library takes in the
+// whole file and makes a cell for every one its sheets declare, so a small
+// file gets a small space (and a declared sheet of millions of cells fails
+// to allocate); the limit bounds it for large files.
+std::uint64_t ReaderSpace(const TWorkbookLimits& limits, std::uint64_t fileBytes)
+{
+    constexpr std::uint64_t kBase = std::uint64_t{48} << 20;
+    constexpr std::uint64_t kPerByte = 16;
+    const std::uint64_t wanted = fileBytes > (limits.xlsAddressSpace - kBase) / kPerByte ? limits.xlsAddressSpace
+                                                                                           : kBase + kPerByte * fileBytes;
+    return std::min(wanted, limits.xlsAddressSpace);
+}
+
+// How long a reader that answered may take to end.
+constexpr std::chrono::milliseconds kEndGrace{2000};
+
+// The child's exit status once it ended, ended at the deadline if it has
+// not by then.
+int Reap(pid_t child, std::chrono::steady_clock::time_point deadline)
+{
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return status;
+        if (done < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        usleep(2000);
+    }
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 // Reads and checks the answer into result; throws on the first fault.
 void ReadAnswer(Answer& answer, const TWorkbookLimits& limits, TWorkbookCells& result)
 {
@@ -159,11 +201,16 @@ void ReadAnswer(Answer& answer, const TWorkbookLimits& limits, TWorkbookCells& r
     if (sheets > limits.sheets) throw Refusal{TWorkbookError::TooManySheets};
     std::vector<std::shared_ptr<const std::string>> texts;
     std::size_t cells = 0;
+    // Every record costs the reading of it, an empty one too: a sheet, a
+    // text and a cell record for each cell kept is all an answer needs.
+    const std::uint64_t recordBound = std::uint64_t{2} * limits.cells + sheets + 1;
+    std::uint64_t records = 0;
     std::uint64_t textBytes = 0;
     std::uint64_t definedBytes = 0;
     for (;;) {
         const char tag = answer.Tag();
         if (tag == xlspipe::kEnd) return;
+        if (++records > recordBound) throw Refusal{TWorkbookError::TooManyCells};
         if (tag == xlspipe::kSheet) {
             if (result.sheets.size() >= sheets) throw Refusal{TWorkbookError::ReaderFailed};
             result.sheets.push_back(TSheetCells{KESL::Utf8ToCp1251(answer.Text()), {}});
@@ -236,10 +283,11 @@ TWorkbookCells ReadXlsWorkbook(const std::string& path, const TWorkbookLimits& l
     const std::string args[] = {
         program,
         path,
-        std::to_string(std::max<std::uint64_t>(limits.xlsAddressSpace >> 20, 1)),
+        std::to_string(std::max<std::uint64_t>(ReaderSpace(limits, static_cast<std::uint64_t>(st.st_size)) >> 20, 1)),
         std::to_string(std::max(limits.xlsCpuSeconds, 1u)),
         std::to_string(std::max(limits.rows, 0)),
         std::to_string(std::max(limits.columns, 0)),
+        std::to_string(limits.cells),
     };
     static_assert(std::size(args) == 1 + xlspipe::kArguments);
     std::vector<char*> argv;
@@ -252,9 +300,8 @@ TWorkbookCells ReadXlsWorkbook(const std::string& path, const TWorkbookLimits& l
     if (spawned != 0) return TWorkbookCells{TWorkbookError::ReaderFailed, {}};
 
     TWorkbookCells result;
-    Answer answer(from.Get(), limits.xlsAnswerBytes,
-                  std::chrono::steady_clock::now() + std::chrono::seconds(std::max(limits.xlsWaitSeconds, 1u)),
-                  limits.cancel);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(limits.xlsWaitSeconds, 1u));
+    Answer answer(from.Get(), limits.xlsAnswerBytes, deadline, limits.cancel);
     TWorkbookError error = TWorkbookError::None;
     try {
         ReadAnswer(answer, limits, result);
@@ -263,12 +310,12 @@ TWorkbookCells ReadXlsWorkbook(const std::string& path, const TWorkbookLimits& l
     } catch (const std::bad_alloc&) {
         error = TWorkbookError::ReaderFailed;
     }
-    // A refused answer ends the child; one that ended is waited for.
+    // A refused answer ends the child; one that answered or closed its end
+    // is given a moment to end on its own, then ended: a reader that keeps
+    // going after its answer holds nothing up.
     if (error != TWorkbookError::None && !answer.Ended()) kill(child, SIGKILL);
     from.Close();
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = Reap(child, std::min(deadline, std::chrono::steady_clock::now() + kEndGrace));
     if (error == TWorkbookError::None) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return result;
         error = TWorkbookError::ReaderFailed;
@@ -276,6 +323,9 @@ TWorkbookCells ReadXlsWorkbook(const std::string& path, const TWorkbookLimits& l
                WEXITSTATUS(status) == xlspipe::kExitDamaged) {
         // The library refused the file before it answered.
         error = TWorkbookError::DamagedArchive;
+    } else if (error == TWorkbookError::ReaderFailed && WIFEXITED(status) &&
+               WEXITSTATUS(status) == xlspipe::kExitTooManyCells) {
+        error = TWorkbookError::TooManyCells;
     }
     return TWorkbookCells{error, {}};
 }

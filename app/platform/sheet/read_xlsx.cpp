@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,7 @@ int HexDigit(char c)
 
 // Strings in the format escape characters that XML cannot carry as
 // "_xHHHH_" (and a literal "_x" as "_x005F_x").
-std::string Unescape(const std::string& text)
+std::string Unescape(std::string text)
 {
     if (text.find("_x") == std::string::npos) return text;
     std::string out;
@@ -283,6 +284,8 @@ std::map<std::string, Relationship> ReadRelationships(Archive& archive, const st
 // text elements, directly or in runs, without the phonetic runs.
 class StringText {
 public:
+    // The most of its text an item may hold.
+    void SetBudget(std::uint64_t budget) { budget_ = budget; }
     void Start() { text_.clear(), phonetic_ = 0, inText_ = false; }
     // Takes the node; true while it belongs to the item.
     void Take(PartReader& r)
@@ -294,13 +297,17 @@ public:
             if (r.Name() == "rPh" && phonetic_ > 0) --phonetic_;
             else if (r.Name() == "t") inText_ = false;
         } else if (inText_ && r.IsText()) {
+            // Refused as it grows, before it is kept and converted.
+            if (r.Value().size() > budget_ - std::min(budget_, text_.size())) throw Refusal{TWorkbookError::TooMuchText};
             text_ += r.Value();
         }
     }
-    std::string Text() const { return Unescape(text_); }
+    // The text, taken out of the item: a long one is never copied.
+    std::string TakeText() { return Unescape(std::move(text_)); }
 
 private:
     std::string text_;
+    std::uint64_t budget_ = std::numeric_limits<std::uint64_t>::max();
     int phonetic_ = 0;
     bool inText_ = false;
 };
@@ -313,17 +320,22 @@ SharedStrings ReadSharedStrings(Archive& archive, const std::string& part)
     SharedStrings strings;
     StringText item;
     bool inItem = false;
+    // Kept whether a cell names them or not.
+    std::uint64_t bytes = 0;
     const auto keep = [&](const std::string& text) {
+        if (text.size() > archive.Limits().textBytes - bytes) throw Refusal{TWorkbookError::TooMuchText};
+        bytes += text.size();
         strings.push_back(std::make_shared<const std::string>(KESL::Utf8ToCp1251(text)));
     };
     archive.Parse(part, [&](PartReader& r) {
         if (r.IsElement() && r.Name() == "si") {
             if (strings.size() >= archive.Limits().sharedStrings) throw Refusal{TWorkbookError::TooManySharedStrings};
+            item.SetBudget(archive.Limits().textBytes - bytes);
             item.Start();
             if (r.IsEmpty()) keep(std::string());
             else inItem = true;
         } else if (inItem && r.IsEnd() && r.Name() == "si") {
-            keep(item.Text());
+            keep(item.TakeText());
             inItem = false;
         } else if (inItem) {
             item.Take(r);
@@ -436,7 +448,7 @@ private:
         } else {
             std::string text;
             if (type_ == "inlineStr") {
-                text = inline_.Text();
+                text = inline_.TakeText();
                 if (text.empty()) text = Unescape(value_);
             } else if (type_ == "str") {
                 text = Unescape(value_);
@@ -514,11 +526,15 @@ TWorkbookCells ReadArchive(Archive& archive)
 
     TWorkbookCells result;
     Taken taken;
+    // Each sheet has a part of its own; one that many sheets name would be
+    // parsed again for each of them.
+    std::set<std::string> parsed;
     for (const SheetEntry& entry : entries) {
         const auto rel = rels.find(entry.id);
         if (rel == rels.end()) throw Refusal{TWorkbookError::MissingPart};
         // Chart sheets hold no cells.
         if (!TypeIs(rel->second.type, "worksheet")) continue;
+        if (!parsed.insert(rel->second.part).second) throw Refusal{TWorkbookError::DamagedArchive};
         TSheetCells sheet;
         sheet.name = KESL::Utf8ToCp1251(entry.name);
         SheetReader reader(strings, archive.Limits(), taken);

@@ -40,12 +40,13 @@ struct TWorkbookLimits {
     // The .xls reader program; empty for the one beside the program.
     std::string xlsReader;
     // The texts of all cells read, a shared string counted for every cell
-    // that names it.
-    std::uint64_t textBytes = std::uint64_t{256} << 20;
+    // that names it; and the shared strings themselves.
+    std::uint64_t textBytes = std::uint64_t{8} << 20;
     std::size_t sheets = 256;
     std::size_t sharedStrings = 1000000;
-    // Cells kept over all sheets.
-    std::size_t cells = 1000000;
+    // Cells kept over all sheets, and the cells one sheet of a .xls may
+    // declare; a planner's tables stay far below it.
+    std::size_t cells = 250000;
     // A cell beyond these is dropped; the defaults are the format's own grid.
     int rows = kSheetMaxRows;
     int columns = kSheetMaxColumns;

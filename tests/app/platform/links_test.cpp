@@ -34,6 +34,21 @@ TEST_F(LinksTest, WebAndMailLinksReachTheDesktop)
     EXPECT_EQ(opened[2].toString(), QString("mailto:someone@example.org"));
 }
 
+TEST_F(LinksTest, AMailLinkGoesOutWithItsAddressOnly)
+{
+    // A query could have the mail program attach a local file or fill in
+    // a message.
+    for (const char* target : {"mailto:someone@example.org?attach=/etc/passwd", "MAILTO:someone@example.org?body=x#f",
+                               "mailto:someone@example.org?"}) {
+        opened.clear();
+        EXPECT_TRUE(OpenLink(target)) << target;
+        ASSERT_EQ(opened.size(), 1u) << target;
+        EXPECT_FALSE(opened[0].hasQuery()) << target;
+        EXPECT_EQ(opened[0].path(), QString("someone@example.org")) << target;
+        EXPECT_FALSE(opened[0].toString().contains('?')) << target;
+    }
+}
+
 TEST_F(LinksTest, AnythingElseIsOpenedByNothing)
 {
     for (const char* target : {"file:///etc/passwd", "javascript:x", "httpx://a", "help:about_us.htm", "",

@@ -244,7 +244,9 @@ TEST_F(FileActionsTest, ACancelledDialogOrAFailedWriteChangesNothing)
     ChooseFile(dir.File("missing/folder/task.q6d"));
     form.actSaveExecute(form.actSaveAs);
     unchanged("unwritable folder");
-    EXPECT_EQ(Messages(), QStringList{"Can't open file."});
+    // The message names the file and what failed.
+    EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File("missing/folder/task.q6d")) +
+                                      "\nThe folder of the file does not exist: the file was not saved."});
 
     // Still without a name: the next Save asks again.
     CancelFile();

@@ -63,11 +63,24 @@ int main(int argc, char** argv)
     Limit(RLIMIT_CORE, 0);
     const unsigned long maxRows = Argument(argv[4]);
     const unsigned long maxCols = Argument(argv[5]);
+    const unsigned long maxCells = Argument(argv[6]);
 
     const void* xls = nullptr;
     if (freexl_open(argv[1], &xls) != FREEXL_OK) return xlspipe::kExitDamaged;
     unsigned int sheets = 0;
     if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) return xlspipe::kExitDamaged;
+    // What a sheet declares, within the rows and columns read, is walked
+    // cell by cell below: a file of a few bytes may declare millions.
+    for (unsigned int index = 0; index < sheets && index <= 0xFFFF; ++index) {
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_select_active_worksheet(xls, static_cast<unsigned short>(index)) != FREEXL_OK ||
+            freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK)
+            return xlspipe::kExitDamaged;
+        const unsigned long long declared =
+            static_cast<unsigned long long>(rows < maxRows ? rows : maxRows) * (columns < maxCols ? columns : maxCols);
+        if (declared > maxCells) return xlspipe::kExitTooManyCells;
+    }
     PutTag(xlspipe::kSheetCount);
     PutU32(sheets);
     // The library hands out the same pointer for every cell of one shared

@@ -121,12 +121,17 @@ TEST_F(WorkbookReadBack, LimitsPastWhichAWorkbookIsRefused)
         EXPECT_EQ(read.error, c.error) << WorkbookErrorText(read.error);
         EXPECT_TRUE(read.sheets.empty());
     }
-    // At the limits themselves everything is read.
+    // At the limits themselves everything is read. The reader of a .xls
+    // counts the cells a sheet declares (25 at most here) before it walks
+    // them.
     TWorkbookLimits exact;
     exact.sheets = 3;
     exact.cells = 11;
     ExpectSheets(ReadWorkbook(xlsx_, exact), ThreeSheetsCells());
+    exact.cells = 25;
     ExpectSheets(ReadWorkbook(xls, exact), ThreeSheetsCells());
+    exact.cells = 24;
+    EXPECT_EQ(ReadWorkbook(xls, exact).error, TWorkbookError::TooManyCells);
 }
 
 TEST_F(WorkbookReadBack, CellsPastTheRowAndColumnBoundsAreDropped)
