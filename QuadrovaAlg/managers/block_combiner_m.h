@@ -5,6 +5,7 @@
 
 #include "geometry/crank.h"
 #include "managers/block_combiner.h"
+#include "managers/equivalence_index.h"
 
 namespace KESL::Q6D {
 
@@ -48,12 +49,16 @@ protected:
     // Adds x to r: entries that are not blocks as they are, a block unless r
     // already held an equivalent one, which it replaces when it has fewer
     // leaves. Answers the blocks added. progress is the figure of the
-    // enclosing procedure, repeated while the search runs so that a cancel
+    // enclosing procedure, repeated while the merge runs so that a cancel
     // or a pause reaches it; given an end, the figure moves from progress
     // to it as the entries of x are merged, since a long merge is a long
     // level of its own.
     ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
     ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress, double end);
+    // The same with an index that holds every entry of r, kept so: the
+    // added entries join it after the walk.
+    ULong MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress,
+                      double end);
 
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;
