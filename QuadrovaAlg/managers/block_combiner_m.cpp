@@ -38,18 +38,15 @@ bool WithinWarp(ULong a, ULong b, ULong w)
     return std::uint64_t{a} <= std::uint64_t{b} + w && std::uint64_t{b} <= std::uint64_t{a} + w;
 }
 
-// Mirror symmetry of the item across each of its axes.
-struct Symmetry {
-    bool axis[3];
-    Symmetry(const IItem3d& item, const PackAlgPtr& cq)
-    {
-        for (UShort a = 0; a < 3; ++a) axis[a] = IsAxisSymmetric(item, a, cq);
-    }
-    // Across both axes other than the vertical one.
-    bool Across(unsigned vertical) const { return axis[(vertical + 1) % 3] && axis[(vertical + 2) % 3]; }
-};
-
 }  // namespace
+
+BlockCombinerM::Symmetry BlockCombinerM::SymmetryOf(const IItem3d& item, const PackAlgPtr& cq)
+{
+    const auto [known, added] = symmetries_.known.try_emplace(static_cast<const Root&>(item).Serial());
+    if (added)
+        for (UShort a = 0; a < 3; ++a) known->second.axis[a] = IsAxisSymmetric(item, a, cq);
+    return known->second;
+}
 
 bool BlockCombinerM::FitsSizeLimits(ULong a, ULong b, ULong c) const
 {
@@ -152,6 +149,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
     // A run opened with a count of 0 is measured by the base as one of one
     // entry; its progress parts are whole.
     Run run(*this, count);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
     const Ptr<IItem3d> a(item ? item->As3d() : nullptr);
@@ -159,7 +157,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
 
     const PackAlgPtr cq = QueryAlg();
     const double part = count != 0 ? 1.0 / count : 1.0;
-    const Symmetry symA(*a, cq);
+    const Symmetry symA = SymmetryOf(*a, cq);
     const ULong sizeA[3] = {a->GetSize(0), a->GetSize(1), a->GetSize(2)};
     const ULong unitsA = a->GetUnitCount();
     const double massA = a->GetMass();
@@ -179,7 +177,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
             continue;
         }
 
-        const Symmetry symB(*b, cq);
+        const Symmetry symB = SymmetryOf(*b, cq);
         const ULong sizeB[3] = {b->GetSize(0), b->GetSize(1), b->GetSize(2)};
         const Block3dUni* uniB = Uniform(b.get());
         // Blocks of one element: standing on sides of equal length gives
@@ -291,6 +289,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     const ULong size = static_cast<ULong>(list->size());
     MessageF("BlockCombinerM", "COMB-M: start multi-combine items - %d.", static_cast<int>(size));
     Run run(*this, size);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
 

@@ -29,6 +29,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
 
     const ULong size = static_cast<ULong>(list->size());
     Run run(*this, size);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
 

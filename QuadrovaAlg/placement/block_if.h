@@ -74,6 +74,19 @@ public:
     virtual ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const = 0;
 };
 
+// The item as a block, or null, asked of the item itself.
+template <class P>
+const IBlock* BlockOf(const Ptr<P>& item)
+{
+    return item ? item->AsBlock() : nullptr;
+}
+template <class P>
+const IBlock3d* Block3dOf(const Ptr<P>& item)
+{
+    const IBlock* block = BlockOf(item);
+    return block ? block->AsBlock3d() : nullptr;
+}
+
 // A new item list filled by the block's CollectBaseItems.
 Ptr<ItemList> CollectBaseItemList(const IBlock& block);
 // The smallest IBox::MinSize over the elementary items of the list; a running
