@@ -104,7 +104,7 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     // packing then chooses from): it gets a larger part of the bar, the
     // others keep their proportions.
     const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
-    const double combine = multi && multi->GetMaxIter() > 0 ? 0.4 : 0.2;
+    const double combine = multi && multi->GetMaxIter() > 0 ? 0.35 : 0.2;
     const double rest = (1.0 - combine) / 0.8;
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);
     if (!record) {

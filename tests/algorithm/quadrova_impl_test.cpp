@@ -313,7 +313,7 @@ TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlo
     };
     const Case cases[] = {
         {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.200000", "PCK=0.500000"}},
-        {3, {"CMB=0.400000", "PLN-Q=0.075000", "ADD=0.150000", "PCK=0.375000"}},
+        {3, {"CMB=0.350000", "PLN-Q=0.081250", "ADD=0.162500", "PCK=0.406250"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxIter);
