@@ -4,14 +4,16 @@
 // layouts are the same, and how fast a pause holds and a stop ends the worker.
 //   calc_thread_bench [task.q6d [repeats [stops]]]
 //   calc_thread_bench [--task FILE | --br CLASS[/PROBLEM]]... [--speed 0-2] [--repeats N] [--stops N]
-//                     [--data DIR] [--progress] [--worker-only]
+//                     [--data DIR] [--progress] [--worker-only] [--enumeration N]
 // --br names a BR container problem (problem 1 unless given), read from DIR
 // (default: $QUADROVA_BR_DATA, else the folder br_bench reads); --task and --br may repeat. --speed
 // runs each task at each level given (one level or a range); without it a
 // task document keeps its own level. --progress prints the progress the
 // receiver was shown at each quarter of the worker's run. --worker-only
 // skips the engine alone and the count of its reports, for tasks that run
-// for an hour.
+// for an hour. --enumeration caps the combining at N blocks built in place
+// of the level's limit, so that two builds can be compared on a bounded
+// part of such a task.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include <tuple>
 #include <vector>
 
+#include "algorithm/quadrova_impl.h"
 #include "app/calc/q6d_thread.h"
 #include "br_instances.h"
 #include "br_items.h"
@@ -334,6 +337,8 @@ struct Options {
     int repeats = 1, stops = 5;
     bool progress = false;
     bool workerOnly = false;
+    // the combining's enumeration limit in place of the level's; 0 keeps it
+    unsigned long enumeration = 0;
     std::string dir = QUADROVA_BR_DEFAULT_DIR;
 };
 
@@ -371,6 +376,9 @@ bool Parse(int argc, char** argv, Options& o, bool& oldForm)
             o.progress = true;
         } else if (a == "--worker-only") {
             o.workerOnly = true;
+        } else if (a == "--enumeration" && value) {
+            o.enumeration = std::strtoul(argv[++i], nullptr, 10);
+            if (o.enumeration == 0) return false;
         } else {
             return false;
         }
@@ -447,7 +455,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: calc_thread_bench [task.q6d [repeats [stops]]]\n"
                      "       calc_thread_bench [--task FILE | --br CLASS[/PROBLEM]]... [--speed 0-2] [--repeats N]\n"
-                     "                         [--stops N] [--data DIR] [--progress] [--worker-only]\n");
+                     "                         [--stops N] [--data DIR] [--progress] [--worker-only]\n"
+                     "                         [--enumeration N]\n");
         return 2;
     }
     if (const char* env = std::getenv("QUADROVA_BR_DATA"); env && *env && o.dir == QUADROVA_BR_DEFAULT_DIR)
@@ -464,6 +473,14 @@ int main(int argc, char** argv)
             if (!task.job->SetSpeed(static_cast<Char>(level))) {
                 std::fprintf(stderr, "%s: speed level %d refused\n", task.name.c_str(), level);
                 return 1;
+            }
+            if (o.enumeration != 0) {
+                auto* core = dynamic_cast<QuadrovaImpl*>(task.job->GetAlg().get());
+                if (!core || !core->block_combiner) {
+                    std::fprintf(stderr, "%s: no block combiner to limit\n", task.name.c_str());
+                    return 1;
+                }
+                core->block_combiner->SetMaxEnumeration(static_cast<ULong>(o.enumeration));
             }
             if (o.workerOnly) {
                 const Run w = Through(task.job);

@@ -99,11 +99,12 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     const ULong listHeight = vehicles ? vehicles->GetMaxLoadHeight() : 0;
     pack_alg3d->SetMaxHeight(std::max(listHeight, result->GetMaxLoadHeight()));
 
-    // With multi-combination on, combining is the long stage by far (its
-    // time limit is an hour): it gets most of the bar, the others keep
-    // their proportions.
+    // With multi-combination on, combining takes about as long as the
+    // packing after it (its limits end it after as many blocks as the
+    // packing then chooses from): it gets a larger part of the bar, the
+    // others keep their proportions.
     const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
-    const double combine = multi && multi->GetMaxIter() > 0 ? 0.8 : 0.2;
+    const double combine = multi && multi->GetMaxIter() > 0 ? 0.35 : 0.2;
     const double rest = (1.0 - combine) / 0.8;
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);
     if (!record) {

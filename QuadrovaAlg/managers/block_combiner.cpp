@@ -38,13 +38,17 @@ BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
     combiner_.run_.enumeration_count = 0;
     combiner_.run_.start_time = ClockSeconds();
     combiner_.run_depth_ = combiner_.Depth();
+    combiner_.run_tested_ = 0;
 }
 
 BlockCombinerImpl::Run::~Run() { Close(); }
 
 void BlockCombinerImpl::Run::Close()
 {
-    if (opened_) combiner_.run_ = RunState();
+    if (opened_) {
+        combiner_.run_ = RunState();
+        combiner_.run_tested_ = 0;
+    }
     opened_ = false;
 }
 
@@ -59,6 +63,7 @@ bool BlockCombinerImpl::RunLimitsHold(ULong x) const
 {
     if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
     const ULong count = run_.result_count + x;
+    run_tested_ = std::max(run_tested_, count);
     if (max_quantity > 0 && count > static_cast<ULong>(max_quantity)) return false;
     if (max_quantity < 0) {
         // A run opened with no entries is measured as one of one entry.
@@ -80,11 +85,12 @@ double BlockCombinerImpl::RunBudgetUsed() const
     double used = 0.0;
     if (max_enumeration != 0)
         used = std::max(used, static_cast<double>(run_.enumeration_count) / static_cast<double>(max_enumeration));
+    const double count = static_cast<double>(std::max(run_.result_count, run_tested_));
     if (max_quantity > 0) {
-        used = std::max(used, static_cast<double>(run_.result_count) / static_cast<double>(max_quantity));
+        used = std::max(used, count / static_cast<double>(max_quantity));
     } else if (max_quantity < 0) {
         const double allowed = static_cast<double>(run_.start_size) * -static_cast<double>(max_quantity);
-        used = std::max(used, static_cast<double>(run_.result_count) / allowed);
+        used = std::max(used, count / allowed);
     }
     if (max_time != 0 && run_.start_time != 0)
         used = std::max(used, static_cast<double>(RunSeconds()) / static_cast<double>(max_time));

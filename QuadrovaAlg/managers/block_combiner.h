@@ -135,6 +135,10 @@ private:
     RunState run_;
     // procedures open when the run was opened
     unsigned run_depth_ = 0;
+    // The largest count a limit test of the open run has seen, the lists
+    // being built by nested calls included: the quantity limit ends the run
+    // when it passes it, so it measures how far the run has come.
+    mutable ULong run_tested_ = 0;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.

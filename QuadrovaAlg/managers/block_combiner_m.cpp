@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "model/item_rules.h"
 #include "placement/block_multi.h"
@@ -11,10 +12,17 @@ namespace KESL::Q6D {
 
 namespace {
 
-// Compared entries between two repeats of the progress figure in a merge.
-constexpr ULong kMergeBeat = 256;
+// Merged and compared entries between two repeats of the progress figure
+// in a merge.
+constexpr std::uint64_t kMergeBeat = 256;
 
 bool SameObject(IItem* a, IItem* b) { return a && b && a->Self() == b->Self(); }
+
+const Block3dUni* Uniform(const IItem* item)
+{
+    const IBlock* block = item ? item->AsBlock() : nullptr;
+    return block ? block->AsUniform() : nullptr;
+}
 
 // The side of the item that faces up or down under code c.
 UShort TopFace(UShort c)
@@ -30,18 +38,15 @@ bool WithinWarp(ULong a, ULong b, ULong w)
     return std::uint64_t{a} <= std::uint64_t{b} + w && std::uint64_t{b} <= std::uint64_t{a} + w;
 }
 
-// Mirror symmetry of the item across each of its axes.
-struct Symmetry {
-    bool axis[3];
-    Symmetry(const IItem3d& item, const PackAlgPtr& cq)
-    {
-        for (UShort a = 0; a < 3; ++a) axis[a] = IsAxisSymmetric(item, a, cq);
-    }
-    // Across both axes other than the vertical one.
-    bool Across(unsigned vertical) const { return axis[(vertical + 1) % 3] && axis[(vertical + 2) % 3]; }
-};
-
 }  // namespace
+
+BlockCombinerM::Symmetry BlockCombinerM::SymmetryOf(const IItem3d& item, const PackAlgPtr& cq)
+{
+    const auto [known, added] = symmetries_.known.try_emplace(static_cast<const Root&>(item).Serial());
+    if (added)
+        for (UShort a = 0; a < 3; ++a) known->second.axis[a] = IsAxisSymmetric(item, a, cq);
+    return known->second;
+}
 
 bool BlockCombinerM::FitsSizeLimits(ULong a, ULong b, ULong c) const
 {
@@ -53,14 +58,16 @@ bool BlockCombinerM::FitsSizeLimits(ULong a, ULong b, ULong c) const
 
 IItem3d* BlockCombinerM::PartAtFace(IItem3d* x, UShort face)
 {
-    if (const auto* uni = dynamic_cast<const Block3dUni*>(x)) {
+    const IBlock* block = x ? x->AsBlock() : nullptr;
+    if (!block) return x;
+    if (const Block3dUni* uni = block->AsUniform()) {
         const unsigned axis = face / 2u;
         if (uni->GetAmount(static_cast<UShort>((axis + 1) % 3)) == 1 &&
             uni->GetAmount(static_cast<UShort>((axis + 2) % 3)) == 1)
             return PartAtFace(uni->GetItem().get(), face);
         return x;
     }
-    if (const auto* multi = dynamic_cast<const Block3dMulti*>(x)) {
+    if (const Block3dMulti* multi = block->AsTwoPart()) {
         // The block's stacking ends are the outer sides of its parts: part 1
         // lies at the near end, part 2 at the far end. A part's axis along
         // the stacking axis is the one its code stands vertical.
@@ -78,9 +85,8 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
     IItem3d* q = PartAtFace(b, BottomFace(codeB));
     if (!p || !q) return false;
     if (SameObject(p, q)) return true;
-    if (const auto* uni = dynamic_cast<const Block3dUni*>(p); uni && SameObject(uni->GetItem().get(), q))
-        return true;
-    const auto* uni = dynamic_cast<const Block3dUni*>(q);
+    if (const Block3dUni* uni = Uniform(p); uni && SameObject(uni->GetItem().get(), q)) return true;
+    const Block3dUni* uni = Uniform(q);
     return uni && SameObject(uni->GetItem().get(), p);
 }
 
@@ -92,27 +98,36 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries&
 ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double from, double end)
 {
     if (x.empty()) return 0;
+    EquivalenceIndex index;
+    index.Assign(r);
+    return MergeBlocks(r, index, x, from, end);
+}
+
+ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x,
+                                  double from, double end)
+{
+    if (x.empty()) return 0;
     const double step = (end - from) / static_cast<double>(x.size());
     double progress = from;
     const PackAlgPtr cq = QueryAlg();
     // Appended only after the walk: the search sees what r held before.
     ItemList::Entries added;
-    ULong count = 0, compared = 0;
+    ULong count = 0;
+    std::uint64_t work = 0, beat = kMergeBeat;
     for (const Ptr<IItem>& e : x) {
         CheckDeadline();
         progress += step;
-        if (!dynamic_cast<const IBlock3d*>(e.get())) {
+        if (++work >= beat) {
+            beat = work + kMergeBeat;
+            ReportRunBudget();
+            Progress(progress);
+        }
+        const IBlock* block = e ? e->AsBlock() : nullptr;
+        if (!block || !block->AsBlock3d()) {
             added.push_back(e);
             continue;
         }
-        auto same = r.begin();
-        for (; same != r.end(); ++same) {
-            if (++compared % kMergeBeat == 0) {
-                ReportRunBudget();
-                Progress(progress);
-            }
-            if (e->IsEquivalent(*same, cq)) break;
-        }
+        const auto same = index.Find(*e, cq, r.end(), &work);
         if (same == r.end()) {
             added.push_back(e);
             ++count;
@@ -120,7 +135,12 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries&
             *same = e;
         }
     }
-    r.splice(r.end(), added);
+    if (!added.empty()) {
+        // The spliced nodes keep their iterators, now into r.
+        auto joined = added.begin();
+        r.splice(r.end(), added);
+        for (; joined != r.end(); ++joined) index.Add(joined);
+    }
     return count;
 }
 
@@ -129,23 +149,26 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
     // A run opened with a count of 0 is measured by the base as one of one
     // entry; its progress parts are whole.
     Run run(*this, count);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
-    const Ptr<IItem3d> a(dynamic_cast<IItem3d*>(item.get()));
+    const Ptr<IItem3d> a(item ? item->As3d() : nullptr);
     if (!a) return result;
 
     const PackAlgPtr cq = QueryAlg();
     const double part = count != 0 ? 1.0 / count : 1.0;
-    const Symmetry symA(*a, cq);
+    const Symmetry symA = SymmetryOf(*a, cq);
     const ULong sizeA[3] = {a->GetSize(0), a->GetSize(1), a->GetSize(2)};
     const ULong unitsA = a->GetUnitCount();
     const double massA = a->GetMass();
-    const auto* uniA = dynamic_cast<const Block3dUni*>(a.get());
+    const Block3dUni* uniA = Uniform(a.get());
+    // The blocks of one B, and the result, each searched through an index.
     ItemList::Entries found;
+    EquivalenceIndex foundIndex, resultIndex;
 
     for (; first != last; ++first) {
         ProcStart("Q6D_CombineItemM_iter", part);
-        const Ptr<IItem3d> b(dynamic_cast<IItem3d*>(first->get()));
+        const Ptr<IItem3d> b(*first ? (*first)->As3d() : nullptr);
         const double mass = b ? massA + b->GetMass() : 0.0;
         if (!b || SameObject(a.get(), b.get()) ||
             (max_units_ != 0 && AddCount(unitsA, b->GetUnitCount()) > max_units_) ||
@@ -154,9 +177,9 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
             continue;
         }
 
-        const Symmetry symB(*b, cq);
+        const Symmetry symB = SymmetryOf(*b, cq);
         const ULong sizeB[3] = {b->GetSize(0), b->GetSize(1), b->GetSize(2)};
-        const auto* uniB = dynamic_cast<const Block3dUni*>(b.get());
+        const Block3dUni* uniB = Uniform(b.get());
         // Blocks of one element: standing on sides of equal length gives
         // the same block as a uniform one would.
         const IItem3d* element = uniA && uniB && SameObject(uniA->GetItem().get(), uniB->GetItem().get())
@@ -191,14 +214,16 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
                         break;
                     }
                     if (block->GetQuantity() == 0 || !MatchDirRestrict(*block, cq)) continue;
-                    if (std::none_of(found.begin(), found.end(),
-                                     [&](const Ptr<IItem>& f) { return block->IsEquivalent(f, cq); }))
+                    if (foundIndex.Find(*block, cq, found.end()) == found.end()) {
                         found.push_back(block);
+                        foundIndex.Add(std::prev(found.end()));
+                    }
                 }
             }
         }
-        MergeBlocks(*result, found, 0.0);
+        MergeBlocks(*result, resultIndex, found, 0.0, 0.0);
         found.clear();
+        foundIndex.Clear();
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
             ProcFinish();
             break;
@@ -214,6 +239,7 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
 Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
 {
     Ptr<ItemList> result(new ItemList);
+    EquivalenceIndex index;
     const ULong m = static_cast<ULong>(list->size());
     ULong k = 0;
     for (auto a = list->cbegin(); a != list->cend(); ++a, ++k) {
@@ -224,7 +250,7 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
                  static_cast<int>(m - k), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(*a, std::next(a), list->cend(), m - k);
         ProcFinish();
-        MergeBlocks(*result, *blocks, (k + 0.5) / m, static_cast<double>(k + 1) / m);
+        MergeBlocks(*result, index, *blocks, (k + 0.5) / m, static_cast<double>(k + 1) / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
         Progress(static_cast<double>(k + 1) / m);
@@ -238,6 +264,7 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1 || first->empty() || second->empty()) return result;
     const ULong n1 = static_cast<ULong>(first->size()), n2 = static_cast<ULong>(second->size());
+    EquivalenceIndex index;
     ULong k = 0;
     for (const Ptr<IItem>& a : *first) {
         // As in one pass: the pairing, then the merge, half the share each.
@@ -246,7 +273,7 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
                  static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(RunSeconds()));
         const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(a, second->cbegin(), second->cend(), n2);
         ProcFinish();
-        MergeBlocks(*result, *blocks, (k + 0.5) / n1, static_cast<double>(k + 1) / n1);
+        MergeBlocks(*result, index, *blocks, (k + 0.5) / n1, static_cast<double>(k + 1) / n1);
         MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
         Progress(static_cast<double>(++k) / n1);
@@ -262,6 +289,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     const ULong size = static_cast<ULong>(list->size());
     MessageF("BlockCombinerM", "COMB-M: start multi-combine items - %d.", static_cast<int>(size));
     Run run(*this, size);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
 
@@ -269,6 +297,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     work->assign(list->cbegin(), list->cend());
     // Every item and block seen so far: the later blocks are paired with it.
     Ptr<ItemList> pool(new ItemList);
+    EquivalenceIndex index;
     ULong i = 0;
     double g = 1.0;
     while (!work->empty() && i < max_multi_iter) {
@@ -289,7 +318,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         if (work->empty()) break;
 
-        MergeBlocks(*result, *work, 1 - 1.75 * g, 1 - 1.5 * g);
+        MergeBlocks(*result, index, *work, 1 - 1.75 * g, 1 - 1.5 * g);
         Progress(1 - 1.5 * g);
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) break;
 
@@ -302,14 +331,14 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(i), static_cast<int>(cross->size()), static_cast<int>(RunSeconds()));
         ProcFinish();
 
-        MergeBlocks(*result, *cross, 1 - 1.25 * g, 1 - g);
+        MergeBlocks(*result, index, *cross, 1 - 1.25 * g, 1 - g);
         pool->splice(pool->end(), *cross);
         Progress(1 - g);
         MessageF("Q6D_CombineItemListUM_i", "COMB-M: Finish %d iteration of multi-combine. Result-size=%d.",
                  static_cast<int>(i), static_cast<int>(result->size()));
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
             // Only here the pool, input items included, joins the result.
-            MergeBlocks(*result, *pool, 1 - g);
+            MergeBlocks(*result, index, *pool, 1 - g, 1 - g);
             break;
         }
     }

@@ -1,10 +1,13 @@
 #pragma once
 // The pair combiner: blocks of two items, one stood on the other with
 // matching footprints; repeated passes stack blocks on blocks.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "geometry/crank.h"
 #include "managers/block_combiner.h"
+#include "managers/equivalence_index.h"
 
 namespace KESL::Q6D {
 
@@ -48,16 +51,43 @@ protected:
     // Adds x to r: entries that are not blocks as they are, a block unless r
     // already held an equivalent one, which it replaces when it has fewer
     // leaves. Answers the blocks added. progress is the figure of the
-    // enclosing procedure, repeated while the search runs so that a cancel
+    // enclosing procedure, repeated while the merge runs so that a cancel
     // or a pause reaches it; given an end, the figure moves from progress
     // to it as the entries of x are merged, since a long merge is a long
     // level of its own.
     ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
     ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress, double end);
+    // The same with an index that holds every entry of r, kept so: the
+    // added entries join it after the walk.
+    ULong MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress,
+                      double end);
+
+    // Mirror symmetry of an item across each of its axes.
+    struct Symmetry {
+        bool axis[3];
+        // Across both axes other than the vertical one.
+        bool Across(unsigned vertical) const { return axis[(vertical + 1) % 3] && axis[(vertical + 2) % 3]; }
+    };
+    // The item's symmetry under the query, worked out once in a run: an
+    // item meets every partner of its pass, and a block's answer walks its
+    // whole tree. Forgotten when a run opens, since the query may differ.
+    Symmetry SymmetryOf(const IItem3d& item, const PackAlgPtr& cq);
+    void ForgetSymmetries() { symmetries_.known.clear(); }
 
     ULong max_multi_iter = kULongMax;
     ULong max_multi_warp = 0;
 
+private:
+    // By creation serial; a copy of the combiner starts without any.
+    struct Symmetries {
+        std::unordered_map<std::uint64_t, Symmetry> known;
+        Symmetries() = default;
+        Symmetries(const Symmetries&) {}
+        Symmetries& operator=(const Symmetries&) = delete;
+    };
+    Symmetries symmetries_;
+
+protected:
     KESL_STORAGE_BEGIN(BlockCombinerM, BlockCombinerImpl)
     KESL_FIELD(max_multi_iter)
     KESL_FIELD(max_multi_warp)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "model/item_rules.h"
 #include "placement/block_uni.h"
@@ -57,15 +58,21 @@ IBlockCombiner::Position BlockCombinerU::FindEquivalent(const Ptr<IItem>& block,
     return last;
 }
 
+IBlockCombiner::Position BlockCombinerU::FindEquivalent(const Ptr<IItem>& block, const EquivalenceIndex& index,
+                                                        EquivalenceIndex::Position last, const PackAlgPtr& cq)
+{
+    return block ? index.Find(*block, cq, last) : last;
+}
+
 Ptr<ItemList> BlockCombinerU::CombineItem(const Ptr<IItem>& item, Position, Position, ULong)
 {
     MessageF("BlockCombinerU", "COMB-UI: start for items=%s.", item ? item->GetName().c_str() : "");
     Run run(*this, 1);
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
-    const Ptr<IItem3d> unit(dynamic_cast<IItem3d*>(item.get()));
+    const Ptr<IItem3d> unit(item ? item->As3d() : nullptr);
     if (!unit || unit->GetQuantity() == 0) return result;
-    if (dynamic_cast<const Block3dUni*>(unit.get())) {
+    if (const IBlock* block = unit->AsBlock(); block && block->AsUniform()) {
         WarningF("Q6D_BlockCombinerU_uni", "Can't create blocks from unified item %s.", unit->GetName().c_str());
         return result;
     }
@@ -75,6 +82,7 @@ Ptr<ItemList> BlockCombinerU::CombineItem(const Ptr<IItem>& item, Position, Posi
     const ULong dx = unit->GetSize(0), dy = unit->GetSize(1), dz = unit->GetSize(2);
     const double w = unit->GetMass();
     const PackAlgPtr cq = QueryAlg();
+    EquivalenceIndex index;
     // No grid of a massless item is heavier than a smallest mass.
     const bool noGrid = min_mass_ != 0.0 && w == 0.0;
 
@@ -109,8 +117,9 @@ Ptr<ItemList> BlockCombinerU::CombineItem(const Ptr<IItem>& item, Position, Posi
                     new Block3dU(unit, static_cast<ULong>(nx), static_cast<ULong>(ny), static_cast<ULong>(nz)));
                 CountEnumeration();
                 if (block->GetQuantity() > 0 && MatchDirRestrict(*block, cq) &&
-                    FindEquivalent(block, result->cbegin(), result->cend(), cq) == result->cend()) {
+                    FindEquivalent(block, index, result->end(), cq) == result->end()) {
                     result->push_back(block);
+                    index.Add(std::prev(result->end()));
                     stop = !run.LimitsHold(static_cast<ULong>(result->size()));
                 }
                 Progress(1.0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "managers/block_combiner.h"
+#include "managers/equivalence_index.h"
 
 namespace KESL::Q6D {
 
@@ -26,6 +27,10 @@ protected:
     bool FitsMiddleSide(ULong a, ULong b, ULong c) const;
     // The first entry of [first, last) that can stand for the block.
     static Position FindEquivalent(const Ptr<IItem>& block, Position first, Position last, const PackAlgPtr& cq);
+    // The same over a whole list through its index: the first entry, in
+    // list order, that can stand for the block; last when there is none.
+    static Position FindEquivalent(const Ptr<IItem>& block, const EquivalenceIndex& index,
+                                   EquivalenceIndex::Position last, const PackAlgPtr& cq);
 
     KESL_STORAGE_BEGIN(BlockCombinerU, BlockCombinerImpl)
     KESL_STORAGE_END()

@@ -29,11 +29,13 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
 
     const ULong size = static_cast<ULong>(list->size());
     Run run(*this, size);
+    if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
 
     Ptr<ItemList> work(new ItemList);
     work->assign(list->cbegin(), list->cend());
+    EquivalenceIndex index;
     ULong i = 0;
     double g = 1.0;
     const auto seconds = [this] { return static_cast<int>(RunSeconds()); };
@@ -48,7 +50,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         MessageF("BlockCombinerUM", "COMB-UM: Start UNI on iteration %d (time = %d)", static_cast<int>(i), seconds());
         const Ptr<ItemList> uni = BlockCombinerU::CombineList(work);
         ProcFinish();
-        MergeBlocks(*result, *uni, 0.25);
+        MergeBlocks(*result, index, *uni, 0.25, 0.25);
         Progress(0.25);
         if (!holds()) {
             ProcFinish();
@@ -63,7 +65,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         Progress(0.5);
         if (!holds()) {
-            MergeBlocks(*result, *multi, 0.5);
+            MergeBlocks(*result, index, *multi, 0.5, 0.5);
             ProcFinish();
             break;
         }
@@ -75,7 +77,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         multi->splice(multi->end(), *multi2);
         ProcFinish();
         Progress(0.75);
-        MergeBlocks(*result, *multi, 0.75);
+        MergeBlocks(*result, index, *multi, 0.75, 0.75);
         if (!holds()) {
             ProcFinish();
             break;
@@ -88,7 +90,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         ListMergeSort(*work, VolumeGreater);
         work = BlockCombinerM::CombineTwoLists(work, uni);
         ProcFinish();
-        MergeBlocks(*result, *work, 1.0);
+        MergeBlocks(*result, index, *work, 1.0, 1.0);
         if (!holds()) {
             ProcFinish();
             break;

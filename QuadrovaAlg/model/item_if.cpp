@@ -56,7 +56,8 @@ ItemCountList IItem::GetElementCountList(const IItem& item)
 
 bool IItem3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const
 {
-    const IItem3d* o = dynamic_cast<const IItem3d*>(other.get());
+    if (!other) return false;
+    const IItem3d* o = other->As3d();
     if (!o) return false;
     for (unsigned j = 0; j < 6; ++j) {
         const unsigned p = j / 2, q = j % 2;

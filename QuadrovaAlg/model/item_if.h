@@ -14,6 +14,8 @@
 namespace KESL::Q6D {
 
 class IItem;
+class IItem3d;
+class IBlock;
 
 // Items ordered by identity: by creation serial, never by address.
 struct ItemIdentityLess {
@@ -46,6 +48,11 @@ public:
     virtual void AddUnitsToMap(ItemCountMap& map, const ULong& factor) const;
     virtual void AddUnitsToList(ItemCountList& list, const ULong& factor) const;
     virtual bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const = 0;
+    // The item's own kinds, answered by the item: the comparisons of the
+    // block combiners ask them of every candidate, where a cast would cost
+    // more than the comparison. Null when the item is not of that kind.
+    virtual IItem3d* As3d() const { return nullptr; }
+    virtual IBlock* AsBlock() const { return nullptr; }
 
     // AddPartsToMap and AddPartsToList with factor 1 into a fresh container.
     static ItemCountMap GetElementCounts(const IItem& item);
@@ -61,6 +68,7 @@ public:
     // Sizes matching under one of the six axis assignments, the press per
     // area and the bottom permission of every side going with them.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const override;
+    IItem3d* As3d() const override { return const_cast<IItem3d*>(this); }
     virtual UShort GetDims() const { return 3; }
     ULong GetSize(const UShort& axis) const override = 0;
     UShort Dim() const override { return GetDims(); }

@@ -1,6 +1,8 @@
 #include "model/item_list.h"
 
 #include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace KESL::Q6D {
@@ -77,28 +79,30 @@ void ItemList::AddQuantities(const ItemCountMap& map, const ULong& factor)
 
 void ItemList::ComplementFromCounts(const ItemCountList& counts)
 {
+    // Looked up by object, as Ptr compares them: a list of blocks and its
+    // counts may be long. Only looked up, never walked, so addresses do not
+    // reach any order.
+    const auto root = [](const IItem* item) { return static_cast<const Root*>(item); };
+    std::unordered_map<const Root*, ULong> counted;
+    counted.reserve(counts.size());
+    for (const auto& [item, count] : counts)
+        if (item) counted.emplace(root(item.get()), count);
+    std::unordered_set<const Root*> listed;
+    listed.reserve(size() + counts.size());
     for (const Ptr<IItem>& item : *this) {
         if (!item) continue;
+        listed.insert(root(item.get()));
         ULong q = 0;
-        for (const auto& [counted, count] : counts)
-            if (counted == item) {
-                const ULong have = item->GetQuantity();
-                q = count > have ? count - have : 0;
-                break;
-            }
+        if (const auto c = counted.find(root(item.get())); c != counted.end()) {
+            const ULong have = item->GetQuantity();
+            q = c->second > have ? c->second - have : 0;
+        }
         item->SetQuantity(q);
     }
-    for (const auto& [counted, count] : counts) {
-        if (!counted) continue;
-        bool listed = false;
-        for (const Ptr<IItem>& item : *this)
-            if (item == counted) {
-                listed = true;
-                break;
-            }
-        if (listed) continue;
-        counted->SetQuantity(count);
-        push_back(counted);
+    for (const auto& [item, count] : counts) {
+        if (!item || !listed.insert(root(item.get())).second) continue;
+        item->SetQuantity(count);
+        push_back(item);
     }
 }
 

@@ -60,6 +60,14 @@ public:
     ULong GetUnitCount() const override { return filled_ ? unit_count_ : T::GetUnitCount(); }
     ULong GetPartCount() const override { return filled_ ? part_count_ : T::GetPartCount(); }
     ULong GetMinMaxSide() const override { return filled_ ? min_side_ : T::GetMinMaxSide(); }
+    // What T would append: the packing collects them for every candidate
+    // block, and a tree walk per call adds up.
+    ULong CollectBaseItems(const Ptr<ItemList>& list) const override
+    {
+        if (!filled_ || !list) return T::CollectBaseItems(list);
+        list->insert(list->end(), base_items_->begin(), base_items_->end());
+        return static_cast<ULong>(base_items_->size());
+    }
 
     // Drops the block's items and everything cached about them.
     void Clear() override

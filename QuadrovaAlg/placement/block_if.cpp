@@ -27,7 +27,7 @@ bool IBlock::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const
     if (!other) return false;
     ItemCountMap mine, theirs;
     const ItemCountMap& a = ElementCounts(mine);
-    const auto* block = dynamic_cast<const IBlock*>(other.get());
+    const IBlock* block = other->AsBlock();
     if (block) {
         const ItemCountMap& b = block->ElementCounts(theirs);
         return a == b;

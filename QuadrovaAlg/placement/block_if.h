@@ -19,6 +19,10 @@ inline constexpr ULong kStepElements = 2;
 inline constexpr ULong kStepLayersX = 3;
 inline constexpr ULong kStepNone = 6;
 
+class IBlock3d;
+class Block3dUni;
+class Block3dMulti;
+
 class IBlock : public virtual IItem {
 public:
     Char GetKind() const override { return kBlockKind; }
@@ -38,6 +42,11 @@ public:
     virtual ULong BaseItemCount() const = 0;
 
     bool IsElementary() const override { return false; }
+    IBlock* AsBlock() const override { return const_cast<IBlock*>(this); }
+    // The block's own kinds, as IItem::AsBlock: null when it is not one.
+    virtual IBlock3d* AsBlock3d() const { return nullptr; }
+    virtual const Block3dUni* AsUniform() const { return nullptr; }
+    virtual const Block3dMulti* AsTwoPart() const { return nullptr; }
     // The total of the element counts.
     ULong GetUnitCount() const override;
     // The number of items CollectBaseItems yields.
@@ -46,23 +55,37 @@ public:
     ULong GetMinMaxSide() const override;
     // The same element counts, entry by entry; the query is not used.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+    // The element counts, from the cache where there is one (no copy is
+    // made then), else computed into scratch.
+    const ItemCountMap& ElementCounts(ItemCountMap& scratch) const;
 
 protected:
     // The element counts a cached block keeps; null for one that keeps none.
     virtual const ItemCountMap* CachedElementCounts() const { return nullptr; }
-    // The element counts, from the cache where there is one (no copy is
-    // made then), else computed into scratch.
-    const ItemCountMap& ElementCounts(ItemCountMap& scratch) const;
 };
 
 class IBlock3d : public virtual IBlock, public virtual IItem3d {
 public:
     // The block's equivalence and the shapes' must both hold.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+    IBlock3d* AsBlock3d() const override { return const_cast<IBlock3d*>(this); }
     // Appends the placed boxes of the contents of the block placed at pos,
     // at a step level; answers how many.
     virtual ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const = 0;
 };
+
+// The item as a block, or null, asked of the item itself.
+template <class P>
+const IBlock* BlockOf(const Ptr<P>& item)
+{
+    return item ? item->AsBlock() : nullptr;
+}
+template <class P>
+const IBlock3d* Block3dOf(const Ptr<P>& item)
+{
+    const IBlock* block = BlockOf(item);
+    return block ? block->AsBlock3d() : nullptr;
+}
 
 // A new item list filled by the block's CollectBaseItems.
 Ptr<ItemList> CollectBaseItemList(const IBlock& block);

@@ -268,7 +268,7 @@ ULong Block3dMulti::CollectBaseItems(const Ptr<ItemList>& list) const
     Ptr<ItemList> found(new ItemList);
     for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
         if (!part) continue;
-        if (const auto* block = dynamic_cast<const IBlock*>(part.get()))
+        if (const auto* block = BlockOf(part))
             block->CollectBaseItems(found);
         else
             found->push_back(part);
@@ -295,7 +295,7 @@ Ptr<ItemList> Block3dMulti::NestedItems() const
 {
     Ptr<ItemList> items = GetParts();
     for (const Ptr<IItem3d>& part : {item_value1, item_value2})
-        if (const auto* block = dynamic_cast<const IBlock*>(part.get()))
+        if (const auto* block = BlockOf(part))
             if (const Ptr<ItemList> inner = block->NestedItems()) items->splice(items->end(), *inner);
     SortUnique(*items);
     return items;
@@ -309,7 +309,7 @@ ULong Block3dMulti::CountOf(const Ptr<IItem>& item) const
         if (!part) continue;
         if (part == item)
             n = AddCount(n, 1);
-        else if (const auto* block = dynamic_cast<const IBlock*>(part.get()))
+        else if (const auto* block = BlockOf(part))
             n = AddCount(n, block->CountOf(item));
     }
     return n;
@@ -320,7 +320,7 @@ ULong Block3dMulti::BaseItemCount() const
     ULong n = 0;
     for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
         if (!part) continue;
-        const auto* block = dynamic_cast<const IBlock3d*>(part.get());
+        const auto* block = Block3dOf(part);
         n = AddCount(n, block ? block->BaseItemCount() : 1);
     }
     return n;

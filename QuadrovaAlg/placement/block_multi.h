@@ -80,6 +80,7 @@ public:
     // their own contents. Nothing for a placement without orientation.
     ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const override;
     ULong GetUnitCount() const override;
+    const Block3dMulti* AsTwoPart() const override { return this; }
 
     // Parts through one map, so one object as both parts stays one.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;

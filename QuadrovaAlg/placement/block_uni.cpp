@@ -144,7 +144,7 @@ Ptr<ItemList> Block3dUni::GetParts() const
 ULong Block3dUni::CollectBaseItems(const Ptr<ItemList>& list) const
 {
     if (!list || !item_value) return 0;
-    if (const auto* block = dynamic_cast<const IBlock*>(item_value.get())) return block->CollectBaseItems(list);
+    if (const auto* block = BlockOf(item_value)) return block->CollectBaseItems(list);
     list->push_back(item_value);
     return 1;
 }
@@ -170,7 +170,7 @@ Ptr<ItemList> Block3dUni::NestedItems() const
     Ptr<ItemList> items(new ItemList);
     if (!item_value) return items;
     items->push_back(item_value);
-    if (const auto* block = dynamic_cast<const IBlock*>(item_value.get())) {
+    if (const auto* block = BlockOf(item_value)) {
         const Ptr<ItemList> inner = block->NestedItems();
         if (inner) items->splice(items->end(), *inner);
     }
@@ -181,14 +181,14 @@ ULong Block3dUni::CountOf(const Ptr<IItem>& item) const
 {
     if (!item_value || !item) return 0;
     if (item_value == item) return ItemsPerBlock();
-    if (const auto* block = dynamic_cast<const IBlock*>(item_value.get()))
+    if (const auto* block = BlockOf(item_value))
         return ScaleCount(block->CountOf(item), ItemsPerBlock());
     return 0;
 }
 
 ULong Block3dUni::BaseItemCount() const
 {
-    if (const auto* block = dynamic_cast<const IBlock*>(item_value.get()))
+    if (const auto* block = BlockOf(item_value))
         return ScaleCount(block->BaseItemCount(), ItemsPerBlock());
     return item_value ? ItemsPerBlock() : 0;
 }

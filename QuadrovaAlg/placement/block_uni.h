@@ -66,6 +66,7 @@ public:
     ULong BaseItemCount() const override;
     ULong GetLeafCount() const override;
     ULong GetUnitCount() const override;
+    const Block3dUni* AsUniform() const override { return this; }
 
     // The block at pos cut into single layers across a vehicle axis: one
     // placed box per layer, all holding one copy of the block with a count

@@ -219,12 +219,10 @@ int TQ6DThread::Running() { return static_cast<int>(Workers().size()); }
 void TQ6DThread::StopAll()
 {
     for (TQ6DThread* worker : Workers()) worker->Stop();
-    while (!Workers().empty()) {
-        // The workers' reports and ends are events of this thread.
-        QEventLoop loop;
-        for (TQ6DThread* worker : Workers()) connect(worker, &TQ6DThread::Ended, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // The workers' reports and ends are events of this thread. Processed
+    // here, waiting while there are none: an event loop would return at once
+    // once the program has been asked to quit, and nothing would reach us.
+    while (!Workers().empty()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

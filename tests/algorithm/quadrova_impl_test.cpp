@@ -302,9 +302,10 @@ TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
     EXPECT_EQ(d.layers->restored, 2);
 }
 
-// With multi-combination on, combining is the long stage: it gets most of
-// the progress bar and the other stages keep their proportions.
-TEST(QuadrovaImplTask, CombiningGetsMostOfTheBarWhenItCombinesBlocksOfBlocks)
+// With multi-combination on, combining takes about as long as the packing:
+// it gets a larger part of the progress bar and the other stages keep their
+// proportions.
+TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlocks)
 {
     struct Case {
         ULong maxIter;
@@ -312,7 +313,7 @@ TEST(QuadrovaImplTask, CombiningGetsMostOfTheBarWhenItCombinesBlocksOfBlocks)
     };
     const Case cases[] = {
         {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.200000", "PCK=0.500000"}},
-        {3, {"CMB=0.800000", "PLN-Q=0.025000", "ADD=0.050000", "PCK=0.125000"}},
+        {3, {"CMB=0.350000", "PLN-Q=0.081250", "ADD=0.162500", "PCK=0.406250"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxIter);

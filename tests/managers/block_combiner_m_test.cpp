@@ -367,9 +367,9 @@ TEST(PairCombinerTest, ALongMergeMovesItsProgressAcrossItsRange)
     for (const bool range : {true, false}) {
         SCOPED_TRACE(range ? "a range" : "one figure");
         Fixture f;
-        ItemList::Entries r = columns(2, 302), x = columns(302, 306);
-        // Each new column is compared with all 300: a beat on each.
-        EXPECT_EQ(range ? f.combiner->MergeBlocks(r, x, 0.2, 0.6) : f.combiner->MergeBlocks(r, x, 0.2), 4u);
+        ItemList::Entries r = columns(2, 302), x = columns(302, 1326);
+        // A beat every 256 entries merged or compared: four of them.
+        EXPECT_EQ(range ? f.combiner->MergeBlocks(r, x, 0.2, 0.6) : f.combiner->MergeBlocks(r, x, 0.2), 1024u);
         std::vector<std::string> beats;
         for (const std::string& c : f.log->calls)
             if (c.rfind("P:", 0) == 0) beats.push_back(c);

@@ -455,18 +455,32 @@ TEST_F(Q6DThreadTest, DetachedReceiverGetsNothingMore)
     EXPECT_EQ(run->runState, q6dStateFinished);
 }
 
+// Also after the program was asked to quit with no event loop running,
+// when an event loop would return at once.
 TEST_F(Q6DThreadTest, ProgramEndStopsAndWaitsForEveryWorker)
 {
-    Recorder a, b;
-    Ptr<Objective> job = SmallJob();
-    std::unique_ptr<Worker> first = Launch(&a, NewCalculation(job));
-    std::unique_ptr<Worker> second = Launch(&b, NewCalculation(job));
-    first->thread->Pause();
-    EXPECT_EQ(TQ6DThread::Running(), 2);
-    TQ6DThread::StopAll();
-    EXPECT_EQ(TQ6DThread::Running(), 0);
-    EXPECT_TRUE(first->ended);
-    EXPECT_TRUE(second->ended);
+    for (const bool quitAsked : {false, true}) {
+        SCOPED_TRACE(quitAsked ? "quit asked" : "running");
+        Recorder a, b;
+        Ptr<Objective> job = SmallJob();
+        std::unique_ptr<Worker> first = Launch(&a, NewCalculation(job));
+        std::unique_ptr<Worker> second = Launch(&b, NewCalculation(job));
+        first->thread->Pause();
+        EXPECT_EQ(TQ6DThread::Running(), 2);
+        if (quitAsked) QCoreApplication::exit(0);
+        TQ6DThread::StopAll();
+        EXPECT_EQ(TQ6DThread::Running(), 0);
+        EXPECT_TRUE(first->ended);
+        EXPECT_TRUE(second->ended);
+        if (quitAsked) {
+            // The application's own loop clears the request when it returns.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            EXPECT_EQ(loop.exec(), 0);
+        }
+    }
 }
 
 TEST_F(Q6DThreadTest, NoSolutionEndsAtOnceWithANullResult)

@@ -1,6 +1,7 @@
 #include "app/calc/thr_frame.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include "app/calc/q6d_thread.h"
 #include "app/grids/grid_texts.h"
 #include "app/lang/lang.h"
+#include "app/platform/folders.h"
 #include "app/platform/html_label.h"
 #include "app/platform/image_list.h"
 #include "app/platform/pager.h"
@@ -271,72 +273,79 @@ constexpr qint64 kActMs = 50;
 // run, after which the bars show what the last report said.
 TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
 {
-    host.debugLevel = 1;
-    page.resize(451, 304);
-    page.show();
-    ASSERT_TRUE(job->SetSpeed(2));
-    auto frame = std::make_unique<CountingFrame>(&page, &owner);
-    owner.frame = frame.get();
-    owner.Start(NewCalculation().get(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return frame->reports > 0 && frame->progress > 0; }));
+    // With a debug level every line reaches the page; on the user's default
+    // path (no log folder, no debug level) only progress and depth do.
+    for (const bool debugPath : {true, false}) {
+        SCOPED_TRACE(debugPath ? "debug level" : "default path");
+        host.debugLevel = debugPath ? 1 : 0;
+        if (!debugPath) QDir(UserDataFolder() + QStringLiteral("/log")).removeRecursively();
+        owner.state = q6dStateNew;
+        page.resize(451, 304);
+        page.show();
+        ASSERT_TRUE(job->SetSpeed(2));
+        auto frame = std::make_unique<CountingFrame>(&page, &owner);
+        owner.frame = frame.get();
+        owner.Start(NewCalculation().get(), nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return frame->reports > 0 && frame->progress > 0; }));
 
-    QElapsedTimer clock;
-    clock.start();
-    frame->btnPause->click();
-    EXPECT_EQ(owner.state, q6dStatePaused);
-    // Held is no event: looked at every millisecond, events processed between.
-    while (!frame->thread->IsHeld() && clock.elapsed() < kHangMs) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
+        QElapsedTimer clock;
+        clock.start();
+        frame->btnPause->click();
+        EXPECT_EQ(owner.state, q6dStatePaused);
+        // Held is no event: looked at every millisecond, events processed between.
+        while (!frame->thread->IsHeld() && clock.elapsed() < kHangMs) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(frame->thread->IsHeld());
+        const qint64 pausedMs = clock.elapsed();
+        std::cout << "pause held the worker after " << pausedMs << " ms" << std::endl;
+        EXPECT_LE(pausedMs, kActMs);
+        const int held = frame->reports;
+        const size_t lines = owner.lines.size();
+        QTest::qWait(400);
+        EXPECT_EQ(frame->reports, held);
+        EXPECT_EQ(owner.lines.size(), lines);
+        EXPECT_TRUE(frame->thread->IsHeld());
+
+        frame->btnPlay->click();
+        EXPECT_EQ(owner.state, q6dStateRunning);
+        ASSERT_TRUE(WaitUntil([&] { return frame->reports > held; }));
+        EXPECT_FALSE(frame->thread->IsHeld());
+
+        clock.restart();
+        owner.Stop();
+        ASSERT_TRUE(WaitUntil([&] { return !frame->thread; }));
+        const qint64 stoppedMs = clock.elapsed();
+        std::cout << "stop ended the worker after " << stoppedMs << " ms" << std::endl;
+        EXPECT_LE(stoppedMs, kActMs);
+        EXPECT_EQ(owner.state, q6dStateCancelled);
+
+        // A whole run of the quick task.
+        ASSERT_TRUE(job->SetSpeed(0));
+        const Ptr<Solution> reference = NewCalculation();
+        const Ptr<LastReportsLogger> logger(new LastReportsLogger);
+        logger->Open(true, false, false);
+        reference->SetLogger(Ptr<ILogger>(logger.get()));
+        reference->Calculate();
+        reference->SetLogger(Ptr<ILogger>());
+        logger->Close(true, false, false);
+        ASSERT_EQ(logger->last.percent, 100);
+
+        auto second = std::make_unique<CountingFrame>(&page, &owner);
+        owner.frame = second.get();
+        owner.state = q6dStateNew;
+        owner.Start(NewCalculation().get(), nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !second->thread; }));
+        EXPECT_EQ(owner.state, q6dStateFinished);
+        EXPECT_EQ(second->progress, logger->last.percent);
+        EXPECT_EQ(second->depth, logger->last.depth);
+        second->timerUpdateTimer(second->timerUpdate);
+        EXPECT_EQ(second->pbarProgress->Position(), logger->last.percent);
+        EXPECT_EQ(second->pbarDeep->Position(), logger->last.depth);
+        EXPECT_EQ(owner.progress.back(), std::make_pair(logger->last.percent, kQ6DPageId));
+        EXPECT_EQ(owner.depths.back(), std::make_pair(logger->last.depth, kQ6DPageId));
     }
-    ASSERT_TRUE(frame->thread->IsHeld());
-    const qint64 pausedMs = clock.elapsed();
-    std::cout << "pause held the worker after " << pausedMs << " ms" << std::endl;
-    EXPECT_LE(pausedMs, kActMs);
-    const int held = frame->reports;
-    const size_t lines = owner.lines.size();
-    QTest::qWait(400);
-    EXPECT_EQ(frame->reports, held);
-    EXPECT_EQ(owner.lines.size(), lines);
-    EXPECT_TRUE(frame->thread->IsHeld());
-
-    frame->btnPlay->click();
-    EXPECT_EQ(owner.state, q6dStateRunning);
-    ASSERT_TRUE(WaitUntil([&] { return frame->reports > held; }));
-    EXPECT_FALSE(frame->thread->IsHeld());
-
-    clock.restart();
-    owner.Stop();
-    ASSERT_TRUE(WaitUntil([&] { return !frame->thread; }));
-    const qint64 stoppedMs = clock.elapsed();
-    std::cout << "stop ended the worker after " << stoppedMs << " ms" << std::endl;
-    EXPECT_LE(stoppedMs, kActMs);
-    EXPECT_EQ(owner.state, q6dStateCancelled);
-
-    // A whole run of the quick task.
-    ASSERT_TRUE(job->SetSpeed(0));
-    const Ptr<Solution> reference = NewCalculation();
-    const Ptr<LastReportsLogger> logger(new LastReportsLogger);
-    logger->Open(true, false, false);
-    reference->SetLogger(Ptr<ILogger>(logger.get()));
-    reference->Calculate();
-    reference->SetLogger(Ptr<ILogger>());
-    logger->Close(true, false, false);
-    ASSERT_EQ(logger->last.percent, 100);
-
-    auto second = std::make_unique<CountingFrame>(&page, &owner);
-    owner.frame = second.get();
-    owner.state = q6dStateNew;
-    owner.Start(NewCalculation().get(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !second->thread; }));
-    EXPECT_EQ(owner.state, q6dStateFinished);
-    EXPECT_EQ(second->progress, logger->last.percent);
-    EXPECT_EQ(second->depth, logger->last.depth);
-    second->timerUpdateTimer(second->timerUpdate);
-    EXPECT_EQ(second->pbarProgress->Position(), logger->last.percent);
-    EXPECT_EQ(second->pbarDeep->Position(), logger->last.depth);
-    EXPECT_EQ(owner.progress.back(), std::make_pair(logger->last.percent, kQ6DPageId));
-    EXPECT_EQ(owner.depths.back(), std::make_pair(logger->last.depth, kQ6DPageId));
 }
 
 TEST_F(FrameThrTest, DestroyedWhileRunningNothingArrivesAfterwards)

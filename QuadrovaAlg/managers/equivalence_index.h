@@ -1,0 +1,43 @@
+#pragma once
+// The first entry of a list that a block is equivalent to, found without
+// comparing the block with every entry. Equivalence of a 3-D block implies
+// equal element counts and the same three sides in some order, so the
+// entries are grouped by a key over both; a search compares the block only
+// with the entries of its group, in list order, and so answers what a walk
+// over the whole list would.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "model/item_list.h"
+#include "model/pack_alg_if.h"
+
+namespace KESL::Q6D {
+
+class EquivalenceIndex {
+public:
+    using Entries = ItemList::Entries;
+    using Position = Entries::iterator;
+
+    // The group of an item; false for an item no 3-D block can be
+    // equivalent to (one that is not three-dimensional).
+    static bool Key(const IItem& item, std::uint64_t& key);
+
+    // Every entry of the list, in its order, in place of what was held.
+    void Assign(Entries& list);
+    // The entry at p, which lies after every entry added so far. An entry
+    // may be replaced in its list by one equivalent to it: it keeps the
+    // position, and with it the group.
+    void Add(Position p);
+    void Clear() { groups_.clear(); }
+
+    // The first added entry, in list order, that block (a 3-D block) is
+    // equivalent to under the query; none when there is no such entry.
+    // compared, when given, grows by the entries compared.
+    Position Find(const IItem& block, const PackAlgPtr& cq, Position none, std::uint64_t* compared = nullptr) const;
+
+private:
+    std::unordered_map<std::uint64_t, std::vector<Position>> groups_;
+};
+
+}  // namespace KESL::Q6D

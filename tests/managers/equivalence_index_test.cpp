@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "combiner_fakes.h"
+#include "geometry/crank.h"
+#include "managers/block_combiner_m.h"
+#include "managers/block_combiner_u.h"
+#include "managers/equivalence_index.h"
+#include "model/pack_alg_if.h"
+#include "placement/block_multi.h"
+#include "placement/block_uni.h"
+
+namespace {
+
+using namespace combtest;
+
+class UniformProbe : public BlockCombinerU {
+public:
+    using BlockCombinerU::FindEquivalent;
+};
+
+class MergeProbe : public BlockCombinerM {
+public:
+    using BlockCombinerM::MergeBlocks;
+};
+
+// Pressure limits off, every other switch on.
+class PressOff : public FakeQuadrova {
+public:
+    bool GetParam(const Byte& code, Long*) const override { return code != kParamItemPress; }
+};
+
+// Position of p in the list, -1 for the end.
+long Index(const ItemList::Entries& list, ItemList::Entries::const_iterator p)
+{
+    return p == list.end() ? -1 : static_cast<long>(std::distance(list.begin(), p));
+}
+
+// The first equivalent entry, found by the index and by the walk over the
+// whole list; both are checked against each other by the callers.
+struct Found {
+    long indexed, walked;
+};
+Found Search(ItemList::Entries& list, const Ptr<IItem>& block, const PackAlgPtr& cq)
+{
+    EquivalenceIndex index;
+    index.Assign(list);
+    return {Index(list, UniformProbe::FindEquivalent(block, index, list.end(), cq)),
+            Index(list, UniformProbe::FindEquivalent(block, list.cbegin(), list.cend(), cq))};
+}
+
+// A crate whose sides across x carry less than those across y, so a grid
+// turned a quarter is the same shape but not the same load; with pressure
+// limits off the two stand for each other.
+struct Crates {
+    Ptr<Item3dImpl> a = Item(300, 300, 500, 40), b = Item(300, 300, 500, 40, 10.0, "other");
+    Ptr<FakeQuadrova> pressOn{new FakeQuadrova}, pressOff{new PressOff};
+    const UShort kUpZ = ComposeCrank(2, 0);
+
+    Crates()
+    {
+        for (Item3dImpl* c : {a.get(), b.get()}) {
+            c->press_value[0] = c->press_value[1] = 4000.0;
+            c->press_value[2] = c->press_value[3] = 8000.0;
+        }
+    }
+    Ptr<IItem> Grid(const Ptr<Item3dImpl>& item, ULong nx, ULong ny, ULong nz) const
+    {
+        return Ptr<IItem>(new Block3dU(item, nx, ny, nz));
+    }
+    // Two units of the item stood on each other: two leaves, where the grid
+    // 1×1×2 has one.
+    Ptr<IItem> Pair(const Ptr<Item3dImpl>& item) const { return Ptr<IItem>(new Block3dM(item, kUpZ, item, kUpZ)); }
+    PackAlgPtr On() const { return PackAlgPtr(pressOn.get()); }
+    PackAlgPtr Off() const { return PackAlgPtr(pressOff.get()); }
+};
+
+TEST(EquivalenceIndexTest, FindsTheFirstEquivalentEntryAsTheWalkDoes)
+{
+    const Crates c;
+    const Ptr<IItem> x2 = c.Grid(c.a, 2, 1, 1), y2 = c.Grid(c.a, 1, 2, 1), z2 = c.Grid(c.a, 1, 1, 2);
+    const Ptr<IItem> pair = c.Pair(c.a), other = c.Grid(c.b, 2, 1, 1);
+    ASSERT_TRUE(z2->IsEquivalent(pair, c.On()));
+    struct Case {
+        const char* what;
+        std::vector<Ptr<IItem>> list;
+        Ptr<IItem> block;
+        PackAlgPtr cq;
+        long expected;
+    };
+    const Case cases[] = {
+        {"an equal block", {z2, x2}, c.Grid(c.a, 2, 1, 1), c.On(), 1},
+        {"equivalent with more leaves", {x2, z2}, pair, c.On(), 1},
+        {"equivalent with fewer leaves", {x2, pair}, z2, c.On(), 1},
+        {"pressure on: the turned grid is another load", {y2, x2}, c.Grid(c.a, 2, 1, 1), c.On(), 1},
+        {"pressure off: the turned grid stands for it", {y2, x2}, c.Grid(c.a, 2, 1, 1), c.Off(), 0},
+        {"the same shape of another item", {other}, x2, c.On(), -1},
+        {"an item among blocks", {c.a, z2}, pair, c.On(), 1},
+        {"an empty list", {}, x2, c.On(), -1},
+    };
+    for (const Case& k : cases) {
+        ItemList::Entries list(k.list.begin(), k.list.end());
+        const Found found = Search(list, k.block, k.cq);
+        EXPECT_EQ(found.walked, k.expected) << k.what;
+        EXPECT_EQ(found.indexed, found.walked) << k.what;
+    }
+}
+
+// A long list whose entries mostly share the block's group (the same
+// element counts and sides) without standing for it: the index must go on
+// in list order past them, and a replaced entry keeps its place.
+TEST(EquivalenceIndexTest, ALongListOfOneGroupAnswersAsTheWalkAndMergesAlike)
+{
+    const Crates c;
+    std::vector<Ptr<IItem>> entries;
+    for (int i = 0; i < 400; ++i) {
+        const int k = (i * 7) % 10;
+        entries.push_back(i == 290 || i == 350 ? c.Grid(c.a, 2, 1, 1)
+                          : k < 6              ? c.Grid(c.a, 1, 2, 1)
+                          : k < 8              ? c.Grid(c.b, 2, 1, 1)
+                          : k == 8             ? c.Pair(c.a)
+                                               : Ptr<IItem>(c.a));
+    }
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "pressure on" : "pressure off");
+        const PackAlgPtr cq = on ? c.On() : c.Off();
+        ItemList::Entries list(entries.begin(), entries.end());
+        for (const Ptr<IItem>& block : {c.Grid(c.a, 2, 1, 1), c.Grid(c.a, 1, 1, 2), c.Pair(c.a),
+                                        c.Grid(c.b, 1, 2, 1), c.Grid(c.a, 3, 1, 1)}) {
+            const Found found = Search(list, block, cq);
+            EXPECT_EQ(found.indexed, found.walked) << block->GetName();
+        }
+        EXPECT_EQ(Search(list, c.Grid(c.a, 2, 1, 1), cq).walked, on ? 290 : 0);
+
+        // The merge with the index against the walk as the merge is defined:
+        // the search sees only what r held before, a block with fewer leaves
+        // takes the place of the first equivalent entry.
+        std::vector<Ptr<IItem>> more;
+        for (int i = 0; i < 60; ++i) {
+            const int k = (i * 3) % 7;
+            more.push_back(k == 0   ? c.Grid(c.a, 1, 1, 2)
+                           : k == 1 ? c.Grid(c.a, 2, 1, 1)
+                           : k == 2 ? c.Grid(c.a, 4, 1, 1)
+                           : k == 3 ? c.Pair(c.b)
+                           : k == 4 ? Ptr<IItem>(c.b)
+                                    : c.Grid(c.b, 1, 1, static_cast<ULong>(2 + i % 3)));
+        }
+        const ItemList::Entries x(more.begin(), more.end());
+        ItemList::Entries walked = list, added;
+        ULong blocks = 0;
+        for (const Ptr<IItem>& e : x) {
+            if (!dynamic_cast<const IBlock3d*>(e.get())) {
+                added.push_back(e);
+                continue;
+            }
+            auto same = walked.begin();
+            while (same != walked.end() && !e->IsEquivalent(*same, cq)) ++same;
+            if (same == walked.end()) {
+                added.push_back(e);
+                ++blocks;
+            } else if (e->GetLeafCount() < (*same)->GetLeafCount()) {
+                *same = e;
+            }
+        }
+        walked.splice(walked.end(), added);
+
+        Ptr<MergeProbe> combiner(new MergeProbe);
+        combiner->SetConstraintQuery(on ? c.pressOn.get() : c.pressOff.get());
+        ItemList::Entries merged = list;
+        EquivalenceIndex index;
+        index.Assign(merged);
+        EXPECT_EQ(combiner->MergeBlocks(merged, index, x, 0.0, 0.0), blocks);
+        EXPECT_EQ(std::vector<Ptr<IItem>>(merged.begin(), merged.end()),
+                  std::vector<Ptr<IItem>>(walked.begin(), walked.end()));
+        // The index still holds the whole list, the added entries included.
+        for (const Ptr<IItem>& e : x) {
+            if (!dynamic_cast<const IBlock3d*>(e.get())) continue;
+            EXPECT_EQ(Index(merged, index.Find(*e, cq, merged.end())),
+                      Index(merged, UniformProbe::FindEquivalent(e, merged.cbegin(), merged.cend(), cq)))
+                << e->GetName();
+        }
+    }
+}
+
+}  // namespace
