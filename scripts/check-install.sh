@@ -34,12 +34,13 @@ for file in "$program" "$reader"; do
   if grep -qaF "$built" "$file"; then fail "$file names the build's program folder $built"; fi
 done
 # Run from a copy of the installed folder alone: it reads the sheets of a
-# workbook (arguments: file, MiB, CPU seconds, rows, columns) and answers
+# workbook (arguments: file, MiB, CPU seconds, rows, columns, cells of a
+# sheet) and answers
 # their count first ("N", then 3 as a 32-bit number).
 alone="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$alone"' EXIT
 cp -a "$(dirname "$program")/." "$alone/"
-"$alone/quadrova-xls-read" "$source/tests/app/platform/sheet/data/three-sheets.xls" 1024 30 1048576 16384 \
+"$alone/quadrova-xls-read" "$source/tests/app/platform/sheet/data/three-sheets.xls" 1024 30 1048576 16384 250000 \
   >"$alone/answer" || fail "the installed .xls reader failed on a workbook"
 [ "$(head -c 5 "$alone/answer" | od -An -tx1 | tr -d ' \n')" = "4e03000000" ] ||
   fail "the installed .xls reader did not answer the workbook's three sheets"

@@ -196,6 +196,9 @@ private:
     static QString WithoutData(QString text, const std::vector<QString>& data)
     {
         for (const QString& name : data) text.remove(name);
+        // A file type's patterns are file names, not words.
+        static const QRegularExpression patterns(QStringLiteral("\\(\\*\\.[^)]*\\)"));
+        text.remove(patterns);
         return text;
     }
 
@@ -459,8 +462,10 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     std::vector<QString> data = DataNames(*form);
     // The bad file's message names it.
     data.insert(data.begin(), QString::fromStdString(badFile));
-    // Symbols and names that are the same in both languages.
-    const std::set<QString> allowed = {QStringLiteral("OK"), QStringLiteral("HTML")};
+    // Symbols and names that are the same in both languages: the formats'
+    // names among them.
+    const std::set<QString> allowed = {QStringLiteral("OK"), QStringLiteral("HTML"), QStringLiteral("XML"),
+                                       QStringLiteral("TXT"), QStringLiteral("Excel")};
 
     ShownTexts russian;
     Look(russian, sol, rep, true);
