@@ -420,10 +420,11 @@ protected:
         EXPECT_EQ(modal.forms.size(), forms + 1) << "no save question";
         EXPECT_EQ(modal.messages.size(), messages + 1) << "no message of the bad file";
         // Too short to be any document: the message of a bad format.
-        if (modal.messages.size() > messages)
+        if (modal.messages.size() > messages) {
             EXPECT_TRUE(modal.messages.back().text.contains(
                 TGridView::ScreenText(CurrentLanguage(form->langs)->others["alert"]["io004"].name)))
                 << modal.messages.back().text.toStdString();
+        }
         modal.shown = nullptr;
     }
 
