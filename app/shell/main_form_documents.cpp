@@ -126,28 +126,24 @@ bool EndsWithNoCase(const std::string& text, const char* tail)
 // would load without end.
 std::vector<std::string> scriptsLoading;
 
-// The message of a console script that is not loaded again; its text is
-// the language's alert text, the default written into an empty one.
-void ShowScriptRefused(TMainForm& form, const std::string& file)
+// The language's text of a keyed alert, its built-in text written into an
+// empty one so a later collection of the language carries it.
+std::string AlertText(TMainForm& form, const char* key)
 {
-    const char* builtin = KeyedAlertText("script_again").c_str();
-    std::string format = builtin;
-    if (LangText* lang = CurrentLanguage(form.langs)) {
-        TextElement& element = lang->others["alert"]["script_again"];
-        if (element.name.empty()) element.name = builtin;
-        format = element.name;
-    }
-    form.TellFileMessage(KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str()));
+    const std::string& builtin = KeyedAlertText(key);
+    LangText* lang = CurrentLanguage(form.langs);
+    if (!lang) return builtin;
+    TextElement& element = lang->others["alert"][key];
+    if (element.name.empty()) element.name = builtin;
+    return element.name;
 }
 
-// A text of the language's alerts, the default written into an empty one.
-std::string AlertText(TMainForm& form, const char* key, const char* text)
+// The message of a console script that is not loaded again.
+void ShowScriptRefused(TMainForm& form, const std::string& file)
 {
-    LangText* lang = CurrentLanguage(form.langs);
-    if (!lang) return text;
-    TextElement& element = lang->others["alert"][key];
-    if (element.name.empty()) element.name = text;
-    return element.name;
+    const std::string format = AlertText(form, "script_again");
+    const char* builtin = KeyedAlertText("script_again").c_str();
+    form.TellFileMessage(KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str()));
 }
 
 // The documents one console script load opens in all, the scripts it names
@@ -171,16 +167,16 @@ void ShowScriptMessages(TMainForm& form, const ScriptLoad& load)
     std::vector<std::string> lines;
     if (!load.messages.empty()) lines.push_back(load.messages.front());
     if (load.messages.size() > 1) {
-        const char* kMore = KeyedAlertText("script_more").c_str();
-        const std::string format = AlertText(form, "script_more", kMore);
-        lines.push_back(KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), kMore),
+        const std::string format = AlertText(form, "script_more");
+        const char* builtin = KeyedAlertText("script_more").c_str();
+        lines.push_back(KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), builtin),
                                       static_cast<int>(load.messages.size() - 1)));
     }
     if (load.cut) {
-        const char* kCut = KeyedAlertText("script_many").c_str();
-        const std::string format = AlertText(form, "script_many", kCut);
-        lines.push_back(
-            KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), kCut), kScriptDocuments, kScriptDocuments));
+        const std::string format = AlertText(form, "script_many");
+        const char* builtin = KeyedAlertText("script_many").c_str();
+        lines.push_back(KESL::FormatC(1024, KESL::CheckedPrintfFormat(format.c_str(), builtin), kScriptDocuments,
+                                      kScriptDocuments));
     }
     if (lines.empty()) return;
     std::string text = lines.front();
@@ -204,13 +200,7 @@ public:
 // One message for all that a load repaired, the first of them listed.
 void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
 {
-    const std::string& builtin = KeyedAlertText("load_repaired");
-    std::string text = builtin;
-    if (LangText* lang = CurrentLanguage(form.langs)) {
-        TextElement& element = lang->others["alert"]["load_repaired"];
-        if (element.name.empty()) element.name = builtin;
-        text = element.name;
-    }
+    std::string text = AlertText(form, "load_repaired");
     static constexpr std::size_t kListed = 10;
     for (std::size_t i = 0; i < repairs.size() && i < kListed; ++i) text += "\n" + repairs[i];
     if (repairs.size() > kListed) text += "\n(" + std::to_string(repairs.size() - kListed) + " more)";
@@ -220,16 +210,11 @@ void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
 // The busy window's line while a workbook is read.
 std::string ReadingWorkbookText(TMainForm& form, const std::string& file)
 {
-    const std::string& builtin = KeyedAlertText("workbook_reading");
-    std::string format = builtin;
-    if (LangText* lang = CurrentLanguage(form.langs)) {
-        TextElement& element = lang->others["alert"]["workbook_reading"];
-        if (element.name.empty()) element.name = builtin;
-        format = element.name;
-    }
+    const std::string format = AlertText(form, "workbook_reading");
+    const char* builtin = KeyedAlertText("workbook_reading").c_str();
     const std::size_t slash = file.find_last_of('/');
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    return KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin.c_str()), name.c_str());
+    return KESL::FormatC(4096, KESL::CheckedPrintfFormat(format.c_str(), builtin), name.c_str());
 }
 
 }  // namespace

@@ -39,16 +39,8 @@ struct CleanSettings {
     ~CleanSettings() { ClearSettings(); }
 };
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // The path with every "/" written as the character reference a file name
 // can hold.
