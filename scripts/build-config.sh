@@ -33,5 +33,10 @@ quadrova_configure() {
   local args=(-G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUADROVA_WERROR=ON)
   if [ "$type" = Debug ]; then args+=(-DQUADROVA_SANITIZE=ON); fi
   args+=(-DCMAKE_CXX_COMPILER="$(quadrova_compiler "$type")")
+  # A compiler cache where one is installed: rebuilds of the same sources
+  # (another worktree, a second CI stage on the same machine) are cheap.
+  if [ -z "${QUADROVA_NO_CCACHE:-}" ] && command -v ccache >/dev/null 2>&1; then
+    args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   cmake -S "$root" -B "$build" "${args[@]}"
 }
