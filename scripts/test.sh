@@ -5,7 +5,7 @@
 #   COMPILER=g++ BUILD_DIR=build-gcc scripts/test.sh   another compiler for a build
 #   BUILD_ONLY=1 ...                         builds every target and runs no test
 #   SKIP_DEPS=1 ...                          skips installing the missing Debian packages first
-# Tests labelled gl-display need a display for GL and run under xvfb-run.
+# Tests labelled gl-display need a display for GL: each starts an Xvfb of its own.
 # Warnings fail the build here, so the tree stays warning-free.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,9 +23,15 @@ if [ -n "${BUILD_ONLY:-}" ]; then exit 0; fi
 cd "$build"
 # Each test program writes its cases' results here; counted below.
 rm -rf tests/results
-ctest --output-on-failure -j "$jobs" -LE '^gl-display$' "$@"
-if ctest -N -L '^gl-display$' "$@" | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a ctest --output-on-failure -j "$jobs" -L '^gl-display$' "$@"
+# Tests that need a display start an Xvfb of their own; registered case by
+# case, they share one instead.
+if grep -q '^QUADROVA_TEST_CASES:BOOL=ON' CMakeCache.txt; then
+  ctest --output-on-failure -j "$jobs" -LE '^gl-display$' "$@"
+  if ctest -N -L '^gl-display$' "$@" | grep -q 'Total Tests: [1-9]'; then
+    xvfb-run -a ctest --output-on-failure -j "$jobs" -L '^gl-display$' "$@"
+  fi
+else
+  ctest --output-on-failure -j "$jobs" "$@"
 fi
 if [ -d tests/results ]; then
   # The first element of each file is <testsuites tests=... failures=... disabled=...>.
