@@ -4,6 +4,7 @@
 #   BUILD_TYPE=Release scripts/test.sh       the optimised build (gcc), in build/
 #   COMPILER=g++ BUILD_DIR=build-gcc scripts/test.sh   another compiler for a build
 #   BUILD_ONLY=1 ...                         builds every target and runs no test
+#   JOBS=n, TEST_JOBS=n ...                  compiles and test programs side by side (cores; cores + 2)
 #   SKIP_DEPS=1 ...                          skips installing the missing Debian packages first
 # Tests labelled gl-display need a display for GL: each starts an Xvfb of its own.
 # Warnings fail the build here, so the tree stays warning-free.
@@ -11,6 +12,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 type="${BUILD_TYPE:-Debug}"
 jobs="${JOBS:-$(nproc)}"
+# Many tests spend their time waiting on event loops and child processes, so
+# a few more run side by side than there are cores.
+test_jobs="${TEST_JOBS:-$((jobs + 2))}"
 
 # shellcheck source=build-config.sh
 . "$root/scripts/build-config.sh"
@@ -26,12 +30,12 @@ rm -rf tests/results
 # Tests that need a display start an Xvfb of their own; registered case by
 # case, they share one instead.
 if grep -q '^QUADROVA_TEST_CASES:BOOL=ON' CMakeCache.txt; then
-  ctest --output-on-failure -j "$jobs" -LE '^gl-display$' "$@"
+  ctest --output-on-failure -j "$test_jobs" -LE '^gl-display$' "$@"
   if ctest -N -L '^gl-display$' "$@" | grep -q 'Total Tests: [1-9]'; then
-    xvfb-run -a ctest --output-on-failure -j "$jobs" -L '^gl-display$' "$@"
+    xvfb-run -a ctest --output-on-failure -j "$test_jobs" -L '^gl-display$' "$@"
   fi
 else
-  ctest --output-on-failure -j "$jobs" "$@"
+  ctest --output-on-failure -j "$test_jobs" "$@"
 fi
 if [ -d tests/results ]; then
   # The first element of each file is <testsuites tests=... failures=... disabled=...>.
