@@ -302,7 +302,9 @@ TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
 
         frame->btnPlay->click();
         EXPECT_EQ(owner.state, q6dStateRunning);
-        ASSERT_TRUE(WaitUntil([&] { return frame->reports > shown; }));
+        // Lines kept from before the pause may reach the page before the
+        // worker has woken: it runs again once it has made a report.
+        ASSERT_TRUE(WaitUntil([&] { return frame->reports > shown && heldAlg->reports > heldAt; }));
         EXPECT_FALSE(frame->thread->IsHeld());
 
         owner.Stop();

@@ -277,6 +277,7 @@ TEST_F(OutsideTextTest, ScriptsNamingEachOtherManyTimesOpenABoundedNumberWithOne
         // A hundred documents at most, the scripts among them: the task is
         // opened for fewer loads than that, never for ten thousand.
         const int opened = taskOpens.Take();
+        std::cout << script << " opened the task " << opened << " times, " << perLoad << " a load" << std::endl;
         if (std::string(script) == "l0.pl") {
             EXPECT_GE(opened, perLoad);
             EXPECT_LE(opened, 100 * perLoad);
