@@ -4,8 +4,7 @@
 // and its progress over and over, the progress a quarter of its part and a
 // little more in turns, so the page is shown a new figure; each report
 // passes the calculation worker's gate, so a pause holds it at its next
-// report and a stop unwinds it there. Release lets it end, having packed
-// nothing.
+// report and a stop unwinds it there, the only way it ends.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,9 +23,9 @@ public:
     void SetDefaults() override {}
 
     Ptr<Root> PackTask(const Ptr<KESL::Q6D::PackResult>&, const Ptr<KESL::Q6D::ItemList>&,
-                             const Ptr<KESL::Q6D::IListVehicle>&, const Ptr<Root>&) override
+                       const Ptr<KESL::Q6D::IListVehicle>&, const Ptr<Root>&) override
     {
-        for (int turn = 0; !released; ++turn) {
+        for (int turn = 0;; ++turn) {
             ++reports;
             Message("held", "HeldAlg");
             ++reports;
@@ -34,12 +33,10 @@ public:
             // Only so the worker does not spin; no test counts on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return Ptr<Root>();
     }
 
     // The reports begun so far: each is counted before it is made.
     std::atomic<int> reports{0};
-    std::atomic<bool> released{false};
 };
 
 }  // namespace testsupport
