@@ -20,7 +20,7 @@ figures() {
   fi
   echo "== $program $filter"
   # Only the lines that tell a time; the test's verdict follows them.
-  "$tests/$program" --gtest_filter="$filter" 2>&1 | grep -E ' ms\b|^\[  (PASSED|FAILED) ' || true
+  "$tests/$program" --gtest_filter="$filter" 2>&1 | grep -E '^[^[].* ms\b|^\[  (PASSED|FAILED) ' || true
 }
 
 figures test_app_platform_sheet 'SmallWorkbookBombs.*:WorkbookRead.SharedStringNamedByManyCells*'
