@@ -53,7 +53,7 @@ TEST(HeadlessCalculation, TaskDocumentToSavedResult)
     EXPECT_EQ(job->Check(Ptr<Solution>(), nullptr, nullptr), kCheckOk);
 
     const Ptr<Solution> calc = job->NewSolution("headless");
-    calc->SetDeadline(CurrentTime() + 60);
+    calc->SetDeadline(CurrentTime() + 600);
     calc->Calculate();
     ASSERT_EQ(calc->GetStatus(), Solution::kPacked);
     job->AddSolution(calc);

@@ -1,6 +1,7 @@
 #include "io/iof.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +18,11 @@ struct Doc : IOF {
     std::string FormatName() const override { return "Test"; }
 };
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+// A name of this process's own: test programs run side by side.
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
+}
 
 }  // namespace
 

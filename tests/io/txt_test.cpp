@@ -1,6 +1,7 @@
 #include "io/txt.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -182,7 +183,11 @@ const char* const kExample =
     "3\tcrate_1\t0\t255\t10\t10\t2\n"
     "4\tcrate_2\t0\t65280\t4\t5\t1\n";
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+// A name of this process's own: test programs run side by side.
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
+}
 
 std::string FileText(const std::string& path)
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <libxml/parser.h>
 
@@ -15,7 +16,11 @@ using namespace fixture;
 
 namespace {
 
-std::string TempPath(const std::string& name) { return (std::filesystem::temp_directory_path() / name).string(); }
+// A name of this process's own: test programs run side by side.
+std::string TempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
+}
 
 std::string WriteFile(const std::string& name, const std::string& bytes)
 {

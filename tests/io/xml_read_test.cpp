@@ -619,7 +619,8 @@ TEST(XmlRead, Windows1251AndUtf8DocumentsReadToTheSameBytes)
     EXPECT_EQ(b->fields[0].text, cp);
 
     // A file declared windows-1251 is parsed as such even when the caller says UTF-8.
-    const std::string path = (std::filesystem::temp_directory_path() / "xml_read_cp1251.xml").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("xml_read_cp1251-" + std::to_string(getpid()) + ".xml")).string();
     std::ofstream(path, std::ios::binary) << cpDoc;
     Ptr<Object> c = Make("T", {Str("s", "")});
     {
@@ -686,7 +687,8 @@ private:
 
 TEST(XmlRead, NothingIsFetchedAndNoEntityIsExpanded)
 {
-    const std::string secretPath = (std::filesystem::temp_directory_path() / "xml_read_secret.txt").string();
+    const std::string secretPath =
+        (std::filesystem::temp_directory_path() / ("xml_read_secret-" + std::to_string(getpid()) + ".txt")).string();
     std::ofstream(secretPath) << "secret";
     Listener listener;
     const std::string text =

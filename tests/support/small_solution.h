@@ -22,7 +22,7 @@ inline Ptr<KESL::Q6D::Objective> SmallTaskJob()
 inline Ptr<KESL::Q6D::Solution> NewSmallCalculation(const Ptr<KESL::Q6D::Objective>& job)
 {
     const Ptr<KESL::Q6D::Solution> calc = job->NewSolution("page");
-    calc->SetDeadline(KESL::CurrentTime() + 120);
+    calc->SetDeadline(KESL::CurrentTime() + 600);
     return calc;
 }
 

@@ -100,8 +100,9 @@ inline void RunFor(int ms)
     loop.exec();
 }
 
-// Runs the event loop until the condition holds or a generous bound passed.
-inline bool RunUntil(const std::function<bool()>& done, int boundMs = 20000)
+// Runs the event loop until the condition holds or a bound passed that only
+// a hang reaches.
+inline bool RunUntil(const std::function<bool()>& done, int boundMs = 120000)
 {
     const QDeadlineTimer deadline(boundMs);
     while (!done()) {

@@ -13,8 +13,11 @@
 namespace {
 
 const QByteArray kNewer = "#define Q6D_VERSION 3\n#define Q6D_BUILD 104 \n";
+// The request's time for a server that answers: long enough that no load
+// makes it pass before the answer; the waits end at the answer.
+constexpr std::int32_t kAnswerTimeoutMs = 120000;
 
-void WriteUpdateSettings(const std::optional<QString>& host, std::int32_t timeoutMs = 5000)
+void WriteUpdateSettings(const std::optional<QString>& host, std::int32_t timeoutMs = kAnswerTimeoutMs)
 {
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(kUpdateKey, true));
@@ -25,7 +28,7 @@ void WriteUpdateSettings(const std::optional<QString>& host, std::int32_t timeou
 class UpdateCheckTest : public AlertsTest {
 protected:
     // The alert window starts the check as it is made.
-    std::unique_ptr<TAlertForm> Start(const QString& host, std::int32_t timeoutMs = 5000)
+    std::unique_ptr<TAlertForm> Start(const QString& host, std::int32_t timeoutMs = kAnswerTimeoutMs)
     {
         WriteUpdateSettings(host, timeoutMs);
         return std::make_unique<TAlertForm>(langs, &images);
@@ -118,7 +121,7 @@ TEST_F(UpdateCheckTest, NoNewerBuildShowsNothing)
         one.body = c.body;
         // Only the silent server waits for the timeout; a loaded machine must
         // not time out the others before their reply.
-        auto form = Start(one.Address(), c.mode == VersionServer::Mode::Silent ? 1000 : 10000);
+        auto form = Start(one.Address(), c.mode == VersionServer::Mode::Silent ? 1000 : kAnswerTimeoutMs);
         Settle(*form);
         EXPECT_EQ(one.connections, 1) << c.what;
         EXPECT_TRUE(runner.forms.empty()) << c.what;

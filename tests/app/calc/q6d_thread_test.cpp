@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTest>
@@ -23,6 +22,7 @@
 #include "job/objective.h"
 #include "support/xmllint.h"
 #include "support/event_wait.h"
+#include "support/held_alg.h"
 #include "support/last_reports.h"
 
 namespace {
@@ -142,10 +142,11 @@ Ptr<Objective> SmallJob()
     return job;
 }
 
+// With a deadline that only a hang passes.
 Ptr<Solution> NewCalculation(const Ptr<Objective>& job)
 {
     const Ptr<Solution> calc = job->NewSolution("worker");
-    calc->SetDeadline(CurrentTime() + 120);
+    calc->SetDeadline(CurrentTime() + 600);
     return calc;
 }
 
@@ -385,9 +386,9 @@ TEST_F(Q6DThreadTest, StopEndsTheRunCancelled)
         Recorder rec;
         rec.logName = QStringLiteral("stopped");
         Ptr<Objective> job = SmallJob();
-        // Long enough to be stopped in the middle.
-        ASSERT_TRUE(job->SetSpeed(2));
+        // Never at its end before the stop.
         Ptr<Solution> calc = NewCalculation(job);
+        calc->alg = Ptr<testsupport::HeldAlg>(new testsupport::HeldAlg);
         Solution* sol = calc.get();
         std::unique_ptr<Worker> run = Launch(&rec, calc);
         calc = nullptr;

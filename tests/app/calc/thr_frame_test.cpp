@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
@@ -39,6 +38,7 @@
 #include "support/scripted_modal.h"
 #include "support/event_wait.h"
 #include "support/alert_runner.h"
+#include "support/held_alg.h"
 
 namespace {
 
@@ -154,10 +154,18 @@ protected:
         owner.frame = frame.get();
         return frame;
     }
+    // With a deadline that only a hang passes.
     Ptr<Solution> NewCalculation()
     {
         const Ptr<Solution> calc = job->NewSolution("frame");
-        calc->SetDeadline(CurrentTime() + 120);
+        calc->SetDeadline(CurrentTime() + 600);
+        return calc;
+    }
+    // One that runs until it is stopped, so the test acts while it runs.
+    Ptr<Solution> HeldCalculation()
+    {
+        const Ptr<Solution> calc = NewCalculation();
+        calc->alg = heldAlg;
         return calc;
     }
 
@@ -169,6 +177,7 @@ protected:
     QWidget page;
     FakeOwner owner;
     Ptr<Objective> job;
+    Ptr<testsupport::HeldAlg> heldAlg{new testsupport::HeldAlg};
 };
 
 TEST_F(FrameThrTest, RunsToTheEndAndHandsTheResultToTheOwner)
@@ -199,14 +208,12 @@ TEST_F(FrameThrTest, RunsToTheEndAndHandsTheResultToTheOwner)
 TEST_F(FrameThrTest, PauseHoldsPlayContinuesStopEndsCancelled)
 {
     host.debugLevel = 1;
-    // Long enough to be stopped in the middle.
-    ASSERT_TRUE(job->SetSpeed(2));
     std::unique_ptr<TFrameThr> frame = MakeFrame();
     frame->timerUpdate->SetEnabled(false);
     owner.onLine = [&] {
         if (owner.state == q6dStateRunning && owner.lines.size() % 3 == 0) frame->btnPauseClick(nullptr);
     };
-    const Ptr<Solution> calc = NewCalculation();
+    const Ptr<Solution> calc = HeldCalculation();
     owner.Start(calc.get(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return owner.state == q6dStatePaused; }));
     size_t held = owner.Reports();
@@ -255,22 +262,10 @@ public:
     }
 };
 
-// The bound holds for the optimised program; the sanitizers slow the engine
-// between two reports several times over.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kActMs = 500;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr qint64 kActMs = 500;
-#else
-constexpr qint64 kActMs = 50;
-#endif
-#else
-constexpr qint64 kActMs = 50;
-#endif
-
 // The user's Pause, Play and the page's Stop on a real worker; then a whole
-// run, after which the bars show what the last report said.
+// run, after which the bars show what the last report said. How long a
+// pause and a stop take is calc_thread_bench's figure; here each must act at
+// the worker's next report.
 TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
 {
     // With a debug level every line reaches the page; on the user's default
@@ -282,43 +277,41 @@ TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
         owner.state = q6dStateNew;
         page.resize(451, 304);
         page.show();
-        ASSERT_TRUE(job->SetSpeed(2));
         auto frame = std::make_unique<CountingFrame>(&page, &owner);
         owner.frame = frame.get();
-        owner.Start(NewCalculation().get(), nullptr);
+        heldAlg = Ptr<testsupport::HeldAlg>(new testsupport::HeldAlg);
+        owner.Start(HeldCalculation().get(), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return frame->reports > 0 && frame->progress > 0; }));
 
-        QElapsedTimer clock;
-        clock.start();
         frame->btnPause->click();
+        // The report under way may still pass the gate; the next one holds.
+        const int pausedAt = heldAlg->reports;
         EXPECT_EQ(owner.state, q6dStatePaused);
-        // Held is no event: looked at every millisecond, events processed between.
-        while (!frame->thread->IsHeld() && clock.elapsed() < kHangMs) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        ASSERT_TRUE(frame->thread->IsHeld());
-        const qint64 pausedMs = clock.elapsed();
-        std::cout << "pause held the worker after " << pausedMs << " ms" << std::endl;
-        EXPECT_LE(pausedMs, kActMs);
-        const int held = frame->reports;
+        // Held is no event: looked at as events are processed.
+        ASSERT_TRUE(WaitUntil([&] { return frame->thread->IsHeld(); }));
+        const int heldAt = heldAlg->reports;
+        std::cout << "pause held the worker " << heldAt - pausedAt << " reports later" << std::endl;
+        EXPECT_LE(heldAt, pausedAt + 1);
+        const int shown = frame->reports;
         const size_t lines = owner.lines.size();
         QTest::qWait(400);
-        EXPECT_EQ(frame->reports, held);
+        EXPECT_EQ(frame->reports, shown);
         EXPECT_EQ(owner.lines.size(), lines);
+        EXPECT_EQ(heldAlg->reports, heldAt);
         EXPECT_TRUE(frame->thread->IsHeld());
 
         frame->btnPlay->click();
         EXPECT_EQ(owner.state, q6dStateRunning);
-        ASSERT_TRUE(WaitUntil([&] { return frame->reports > held; }));
+        // Lines kept from before the pause may reach the page before the
+        // worker has woken: it runs again once it has made a report.
+        ASSERT_TRUE(WaitUntil([&] { return frame->reports > shown && heldAlg->reports > heldAt; }));
         EXPECT_FALSE(frame->thread->IsHeld());
 
-        clock.restart();
         owner.Stop();
+        const int stoppedAt = heldAlg->reports;
         ASSERT_TRUE(WaitUntil([&] { return !frame->thread; }));
-        const qint64 stoppedMs = clock.elapsed();
-        std::cout << "stop ended the worker after " << stoppedMs << " ms" << std::endl;
-        EXPECT_LE(stoppedMs, kActMs);
+        std::cout << "stop ended the worker " << heldAlg->reports - stoppedAt << " reports later" << std::endl;
+        EXPECT_LE(heldAlg->reports, stoppedAt + 1);
         EXPECT_EQ(owner.state, q6dStateCancelled);
 
         // A whole run of the quick task.
@@ -351,9 +344,8 @@ TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
 TEST_F(FrameThrTest, DestroyedWhileRunningNothingArrivesAfterwards)
 {
     host.debugLevel = 1;
-    ASSERT_TRUE(job->SetSpeed(2));
     std::unique_ptr<TFrameThr> frame = MakeFrame();
-    owner.Start(NewCalculation().get(), nullptr);
+    owner.Start(HeldCalculation().get(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return owner.lines.size() >= 3; }));
     frame.reset();
     owner.frame = nullptr;
@@ -373,7 +365,7 @@ TEST_F(FrameThrTest, ControlsByStateAndCommand)
     QWidget offPage;
     std::unique_ptr<TFrameThr> frame = MakeFrame(&calcPage);
     frame->timerUpdate->SetEnabled(false);
-    owner.Start(NewCalculation().get(), nullptr);
+    owner.Start(HeldCalculation().get(), nullptr);
     ASSERT_TRUE(frame->thread);
 
     enum Command { Play, Pause, CancelIt, StopIt };
@@ -619,7 +611,6 @@ TEST_F(FrameThrTest, TranslationHooksNameTheContainerAndSetTheCharset)
 TEST_F(FrameThrTest, PictureOfAPausedCalculation)
 {
     host.debugLevel = 1;
-    ASSERT_TRUE(job->SetSpeed(2));
     page.resize(451, 304);
     page.show();
     std::unique_ptr<TFrameThr> frame = MakeFrame();
@@ -628,12 +619,14 @@ TEST_F(FrameThrTest, PictureOfAPausedCalculation)
         if (owner.state == q6dStateRunning && frame->progress >= 10 && frame->depth > 0)
             frame->btnPauseClick(nullptr);
     };
-    owner.Start(NewCalculation().get(), nullptr);
+    // Paused from a line the page was shown: the worker is far ahead by
+    // then, but never at its end.
+    owner.Start(HeldCalculation().get(), nullptr);
     frame->resize(page.size());
     ASSERT_TRUE(WaitUntil([&] { return owner.state == q6dStatePaused || !frame->thread; }));
     ASSERT_EQ(owner.state, q6dStatePaused);
     frame->timerUpdateTimer(nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, kHangMs));
     QCoreApplication::processEvents();
 
     const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/progress-frame.png");

@@ -2,6 +2,7 @@
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 #include "app/platform/tool_bar.h"
+#include "support/event_wait.h"
 
 #include <QEventLoop>
 #include <QMainWindow>
@@ -102,10 +103,9 @@ TEST_F(ActionTest, UpdatesRunBeforeAMenuOpensAndWhenTheLoopIsIdle)
     EXPECT_GE(updated, 1);
     file->Menu()->close();
 
+    // The loop runs until it has been idle once, waiting for events.
     updated = 0;
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return updated >= 1; }, testsupport::kEventBoundMs));
     EXPECT_GE(updated, 1);
 }
 

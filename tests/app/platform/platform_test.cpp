@@ -1,6 +1,7 @@
 #include "app/platform/folders.h"
 #include "app/platform/image_list.h"
 #include "app/platform/timer.h"
+#include "support/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@ TEST(Timer, EnablingStartsAndDisablingStops)
     EXPECT_FALSE(timer.Running());
     timer.SetEnabled(true);
     EXPECT_TRUE(timer.Running());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, testsupport::kEventBoundMs));
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer.Running());
 

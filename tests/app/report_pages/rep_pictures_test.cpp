@@ -434,7 +434,7 @@ TEST_F(RepPicturesTest, ThePrintedExampleReadsAtPrintSizesWithItsColoursAndItsTa
     const Ptr<Objective> job(new Objective);
     ASSERT_EQ(job->Load(QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d", kPartData), kStreamOk);
     const Ptr<Solution> solution = job->NewSolution("example");
-    solution->SetDeadline(KESL::CurrentTime() + 120);
+    solution->SetDeadline(KESL::CurrentTime() + 600);
     solution->Calculate();
     ASSERT_EQ(solution->GetStatus(), Solution::kPacked);
     delete source;

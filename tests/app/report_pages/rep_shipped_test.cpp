@@ -46,7 +46,7 @@ Ptr<Solution> CalculatedExample(const std::string& code)
     const std::string path = QUADROVA_PROGRAM_DIR "/examp/" + code + "/boxes.q6d";
     EXPECT_EQ(job->Load(path.c_str(), kPartData), kStreamOk) << path;
     const Ptr<Solution> solution = job->NewSolution("example");
-    solution->SetDeadline(KESL::CurrentTime() + 120);
+    solution->SetDeadline(KESL::CurrentTime() + 600);
     solution->Calculate();
     EXPECT_EQ(solution->GetStatus(), Solution::kPacked);
     return solution;

@@ -33,7 +33,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -272,13 +271,18 @@ TEST_F(DocumentPlacesTest, AnImportReloadsOnlyItsOwnGrid)
     EXPECT_EQ(Itm().CheckBoxState(icLPress, 1), !press);
 }
 
-// The reader stands in for the real one and answers after 3 s: meanwhile
-// the window goes on, Cancel ends the read and the child is gone.
+// The reader stands in for the real one and answers only once the test
+// lets it: meanwhile the window goes on, Cancel ends the read and the child
+// is gone.
 TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
 {
     const std::string pidFile = dir.File("reader.pid");
+    const std::string answer = dir.File("answer");
+    const std::string waitedOut = dir.File("waited-out");
     const std::string standIn = dir.File("slow-reader");
-    WriteBytes(standIn, "#!/bin/sh\necho $$ > '" + pidFile + "'\nsleep 3\nexec '" + QUADROVA_PROGRAM_DIR +
+    WriteBytes(standIn, "#!/bin/sh\necho $$ > '" + pidFile + "'\nn=0\nwhile [ ! -e '" + answer +
+                            "' ] && [ $n -lt 12000 ]; do sleep 0.05; n=$((n+1)); done\n[ -e '" + answer +
+                            "' ] || : > '" + waitedOut + "'\nexec '" + QUADROVA_PROGRAM_DIR +
                             "/quadrova-xls-read' \"$@\"\n");
     ASSERT_EQ(chmod(standIn.c_str(), 0700), 0);
     form.workbookLimits.xlsReader = standIn;
@@ -288,32 +292,36 @@ TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Cancel is clicked once the window's own timer has run five times
+    // during the read and the reading window shows.
     int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(100);
     bool busyCursor = false;
     bool formShown = false;
-    QTimer::singleShot(1000, [&] {
-        busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        // The reader has begun: it wrote its number.
+        const std::string pid = ReadBytes(pidFile);
+        if (formShown || ticks < 5 || pid.empty() || pid.back() != '\n') return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* busy = dynamic_cast<TBusyForm*>(widget);
             if (!busy || !busy->isVisible()) continue;
             formShown = true;
+            busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
             const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/workbook-reading.png");
             if (busy->grab().save(picture, "PNG")) std::cout << "workbook reading picture: " << picture.toStdString() << std::endl;
             QTest::mouseClick(busy->btnCancel, Qt::LeftButton);
         }
     });
-    const auto start = std::chrono::steady_clock::now();
+    tick.start(100);
     ChooseFile(QUADROVA_GRIDS_TEST_DATA "/items.xls");
     form.actOpenItm->Execute();
-    const auto took = std::chrono::steady_clock::now() - start;
+    tick.stop();
 
     EXPECT_TRUE(formShown);
     EXPECT_TRUE(busyCursor);
     EXPECT_GE(ticks, 5) << "the window's timers ran during the read";
-    EXPECT_LT(took, std::chrono::milliseconds(2900)) << "Cancel did not wait for the reader";
+    EXPECT_FALSE(fs::exists(waitedOut)) << "Cancel did not wait for the reader";
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
     const pid_t child = static_cast<pid_t>(std::stol(ReadBytes(pidFile)));
     errno = 0;
@@ -327,6 +335,7 @@ TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Not cancelled, the same reader's workbook fills the grid.
+    WriteBytes(answer, "");
     ChooseFile(QUADROVA_GRIDS_TEST_DATA "/items.xls");
     form.actOpenItm->Execute();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();

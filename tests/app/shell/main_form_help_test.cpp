@@ -16,6 +16,7 @@
 #include "io/cp1251.h"
 #include "recording_mng.h"
 #include "support/scripted_modal.h"
+#include "support/event_wait.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -383,7 +384,7 @@ TEST_F(HelpTest, LosingTheMouseGrabEndsTheMode)
     EXPECT_TRUE(form.contextHelpMode);
     // The timer ticks on its own.
     EXPECT_TRUE(form.timerContextHelp->Enabled());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.contextHelpMode; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.contextHelpMode; }, testsupport::kEventBoundMs));
     EXPECT_EQ(Messages(), std::vector<std::string>{NoHelp()});
     EXPECT_FALSE(form.actHelpContext->Checked());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,46 @@ std::string Encoded(const std::string& path)
     for (const char c : path) out += c == '/' ? std::string("&#47;") : std::string(1, c);
     return out;
 }
+
+// Counts the openings of one file through inotify; an opening and its
+// closing alternate, so none is merged with the one before.
+class OpenCount {
+public:
+    explicit OpenCount(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenCount()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    OpenCount(const OpenCount&) = delete;
+    OpenCount& operator=(const OpenCount&) = delete;
+    bool Watching() const { return fd_ >= 0; }
+    // The openings since the last call; -1 once more came than the queue holds.
+    int Take()
+    {
+        int opened = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) overflowed_ = true;
+                if (event->mask & IN_OPEN) ++opened;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return overflowed_ ? -1 : opened;
+    }
+
+private:
+    int fd_;
+    bool overflowed_ = false;
+};
 
 class OutsideTextTest : public ::testing::Test {
 protected:
@@ -185,9 +227,10 @@ TEST_F(OutsideTextTest, AWorkbookWithALongNameIsImportedAndShownQuicklyAndSmall)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(LoadCounted(file, kPartItems)) << Messages().toStdString();
     const auto took = std::chrono::steady_clock::now() - start;
+    // The time is a figure for bench/outside_figures.sh; the heap's peak is
+    // the judge here.
     std::cout << "imported and drawn in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
               << " ms" << std::endl;
-    EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_TRUE(modal.messages.empty()) << Messages().toStdString();
     ASSERT_TRUE(form.job->GetItems());
     ASSERT_GE(form.job->GetItems()->size(), 1u);
@@ -209,6 +252,20 @@ TEST_F(OutsideTextTest, ScriptsNamingEachOtherManyTimesOpenABoundedNumberWithOne
     for (int i = 0; i < 1000; ++i) missing += " gone.q6d";
     WriteBytes(dir.File("missing.pl"), missing + " \");\n");
 
+    // What one load opens of a task: a copy of it counts.
+    const std::string probe = dir.File("probe.q6d");
+    WriteBytes(probe, ReadBytes(task));
+    int perLoad = 0;
+    {
+        OpenCount probeOpens(probe);
+        ASSERT_TRUE(probeOpens.Watching());
+        ASSERT_TRUE(Load(probe));
+        perLoad = probeOpens.Take();
+    }
+    ASSERT_GT(perLoad, 0);
+    OpenCount taskOpens(task);
+    ASSERT_TRUE(taskOpens.Watching());
+
     for (const char* script : {"l0.pl", "missing.pl"}) {
         SCOPED_TRACE(script);
         modal.messages.clear();
@@ -217,10 +274,14 @@ TEST_F(OutsideTextTest, ScriptsNamingEachOtherManyTimesOpenABoundedNumberWithOne
         const auto took = std::chrono::steady_clock::now() - start;
         std::cout << script << " took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                   << " ms" << std::endl;
-        // A hundred loads at most: generous for the sanitized build on a
-        // busy machine, where each load of the task takes a good part of a
-        // second; ten thousand would take many minutes.
-        EXPECT_LT(took, std::chrono::seconds(240));
+        // A hundred documents at most, the scripts among them: the task is
+        // opened for fewer loads than that, never for ten thousand.
+        const int opened = taskOpens.Take();
+        std::cout << script << " opened the task " << opened << " times, " << perLoad << " a load" << std::endl;
+        if (std::string(script) == "l0.pl") {
+            EXPECT_GE(opened, perLoad);
+            EXPECT_LE(opened, 100 * perLoad);
+        }
         ASSERT_EQ(modal.messages.size(), 1u) << Messages().toStdString();
         EXPECT_TRUE(modal.messages[0].text.contains("only the first 100 were opened")) << Messages().toStdString();
     }

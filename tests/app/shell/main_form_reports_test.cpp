@@ -673,9 +673,10 @@ TEST_F(ReportPageTest, ASaveDuringAFirstBuildWaitsForItWithTheWindowAnswering)
     ASSERT_FALSE(frame->GetReport());
     const std::string path = dir.Path() + "/during-build.q6d";
     form.fileName = path;
-    // The window keeps answering: a timer of its own fires during the wait.
+    // The window keeps answering: a timer of its own fires during the wait,
+    // which lasts at least until the build's end reaches the window.
     bool answered = false;
-    QTimer::singleShot(10, [&] { answered = true; });
+    QTimer::singleShot(0, [&] { answered = true; });
     ASSERT_TRUE(form.actSave->Execute());
     EXPECT_TRUE(answered);
     EXPECT_TRUE(frame->ShowsReport());

@@ -7,6 +7,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
 #include "app/platform/splitter.h"
+#include "support/event_wait.h"
 #include "recording_mng.h"
 
 #include <QApplication>
@@ -131,7 +132,7 @@ TEST_F(SettingsTest, AWindowClosedMaximisedKeepsItsNormalGeometry)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
         first.SaveSettings();
         first.showMaximized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first.isMaximized(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.isMaximized(); }, testsupport::kEventBoundMs));
         first.SaveSettings();
     }
     TRegistry registry;

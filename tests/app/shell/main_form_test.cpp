@@ -14,6 +14,7 @@
 #include "app/shell/grid_mng_maker.h"
 #include "model/vehicle_kind.h"
 #include "support/scripted_modal.h"
+#include "support/event_wait.h"
 #include "support/vehicle_doubles.h"
 
 #include <QApplication>
@@ -372,7 +373,7 @@ TEST(MainForm, ShownAfterCreationWithTwoPanelsCollapsed)
     EXPECT_GT(form.pnlTaskVeh->height(), 20);
     EXPECT_GT(form.pnlTaskItm->height(), 20);
     EXPECT_FALSE(form.contextHelpMode);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.timerInit->Enabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.timerInit->Enabled(); }, testsupport::kEventBoundMs));
     EXPECT_TRUE(form.gridItm->property(kDragImageProperty).toBool());
     EXPECT_TRUE(form.pnlTaskTop->property(kDragImageProperty).toBool());
     // The grids lie in their open panels.
@@ -522,7 +523,7 @@ TEST(MainForm, ClosingFromATimerEndsTheEventLoop)
         hung = true;
         QApplication::exit(1);
     });
-    guard.start(30000);
+    guard.start(testsupport::kEventBoundMs);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(closedInLoop);
     EXPECT_FALSE(hung);

@@ -20,6 +20,7 @@
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
 #include "support/comma_locale.h"
+#include "support/event_wait.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
@@ -101,7 +102,7 @@ TEST(ProgramStart, AnExceptionLeavingAHandlerIsShownAndTheLoopGoesOn)
     QTimer::singleShot(0, action, [action] { action->Execute(); });
     QTimer::singleShot(0, action, [action] { action->Execute(); });
     QTimer::singleShot(0, action, [&after] { after = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&after] { return after; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&after] { return after; }, testsupport::kEventBoundMs));
     ASSERT_EQ(modal.messages.size(), 2u);
     EXPECT_EQ(modal.messages[0].text, QStringLiteral("broken handler"));
     EXPECT_EQ(modal.messages[1].text, QString());

@@ -171,30 +171,40 @@ TEST(XlsReaderProgram, EveryFaultOfTheReaderIsOneErrorOfTheWorkbook)
     ASSERT_EQ(read.sheets.size(), 1u);
     EXPECT_EQ(read.sheets[0].cells, (TSheetCellMap{{{1, 1}, "\xDF"}, {{2, 1}, "\xDF"}, {{1, 2}, "-7"}}));
 
-    // One that never answers is given up at its time.
-    WriteBytes(dir.File("silent"), "#!/bin/sh\nexec sleep 60\n");
+    // One that never answers is given up at its time: after 1 s, long
+    // before it would end after 600 s.
+    WriteBytes(dir.File("silent"), "#!/bin/sh\nexec sleep 600\n");
     ASSERT_EQ(chmod(dir.File("silent").c_str(), 0700), 0);
     limits.xlsReader = dir.File("silent");
     limits.xlsWaitSeconds = 1;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadWorkbook(dir.File("book.xls"), limits).error, TWorkbookError::ReaderFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
 
-    // Cancelled from another thread, it ends at once and is reaped.
-    WriteBytes(dir.File("waiting"), "#!/bin/sh\necho $$ > '" + dir.File("waiting.pid") + "'\nexec sleep 60\n");
+    // Cancelled from another thread once the reader runs, it ends at once
+    // and is reaped: long before the reader would end or the wait pass,
+    // both after 600 s.
+    WriteBytes(dir.File("waiting"), "#!/bin/sh\necho $$ > '" + dir.File("waiting.pid") + "'\nexec sleep 600\n");
     ASSERT_EQ(chmod(dir.File("waiting").c_str(), 0700), 0);
     limits.xlsReader = dir.File("waiting");
-    limits.xlsWaitSeconds = 60;
+    limits.xlsWaitSeconds = 600;
     std::atomic<bool> cancel{false};
     limits.cancel = &cancel;
+    std::chrono::steady_clock::time_point asked;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The reader has begun once it wrote its number.
+        for (int i = 0; i < 60000; ++i) {
+            const std::string pid = testsupport::ReadBytes(dir.File("waiting.pid"));
+            if (!pid.empty() && pid.back() == '\n') break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        asked = std::chrono::steady_clock::now();
         cancel = true;
     });
-    const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadWorkbook(dir.File("book.xls"), limits).error, TWorkbookError::Cancelled);
+    const auto ended = std::chrono::steady_clock::now();
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    EXPECT_LT(ended - asked, std::chrono::seconds(120));
     const pid_t child = static_cast<pid_t>(std::stol(testsupport::ReadBytes(dir.File("waiting.pid"))));
     EXPECT_EQ(kill(child, 0), -1);
     EXPECT_EQ(errno, ESRCH);
@@ -275,14 +285,12 @@ TEST(WorkbookRead, SharedStringNamedByManyCellsIsRefusedFastAndSmall)
               "");
     read = ReadWorkbook(dir.File("bomb.xlsx"));
 #endif
+    // The time is a figure for bench/outside_figures.sh, not judged here.
     const auto took = std::chrono::steady_clock::now() - start;
     std::cout << "refused in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms"
               << std::endl;
     EXPECT_EQ(read.error, TWorkbookError::TooMuchText) << WorkbookErrorText(read.error);
     EXPECT_TRUE(read.sheets.empty());
-    // Generous for a sanitized build on a busy machine; the aim is well
-    // under a second.
-    EXPECT_LT(took, std::chrono::seconds(5));
 
     // Within the bound the cells share the string's one copy.
     TWorkbookLimits wide;

@@ -17,6 +17,7 @@
 #include "app/solution/sol_frame.h"
 #include "job/objective.h"
 #include "model/item_list.h"
+#include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(FirstResultPicture, TheBoxesExampleRunShowsItsLoadInTheSolutionPage)
         form->langs.LoadLanguages(kShipped);
         form->resize(1280, 800);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testsupport::kEventBoundMs));
 
         form->OpenExample(kBoxes);
         ASSERT_GT(form->job->GetItems()->size(), 0u);
@@ -59,11 +60,15 @@ TEST(FirstResultPicture, TheBoxesExampleRunShowsItsLoadInTheSolutionPage)
         ASSERT_TRUE(sol);
         ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, 300000));
         sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());
-        QTest::qWait(200);
-
-        const QImage picture = form->grab().toImage();
-        const QRect view(sol->pnlOpenGL->mapTo(form, QPoint(0, 0)), sol->pnlOpenGL->size());
-        const QImage load = picture.copy(view);
+        // The view draws once its page is laid out and its panel made:
+        // looked at as events come until it shows the load.
+        QImage picture, load;
+        const auto shows = [&] {
+            picture = form->grab().toImage();
+            load = picture.copy(QRect(sol->pnlOpenGL->mapTo(form, QPoint(0, 0)), sol->pnlOpenGL->size()));
+            return ColouredPixels(load) > load.width() * load.height() / 20;
+        };
+        ProcessEventsUntil(shows, testsupport::kEventBoundMs);
         EXPECT_GT(ColouredPixels(load), load.width() * load.height() / 20);
         const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/first-result.png");
         ASSERT_TRUE(picture.save(path, "PNG"));

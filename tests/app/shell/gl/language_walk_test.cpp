@@ -325,7 +325,7 @@ protected:
         form->langs.OnBuildLanguageMenu();
         form->resize(1400, 900);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testsupport::kEventBoundMs));
         ASSERT_TRUE(scratch.isValid());
         badFile = scratch.filePath(QStringLiteral("bad.q6d")).toStdString();
         QFile bad(QString::fromStdString(badFile));
@@ -374,7 +374,7 @@ protected:
         QMenu* menu = sol->pmenu3dView->Menu();
         const QPoint at = sol->pnlOpenGL->mapToGlobal(sol->pnlOpenGL->rect().center());
         menu->popup(at);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, testsupport::kEventBoundMs));
         shown.AddMenu(QStringLiteral("3-D menu"), menu->actions());
         if (pictures) {
             QImage image = form->grab().toImage();

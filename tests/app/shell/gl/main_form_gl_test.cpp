@@ -12,6 +12,7 @@
 #include "app/solution/sol_frame.h"
 #include "app/view3d/gl_panel.h"
 #include "support/scripted_modal.h"
+#include "support/event_wait.h"
 
 #include <QImage>
 #include <QSettings>
@@ -35,7 +36,7 @@ protected:
         form.timerInit->SetEnabled(false);
         form.resize(1600, 1000);
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kEventBoundMs));
     }
     void TearDown() override
     {
@@ -60,7 +61,7 @@ protected:
         // The page shows one of its two GL panels, whichever is in front.
         const bool made = ProcessEventsUntil(
             [&] { return view ? valid(sol->pnlOpenGL) : valid(sol->pnlOpenGL) || valid(sol->pnlOpenGLMain); },
-            60000);
+            testsupport::kEventBoundMs);
         QTest::qWait(200);
         return made ? sol : nullptr;
     }

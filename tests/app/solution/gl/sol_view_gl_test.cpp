@@ -18,6 +18,7 @@
 #include "app/view3d/gl_panel.h"
 #include "job/objective.h"
 #include "model/item_list.h"
+#include "support/event_wait.h"
 #include "support/pixels.h"
 #include "support/small_solution.h"
 #include "../page_host.h"
@@ -67,7 +68,7 @@ protected:
         frame.resize(700, 450);
         frame.pagerSol->SetActivePageIndex(frame.pageSol3dView->PageIndex());
         frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, testsupport::kEventBoundMs));
     }
     static QImage Frame(TFrameSol& frame) { return Panel(frame)->grabFramebuffer(); }
     static QOpenGLWidget* Panel(TFrameSol& frame) { return dynamic_cast<QOpenGLWidget*>(frame.pnlOpenGL); }
@@ -141,7 +142,7 @@ TEST_F(SolViewGlTest, TheSummaryPanelStillPaintsItsBoxesAndTitlesAfterStepPictur
     // On the page it belongs to, so that the panel has the size it shows at.
     frame.pagerSol->SetActivePageIndex(frame.pageSolResume->PageIndex());
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, testsupport::kEventBoundMs));
     auto* panel = dynamic_cast<QOpenGLWidget*>(frame.pnlOpenGLMain);
     ASSERT_TRUE(panel);
     frame.mainView->GetPainter()->option->show_box_title = 1;
