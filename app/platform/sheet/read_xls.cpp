@@ -213,7 +213,11 @@ void ReadAnswer(Answer& answer, const TWorkbookLimits& limits, TWorkbookCells& r
         if (++records > recordBound) throw Refusal{TWorkbookError::TooManyCells};
         if (tag == xlspipe::kSheet) {
             if (result.sheets.size() >= sheets) throw Refusal{TWorkbookError::ReaderFailed};
-            result.sheets.push_back(TSheetCells{KESL::Utf8ToCp1251(answer.Text()), {}});
+            // A sheet's name is a text of the workbook as a cell's is.
+            std::string name = answer.Text();
+            if (name.size() > limits.textBytes - textBytes) throw Refusal{TWorkbookError::TooMuchText};
+            textBytes += name.size();
+            result.sheets.push_back(TSheetCells{KESL::Utf8ToCp1251(name), {}});
             continue;
         }
         if (tag == xlspipe::kText) {
