@@ -1,14 +1,19 @@
 // What a workbook's texts cost is counted as they grow: inline strings and
-// values split into many pieces, the sheets' names, empty shared strings;
+// values split into many pieces, the sheets' names (a lying .xls reader's
+// too), empty shared strings;
 // the shared-string part is read as strings only; and one .xls file has one
 // answer however the reader's addresses fall.
 #include "app/platform/sheet/workbook_read.h"
+#include "app/platform/sheet/xls_pipe.h"
 
 #include "support/scratch_dir.h"
 #include "sheet_test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -78,6 +83,23 @@ TEST(WorkbookBudgets, TextsAreCountedAsTheyGrowAndNamesAndEmptyStringsCount)
         EXPECT_EQ(read.error, c.error) << WorkbookErrorText(read.error);
     }
     EXPECT_EQ(TWorkbookLimits{}.sharedStrings, TWorkbookLimits{}.cells);
+}
+
+TEST(WorkbookBudgets, AReaderThatAnnouncesALongSheetNameIsRefusedBeforeItSendsIt)
+{
+    testsupport::ScratchDir dir("long-sheet-name");
+    WriteBytes(dir.File("book.xls"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(512, '\0'));
+    const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
+    // A name of 500 MiB announced, three bytes of it sent, and no end.
+    WriteBytes(dir.File("answer"), std::string(1, xlspipe::kSheetCount) + u32(1) + std::string(1, xlspipe::kSheet) +
+                                       u32(500u << 20) + "abc");
+    const std::string program = dir.File("reader");
+    WriteBytes(program, "#!/bin/sh\ncat '" + dir.File("answer") + "'\nexec sleep 60\n");
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    TWorkbookLimits limits;
+    limits.xlsReader = program;
+    const TWorkbookCells read = ReadWorkbook(dir.File("book.xls"), limits);
+    EXPECT_EQ(read.error, TWorkbookError::TooMuchText) << WorkbookErrorText(read.error);
 }
 
 TEST(WorkbookBudgets, OneXlsFileHasOneAnswer)
