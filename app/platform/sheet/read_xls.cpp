@@ -101,13 +101,13 @@ public:
     }
     // A text of the announced length; never longer than is left to read,
     // and held only as far as its bytes came: an announced length costs
-    // nothing before they do. One announced longer than most is refused as
-    // too much text before any of it is read.
+    // nothing before they do. One that fits the answer but is longer than
+    // most is refused as too much text before any of it is read.
     std::string Text(std::uint64_t most)
     {
         const std::uint32_t size = U32();
-        if (size > most) throw Refusal{TWorkbookError::TooMuchText};
         if (size > bound_ - read_ + (buffer_.size() - at_)) throw Refusal{TWorkbookError::ReaderFailed};
+        if (size > most) throw Refusal{TWorkbookError::TooMuchText};
         std::string text;
         std::size_t left = size;
         while (left > 0) {
