@@ -105,7 +105,9 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
             EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
                 << modal.messages[0].text.toStdString();
             EXPECT_TRUE(modal.messages[0].text.contains(QString::number(c.figure)));
-            if (std::string(code) == "ru") EXPECT_NE(format, KeyedAlertText(c.key));
+            if (std::string(code) == "ru") {
+                EXPECT_NE(format, KeyedAlertText(c.key));
+            }
         }
         form.workbookLimits = defaults;
         modal.messages.clear();
