@@ -141,6 +141,13 @@ FileReplacement::FileReplacement(const std::string& target) : target_(ResolveTar
     struct stat old{};
     const bool exists = stat(target_.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return;
+    // A file made read-only is never replaced, though its folder would let
+    // a rename replace it.
+    if (exists && IsReadOnlyFile(target_)) {
+        error_ = EACCES;
+        t_failure = ReplacementFailure{target_, error_};
+        return;
+    }
     RemoveStaleTemporaries(target_);
     // Beside the target, so the rename never crosses file systems.
     const std::string stem = target_ + ".tmp" + std::to_string(getpid()) + "-";
@@ -233,6 +240,14 @@ void FileReplacement::Abandon()
     fd_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+}
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The bits say it for every user, root too; access() for the others.
+    return (st.st_mode & 0222) == 0 || (access(path.c_str(), W_OK) != 0 && errno == EACCES);
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes)

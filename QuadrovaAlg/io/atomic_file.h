@@ -15,7 +15,8 @@ namespace KESL {
 class FileReplacement {
 public:
     // Makes the temporary file beside the target (a link is followed to the
-    // file it names). An existing target's permission bits are kept.
+    // file it names). An existing target's permission bits are kept; a
+    // read-only one (IsReadOnlyFile) is not replaced.
     explicit FileReplacement(const std::string& target);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -59,6 +60,10 @@ struct ReplacementFailure {
     int error = 0;
 };
 ReplacementFailure TakeReplacementFailure();
+
+// A regular file that is not to be written: no write bit at all, or none
+// for this user. A replacement of it fails with EACCES.
+bool IsReadOnlyFile(const std::string& path);
 
 // The whole content of a file in one replacement; false when it failed.
 bool ReplaceFile(const std::string& path, const std::string& bytes);

@@ -1,6 +1,7 @@
 #include "io/txt.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <locale>
 #include <sstream>
@@ -482,13 +483,23 @@ bool TXT::ReadValue(const Ptr<StorageData>& field, const std::string& cell, cons
         break;
     }
     case stReal: {
-        // A cell that holds no number reads as 0, and says so.
+        // A cell that holds no number, or none in range ("1e999"), reads as
+        // 0, and says so, as the XML forms do; a mass is never below 0.
         std::istringstream s(cell);
         s.imbue(std::locale::classic());
         Real value{};
-        if (!(s >> value) && value == 0 && GetLogger())
-            GetLogger()->WarningF("TXT_NotANumber", "Value \"%s\" of the field \"%s\" is no number, read as 0.",
-                                  cell.c_str(), field->Name().c_str());
+        if (!(s >> value) || !std::isfinite(value)) {
+            if (GetLogger())
+                GetLogger()->WarningF("TXT_NotANumber",
+                                      "Value \"%s\" of the field \"%s\" is no number in range, read as 0.",
+                                      cell.c_str(), field->Name().c_str());
+            value = 0;
+        } else if (value < 0 && field->Name() == "mass_value") {
+            if (GetLogger())
+                GetLogger()->WarningF("TXT_NumberOutOfRange", "Value \"%s\" of the field \"%s\" is below 0, read as 0.",
+                                      cell.c_str(), field->Name().c_str());
+            value = 0;
+        }
         field->SetRealValue(value);
         break;
     }

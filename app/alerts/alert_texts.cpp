@@ -34,6 +34,9 @@ std::vector<TKeyedAlertText> Build()
          "The folder of the file cannot be written: the file was not saved, the old file stays as it was. Save As "
          "can choose another folder."},
         {"save_no_folder", "The folder of the file does not exist: the file was not saved."},
+        {"save_read_only",
+         "The file is read-only: it was not saved, the old file stays as it was. Save As can save the task under "
+         "another name."},
         {"save_no_space", "There is not enough space on the disk: the file was not saved, the old file stays as it was."},
         {"save_too_large",
          "The file would be larger than this system allows: it was not saved, the old file stays as it was."},
@@ -48,6 +51,17 @@ std::vector<TKeyedAlertText> Build()
         {"xls_no_keys",
          "No key row was found: the columns are told by a row of their keys in square brackets, beginning with "
          "%s, above the data of a sheet."},
+        {"xls_cells", "The workbook holds more than %d cells, the most that is read from a workbook."},
+        {"xls_damaged", "The workbook is damaged: its container or one of its parts is broken, missing or named twice."},
+        {"xls_export", "The workbook was not written: the program would not read it back."},
+        {"xls_file", "The workbook file is larger than %d MiB, the most that is read."},
+        {"xls_not_workbook", "The file is neither a .xlsx nor a .xls workbook."},
+        {"xls_part", "A part of the workbook is larger than %d MiB unpacked, the most that is read."},
+        {"xls_reader", "The workbook's reader failed on this file: it is damaged or needs more than the reader may take."},
+        {"xls_rows", "The sheets of the workbook have more than %d rows, the most a table takes."},
+        {"xls_sheets", "The workbook has more than %d sheets, the most that is read."},
+        {"xls_strings", "The workbook has more than %d shared strings, the most that is read."},
+        {"xls_text", "The texts of the workbook's cells and sheet names come to more than %d MiB, the most that is read."},
     };
     for (std::size_t i = 0; i < std::size(kFileErrors); ++i) {
         char key[16];

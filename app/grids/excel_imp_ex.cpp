@@ -6,6 +6,7 @@
 
 #include "app/grids/gmng.h"
 #include "app/grids/grid_texts.h"
+#include "app/platform/sheet/cell_text.h"
 #include "app/platform/sheet/workbook.h"
 #include "app/platform/sheet/workbook_read.h"
 #include "core/numtext.h"
@@ -103,7 +104,8 @@ public:
     // Whether a key row was found.
     bool Keyed() const { return !columns_.empty(); }
 
-    void AppendRows(MngDataTab& rows)
+    // False once the rows are more than a table takes.
+    bool AppendRows(MngDataTab& rows)
     {
         int empty = 0;
         for (int row = 1; empty < kEmptyRowsEnd && row <= kSheetMaxRows; ++row) {
@@ -129,8 +131,10 @@ public:
                 continue;
             }
             empty = 0;
+            if (rows.size() >= ExcelImpEx::kMaxRows) return false;
             rows.push_back(std::move(record));
         }
+        return true;
     }
 
 private:
@@ -173,8 +177,9 @@ bool ExcelImpEx::IsXlsFileName(const std::string& fileName) const
 }
 
 StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind,
-                                     std::string* missingKeys) const
+                                     std::string* missingKeys, TWorkbookError* refusal) const
 {
+    if (refusal) *refusal = TWorkbookError::None;
     if (!mng) return KESL::Q6D::kStreamIoError;
     DataRange range;
     if (!mng->GetDataRange(range.firstRow, range.endRow, range.firstCol, range.endCol, range.groupWidth))
@@ -190,12 +195,18 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
             // The workbook goes before the grid takes its rows: its texts
             // are held once at a time.
             const TWorkbookCells book = readWorkbook ? readWorkbook(fileName) : ReadWorkbook(fileName);
-            if (!book.Ok())
+            if (!book.Ok()) {
+                if (refusal) *refusal = book.error;
                 return BeyondLimits(book.error) ? KESL::Q6D::kStreamIoError : KESL::Q6D::kStreamCannotOpen;
+            }
             for (const TSheetCells& sheet : book.sheets) {
                 SheetReader reader(sheet.cells, keys);
-                reader.AppendRows(rows);
+                const bool taken = reader.AppendRows(rows);
                 keyed = keyed || reader.Keyed();
+                if (!taken) {
+                    if (refusal) *refusal = TWorkbookError::TooManyRows;
+                    return KESL::Q6D::kStreamIoError;
+                }
             }
         }
         // A workbook that is none of ours (a sheet of plain titles) would
@@ -216,8 +227,10 @@ StreamResult ExcelImpEx::ImportExcel(const std::string& fileName, GridMng* mng, 
     }
 }
 
-StreamResult ExcelImpEx::ExportExcel(const std::string& fileName, GridMng* mng) const
+StreamResult ExcelImpEx::ExportExcel(const std::string& fileName, GridMng* mng, TWorkbookError* refusal,
+                                     const TWorkbookLimits& limits) const
 {
+    if (refusal) *refusal = TWorkbookError::None;
     if (!mng) return KESL::Q6D::kStreamIoError;
     DataRange range;
     if (!mng->GetDataRange(range.firstRow, range.endRow, range.firstCol, range.endCol, range.groupWidth))
@@ -228,6 +241,14 @@ StreamResult ExcelImpEx::ExportExcel(const std::string& fileName, GridMng* mng) 
 
         TWorkbook book;
         TWorkbookSheet& sheet = book.AddSheet();
+        // What the import will count of it: the cells that hold a text, and
+        // their texts as it reads them.
+        std::size_t cells = 0;
+        // The sheet's name as well, "Sheet1" unless named.
+        std::uint64_t textBytes = sheet.Name().empty() ? 6 : sheet.Name().size();
+        const auto counted = [&](const std::string& text) {
+            if (!text.empty()) ++cells, textBytes += text.size();
+        };
         const auto columns = Columns(*mng, range);
         const int count = static_cast<int>(columns.size());
         const int titleRow = range.groupWidth > 0 ? 2 : 1;
@@ -236,28 +257,49 @@ StreamResult ExcelImpEx::ExportExcel(const std::string& fileName, GridMng* mng) 
             sheet.SetText(titleRow, s, descr.name, kCentred);
             sheet.SetComment(titleRow, s, descr.hint + "\n", false);
             sheet.SetText(titleRow + 1, s, "[" + descr.key + "]", kCentred);
+            counted(descr.name);
+            counted("[" + descr.key + "]");
         }
         if (range.groupWidth > 0) {
-            sheet.Merge(1, 1, 1, range.groupWidth, Caption("basic", "necessary parameters"), kCaption);
-            if (count > range.groupWidth)
-                sheet.Merge(1, range.groupWidth + 1, 1, count, Caption("other", "not necessary parameters"), kCaption);
+            const std::string basic = Caption("basic", "necessary parameters");
+            sheet.Merge(1, 1, 1, range.groupWidth, basic, kCaption);
+            counted(basic);
+            if (count > range.groupWidth) {
+                const std::string other = Caption("other", "not necessary parameters");
+                sheet.Merge(1, range.groupWidth + 1, 1, count, other, kCaption);
+                counted(other);
+            }
         }
 
         int sheetRow = titleRow + 2;
+        std::size_t dataRows = 0;
         for (int row = range.firstRow; row < range.endRow; ++row) {
             if (!mng->IsDataRow(row)) continue;
+            ++dataRows;
             for (int s = 1; s <= count; ++s) {
                 const int col = columns[static_cast<std::size_t>(s - 1)].first;
                 const std::string text = mng->GetCellValue(row, col);
                 double number = 0;
-                if (text.empty())
+                if (text.empty()) {
                     continue;
-                else if (col != kNameColumn && AsNumber(text, number))
+                } else if (col != kNameColumn && AsNumber(text, number)) {
                     sheet.SetNumber(sheetRow, s, number);
-                else
+                    counted(NumberText(number));
+                } else {
                     sheet.SetText(sheetRow, s, text);
+                    counted(text);
+                }
             }
             ++sheetRow;
+        }
+        // A workbook the import would refuse is not written.
+        const TWorkbookError beyond = dataRows > kMaxRows           ? TWorkbookError::TooManyRows
+                                      : cells > limits.cells         ? TWorkbookError::TooManyCells
+                                      : textBytes > limits.textBytes ? TWorkbookError::TooMuchText
+                                                                     : TWorkbookError::None;
+        if (beyond != TWorkbookError::None) {
+            if (refusal) *refusal = beyond;
+            return KESL::Q6D::kStreamIoError;
         }
         if (!book.Save(fileName)) return KESL::Q6D::kStreamCannotOpen;
         return KESL::Q6D::kStreamOk;

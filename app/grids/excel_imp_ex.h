@@ -10,6 +10,7 @@
 // number, except in the name column, which always stays text; everything
 // else (colours, numbers in exponent form) is text. Read: .xlsx and .xls
 // alike, chosen by the file's content.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -40,11 +41,21 @@ public:
     // given, then holds the first keys such a row begins with), 8 for no
     // manager, a workbook past the reader's limits or any other failure.
     // The manager's importRepairs then lists what its cells could not take.
+    // refusal, when given, says why a workbook was refused (None when it
+    // was not): the reader's reason, or TooManyRows past kMaxRows.
     KESL::Q6D::StreamResult ImportExcel(const std::string& fileName, GridMng* mng, KESL::Char kind,
-                                        std::string* missingKeys = nullptr) const;
+                                        std::string* missingKeys = nullptr, TWorkbookError* refusal = nullptr) const;
+
+    // The most data rows a workbook brings into a table, over all its
+    // sheets: a planner's tables stay far below it, and every row costs the
+    // grid and the job a few kilobytes.
+    static constexpr std::size_t kMaxRows = 5000;
 
     // Writes the grid's data rows into a new workbook that replaces the
     // file only once it is whole. 0 on success; 1 as above, 3 when the file
-    // cannot be written, 5 for a grid without data rows, 8 otherwise.
-    KESL::Q6D::StreamResult ExportExcel(const std::string& fileName, GridMng* mng) const;
+    // cannot be written, 5 for a grid without data rows, 8 otherwise. A
+    // workbook that ImportExcel would refuse under the limits (its rows,
+    // cells or texts) is not written: 8, and refusal says which bound.
+    KESL::Q6D::StreamResult ExportExcel(const std::string& fileName, GridMng* mng, TWorkbookError* refusal = nullptr,
+                                        const TWorkbookLimits& limits = {}) const;
 };

@@ -1,8 +1,8 @@
 #include "app/platform/application.h"
 
-#include "app/platform/html_resources.h"
 #include "app/platform/modal.h"
 #include "app/platform/registry.h"
+#include "app/platform/tool_tips.h"
 #include "io/cp1251.h"
 
 #include <QCoreApplication>

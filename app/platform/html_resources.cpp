@@ -3,14 +3,9 @@
 #include "app/platform/folders.h"
 #include "app/platform/image_list.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QHelpEvent>
-#include <QToolTip>
-#include <QWidget>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QStringList>
 
 namespace {
@@ -69,63 +64,4 @@ QVariant ProgramResource(int type, const QUrl& name, const TImageList* images)
         if (!picture.isNull()) return picture;
     }
     return NoPicture();
-}
-
-namespace {
-
-// A document that answers nothing and counts what it was asked.
-class AskingDocument : public QTextDocument {
-public:
-    int asked = 0;
-
-protected:
-    QVariant loadResource(int type, const QUrl&) override
-    {
-        ++asked;
-        if (type == QTextDocument::ImageResource) return NoPicture();
-        return QByteArray();
-    }
-};
-
-class ToolTipGuard : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        const QString text = widget->toolTip();
-        // Without a tip of its own the widget passes the event on (an item
-        // view shows its items' tips).
-        if (text.isEmpty()) return false;
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), SafeToolTip(text), widget, QRect(),
-                           widget->toolTipDuration());
-        return true;
-    }
-};
-
-}  // namespace
-
-QString SafeToolTip(const QString& text)
-{
-    if (!Qt::mightBeRichText(text)) return text;
-    AskingDocument document;
-    document.setHtml(text);
-    // Drawn, so that every picture and background is asked for, sized or not.
-    QImage canvas(1, 1, QImage::Format_ARGB32);
-    QPainter painter(&canvas);
-    document.drawContents(&painter);
-    painter.end();
-    if (document.asked == 0) return text;
-    return Qt::convertFromPlainText(document.toPlainText(), Qt::WhiteSpaceNormal);
-}
-
-void GuardToolTips()
-{
-    static ToolTipGuard* guard = nullptr;
-    if (guard || !qApp) return;
-    guard = new ToolTipGuard(qApp);
-    qApp->installEventFilter(guard);
 }

@@ -17,13 +17,3 @@ class TImageList;
 // (an empty answer would make Qt read the name as a path); an empty answer
 // for anything else.
 QVariant ProgramResource(int type, const QUrl& name, const TImageList* images);
-
-// A tool tip's text as Qt's tool tip may show it: Qt's own rich text
-// label loads what its text names, so rich text that names any resource
-// (a picture, a background, a style sheet) is shown as its plain text;
-// other rich text and plain text stay as they are.
-QString SafeToolTip(const QString& text);
-
-// Every tool tip of the application passes through SafeToolTip; a filter
-// of the application's own that sees a tool tip first may show it itself.
-void GuardToolTips();

@@ -2,6 +2,7 @@
 
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
+#include "app/platform/tool_tips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,13 +13,15 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 constexpr int kTextPadding = 2;
+// The most of a node's text that is laid out: far more than a row shows, and
+// little enough that a node named with megabytes costs no more than another.
+constexpr int kShownChars = 4096;
 // The square a switch is drawn in, before the text.
 constexpr int kSwitchSize = 16;
 
@@ -200,7 +203,7 @@ TImageDocument& THtmlTreeView::Document(const QString& html, const QFont& font) 
 {
     document_->setDefaultFont(font);
     document_->setDocumentMargin(0);
-    document_->setHtml(html);
+    document_->setHtml(html.size() > kShownChars ? html.left(kShownChars) : html);
     return *document_;
 }
 
@@ -243,7 +246,8 @@ bool THtmlTreeView::viewportEvent(QEvent* event)
         const auto* node = dynamic_cast<const THtmlTreeNode*>(itemAt(help->pos()));
         if (node && node->toolTip(0).isEmpty()) {
             if (const QString tip = CutTextTip(node); !tip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(node));
+                // A plain text: names the tree had escaped stay text.
+                ShowToolTip(help->globalPos(), tip, viewport(), TTipFormat::Plain, visualItemRect(node));
                 return true;
             }
         }

@@ -171,13 +171,16 @@ QString THtmlView::LocalFile(const QUrl& name) const
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty() || !canonical.startsWith(localFolder_)) return {};
+    // Regular files only: a fifo or a device below the folder would block
+    // or never end.
+    if (!QFileInfo(canonical).isFile()) return {};
     return canonical;
 }
 
 bool THtmlView::FollowLink(const QUrl& link)
 {
     const QString file = LocalFile(link);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+    if (file.isEmpty()) return false;
     QFile page(file);
     if (!page.open(QIODevice::ReadOnly)) return false;
     LoadFromString(page.readAll().toStdString());

@@ -1,6 +1,7 @@
 #include "app/platform/links.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace {
 TUrlOpener& Opener()
@@ -18,7 +19,13 @@ bool IsOpenableLink(const QUrl& url)
         || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
         return !url.host().isEmpty();
     }
-    if (scheme.compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) return !url.path().isEmpty();
+    if (scheme.compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        // An address that hides a query, a fragment or another field in its
+        // encoding ("%3F", "%23", "%26", encoded again as "%253F") would
+        // bring them back once a mail program decodes it.
+        const QString address = url.path(QUrl::FullyDecoded);
+        return !address.isEmpty() && !address.contains(QRegularExpression(QStringLiteral("[?#&%]")));
+    }
     return false;
 }
 

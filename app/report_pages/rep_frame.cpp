@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/calc/calc_host.h"
 #include "app/calc/thr_frame.h"
@@ -202,6 +203,18 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
 
 TFrameRep::~TFrameRep()
 {
+    // The children outlive this body: a focus or current-node change as the
+    // tree and the editor go must reach no handler of the frame.
+    treeReport->OnChange = nullptr;
+    treeReport->OnCheckBoxClick = nullptr;
+    treeReport->OnRadioClick = nullptr;
+    for (QObject* child : std::initializer_list<QObject*>{treeReport, memoTemplate, memoTemplate->viewport(),
+                                                          comboTemplate, listKeywords, pnlComboTemplate, timerRebuild,
+                                                          toolRTemplTree, toolRTemplEdit}) {
+        if (!child) continue;
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
     report.reset();
     pictures.clear();
     view.reset();

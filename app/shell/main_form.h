@@ -272,6 +272,11 @@ public:
     // What a workbook without a key row is told: the keys such a row
     // begins with.
     std::string NoKeyRowText(const std::string& keys);
+    // Why a workbook was refused, the bound it passed named with its
+    // figure; empty for None and a cancelled read.
+    std::string WorkbookRefusalText(TWorkbookError refusal);
+    // Why a workbook was not exported: the import would refuse it.
+    std::string ExportRefusalText(TWorkbookError refusal);
     // True, after its error box, when a task grid holds an incorrect row.
     bool CheckTables();
     // The job's check before a calculation as alerts "run_" + code; true

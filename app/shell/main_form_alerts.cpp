@@ -10,7 +10,9 @@
 #include "core/format.h"
 #include "io/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +38,7 @@ std::string FilledText(LangMulti& langs, const std::string& key, const std::stri
 
 // Why a file could not be written, from the errno of the step that failed;
 // the old file always stays as it was.
-std::string WriteFailureText(LangMulti& langs, int error)
+std::string WriteFailureText(LangMulti& langs, int error, const std::string& target)
 {
     const auto text = [&](const char* key) { return FilledText(langs, key, KeyedAlertText(key)); };
     switch (error) {
@@ -44,6 +46,8 @@ std::string WriteFailureText(LangMulti& langs, int error)
     case EDQUOT: return text("save_no_space");
     case EACCES:
     case EPERM:
+        if (KESL::IsReadOnlyFile(target)) return text("save_read_only");
+        return text("save_folder");
     case EROFS: return text("save_folder");
     case ENOENT:
     case ENOTDIR:
@@ -121,7 +125,7 @@ bool TMainForm::ShowFileError(const KESL::Char& code, const std::string& file, c
     if (code == KESL::Q6D::kStreamCannotOpen && file.empty() && detail.empty()) {
         const KESL::ReplacementFailure failure = KESL::TakeReplacementFailure();
         if (failure.error) {
-            TellFileMessage(failure.target + "\n" + WriteFailureText(langs, failure.error));
+            TellFileMessage(failure.target + "\n" + WriteFailureText(langs, failure.error, failure.target));
             return true;
         }
     }
@@ -145,6 +149,62 @@ std::string TMainForm::NoKeyRowText(const std::string& keys)
     const char* builtin = KeyedAlertText("xls_no_keys").c_str();
     const std::string format = FilledText(langs, "xls_no_keys", builtin);
     return KESL::FormatC(1024, FittingFormat(format, builtin), keys.c_str());
+}
+
+std::string TMainForm::WorkbookRefusalText(TWorkbookError refusal)
+{
+    constexpr int kMiB = 1 << 20;
+    const auto figure = [](std::uint64_t value) { return static_cast<int>(std::min<std::uint64_t>(value, INT32_MAX)); };
+    const char* key = nullptr;
+    int bound = 0;
+    switch (refusal) {
+    case TWorkbookError::None:
+    case TWorkbookError::Cancelled:
+    case TWorkbookError::Unreadable: return {};
+    case TWorkbookError::NotWorkbook: key = "xls_not_workbook"; break;
+    case TWorkbookError::DamagedArchive:
+    case TWorkbookError::MissingPart:
+    case TWorkbookError::DamagedPart: key = "xls_damaged"; break;
+    case TWorkbookError::ReaderFailed: key = "xls_reader"; break;
+    case TWorkbookError::PartTooLarge:
+        key = "xls_part";
+        bound = figure(workbookLimits.partBytes / kMiB);
+        break;
+    case TWorkbookError::FileTooLarge:
+        key = "xls_file";
+        bound = figure(workbookLimits.xlsBytes / kMiB);
+        break;
+    case TWorkbookError::TooManySheets:
+        key = "xls_sheets";
+        bound = figure(workbookLimits.sheets);
+        break;
+    case TWorkbookError::TooManySharedStrings:
+        key = "xls_strings";
+        bound = figure(workbookLimits.sharedStrings);
+        break;
+    case TWorkbookError::TooManyCells:
+        key = "xls_cells";
+        bound = figure(workbookLimits.cells);
+        break;
+    case TWorkbookError::TooMuchText:
+        key = "xls_text";
+        bound = figure(workbookLimits.textBytes / kMiB);
+        break;
+    case TWorkbookError::TooManyRows:
+        key = "xls_rows";
+        bound = figure(ExcelImpEx::kMaxRows);
+        break;
+    }
+    if (!key) return {};
+    const char* builtin = KeyedAlertText(key).c_str();
+    const std::string format = FilledText(langs, key, builtin);
+    // Texts without a figure pass it by.
+    return KESL::FormatC(1024, FittingFormat(format, builtin), bound);
+}
+
+std::string TMainForm::ExportRefusalText(TWorkbookError refusal)
+{
+    return FilledText(langs, "xls_export", KeyedAlertText("xls_export")) + "\n" + WorkbookRefusalText(refusal);
 }
 
 bool TMainForm::CheckTables()

@@ -262,6 +262,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     const bool workbook = excel.IsXlsFileName(file);
     std::string missingKeys;
     std::vector<std::string> repairs;
+    TWorkbookError refusal = TWorkbookError::None;
     if (workbook) {
         GridMng* manager = partKind == KESL::Q6D::kPartItems      ? ManagerOf(gridItm)
                            : partKind == KESL::Q6D::kPartVehicles ? ManagerOf(gridVeh)
@@ -280,7 +281,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
                 if (cancelled) cells = TWorkbookCells{TWorkbookError::Cancelled, {}};
                 return cells;
             };
-            code = excel.ImportExcel(file, manager, partKind, &missingKeys);
+            code = excel.ImportExcel(file, manager, partKind, &missingKeys, &refusal);
             excel.readWorkbook = nullptr;
             if (cancelled) return false;
             repairs = manager->importRepairs;
@@ -295,7 +296,8 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
         job->SetLogger(own);
         repairs.swap(log->repairs);
     }
-    if (ShowFileError(code, file, missingKeys.empty() ? std::string() : NoKeyRowText(missingKeys))) return false;
+    const std::string detail = !missingKeys.empty() ? NoKeyRowText(missingKeys) : WorkbookRefusalText(refusal);
+    if (ShowFileError(code, file, detail)) return false;
 
     // A part file opened as a document is taken in as an import of that
     // part: the task keeps its name, so Save never writes a whole task over

@@ -129,16 +129,21 @@ void TMainForm::actSaveExecute(QObject* sender)
     const TFrameSol* frame = FindFrameSol(nullptr);
     const Ptr<KESL::Q6D::Solution> solution = frame ? frame->GetSolution() : Ptr<KESL::Q6D::Solution>();
     KESL::Q6D::StreamResult code = KESL::Q6D::kStreamUnsupported;
+    TWorkbookError refusal = TWorkbookError::None;
     if (excel.IsXlsFileName(name)) {
         if (kind == KESL::Q6D::kPartItems) {
-            code = excel.ExportExcel(name, ManagerOf(gridItm));
+            code = excel.ExportExcel(name, ManagerOf(gridItm), &refusal, workbookLimits);
         } else if (kind == KESL::Q6D::kPartVehicles) {
-            code = excel.ExportExcel(name, ManagerOf(gridVeh));
+            code = excel.ExportExcel(name, ManagerOf(gridVeh), &refusal, workbookLimits);
         }
     } else if (sender == actSaveRes2) {
         code = job->Save(name.c_str(), KESL::Q6D::kPartPlan, solution, 2);
     } else {
         code = job->Save(name.c_str(), kind, solution, 1);
+    }
+    if (refusal != TWorkbookError::None) {
+        ShowFileError(code, name, ExportRefusalText(refusal));
+        return;
     }
     if (ShowFileError(code)) return;
 

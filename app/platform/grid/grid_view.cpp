@@ -337,8 +337,21 @@ QString TGridView::ToolTipAt(const QPoint& point)
     std::string hint;
     Guarded([&] { hint = driver_.HoverCell(col, shown); });
     const QString shownHint = ScreenText(hint);
-    // A cut text is read whole in the hint, above the cell's own hint.
-    const QString whole = IsCut(col, row) ? WholeText(col, row) : QString();
+    // A cut text is read whole in the hint, above the cell's own hint; as
+    // much of it as a hint shows, so a cell of megabytes is never laid out.
+    QString whole;
+    if (IsCut(col, row)) {
+        const std::string text = grid_.Text(col, row);
+        whole = ScreenText(ShownPart(text));
+        if (grid_.IsHtml(col, row)) {
+            document_->setHtml(whole);
+            whole = document_->toPlainText();
+            // Pictures leave a mark of their own in the plain text.
+            whole.remove(QChar::ObjectReplacementCharacter);
+            whole = whole.trimmed();
+        }
+        if (text.size() > kShownChars) whole += QChar(0x2026);
+    }
     if (whole.isEmpty() || whole == shownHint) return shownHint;
     return shownHint.isEmpty() ? whole : whole + QLatin1Char('\n') + shownHint;
 }

@@ -101,11 +101,13 @@ public:
     }
     // A text of the announced length; never longer than is left to read,
     // and held only as far as its bytes came: an announced length costs
-    // nothing before they do.
-    std::string Text()
+    // nothing before they do. One that fits the answer but is longer than
+    // most is refused as too much text before any of it is read.
+    std::string Text(std::uint64_t most)
     {
         const std::uint32_t size = U32();
         if (size > bound_ - read_ + (buffer_.size() - at_)) throw Refusal{TWorkbookError::ReaderFailed};
+        if (size > most) throw Refusal{TWorkbookError::TooMuchText};
         std::string text;
         std::size_t left = size;
         while (left > 0) {
@@ -213,14 +215,16 @@ void ReadAnswer(Answer& answer, const TWorkbookLimits& limits, TWorkbookCells& r
         if (++records > recordBound) throw Refusal{TWorkbookError::TooManyCells};
         if (tag == xlspipe::kSheet) {
             if (result.sheets.size() >= sheets) throw Refusal{TWorkbookError::ReaderFailed};
-            result.sheets.push_back(TSheetCells{KESL::Utf8ToCp1251(answer.Text()), {}});
+            // A sheet's name is a text of the workbook as a cell's is.
+            std::string name = answer.Text(limits.textBytes - textBytes);
+            textBytes += name.size();
+            result.sheets.push_back(TSheetCells{KESL::Utf8ToCp1251(name), {}});
             continue;
         }
         if (tag == xlspipe::kText) {
             // Every text is sent for a cell that names it, so the texts
             // together are bound as the cells' are.
-            std::string text = answer.Text();
-            if (text.size() > limits.textBytes - definedBytes) throw Refusal{TWorkbookError::TooMuchText};
+            std::string text = answer.Text(limits.textBytes - definedBytes);
             definedBytes += text.size();
             texts.push_back(std::make_shared<const std::string>(KESL::Utf8ToCp1251(text)));
             continue;

@@ -322,10 +322,12 @@ SharedStrings ReadSharedStrings(Archive& archive, const std::string& part)
     bool inItem = false;
     // Kept whether a cell names them or not.
     std::uint64_t bytes = 0;
+    // Empty items, however many, share one text.
+    const auto empty = std::make_shared<const std::string>();
     const auto keep = [&](const std::string& text) {
         if (text.size() > archive.Limits().textBytes - bytes) throw Refusal{TWorkbookError::TooMuchText};
         bytes += text.size();
-        strings.push_back(std::make_shared<const std::string>(KESL::Utf8ToCp1251(text)));
+        strings.push_back(text.empty() ? empty : std::make_shared<const std::string>(KESL::Utf8ToCp1251(text)));
     };
     archive.Parse(part, [&](PartReader& r) {
         if (r.IsElement() && r.Name() == "si") {
@@ -388,6 +390,9 @@ public:
             } else if (r.IsEnd() && r.Name() == "v") {
                 inValue_ = false;
             } else if (inValue_ && r.IsText()) {
+                // Refused as it grows, as an inline string is.
+                if (r.Value().size() > Budget() - std::min(Budget(), value_.size()))
+                    throw Refusal{TWorkbookError::TooMuchText};
                 value_ += r.Value();
             }
             return;
@@ -415,11 +420,15 @@ public:
     }
 
 private:
+    // What a cell's text may still take.
+    std::uint64_t Budget() const { return limits_.textBytes - std::min(limits_.textBytes, taken_.textBytes); }
+
     void StartCell(PartReader& r)
     {
         inCell_ = true;
         inValue_ = inInline_ = false;
         value_.clear();
+        inline_.SetBudget(Budget());
         inline_.Start();
         type_ = r.Attribute("t").value_or("n");
         cellRow_ = row_;
@@ -521,14 +530,23 @@ TWorkbookCells ReadArchive(Archive& archive)
 
     const auto rels = ReadRelationships(archive, workbookPart);
     SharedStrings strings;
-    for (const auto& [id, rel] : rels)
-        if (TypeIs(rel.type, "sharedStrings")) strings = ReadSharedStrings(archive, rel.part);
+    // Each sheet has a part of its own; one that many sheets name would be
+    // parsed again for each of them, and the shared strings are read as
+    // strings only.
+    std::set<std::string> parsed;
+    for (const auto& [id, rel] : rels) {
+        if (!TypeIs(rel.type, "sharedStrings")) continue;
+        strings = ReadSharedStrings(archive, rel.part);
+        parsed.insert(rel.part);
+    }
 
     TWorkbookCells result;
     Taken taken;
-    // Each sheet has a part of its own; one that many sheets name would be
-    // parsed again for each of them.
-    std::set<std::string> parsed;
+    // The sheets' names are texts of the workbook too.
+    for (const SheetEntry& entry : entries) {
+        if (entry.name.size() > archive.Limits().textBytes - taken.textBytes) throw Refusal{TWorkbookError::TooMuchText};
+        taken.textBytes += entry.name.size();
+    }
     for (const SheetEntry& entry : entries) {
         const auto rel = rels.find(entry.id);
         if (rel == rels.end()) throw Refusal{TWorkbookError::MissingPart};

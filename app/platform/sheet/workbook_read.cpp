@@ -40,6 +40,7 @@ const char* WorkbookErrorText(TWorkbookError error)
     case TWorkbookError::TooMuchText: return "the texts of the workbook's cells are too long together";
     case TWorkbookError::ReaderFailed: return "the workbook cannot be read";
     case TWorkbookError::Cancelled: return "the reading was cancelled";
+    case TWorkbookError::TooManyRows: return "a sheet of the workbook has too many rows";
     }
     return "unknown error";
 }

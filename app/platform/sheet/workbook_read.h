@@ -43,7 +43,9 @@ struct TWorkbookLimits {
     // that names it; and the shared strings themselves.
     std::uint64_t textBytes = std::uint64_t{8} << 20;
     std::size_t sheets = 256;
-    std::size_t sharedStrings = 1000000;
+    // No more shared strings than cells kept: a string no cell names is of
+    // no use.
+    std::size_t sharedStrings = 250000;
     // Cells kept over all sheets, and the cells one sheet of a .xls may
     // declare; a planner's tables stay far below it.
     std::size_t cells = 250000;
@@ -81,6 +83,8 @@ enum class TWorkbookError {
     ReaderFailed,
     // The read was cancelled (TWorkbookLimits::cancel) before it ended.
     Cancelled,
+    // Not the reader's: a sheet has more data rows than a table takes in.
+    TooManyRows,
 };
 
 // The reason in words, for the log.

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -353,6 +354,38 @@ TEST_F(ExcelTest, SpreadsheetProgramReadsTheSameCells)
         ASSERT_EQ(theirs.sheets.size(), 1u);
         EXPECT_EQ(theirs.sheets[0].cells, ours.sheets[0].cells);
     }
+}
+
+TEST_F(ExcelTest, AnExportItsImportWouldRefuseIsNotWrittenAndOneWithinComesBack)
+{
+    testsupport::ScratchDir dir("excel-bounds");
+    MngDataTab rows = ItemRows();
+    for (MngDataRow& row : rows) row[icName] = std::string(4000, 'n');
+    RecordingItems& source = Items(rows);
+    // Five names of 4,000 characters and the rest of the cells.
+    TWorkbookLimits limits;
+    limits.textBytes = 15000;
+    const std::string path = dir.File("items.xlsx");
+    TWorkbookError refusal = TWorkbookError::None;
+    EXPECT_EQ(excel.ExportExcel(path, &source, &refusal, limits), KESL::Q6D::kStreamIoError);
+    EXPECT_EQ(refusal, TWorkbookError::TooMuchText);
+    limits.textBytes = 5 * 4000 + 2000;
+    limits.cells = 12;
+    EXPECT_EQ(excel.ExportExcel(path, &source, &refusal, limits), KESL::Q6D::kStreamIoError);
+    EXPECT_EQ(refusal, TWorkbookError::TooManyCells);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Within: the import under the same limits takes it back.
+    limits.cells = TWorkbookLimits{}.cells;
+    const Cells cells = TableOf(source);
+    ASSERT_EQ(excel.ExportExcel(path, &source, &refusal, limits), KESL::Q6D::kStreamOk);
+    EXPECT_EQ(refusal, TWorkbookError::None);
+    excel.readWorkbook = [&](const std::string& file) { return ReadWorkbook(file, limits); };
+    RecordingItems& target = Items();
+    EXPECT_EQ(excel.ImportExcel(path, &target, 4, nullptr, &refusal), KESL::Q6D::StreamReadKind(4))
+        << WorkbookErrorText(refusal);
+    excel.readWorkbook = nullptr;
+    ExpectSameCells(TableOf(target), cells);
 }
 
 TEST_F(ExcelTest, ItemsComeBackRowForRowThroughEveryFileForm)

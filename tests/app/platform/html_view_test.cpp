@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/pdf_tools.h"
+#include "support/planted_fifo.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -122,6 +123,22 @@ TEST(HtmlViewImages, NothingIsLoadedOfItsOwn)
     view.SetLocalFolder(QString::fromStdString(dir.Path()));
     view.LoadFromString(page.toStdString());
     EXPECT_GT(PixelsOf(view, Qt::green), 1000);
+}
+
+TEST(HtmlViewImages, AFifoBelowTheFolderIsNeitherAPictureNorAPage)
+{
+    testsupport::ScratchDir dir("html-view-fifo");
+    testsupport::PlantedFifo fifo(dir.File("zero"));
+    ASSERT_TRUE(fifo.Planted());
+    const QString path = QString::fromStdString(fifo.Path());
+    THtmlView view(nullptr, QStringLiteral("htmlTest"), nullptr);
+    view.SetLocalFolder(QString::fromStdString(dir.Path()));
+    for (const QString& source : {path, QUrl::fromLocalFile(path).toString()}) {
+        view.LoadFromString(QStringLiteral("<img src='%1' width='8' height='8'>x").arg(source).toStdString());
+        PixelsOf(view, Qt::green);
+        EXPECT_FALSE(view.FollowLink(QUrl(source)));
+    }
+    EXPECT_EQ(fifo.Opened(), 0);
 }
 
 TEST(HtmlViewPrinting, ThePrinterGetsThePagesCountedAndARangeOfThem)

@@ -52,7 +52,10 @@ TEST_F(LinksTest, AMailLinkGoesOutWithItsAddressOnly)
 TEST_F(LinksTest, AnythingElseIsOpenedByNothing)
 {
     for (const char* target : {"file:///etc/passwd", "javascript:x", "httpx://a", "help:about_us.htm", "",
-                               "http://", "mailto:", "/usr/bin/xterm", "q6d:/tmp/a.q6d"}) {
+                               "http://", "mailto:", "/usr/bin/xterm", "q6d:/tmp/a.q6d",
+                               // A query, a fragment or a second field hidden in the address's encoding.
+                               "mailto:a@b.c%3Fattach=/etc/passwd", "mailto:a@b.c%23x", "mailto:a@b.c%26attach=/x",
+                               "mailto:a@b.c%253Fattach=/etc/passwd"}) {
         EXPECT_FALSE(OpenLink(target)) << target;
     }
     EXPECT_TRUE(opened.empty());

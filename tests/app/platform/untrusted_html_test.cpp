@@ -13,6 +13,7 @@
 #include "app/platform/html_view.h"
 #include "app/platform/image_list.h"
 #include "app/platform/modal.h"
+#include "app/platform/tool_tips.h"
 #include "support/planted_fifo.h"
 #include "support/scratch_dir.h"
 

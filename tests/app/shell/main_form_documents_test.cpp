@@ -199,8 +199,8 @@ TEST_F(DocumentsTest, LoadingByNameChoosesTheReaderAndReportsFailures)
     const std::vector<Case> cases = {
         {dir.File("gone.q6d"), 0, false, "Can't open file.", "", ""},
         {sheet, 0, false, "Unsupported format of file.", "", ""},
-        // Handed to the spreadsheet reader, which cannot read it.
-        {sheet, 4, false, "Can't open file.", "", ""},
+        // Handed to the spreadsheet reader, which cannot read it, and says why.
+        {sheet, 4, false, "Can't open file.\nThe file is neither a .xlsx nor a .xls workbook.", "", ""},
         {task, 2, true, "", "", ""},
         {task, 0, true, "", task, ""},
         // Tried as a script: its glued data file fails on its own.

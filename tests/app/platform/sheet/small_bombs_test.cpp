@@ -129,7 +129,7 @@ TEST(SmallWorkbookBombs, EachIsReadOrRefusedQuicklyAndSmall)
         {"two-names.xlsx", TWorkbookError::TooMuchText, 0},
         {"one-part.xlsx", TWorkbookError::DamagedArchive, 0},
         {"many-cells.xlsx", TWorkbookError::TooManyCells, 0},
-        {"declared.xls", TWorkbookError::DamagedArchive, 0},
+        {"declared.xls", TWorkbookError::TooManyCells, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,0 +1,126 @@
+// A refused workbook says why in the language shown: the bound it passed,
+// named with its figure, a damaged file, or a sheet that declares too many
+// cells; in English and in Russian.
+#include "app/shell/main_form.h"
+
+#include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
+#include "app/platform/grid/grid_view.h"
+#include "app/platform/registry.h"
+#include "app/platform/sheet/sheet_test_files.h"
+#include "app/platform/timer.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_modal.h"
+#include "support/small_solution.h"
+
+#include <QSettings>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace KESL::Q6D;
+
+const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
+const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+
+// A sheet of the items' key row and rows of a name and a quantity each.
+std::string ItemRows(int rows, const std::string& name = "box")
+{
+    std::string xml = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>[Name]</t></is></c>"
+                      "<c r=\"B1\" t=\"inlineStr\"><is><t>[Quantity]</t></is></c></row>";
+    for (int row = 2; row <= rows + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + name + "</t></is></c><c r=\"B" + r +
+               "\"><v>1</v></c></row>";
+    }
+    return sheettest::SheetXml(xml);
+}
+
+TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
+{
+    ClearSettings();
+    ScriptedModal modal;
+    TMainForm form;
+    form.timerInit->SetEnabled(false);
+    testsupport::ScratchDir dir("workbook-refusals");
+    const std::string task = dir.File("task.q6d");
+    ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    PartKind data = kPartData;
+    ASSERT_TRUE(form.LoadFile(task.c_str(), &data));
+    form.langs.baseFolder = kShipped;
+    form.langs.LoadLanguages(kShipped);
+    form.langs.OnBuildLanguageMenu();
+
+    std::string strings = "<sst xmlns=\"" + kMain + "\">";
+    for (int i = 0; i < 3; ++i) strings += "<si><t>s" + std::to_string(i) + "</t></si>";
+    strings += "</sst>";
+    struct Case {
+        const char* key;
+        sheettest::Entries book;
+        std::function<void(TWorkbookLimits&)> limit;
+        int figure;
+    };
+    const std::vector<Case> cases = {
+        {"xls_cells", sheettest::MinimalXlsx({ItemRows(5)}), [](TWorkbookLimits& l) { l.cells = 3; }, 3},
+        {"xls_text", sheettest::MinimalXlsx({ItemRows(1, std::string(3 << 20, 'n'))}),
+         [](TWorkbookLimits& l) { l.textBytes = 2 << 20; }, 2},
+        {"xls_sheets", sheettest::MinimalXlsx({ItemRows(1), ItemRows(1)}), [](TWorkbookLimits& l) { l.sheets = 1; }, 1},
+        {"xls_strings", sheettest::MinimalXlsx({ItemRows(1)}, strings),
+         [](TWorkbookLimits& l) { l.sharedStrings = 2; }, 2},
+        {"xls_part", sheettest::MinimalXlsx({ItemRows(1, std::string(3 << 20, 'n'))}),
+         [](TWorkbookLimits& l) { l.partBytes = 1 << 20; }, 1},
+        {"xls_rows", sheettest::MinimalXlsx({ItemRows(static_cast<int>(ExcelImpEx::kMaxRows) + 1)}),
+         [](TWorkbookLimits&) {}, static_cast<int>(ExcelImpEx::kMaxRows)},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        ASSERT_TRUE(sheettest::WriteZip(dir.File(std::to_string(n++) + ".xlsx"), c.book));
+
+    const TWorkbookLimits defaults = form.workbookLimits;
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        for (int i = 0; i < form.mitmLang->Count(); ++i)
+            if (form.langs[static_cast<std::size_t>(i)].code == code) form.langMenuClick(form.mitmLang->Items(i));
+        ASSERT_EQ(form.langs.GetCurrentCode(), code);
+        LangText* lang = CurrentLanguage(form.langs);
+        ASSERT_TRUE(lang);
+        n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            form.workbookLimits = defaults;
+            c.limit(form.workbookLimits);
+            const std::string file = dir.File(std::to_string(n++) + ".xlsx");
+            modal.messages.clear();
+            PartKind items = kPartItems;
+            EXPECT_FALSE(form.LoadFile(file.c_str(), &items));
+            ASSERT_EQ(modal.messages.size(), 1u);
+            const std::string format = lang->others["alert"][c.key].name;
+            ASSERT_FALSE(format.empty());
+            char expected[1024];
+            std::snprintf(expected, sizeof expected, format.c_str(), c.figure);
+            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
+                << modal.messages[0].text.toStdString();
+            EXPECT_TRUE(modal.messages[0].text.contains(QString::number(c.figure)));
+            if (std::string(code) == "ru") {
+                EXPECT_NE(format, KeyedAlertText(c.key));
+            }
+        }
+        form.workbookLimits = defaults;
+        modal.messages.clear();
+        PartKind items = kPartItems;
+        // A sheet of 65,536 by 256 declared cells.
+        EXPECT_FALSE(form.LoadFile(QUADROVA_SHEET_TEST_DATA "/x7-declares-65536x256.xls", &items));
+        ASSERT_EQ(modal.messages.size(), 1u);
+        char expected[1024];
+        std::snprintf(expected, sizeof expected, lang->others["alert"]["xls_cells"].name.c_str(),
+                      static_cast<int>(defaults.cells));
+        EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected))) << modal.messages[0].text.toStdString();
+    }
+    ClearSettings();
+}
+
+}  // namespace
