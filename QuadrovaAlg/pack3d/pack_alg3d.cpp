@@ -213,7 +213,6 @@ int PackAlg3d::Pack(const Ptr<ItemList>& items, const Ptr<IPackManager>& manager
         Progress(done);
     }
     ProcFinish();
-    best_.dump = nullptr;
     Progress(1.0);
     MessageF("PackAld3d_end", "ALG3D: Finish of pack3d process, %d items was packed.", packed);
     return packed;

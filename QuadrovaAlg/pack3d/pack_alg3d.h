@@ -84,10 +84,10 @@ public:
     KESL_STORAGE_END()
 
 private:
-    // The snapshot of a step's best filling, kept for the next step: most
-    // sets are as the last step left them, and a snapshot that holds a set
-    // as it stands records only its quantities again. A copy of the
-    // algorithm starts without one.
+    // The snapshot of a step's best filling, kept for the next step and the
+    // next packing: most sets are as the last step left them, and a
+    // snapshot that holds a set as it stands records only its quantities
+    // again. A copy of the algorithm starts without one; Clear drops it.
     struct BestList {
         Ptr<ListOfPlaneSet3d::DumpObject> dump;
         BestList() = default;

@@ -35,7 +35,8 @@ PlaneSet3d::Dump::Dump(const Dump& other)
       item_list(new ItemList),
       counts(other.counts),
       set_serial_(other.set_serial_),
-      set_revision_(other.set_revision_)
+      set_revision_(other.set_revision_),
+      items_of_elements_(other.items_of_elements_)
 {
     item_list->assign(other.item_list->begin(), other.item_list->end());
 }
@@ -49,6 +50,7 @@ PlaneSet3d::Dump& PlaneSet3d::Dump::operator=(const Dump& other)
     counts = other.counts;
     set_serial_ = other.set_serial_;
     set_revision_ = other.set_revision_;
+    items_of_elements_ = other.items_of_elements_;
     return *this;
 }
 
@@ -58,7 +60,10 @@ ULong PlaneSet3d::Dump::RemoveEmpty()
 {
     const std::size_t before = size();
     remove_if(UsedUp);
-    if (size() != before) set_serial_ = 0;
+    if (size() != before) {
+        set_serial_ = 0;
+        items_of_elements_ = false;
+    }
     return static_cast<ULong>(before - size());
 }
 
@@ -68,6 +73,7 @@ void PlaneSet3d::Dump::Clear()
     item_list->clear();
     counts.clear();
     set_serial_ = 0;
+    items_of_elements_ = false;
 }
 
 // --- the set -----------------------------------------------------------------
@@ -174,6 +180,7 @@ void PlaneSet3d::SaveDump(const PlaneSet3d& set, Dump& dump)
     const std::vector<Ptr<IItem>>& items = set.BaseItems();
     dump.item_list->assign(items.begin(), items.end());
     dump.item_list->GetCounts(dump.counts);
+    dump.items_of_elements_ = true;
 }
 
 void PlaneSet3d::RestoreDump(PlaneSet3d& set, const Dump& dump)
@@ -183,6 +190,10 @@ void PlaneSet3d::RestoreDump(PlaneSet3d& set, const Dump& dump)
     if (!set.HeldBy(dump)) {
         set.elements = static_cast<const Elements&>(dump);
         set.Changed();
+        if (dump.items_of_elements_) {
+            set.collected_.assign(dump.item_list->begin(), dump.item_list->end());
+            set.collected_valid_ = true;
+        }
         dump.set_serial_ = set.Serial();
         dump.set_revision_ = set.revision_;
     }

@@ -56,6 +56,9 @@ public:
         // from an unchanged one: the list is not for changing.
         mutable std::uint64_t set_serial_ = 0;
         mutable std::uint64_t set_revision_ = 0;
+        // The item list holds the base items of the element list as saved,
+        // so a restore hands them to the set with the elements.
+        bool items_of_elements_ = false;
     };
 
     explicit PlaneSet3d(const KeyOfPlaneSet3d& key);
