@@ -100,12 +100,12 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     pack_alg3d->SetMaxHeight(std::max(listHeight, result->GetMaxLoadHeight()));
 
     // The parts of the bar follow the measured costs. With multi-combination
-    // on, combining takes more than half of the time (its limits end it
-    // after as many blocks as the packing then chooses from); the others
-    // keep their proportions. Add-packing into an empty result does nothing,
-    // so its part goes to the packing.
+    // on, combining takes about three quarters of the time (its limits end
+    // it after as many blocks as the packing then chooses from); the others
+    // keep their proportions. Add-packing into an empty result does
+    // nothing, so its part goes to the packing.
     const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
-    const double combine = multi && multi->GetMaxIter() > 0 ? 0.55 : 0.2;
+    const double combine = multi && multi->GetMaxIter() > 0 ? 0.7 : 0.2;
     const double rest = (1.0 - combine) / 0.8;
     const double adding = result->Size() > 0 ? 0.2 * rest : 0.0;
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);

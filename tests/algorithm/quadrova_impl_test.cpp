@@ -303,9 +303,9 @@ TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
     EXPECT_EQ(d.layers->restored, 2);
 }
 
-// With multi-combination on, combining takes more than half of the time: it
-// gets a larger part of the progress bar and the other stages keep their
-// proportions.
+// With multi-combination on, combining takes about three quarters of the
+// time: it gets a larger part of the progress bar and the other stages keep
+// their proportions.
 TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlocks)
 {
     struct Case {
@@ -314,7 +314,7 @@ TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlo
     };
     const Case cases[] = {
         {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.000000", "PCK=0.700000"}},
-        {3, {"CMB=0.550000", "PLN-Q=0.056250", "ADD=0.000000", "PCK=0.393750"}},
+        {3, {"CMB=0.700000", "PLN-Q=0.037500", "ADD=0.000000", "PCK=0.262500"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxIter);
