@@ -99,13 +99,15 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     const ULong listHeight = vehicles ? vehicles->GetMaxLoadHeight() : 0;
     pack_alg3d->SetMaxHeight(std::max(listHeight, result->GetMaxLoadHeight()));
 
-    // With multi-combination on, combining takes about as long as the
-    // packing after it (its limits end it after as many blocks as the
-    // packing then chooses from): it gets a larger part of the bar, the
-    // others keep their proportions.
+    // The parts of the bar follow the measured costs. With multi-combination
+    // on, combining takes about three quarters of the time (its limits end
+    // it after as many blocks as the packing then chooses from); the others
+    // keep their proportions. Add-packing into an empty result does
+    // nothing, so its part goes to the packing.
     const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
-    const double combine = multi && multi->GetMaxIter() > 0 ? 0.35 : 0.2;
+    const double combine = multi && multi->GetMaxIter() > 0 ? 0.7 : 0.2;
     const double rest = (1.0 - combine) / 0.8;
+    const double adding = result->Size() > 0 ? 0.2 * rest : 0.0;
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);
     if (!record) {
         record = new PreprocImpl;
@@ -128,13 +130,13 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     if (CountItemsOf(work) == 0) return Ptr<Root>();
 
     const Ptr<Root> held(record.get());
-    ProcStart("ADD", 0.2 * rest);
+    ProcStart("ADD", adding);
     if (result->Size() > 0) AddPack(result, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PACK: - end addpacking and start packing res=%d, itm=%d, veh=%d.",
              AsInt(result->Size()), AsInt(EntriesOf(work)), vehicleCount());
 
-    ProcStart("PCK", 0.5 * rest);
+    ProcStart("PCK", 0.7 * rest - adding);
     if (vehicles && vehicles->Size() > 0) PackVehicles(result, vehicles, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PCK: - end packing res=%d, itm=%d, veh=%d.", AsInt(result->Size()),

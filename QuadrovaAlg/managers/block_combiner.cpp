@@ -39,6 +39,7 @@ BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
     combiner_.run_.start_time = ClockSeconds();
     combiner_.run_depth_ = combiner_.Depth();
     combiner_.run_tested_ = 0;
+    combiner_.store_full_ = false;
 }
 
 BlockCombinerImpl::Run::~Run() { Close(); }
@@ -46,8 +47,12 @@ BlockCombinerImpl::Run::~Run() { Close(); }
 void BlockCombinerImpl::Run::Close()
 {
     if (opened_) {
+        if (combiner_.store_full_)
+            combiner_.MessageF("BlockCombinerImpl_store", "COMBINE: %u blocks stored, the most a run keeps; combining ends.",
+                               static_cast<unsigned>(kMaxStoredBlocks));
         combiner_.run_ = RunState();
         combiner_.run_tested_ = 0;
+        combiner_.store_full_ = false;
     }
     opened_ = false;
 }
@@ -69,6 +74,10 @@ bool BlockCombinerImpl::RunLimitsHold(ULong x) const
         // A run opened with no entries is measured as one of one entry.
         const ULong entries = run_.start_size != 0 ? run_.start_size : 1;
         if (count / entries > 0u - static_cast<ULong>(max_quantity)) return false;
+    }
+    if (count > kMaxStoredBlocks) {
+        store_full_ = true;
+        return false;
     }
     // Summed wide: a long limit late in the clock's range does not wrap.
     if (max_time != 0 && run_.start_time != 0 &&
@@ -92,6 +101,7 @@ double BlockCombinerImpl::RunBudgetUsed() const
         const double allowed = static_cast<double>(run_.start_size) * -static_cast<double>(max_quantity);
         used = std::max(used, count / allowed);
     }
+    used = std::max(used, count / static_cast<double>(kMaxStoredBlocks));
     if (max_time != 0 && run_.start_time != 0)
         used = std::max(used, static_cast<double>(RunSeconds()) / static_cast<double>(max_time));
     return std::min(used, 1.0);

@@ -49,6 +49,12 @@ public:
     void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
     void Clear() override;
 
+    // The most result entries a run keeps, whatever its limits: with every
+    // limit open the store would grow until memory runs out. Reached, it
+    // ends the run as the quantity limit does. A count, not bytes or
+    // seconds, so that the layout is the same on every machine.
+    static constexpr ULong kMaxStoredBlocks = 100000;
+
     IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
     const RunState& GetRunState() const { return run_; }
 
@@ -139,6 +145,8 @@ private:
     // being built by nested calls included: the quantity limit ends the run
     // when it passes it, so it measures how far the run has come.
     mutable ULong run_tested_ = 0;
+    // The store bound ended the open run; said in the log when it closes.
+    mutable bool store_full_ = false;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.

@@ -38,7 +38,60 @@ bool WithinWarp(ULong a, ULong b, ULong w)
     return std::uint64_t{a} <= std::uint64_t{b} + w && std::uint64_t{b} <= std::uint64_t{a} + w;
 }
 
+// The two sides of each face across the three item axes, shorter first.
+struct Faces {
+    ULong side[3][2];
+
+    explicit Faces(const ULong size[3])
+    {
+        for (unsigned v = 0; v < 3; ++v) {
+            const ULong p = size[(v + 1) % 3], q = size[(v + 2) % 3];
+            side[v][0] = std::min(p, q);
+            side[v][1] = std::max(p, q);
+        }
+    }
+
+    // Some face of each has the same two sides. Without a warp two parts
+    // are joined only across such faces, so a pair without one builds
+    // nothing.
+    bool ShareOne(const Faces& other) const
+    {
+        for (unsigned v = 0; v < 3; ++v)
+            for (unsigned w = 0; w < 3; ++w)
+                if (side[v][0] == other.side[w][0] && side[v][1] == other.side[w][1]) return true;
+        return false;
+    }
+};
+
 }  // namespace
+
+struct BlockCombinerM::Partner {
+    Ptr<IItem3d> item;  // null for an entry that is not a 3-D item
+    const Root* self = nullptr;
+    ULong size[3] = {0, 0, 0};
+    double mass = 0.0;
+    ULong units = 0;
+    Faces faces;
+    const Block3dUni* uni = nullptr;
+
+    explicit Partner(IItem* entry) : item(entry ? entry->As3d() : nullptr), faces(size)
+    {
+        if (!item) return;
+        self = item->Self();
+        for (UShort v = 0; v < 3; ++v) size[v] = item->GetSize(v);
+        mass = item->GetMass();
+        units = item->GetUnitCount();
+        faces = Faces(size);
+        uni = Uniform(item.get());
+    }
+};
+
+std::vector<BlockCombinerM::Partner> BlockCombinerM::Partners(Position first, Position last)
+{
+    std::vector<Partner> partners;
+    for (; first != last; ++first) partners.emplace_back(first->get());
+    return partners;
+}
 
 BlockCombinerM::Symmetry BlockCombinerM::SymmetryOf(const IItem3d& item, const PackAlgPtr& cq)
 {
@@ -146,6 +199,13 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index,
 
 Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first, Position last, ULong count)
 {
+    const std::vector<Partner> partners = Partners(first, last);
+    return CombineWith(item, partners.data(), partners.data() + partners.size(), count);
+}
+
+Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner* first, const Partner* last,
+                                          ULong count)
+{
     // A run opened with a count of 0 is measured by the base as one of one
     // entry; its progress parts are whole.
     Run run(*this, count);
@@ -162,24 +222,45 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
     const ULong unitsA = a->GetUnitCount();
     const double massA = a->GetMass();
     const Block3dUni* uniA = Uniform(a.get());
+    const Faces facesA(sizeA);
+    const Root* selfA = a->Self();
     // The blocks of one B, and the result, each searched through an index.
     ItemList::Entries found;
     EquivalenceIndex foundIndex, resultIndex;
 
-    for (; first != last; ++first) {
-        ProcStart("Q6D_CombineItemM_iter", part);
-        const Ptr<IItem3d> b(*first ? (*first)->As3d() : nullptr);
-        const double mass = b ? massA + b->GetMass() : 0.0;
-        if (!b || SameObject(a.get(), b.get()) ||
-            (max_units_ != 0 && AddCount(unitsA, b->GetUnitCount()) > max_units_) ||
+    // A partner that builds nothing opens no procedure of its own: the
+    // figure its procedure would have left is reported before the next one
+    // opens, or where the walk stops.
+    ULong done = 0;
+    bool behind = false;
+    const auto catchUp = [&](ULong n) {
+        if (behind) Progress(part * n);
+        behind = false;
+    };
+    for (const Partner* p = first; p != last; ++p, ++done) {
+        IItem3d* b = p->item.get();
+        const double mass = b ? massA + p->mass : 0.0;
+        if (!b || selfA == p->self || (max_units_ != 0 && AddCount(unitsA, p->units) > max_units_) ||
             (max_mass_ > 0.0 && mass > max_mass_) || (min_mass_ > 0.0 && mass < min_mass_)) {
-            ProcFinish();
+            behind = true;
+            continue;
+        }
+        // Most pairs of a large pool have no face in common; without a warp
+        // two parts are joined only across such faces.
+        if (max_multi_warp == 0 && !facesA.ShareOne(p->faces)) {
+            behind = true;
+            if (!run.LimitsHold(static_cast<ULong>(result->size()))) {
+                catchUp(done + 1);
+                break;
+            }
             continue;
         }
 
+        catchUp(done);
+        ProcStart("Q6D_CombineItemM_iter", part);
         const Symmetry symB = SymmetryOf(*b, cq);
-        const ULong sizeB[3] = {b->GetSize(0), b->GetSize(1), b->GetSize(2)};
-        const Block3dUni* uniB = Uniform(b.get());
+        const ULong* sizeB = p->size;
+        const Block3dUni* uniB = p->uni;
         // Blocks of one element: standing on sides of equal length gives
         // the same block as a uniform one would.
         const IItem3d* element = uniA && uniB && SameObject(uniA->GetItem().get(), uniB->GetItem().get())
@@ -205,9 +286,9 @@ Ptr<ItemList> BlockCombinerM::CombineItem(const Ptr<IItem>& item, Position first
                     const UShort codeB = ComposeCrank(j, r);
                     if (!WithinWarp(axA, sizeB[ItemAxisAlong(codeB, 0)], max_multi_warp) ||
                         !WithinWarp(ayA, sizeB[ItemAxisAlong(codeB, 1)], max_multi_warp) ||
-                        SameItemAcrossJoint(a.get(), codeA, b.get(), codeB))
+                        SameItemAcrossJoint(a.get(), codeA, b, codeB))
                         continue;
-                    const Ptr<IItem> block(new Block3dM(a, codeA, b, codeB));
+                    const Ptr<IItem> block(new Block3dM(a, codeA, p->item, codeB));
                     CountEnumeration();
                     if (max_enumeration != 0 && GetRunState().enumeration_count >= max_enumeration) {
                         enough = true;
@@ -241,6 +322,7 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
     Ptr<ItemList> result(new ItemList);
     EquivalenceIndex index;
     const ULong m = static_cast<ULong>(list->size());
+    const std::vector<Partner> partners = Partners(list->cbegin(), list->cend());
     ULong k = 0;
     for (auto a = list->cbegin(); a != list->cend(); ++a, ++k) {
         // The pairing has the first half of the item's share, the merge into
@@ -248,7 +330,7 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
         ProcStart("Q6D_CombineItemMI", 0.5 / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Start iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(m - k), static_cast<int>(RunSeconds()));
-        const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(*a, std::next(a), list->cend(), m - k);
+        const Ptr<ItemList> blocks = CombineWith(*a, partners.data() + k + 1, partners.data() + m, m - k);
         ProcFinish();
         MergeBlocks(*result, index, *blocks, (k + 0.5) / m, static_cast<double>(k + 1) / m);
         MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
@@ -265,13 +347,14 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
     if (max_units_ == 1 || first->empty() || second->empty()) return result;
     const ULong n1 = static_cast<ULong>(first->size()), n2 = static_cast<ULong>(second->size());
     EquivalenceIndex index;
+    const std::vector<Partner> partners = Partners(second->cbegin(), second->cend());
     ULong k = 0;
     for (const Ptr<IItem>& a : *first) {
         // As in one pass: the pairing, then the merge, half the share each.
         ProcStart("Q6D_CombineItemM2", 0.5 / n1);
         MessageF("BlockCombinerM", "COMB-M: Start iteration %d, sz1=%d, sz2=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(RunSeconds()));
-        const Ptr<ItemList> blocks = BlockCombinerM::CombineItem(a, second->cbegin(), second->cend(), n2);
+        const Ptr<ItemList> blocks = CombineWith(a, partners.data(), partners.data() + partners.size(), n2);
         ProcFinish();
         MergeBlocks(*result, index, *blocks, (k + 0.5) / n1, static_cast<double>(k + 1) / n1);
         MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),

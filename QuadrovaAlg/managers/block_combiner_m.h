@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "geometry/crank.h"
 #include "managers/block_combiner.h"
@@ -78,6 +79,13 @@ protected:
     ULong max_multi_warp = 0;
 
 private:
+    // What the pairing asks of each item of a range, gathered once per
+    // range: a pass pairs every item with the same long range, and walking
+    // the items themselves each time costs more than the pairing.
+    struct Partner;
+    static std::vector<Partner> Partners(Position first, Position last);
+    Ptr<ItemList> CombineWith(const Ptr<IItem>& item, const Partner* first, const Partner* last, ULong count);
+
     // By creation serial; a copy of the combiner starts without any.
     struct Symmetries {
         std::unordered_map<std::uint64_t, Symmetry> known;

@@ -35,9 +35,20 @@ void ItemList::AppendFrom(const Ptr<ItemList>& other)
 
 void ItemList::GetCounts(ItemCountList& out) const
 {
-    out.clear();
-    for (const Ptr<IItem>& item : *this)
-        if (item) out.emplace_back(item, item->GetQuantity());
+    // The snapshots of the packing record their counts again and again:
+    // the pairs already there are written over, not made anew.
+    auto at = out.begin();
+    for (const Ptr<IItem>& item : *this) {
+        if (!item) continue;
+        if (at == out.end()) {
+            out.emplace_back(item, item->GetQuantity());
+            continue;
+        }
+        at->first = item;
+        at->second = item->GetQuantity();
+        ++at;
+    }
+    out.erase(at, out.end());
 }
 
 ItemCountList ItemList::CountList() const

@@ -113,7 +113,7 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
     int bestCount = 0;
     ULong tried = 0;
     Ptr<IPackArea2d> bestState;
-    Ptr<ListOfPlaneSet3d::DumpObject> bestList;
+    Ptr<ListOfPlaneSet3d::DumpObject>& bestList = best_.dump;
     QualifyPlane(plane);
     Ptr<IPackArea2d> emptyState;
     plane.CopyTo(emptyState);
@@ -139,7 +139,10 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
         QualifyPlane(plane);
         if (bestCount == 0 || IsBetterPlane(plane, *bestState)) {
             plane.CopyTo(bestState);
-            list.MakeDump(bestList);
+            if (bestList)
+                list.RecordInto(*bestList);
+            else
+                list.MakeDump(bestList);
             bestCount = placed;
         }
         ++tried;
@@ -231,6 +234,7 @@ Root* PackAlg3d::Clone(CopyMap* map, Root* target) const
 
 void PackAlg3d::Clear()
 {
+    best_.dump = nullptr;
     if (pset3d_qualificator) pset3d_qualificator->Clear();
     pset3d_qualificator = nullptr;
     if (plane_qualificator) plane_qualificator->Clear();

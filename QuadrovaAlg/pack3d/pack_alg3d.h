@@ -84,6 +84,22 @@ public:
     KESL_STORAGE_END()
 
 private:
+    // The snapshot of a step's best filling, kept for the next step and the
+    // next packing: most sets are as the last step left them, and a
+    // snapshot that holds a set as it stands records only its quantities
+    // again. A copy of the algorithm starts without one; Clear drops it.
+    struct BestList {
+        Ptr<ListOfPlaneSet3d::DumpObject> dump;
+        BestList() = default;
+        BestList(const BestList&) {}
+        BestList& operator=(const BestList&)
+        {
+            dump = nullptr;
+            return *this;
+        }
+    };
+    BestList best_;
+
     // Sets without a press limit first, then from the highest limit down;
     // equal limits keep their order.
     static void PressOrder(ListOfPlaneSet3d& list);

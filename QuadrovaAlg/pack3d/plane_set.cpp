@@ -1,7 +1,6 @@
 #include "pack3d/plane_set.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "placement/block_if.h"
 
@@ -30,7 +29,14 @@ PlaneSet3d::Dump::Dump() : item_list(new ItemList) {}
 PlaneSet3d::Dump::Dump(const PlaneSet3d& set) : Dump() { SaveDump(set, *this); }
 
 PlaneSet3d::Dump::Dump(const Dump& other)
-    : Root(other), Elements(other), KeyOfPlaneSet3d(other), item_list(new ItemList), counts(other.counts)
+    : Root(other),
+      Elements(other),
+      KeyOfPlaneSet3d(other),
+      item_list(new ItemList),
+      counts(other.counts),
+      set_serial_(other.set_serial_),
+      set_revision_(other.set_revision_),
+      items_of_elements_(other.items_of_elements_)
 {
     item_list->assign(other.item_list->begin(), other.item_list->end());
 }
@@ -42,6 +48,9 @@ PlaneSet3d::Dump& PlaneSet3d::Dump::operator=(const Dump& other)
     CopyKeyFields(*this, other);
     item_list->assign(other.item_list->begin(), other.item_list->end());
     counts = other.counts;
+    set_serial_ = other.set_serial_;
+    set_revision_ = other.set_revision_;
+    items_of_elements_ = other.items_of_elements_;
     return *this;
 }
 
@@ -51,6 +60,10 @@ ULong PlaneSet3d::Dump::RemoveEmpty()
 {
     const std::size_t before = size();
     remove_if(UsedUp);
+    if (size() != before) {
+        set_serial_ = 0;
+        items_of_elements_ = false;
+    }
     return static_cast<ULong>(before - size());
 }
 
@@ -59,6 +72,8 @@ void PlaneSet3d::Dump::Clear()
     clear();
     item_list->clear();
     counts.clear();
+    set_serial_ = 0;
+    items_of_elements_ = false;
 }
 
 // --- the set -----------------------------------------------------------------
@@ -81,41 +96,61 @@ bool PlaneSet3d::AddItem(const Ptr<IItem3d>& item, const UShort& axis, const Pac
     for (int n = 0; n < 2 && it != elements.rend(); ++n, ++it)
         if (e->IsEquivalent(*it, params)) return false;
     elements.push_back(e);
+    Changed();
     return true;
+}
+
+const std::vector<Ptr<IItem>>& PlaneSet3d::BaseItems() const
+{
+    if (collected_valid_) return collected_;
+    const Ptr<ItemList> found(new ItemList);
+    for (const Ptr<PlaneSet3dElement>& e : elements) {
+        const Ptr<IItem3d> item = e ? e->GetItem() : nullptr;
+        if (!item) continue;
+        if (const IBlock* block = item->AsBlock())
+            block->CollectBaseItems(found);
+        else
+            found->push_back(item);
+    }
+    found->remove(Ptr<IItem>());
+    found->sort(ItemIdentityLess());
+    found->unique();
+    collected_.assign(found->begin(), found->end());
+    collected_valid_ = true;
+    return collected_;
 }
 
 ULong PlaneSet3d::CollectItems(const Ptr<ItemList>& list) const
 {
     if (!list) return 0;
-    ItemList::Entries& out = *list;
-    const bool hadEntries = !out.empty();
-    const auto last = hadEntries ? std::prev(out.end()) : out.end();
-    for (const Ptr<PlaneSet3dElement>& e : elements) {
-        if (!e) continue;
-        const Ptr<IItem3d> item = e->GetItem();
-        if (!item) continue;
-        if (const auto* block = dynamic_cast<const IBlock*>(item.get()))
-            block->CollectBaseItems(list);
-        else
-            out.push_back(item);
-    }
-    // The new entries are sorted and thinned out apart from the old ones;
-    // moving nodes copies nothing.
-    ItemList::Entries added;
-    added.splice(added.end(), out, hadEntries ? std::next(last) : out.begin(), out.end());
-    added.remove(Ptr<IItem>());
-    added.sort(ItemIdentityLess());
-    added.unique();
-    const ULong n = static_cast<ULong>(added.size());
-    out.splice(out.end(), added);
-    return n;
+    const std::vector<Ptr<IItem>>& items = BaseItems();
+    list->insert(list->end(), items.begin(), items.end());
+    return static_cast<ULong>(items.size());
+}
+
+void PlaneSet3d::Clear()
+{
+    tStdPtrList::Clear();
+    collected_.clear();
+    Changed();
+}
+
+ULong PlaneSet3d::RemoveEmpty()
+{
+    for (const Ptr<PlaneSet3dElement>& e : elements)
+        if (!e || IsEmptyAt(AsInterface(e))) return tStdPtrList::RemoveEmpty();
+    return 0;
+}
+
+bool PlaneSet3d::AfterRead()
+{
+    Changed();
+    return KeyOfPlaneSet3d::AfterRead();
 }
 
 void PlaneSet3d::AddPartsToMap(ItemCountMap& map, const ULong& factor) const
 {
-    const Ptr<ItemList> items(new ItemList);
-    CollectItems(items);
-    for (const Ptr<IItem>& item : *items) item->AddPartsToMap(map, factor);
+    for (const Ptr<IItem>& item : BaseItems()) item->AddPartsToMap(map, factor);
 }
 
 double PlaneSet3d::MeanFill() const
@@ -135,17 +170,33 @@ void PlaneSet3d::SaveDump(const PlaneSet3d& set, Dump& dump)
 {
     CopyKeyFields(dump, set);
     // Assigning reuses the dump's nodes: a trial's snapshot is taken anew
-    // for every set tried on a plane.
-    static_cast<Elements&>(dump) = set.elements;
-    dump.item_list->clear();
-    set.CollectItems(dump.item_list);
+    // for every set tried on a plane. A dump that holds the list as it is
+    // keeps it: a step records the whole list for every better plane.
+    if (!set.HeldBy(dump)) {
+        static_cast<Elements&>(dump) = set.elements;
+        dump.set_serial_ = set.Serial();
+        dump.set_revision_ = set.revision_;
+    }
+    const std::vector<Ptr<IItem>>& items = set.BaseItems();
+    dump.item_list->assign(items.begin(), items.end());
     dump.item_list->GetCounts(dump.counts);
+    dump.items_of_elements_ = true;
 }
 
 void PlaneSet3d::RestoreDump(PlaneSet3d& set, const Dump& dump)
 {
     CopyKeyFields(set, dump);
-    set.elements = static_cast<const Elements&>(dump);
+    // A trial leaves the list alone; copying it back would walk every element.
+    if (!set.HeldBy(dump)) {
+        set.elements = static_cast<const Elements&>(dump);
+        set.Changed();
+        if (dump.items_of_elements_) {
+            set.collected_.assign(dump.item_list->begin(), dump.item_list->end());
+            set.collected_valid_ = true;
+        }
+        dump.set_serial_ = set.Serial();
+        dump.set_revision_ = set.revision_;
+    }
     // The counts name exactly the items of the item list (both are recorded
     // together), so setting the quantities is all a refill would do.
     for (const auto& [item, count] : dump.counts)
@@ -160,6 +211,7 @@ Root* PlaneSet3d::Clone(CopyMap* map, Root* target) const
     copy->SetQualityCount(QualityCount());
     PlaneSet3d* result = copy.Record();
     KESL::CloneList(elements, result->elements, map);
+    result->Changed();
     return result;
 }
 

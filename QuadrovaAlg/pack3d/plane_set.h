@@ -4,8 +4,10 @@
 // packing takes it as its list of items; since elements hold no quantities,
 // trying a set on a plane is undone by a snapshot (Dump) that records the
 // element list and the quantities of the items behind it.
+#include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/ptrlist.h"
@@ -48,13 +50,27 @@ public:
         friend class PlaneSet3d;
         Ptr<ItemList> item_list;
         ItemCountList counts;
+        // The set (its serial) and its revision when it was saved here: a
+        // restore into the unchanged set leaves its element list as it is.
+        // A dump's list changed in place, at the same size, is not told
+        // from an unchanged one: the list is not for changing.
+        mutable std::uint64_t set_serial_ = 0;
+        mutable std::uint64_t set_revision_ = 0;
+        // The item list holds the base items of the element list as saved,
+        // so a restore hands them to the set with the elements.
+        bool items_of_elements_ = false;
     };
 
     explicit PlaneSet3d(const KeyOfPlaneSet3d& key);
 
     KESL_CLASS_HEAD(PlaneSet3d, "PlaneSet3d")
 
-    Elements& GetList() override { return elements; }
+    // Handing the list out for change forgets what was collected from it.
+    Elements& GetList() override
+    {
+        Changed();
+        return elements;
+    }
     const Elements& GetListConst() const override { return elements; }
     // An element whose item is used up has nothing left to place.
     bool IsEmptyEntry(const Ptr<IItem2d>& e) const override { return e->GetQuantity() == 0; }
@@ -66,6 +82,9 @@ public:
     // Appends the distinct base items of the elements (a block's base items
     // for a block) in creation order; answers how many.
     ULong CollectItems(const Ptr<ItemList>& list) const;
+    // The same items, kept until the element list changes: every trial of
+    // the set on a plane records them.
+    const std::vector<Ptr<IItem>>& BaseItems() const;
     // Each collected item's elementary parts, times factor.
     void AddPartsToMap(ItemCountMap& map, const ULong& factor) const;
     // The fill of the base items weighted by their part counts; 0.0 for none.
@@ -79,8 +98,33 @@ public:
     // that share an item share its copy.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
 
+    void Clear() override;
+    bool AfterRead() override;
+    // As the typed list does; a list with nothing used up is left untouched.
+    ULong RemoveEmpty() override;
+
 private:
+    // Every change of the element list passes here (GetList, AddItem, a
+    // restore, a read): the collected items are made again when next asked,
+    // and a snapshot taken before no longer matches the list.
+    void Changed()
+    {
+        collected_valid_ = false;
+        ++revision_;
+    }
+
+    // The dump's element list is this list as it stands.
+    bool HeldBy(const Dump& dump) const
+    {
+        return dump.set_serial_ == Serial() && dump.set_revision_ == revision_ && dump.size() == elements.size();
+    }
+
     Elements elements;
+    // The elements' distinct base items as last collected; the elements'
+    // items alone decide them, and a block's parts never change.
+    mutable std::vector<Ptr<IItem>> collected_;
+    mutable bool collected_valid_ = false;
+    std::uint64_t revision_ = 0;
 
 public:
     KESL_STORAGE_BEGIN(PlaneSet3d, KeyOfPlaneSet3d)

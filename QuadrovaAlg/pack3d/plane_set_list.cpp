@@ -119,6 +119,22 @@ void ListOfPlaneSet3d::MakeDump(Ptr<DumpObject>& out) const
         if (set) out->emplace_back(std::piecewise_construct, std::forward_as_tuple(set), std::forward_as_tuple(*set));
 }
 
+void ListOfPlaneSet3d::RecordInto(DumpObject& out) const
+{
+    auto at = out.begin();
+    for (const Ptr<PlaneSet3d>& set : elements) {
+        if (!set) continue;
+        if (at == out.end()) {
+            out.emplace_back(std::piecewise_construct, std::forward_as_tuple(set), std::forward_as_tuple(*set));
+            continue;
+        }
+        at->first = set;
+        PlaneSet3d::SaveDump(*set, at->second);
+        ++at;
+    }
+    out.erase(at, out.end());
+}
+
 void ListOfPlaneSet3d::RestoreFrom(const Ptr<DumpObject>& dump)
 {
     Clear();

@@ -73,6 +73,9 @@ public:
     const Index& GetIndex() const { return index; }
 
     void MakeDump(Ptr<DumpObject>& out) const;
+    // The same into a snapshot that nothing else holds, reusing its pairs:
+    // a step records the list for every better plane it finds.
+    void RecordInto(DumpObject& out) const;
     // The snapshot's sets in its order, each put back to its recorded key,
     // elements and item quantities.
     void RestoreFrom(const Ptr<DumpObject>& dump);

@@ -296,15 +296,16 @@ TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
         "M:QuadrovaImpl_finish:PCK: end pack.",
     };
     EXPECT_EQ(With(d.log->calls, "M:"), expected);
-    const std::vector<std::string> stages = {"CMB=0.200000",  "PLN-Q=0.100000", "ADD=0.200000",
-                                             "PCK=0.500000",  "PCK-V=0.500000", "PCK-V=0.250000"};
+    // Nothing to add to: the add-packing's part goes to the packing.
+    const std::vector<std::string> stages = {"CMB=0.200000",  "PLN-Q=0.100000", "ADD=0.000000",
+                                             "PCK=0.700000",  "PCK-V=0.500000", "PCK-V=0.250000"};
     EXPECT_EQ(d.log->parts, stages);
     EXPECT_EQ(d.layers->restored, 2);
 }
 
-// With multi-combination on, combining takes about as long as the packing:
-// it gets a larger part of the progress bar and the other stages keep their
-// proportions.
+// With multi-combination on, combining takes about three quarters of the
+// time: it gets a larger part of the progress bar and the other stages keep
+// their proportions.
 TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlocks)
 {
     struct Case {
@@ -312,8 +313,8 @@ TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlo
         std::vector<std::string> stages;
     };
     const Case cases[] = {
-        {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.200000", "PCK=0.500000"}},
-        {3, {"CMB=0.350000", "PLN-Q=0.081250", "ADD=0.162500", "PCK=0.406250"}},
+        {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.000000", "PCK=0.700000"}},
+        {3, {"CMB=0.700000", "PLN-Q=0.037500", "ADD=0.000000", "PCK=0.262500"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxIter);

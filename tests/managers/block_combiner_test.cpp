@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -168,6 +169,7 @@ public:
 TEST(BlockCombinerTest, RunLimitTest)
 {
     const ULong none = ProbeCombiner::kNone;
+    const ULong store = BlockCombinerImpl::kMaxStoredBlocks;
     struct Case {
         const char* what;
         Long quantity;
@@ -176,12 +178,15 @@ TEST(BlockCombinerTest, RunLimitTest)
         bool holds;
     };
     const Case cases[] = {
-        {"nothing set", 0, 0, 0, 10, 100000, 100000, 4000000000u, none, true},
+        {"nothing set", 0, 0, 0, 10, 100000, 100000, store, none, true},
+        {"nothing set: past the store", 0, 0, 0, 10, 0, 0, store + 1, none, false},
+        {"nothing set: a nested list past the store", 0, 0, 0, 10, 0, 0, store - 5, 6, false},
+        {"a wide quantity limit stops at the store", 4000000, 0, 0, 10, 0, 0, store + 1, none, false},
         {"-3 per entry of 10: 39", -3, 0, 0, 10, 0, 0, 39, none, true},
         {"-3 per entry of 10: 40", -3, 0, 0, 10, 0, 0, 40, none, false},
         {"a nested list adds to the opener's count", -3, 0, 0, 10, 0, 0, 30, 9, true},
         {"a nested list adds to the opener's count: past", -3, 0, 0, 10, 0, 0, 30, 10, false},
-        {"the most negative bound", INT_MIN, 0, 0, 1, 0, 0, 2147483648u, none, true},
+        {"the most negative bound", INT_MIN, 0, 0, 1, 0, 0, store, none, true},
         {"at most 5: 5", 5, 0, 0, 10, 0, 0, 5, none, true},
         {"at most 5: 6", 5, 0, 0, 10, 0, 0, 6, none, false},
         {"at most 5: nested 2 after 4", 5, 0, 0, 10, 0, 0, 4, 2, false},
@@ -200,6 +205,32 @@ TEST(BlockCombinerTest, RunLimitTest)
         combiner->SetMaxTime(c.time);
         EXPECT_EQ(combiner->Probe(c.entries, c.built, c.seconds, c.size, c.nested, clock), c.holds) << c.what;
         EXPECT_TRUE(RunClosed(*combiner)) << c.what;
+    }
+}
+
+// The store's bound ends a run whatever the limits; the log says so once,
+// when the run closes, and only when the bound was what ended it.
+TEST(BlockCombinerTest, AFullStoreEndsTheRunAndIsLoggedOnce)
+{
+    const ULong store = BlockCombinerImpl::kMaxStoredBlocks;
+    for (const ULong size : {store, store + 1}) {
+        FakeClock clock(5000);
+        Ptr<ProbeCombiner> combiner(new ProbeCombiner);
+        Ptr<RecordingLogger> log(new RecordingLogger);
+        combiner->SetLogger(log);
+        const auto said = [&log] {
+            return std::count_if(log->calls.begin(), log->calls.end(), [](const std::string& call) {
+                return call.rfind("M:BlockCombinerImpl_store:", 0) == 0;
+            });
+        };
+        // The nested test passes the bound either way.
+        EXPECT_FALSE(combiner->Probe(10, 0, 0, size, store + 1, clock));
+        EXPECT_EQ(said(), 1) << size;
+        EXPECT_TRUE(RunClosed(*combiner));
+        log->calls.clear();
+        const bool full = size > store;
+        EXPECT_EQ(combiner->Probe(10, 0, 0, size, ProbeCombiner::kNone, clock), !full);
+        EXPECT_EQ(said(), full ? 1 : 0) << size;
     }
 }
 

@@ -191,6 +191,50 @@ TEST(PlaneSetTest, CollectItemsListsEachBaseItemOnceInCreationOrder)
     EXPECT_EQ(ItemsOf(*list), (std::vector<Ptr<IItem>>{second, first, second}));
 }
 
+// The collected items are kept between calls: every way the element list
+// changes (typed-list operations, a restore, a clone) must show in them.
+TEST(PlaneSetTest, CollectedItemsFollowEveryChangeOfTheElements)
+{
+    const Ptr<Item3dImpl> a = Box(10, 20, 30, 1.0, 2), b = Box(10, 5, 5, 1.0, 1);
+    const Ptr<PlaneSet3d> set = Set(Key(10));
+    const auto collected = [](const PlaneSet3d& s) {
+        const Ptr<ItemList> list(new ItemList);
+        s.CollectItems(list);
+        return ItemsOf(*list);
+    };
+    ASSERT_TRUE(set->AddItem(a, 0, nullptr));
+    EXPECT_EQ(collected(*set), (std::vector<Ptr<IItem>>{a}));
+    ASSERT_TRUE(set->AddItem(b, 0, nullptr));
+    EXPECT_EQ(collected(*set), (std::vector<Ptr<IItem>>{a, b}));
+
+    const PlaneSet3d::Dump both(*set);
+    const Ptr<IItem2d> first = set->Front();
+    EXPECT_EQ(set->Remove(first), 1u);
+    EXPECT_EQ(collected(*set), (std::vector<Ptr<IItem>>{b}));
+    // A trial that changes nothing but quantities restores them alone.
+    const PlaneSet3d::Dump onlyB(*set);
+    b->DecQuantity(1);
+    EXPECT_EQ(set->RemoveEmpty(), 1u);
+    EXPECT_TRUE(collected(*set).empty());
+    PlaneSet3d::RestoreDump(*set, onlyB);
+    EXPECT_EQ(collected(*set), (std::vector<Ptr<IItem>>{b}));
+    EXPECT_EQ(b->GetQuantity(), 1u);
+    PlaneSet3d::RestoreDump(*set, both);
+    EXPECT_EQ(collected(*set), (std::vector<Ptr<IItem>>{a, b}));
+    EXPECT_EQ(Entries(*set).size(), 2u);
+
+    set->PushFront(first);
+    EXPECT_EQ(Entries(*set).size(), 3u);
+    set->Clear();
+    EXPECT_TRUE(collected(*set).empty());
+    PlaneSet3d::RestoreDump(*set, both);
+    const Ptr<PlaneSet3d> copy(dynamic_cast<PlaneSet3d*>(set->Clone()));
+    ASSERT_TRUE(copy);
+    const std::vector<Ptr<IItem>> copied = collected(*copy);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_FALSE(copied[0] == a || copied[1] == b);
+}
+
 TEST(PlaneSetTest, MeanFillWeighsEachBaseItemOnce)
 {
     EXPECT_EQ(Set(Key(10))->MeanFill(), 0.0);
