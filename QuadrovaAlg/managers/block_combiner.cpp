@@ -54,16 +54,23 @@ void BlockCombinerImpl::Run::Close()
 
 bool BlockCombinerImpl::Run::LimitsHold(ULong size)
 {
-    if (!opened_) return combiner_.RunLimitsHold(size);
+    if (!opened_) return combiner_.TestRunLimits(size);
     combiner_.run_.result_count = size;
-    return combiner_.RunLimitsHold(0);
+    return combiner_.TestRunLimits(0);
+}
+
+bool BlockCombinerImpl::TestRunLimits(ULong x)
+{
+    // Past its enumeration limit the run has ended where it stood.
+    if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
+    run_tested_ = std::max(run_tested_, run_.result_count + x);
+    return RunLimitsHold(x);
 }
 
 bool BlockCombinerImpl::RunLimitsHold(ULong x) const
 {
     if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
     const ULong count = run_.result_count + x;
-    run_tested_ = std::max(run_tested_, count);
     if (max_quantity > 0 && count > static_cast<ULong>(max_quantity)) return false;
     if (max_quantity < 0) {
         // A run opened with no entries is measured as one of one entry.

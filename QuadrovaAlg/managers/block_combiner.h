@@ -81,6 +81,9 @@ protected:
 
     // The run limits with x more result entries.
     bool RunLimitsHold(ULong x) const;
+    // The limit test after a unit of work: the count joins the measure of
+    // how far the run has come, then the limits are asked.
+    bool TestRunLimits(ULong x);
     void CountEnumeration() { ++run_.enumeration_count; }
     // Clock seconds since the run's start.
     ULong RunSeconds() const;
@@ -138,7 +141,7 @@ private:
     // The largest count a limit test of the open run has seen, the lists
     // being built by nested calls included: the quantity limit ends the run
     // when it passes it, so it measures how far the run has come.
-    mutable ULong run_tested_ = 0;
+    ULong run_tested_ = 0;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.
