@@ -7,7 +7,6 @@
 
 #include "managers/pack_manager.h"
 #include "model/item_list_counts.h"
-#include "pack3d/plane.h"
 #include "result/axle_loads.h"
 
 namespace KESL::Q6D {
@@ -112,19 +111,14 @@ bool BalancingShift(const PackResultElement& element, const IVehAxles& axles, co
     }
     const std::int64_t start = IBox::MinCoord(vehicle, 0);
     const std::int64_t end = IBox::MaxCoord(vehicle, 0);
-    double mass = element.GetLoadMass();
-    const double centre = element.GetMassCenter()[0];
+    const double load = element.GetLoadMass();
+    const double centre = element.GetLoadCenter()[0];
     const double f = static_cast<double>(axles.GetFrontAxlePos());
     const double b = static_cast<double>(vehicle.Size(0)) - static_cast<double>(axles.GetBackAxlePos());
-    if (!(mass > 0.0) || !(b > f) || low < start || high > end) return false;
-    // The lever rule solved for the centre: the front axle holds behind
-    // cmin, the back one ahead of cmax.
-    double cmin = centre - static_cast<double>(low - start);
-    double cmax = centre + static_cast<double>(end - high);
-    if (axles.GetFrontAxleTon() != -1.0)
-        cmin = std::max(cmin, b - (axles.GetFrontAxleTon() - axles.GetFrontAxleMas()) * (b - f) / mass);
-    if (axles.GetBackAxleTon() != -1.0)
-        cmax = std::min(cmax, f + (axles.GetBackAxleTon() - axles.GetBackAxleMas()) * (b - f) / mass);
+    if (!(load > 0.0) || !(b > f) || low < start || high > end) return false;
+    const AxleWindow window = LoadCentreWindow(axles, load);
+    double cmin = std::max(centre - static_cast<double>(low - start), window.low);
+    double cmax = std::min(centre + static_cast<double>(end - high), window.high);
     // A unit's margin on both sides: the loads are taken at whole units.
     cmin = std::ceil(cmin) + 1.0;
     cmax = std::floor(cmax) - 1.0;
@@ -132,33 +126,14 @@ bool BalancingShift(const PackResultElement& element, const IVehAxles& axles, co
     const double target = std::clamp(centre, cmin, cmax);
     const double shift = target < centre ? std::floor(target - centre) : std::ceil(target - centre);
     if (shift < static_cast<double>(start - low) || shift > static_cast<double>(end - high)) return false;
-    double moved = centre + shift;
-    if (AxleStatus1(axles, &moved, &mass) == 0 || AxleStatus2(axles, &moved, &mass) == 0) return false;
+    // The figures once shifted: the centre of all the axles carry moves by
+    // the load's share of it.
+    AxleInput moved = element.GetAxleInput();
+    moved.x += shift * (load / moved.mass);
+    if (AxleStatus1(axles, &moved.x, &moved.mass) == 0 || AxleStatus2(axles, &moved.x, &moved.mass) == 0)
+        return false;
     dx = static_cast<Long>(shift);
     return true;
-}
-
-// Every placed box of the element moved by dx along the length; the planes
-// take the whole vehicle as their area again and rebuild their outlines.
-void ShiftLoad(PackResultElement& element, Long dx)
-{
-    const Ptr<IPackManager> manager = element.GetPackManager();
-    if (!manager) return;
-    for (UShort a = 0; a < 3; ++a) manager->mod[a] = 1.0;
-    const Ptr<IBox> whole = manager->FreeArea();
-    for (tIter<Ptr<IPackedSet>> it = manager->Begin(); !it.AtEnd(); ++it) {
-        auto* plane = dynamic_cast<PlaneImpl*>(it->get());
-        if (!plane) continue;
-        for (const Ptr<BoxPos3dImpl>& box : static_cast<BoxPos3dList&>(*plane))
-            if (box) box->SetCoord(0, box->GetPos()[0] + dx);
-    }
-    for (tIter<Ptr<IPackedSet>> it = manager->Begin(); !it.AtEnd(); ++it) {
-        auto* plane = dynamic_cast<PlaneImpl*>(it->get());
-        if (!plane) continue;
-        if (whole) plane->SetVehicle(whole);
-        plane->Recalc();
-    }
-    element.AfterRead();
 }
 
 // Where the parts leave an axle over its limit or cargo behind: of the
@@ -184,7 +159,7 @@ Ptr<PackResultElement> Balanced(const Ptr<PackResultElement>& result, const Ptr<
         }
     }
     if (!chosen || (chosen == result && shift == 0)) return result;
-    if (shift != 0) ShiftLoad(*chosen, shift);
+    if (shift != 0) chosen->ShiftAlongLength(shift);
     chosen->addpack_value = false;
     return chosen;
 }

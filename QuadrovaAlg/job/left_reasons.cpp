@@ -41,36 +41,37 @@ std::vector<AxleOverload> AxleOverloads(const IVehicle& vehicle, const PackResul
     const double b = length - static_cast<double>(axles->GetBackAxlePos());
     // Crossed axles give no lever: the loads do not say anything.
     if (b < f) return out;
-    const double held = packed ? packed->GetLoadMass() : 0.0;
-    const double heldX = packed && held > 0.0 ? packed->GetMassCenter()[0] : 0.0;
+    // What stands already, as the figures take it: the vehicle's own mass
+    // and the load it holds.
+    const AxleInput held = packed ? packed->GetAxleInput()
+                                  : AxleInput{vehicle.GetOwnMass(), vehicle.GetMassCenter()[0]};
     const auto at = [&](double x) {
-        double m = held + mass;
-        double cx = m > 0.0 ? (held * heldX + mass * x) / m : 0.0;
+        double m = held.mass + mass;
+        double cx = m > 0.0 ? (held.mass * held.x + mass * x) / m : 0.0;
         return Loads{AxleLoad1(*axles, &cx, &m), AxleLoad2(*axles, &cx, &m)};
     };
     const double half = std::min(static_cast<double>(unitLength), length) / 2.0;
     const double lo = half;
     const double hi = length - half;
-    // Both loads run straight with x: the least overload lies at an end or
-    // where the two overloads meet.
-    std::vector<double> xs = {lo, hi};
-    if (axles->GetFrontAxleTon() != kNoLimit && axles->GetBackAxleTon() != kNoLimit && hi > lo) {
-        const Loads a = at(lo), z = at(hi);
-        const double d0 = (a.front - axles->GetFrontAxleTon()) - (a.back - axles->GetBackAxleTon());
-        const double d1 = (z.front - axles->GetFrontAxleTon()) - (z.back - axles->GetBackAxleTon());
-        if ((d0 > 0.0) != (d1 > 0.0) && d0 != d1) xs.push_back(std::floor(lo + (hi - lo) * d0 / (d0 - d1)));
+    // The unit's place: the middle of where both axles hold, as near as its
+    // length allows. Both overloads change alike with the place, one up and
+    // the other down, so where no place holds the middle overloads least.
+    // The loads take the centre at whole units: the better of the two
+    // whole places around the middle.
+    double middle = lo;
+    if (mass > 0.0) {
+        const double cargo = packed ? packed->GetLoadMass() : 0.0;
+        const double cargoX = packed ? packed->GetLoadCenter()[0] : 0.0;
+        const AxleWindow w = LoadCentreWindow(*axles, cargo + mass);
+        // From the centre of the whole load to the unit's own.
+        const auto unitX = [&](double c) { return std::isinf(c) ? c : ((cargo + mass) * c - cargo * cargoX) / mass; };
+        const double m = (unitX(w.low) + unitX(w.high)) / 2.0;
+        if (!std::isnan(m)) middle = std::clamp(m, lo, hi);
     }
-    double bestX = lo;
-    double best = HUGE_VAL;
-    for (double x : xs) {
-        const double w = Worst(at(x), *axles);
-        if (w < best) {
-            best = w;
-            bestX = x;
-        }
-    }
-    if (best <= 0.0) return out;
-    const Loads l = at(bestX);
+    Loads l = at(std::clamp(std::floor(middle), lo, hi));
+    const Loads up = at(std::clamp(std::ceil(middle), lo, hi));
+    if (Worst(up, *axles) < Worst(l, *axles)) l = up;
+    if (Worst(l, *axles) <= 0.0) return out;
     if (axles->GetFrontAxleTon() != kNoLimit && l.front > axles->GetFrontAxleTon())
         out.push_back({vehicle.GetName(), 1, axles->GetFrontAxleTon(), l.front});
     if (axles->GetBackAxleTon() != kNoLimit && l.back > axles->GetBackAxleTon())

@@ -59,26 +59,39 @@ void BlockCombinerImpl::Run::Close()
 
 bool BlockCombinerImpl::Run::LimitsHold(ULong size)
 {
-    if (!opened_) return combiner_.RunLimitsHold(size);
+    if (!opened_) return combiner_.TestRunLimits(size);
     combiner_.run_.result_count = size;
-    return combiner_.RunLimitsHold(0);
+    return combiner_.TestRunLimits(0);
+}
+
+bool BlockCombinerImpl::TestRunLimits(ULong x)
+{
+    // Past its enumeration limit the run has ended where it stood.
+    if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
+    run_tested_ = std::max(run_tested_, run_.result_count + x);
+    const bool holds = RunLimitsHold(x);
+    if (!holds && StoreBoundReached(run_.result_count + x)) store_full_ = true;
+    return holds;
+}
+
+bool BlockCombinerImpl::StoreBoundReached(ULong count) const
+{
+    // Only a run without a quantity limit is bounded so: the limits of the
+    // other levels already end theirs, and their layouts stay as they were.
+    return max_quantity == 0 && count > kMaxStoredBlocks;
 }
 
 bool BlockCombinerImpl::RunLimitsHold(ULong x) const
 {
     if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
     const ULong count = run_.result_count + x;
-    run_tested_ = std::max(run_tested_, count);
     if (max_quantity > 0 && count > static_cast<ULong>(max_quantity)) return false;
     if (max_quantity < 0) {
         // A run opened with no entries is measured as one of one entry.
         const ULong entries = run_.start_size != 0 ? run_.start_size : 1;
         if (count / entries > 0u - static_cast<ULong>(max_quantity)) return false;
     }
-    if (count > kMaxStoredBlocks) {
-        store_full_ = true;
-        return false;
-    }
+    if (StoreBoundReached(count)) return false;
     // Summed wide: a long limit late in the clock's range does not wrap.
     if (max_time != 0 && run_.start_time != 0 &&
         std::uint64_t{ClockSeconds()} >= std::uint64_t{run_.start_time} + max_time)
@@ -101,7 +114,7 @@ double BlockCombinerImpl::RunBudgetUsed() const
         const double allowed = static_cast<double>(run_.start_size) * -static_cast<double>(max_quantity);
         used = std::max(used, count / allowed);
     }
-    used = std::max(used, count / static_cast<double>(kMaxStoredBlocks));
+    if (max_quantity == 0) used = std::max(used, count / static_cast<double>(kMaxStoredBlocks));
     if (max_time != 0 && run_.start_time != 0)
         used = std::max(used, static_cast<double>(RunSeconds()) / static_cast<double>(max_time));
     return std::min(used, 1.0);

@@ -49,9 +49,9 @@ public:
     void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
     void Clear() override;
 
-    // The most result entries a run keeps, whatever its limits: with every
-    // limit open the store would grow until memory runs out. Reached, it
-    // ends the run as the quantity limit does. A count, not bytes or
+    // The most result entries a run without a quantity limit keeps: with
+    // every limit open the store would grow until memory runs out. Reached,
+    // it ends the run as the quantity limit does. A count, not bytes or
     // seconds, so that the layout is the same on every machine.
     static constexpr ULong kMaxStoredBlocks = 100000;
 
@@ -87,6 +87,11 @@ protected:
 
     // The run limits with x more result entries.
     bool RunLimitsHold(ULong x) const;
+    // The limit test after a unit of work: the count joins the measure of
+    // how far the run has come, then the limits are asked.
+    bool TestRunLimits(ULong x);
+    // The store bound holds the run of this count back.
+    bool StoreBoundReached(ULong count) const;
     void CountEnumeration() { ++run_.enumeration_count; }
     // Clock seconds since the run's start.
     ULong RunSeconds() const;
@@ -144,9 +149,9 @@ private:
     // The largest count a limit test of the open run has seen, the lists
     // being built by nested calls included: the quantity limit ends the run
     // when it passes it, so it measures how far the run has come.
-    mutable ULong run_tested_ = 0;
+    ULong run_tested_ = 0;
     // The store bound ended the open run; said in the log when it closes.
-    mutable bool store_full_ = false;
+    bool store_full_ = false;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.

@@ -143,19 +143,6 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
     return uni && SameObject(uni->GetItem().get(), p);
 }
 
-ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress)
-{
-    return MergeBlocks(r, x, progress, progress);
-}
-
-ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double from, double end)
-{
-    if (x.empty()) return 0;
-    EquivalenceIndex index;
-    index.Assign(r);
-    return MergeBlocks(r, index, x, from, end);
-}
-
 ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x,
                                   double from, double end)
 {
@@ -336,7 +323,7 @@ Ptr<ItemList> BlockCombinerM::CombineOnePass(const Ptr<ItemList>& list)
         MessageF("BlockCombinerM", "COMB-M-ITER: Finish iteration %d, sz=%d (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
         Progress(static_cast<double>(k + 1) / m);
-        if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
+        if (!TestRunLimits(static_cast<ULong>(result->size()))) break;
     }
     return result;
 }
@@ -360,7 +347,7 @@ Ptr<ItemList> BlockCombinerM::CombineTwoLists(const Ptr<ItemList>& first, const 
         MessageF("BlockCombinerM", "COMB-M: Finish iteration %d, res size=%d  (time = %d)", static_cast<int>(k),
                  static_cast<int>(result->size()), static_cast<int>(RunSeconds()));
         Progress(static_cast<double>(++k) / n1);
-        if (!RunLimitsHold(static_cast<ULong>(result->size()))) break;
+        if (!TestRunLimits(static_cast<ULong>(result->size()))) break;
     }
     MessageF("Q6D_CombineItemListM2_f", "COMB-M: Finish 2-list-multi-combine. Start-size=(%d and %d), Result-size=%d.",
              static_cast<int>(n1), static_cast<int>(n2), static_cast<int>(result->size()));

@@ -51,15 +51,11 @@ protected:
     static bool SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, UShort codeB);
     // Adds x to r: entries that are not blocks as they are, a block unless r
     // already held an equivalent one, which it replaces when it has fewer
-    // leaves. Answers the blocks added. progress is the figure of the
-    // enclosing procedure, repeated while the merge runs so that a cancel
-    // or a pause reaches it; given an end, the figure moves from progress
-    // to it as the entries of x are merged, since a long merge is a long
-    // level of its own.
-    ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress);
-    ULong MergeBlocks(ItemList::Entries& r, const ItemList::Entries& x, double progress, double end);
-    // The same with an index that holds every entry of r, kept so: the
-    // added entries join it after the walk.
+    // leaves. Answers the blocks added. The index holds every entry of r and
+    // is kept so: the added entries join it after the walk. The figure of
+    // the enclosing procedure moves from progress to end as the entries of
+    // x are merged, repeated on the way so that a cancel or a pause reaches
+    // it, since a long merge is a long level of its own.
     ULong MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress,
                       double end);
 

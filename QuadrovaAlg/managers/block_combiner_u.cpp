@@ -50,14 +50,6 @@ bool BlockCombinerU::FitsMiddleSide(ULong a, ULong b, ULong c) const
     return middle <= max_middle_size_;
 }
 
-IBlockCombiner::Position BlockCombinerU::FindEquivalent(const Ptr<IItem>& block, Position first, Position last,
-                                                        const PackAlgPtr& cq)
-{
-    for (; first != last; ++first)
-        if (block->IsEquivalent(*first, cq)) return first;
-    return last;
-}
-
 IBlockCombiner::Position BlockCombinerU::FindEquivalent(const Ptr<IItem>& block, const EquivalenceIndex& index,
                                                         EquivalenceIndex::Position last, const PackAlgPtr& cq)
 {

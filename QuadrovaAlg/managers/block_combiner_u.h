@@ -25,10 +25,8 @@ public:
 protected:
     // The middle one of the three sides is within the middle-side limit.
     bool FitsMiddleSide(ULong a, ULong b, ULong c) const;
-    // The first entry of [first, last) that can stand for the block.
-    static Position FindEquivalent(const Ptr<IItem>& block, Position first, Position last, const PackAlgPtr& cq);
-    // The same over a whole list through its index: the first entry, in
-    // list order, that can stand for the block; last when there is none.
+    // Through the index of a whole list: the first entry, in list order,
+    // that can stand for the block; last when there is none.
     static Position FindEquivalent(const Ptr<IItem>& block, const EquivalenceIndex& index,
                                    EquivalenceIndex::Position last, const PackAlgPtr& cq);
 

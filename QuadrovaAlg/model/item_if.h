@@ -50,9 +50,12 @@ public:
     virtual bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const = 0;
     // The item's own kinds, answered by the item: the comparisons of the
     // block combiners ask them of every candidate, where a cast would cost
-    // more than the comparison. Null when the item is not of that kind.
-    virtual IItem3d* As3d() const { return nullptr; }
-    virtual IBlock* AsBlock() const { return nullptr; }
+    // more than the comparison. Null when the item is not of that kind; a
+    // const item answers const.
+    virtual const IItem3d* As3d() const { return nullptr; }
+    virtual IItem3d* As3d() { return nullptr; }
+    virtual const IBlock* AsBlock() const { return nullptr; }
+    virtual IBlock* AsBlock() { return nullptr; }
 
     // AddPartsToMap and AddPartsToList with factor 1 into a fresh container.
     static ItemCountMap GetElementCounts(const IItem& item);
@@ -68,7 +71,8 @@ public:
     // Sizes matching under one of the six axis assignments, the press per
     // area and the bottom permission of every side going with them.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const override;
-    IItem3d* As3d() const override { return const_cast<IItem3d*>(this); }
+    const IItem3d* As3d() const override { return this; }
+    IItem3d* As3d() override { return this; }
     virtual UShort GetDims() const { return 3; }
     ULong GetSize(const UShort& axis) const override = 0;
     UShort Dim() const override { return GetDims(); }

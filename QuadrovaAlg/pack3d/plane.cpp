@@ -212,6 +212,12 @@ void PlaneImpl::SetVehicle(const Ptr<IBox>& box)
     PackArea2dImpl::Recalc();
 }
 
+void PlaneImpl::Resettle(const Ptr<IBox>& box)
+{
+    if (box) SetVehicle(box);
+    Recalc();
+}
+
 // --- heights ---------------------------------------------------------------
 
 ULong PlaneImpl::UsedHeight() const

@@ -52,6 +52,8 @@ public:
     Ptr<IBox> GetVehicle() const override;
     // Only a plane with a box of its own takes it; the closing line follows.
     void SetVehicle(const Ptr<IBox>& box) override;
+    // The box as its own where it has one, then the outline rebuilt.
+    void Resettle(const Ptr<IBox>& box) override;
 
     // --- heights
     ULong UsedHeight() const override;

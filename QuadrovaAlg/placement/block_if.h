@@ -42,9 +42,11 @@ public:
     virtual ULong BaseItemCount() const = 0;
 
     bool IsElementary() const override { return false; }
-    IBlock* AsBlock() const override { return const_cast<IBlock*>(this); }
+    const IBlock* AsBlock() const override { return this; }
+    IBlock* AsBlock() override { return this; }
     // The block's own kinds, as IItem::AsBlock: null when it is not one.
-    virtual IBlock3d* AsBlock3d() const { return nullptr; }
+    virtual const IBlock3d* AsBlock3d() const { return nullptr; }
+    virtual IBlock3d* AsBlock3d() { return nullptr; }
     virtual const Block3dUni* AsUniform() const { return nullptr; }
     virtual const Block3dMulti* AsTwoPart() const { return nullptr; }
     // The total of the element counts.
@@ -68,7 +70,8 @@ class IBlock3d : public virtual IBlock, public virtual IItem3d {
 public:
     // The block's equivalence and the shapes' must both hold.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
-    IBlock3d* AsBlock3d() const override { return const_cast<IBlock3d*>(this); }
+    const IBlock3d* AsBlock3d() const override { return this; }
+    IBlock3d* AsBlock3d() override { return this; }
     // Appends the placed boxes of the contents of the block placed at pos,
     // at a step level; answers how many.
     virtual ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const = 0;

@@ -78,6 +78,12 @@ std::string IPackedSet::Describe() const
     return text;
 }
 
+void IPackedSet::ShiftAlongLength(const Long& dx)
+{
+    for (tIter<Ptr<IBoxPos3d>> it = Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IBoxPos3d>& box = *it) box->SetCoord(kAxisX, box->GetPos()[kAxisX] + dx);
+}
+
 // --- functions on packed sets ------------------------------------------------
 
 double GetPackedSetVolume(const IPackedSet& set)

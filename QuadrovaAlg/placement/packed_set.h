@@ -26,6 +26,12 @@ public:
     virtual void AddItemCounts(ItemCountList& list, const ULong& factor) const;
     // "set: size=N, pos=[x,y,z]-[x,y,z]".
     virtual std::string Describe() const;
+    // Every box moved by dx along the length.
+    virtual void ShiftAlongLength(const Long& dx);
+    // Once every set of a vehicle has moved: a set that is also the area it
+    // was packed in takes the given box as its own, where it has one, and
+    // rebuilds what it derives from its boxes.
+    virtual void Resettle(const Ptr<IBox>&) {}
 };
 
 // What the boxes of a set hold, walked in list order; null entries and boxes

@@ -60,6 +60,34 @@ Char Status(const IVehAxles& axles, double limit, Load load)
 
 }  // namespace
 
+AxleWindow LoadCentreWindow(const IVehAxles& axles, double load)
+{
+    const Lever l = LeverOf(axles);
+    if (!l.valid) return {};
+    const Ptr<IVehicle> vehicle = axles.GetVehicle();
+    const double own = vehicle->GetOwnMass();
+    const double ownX = vehicle->GetMassCenter()[0];
+    double mass = load + own;
+    if (l.b == l.f || !(load > 0.0)) {
+        // Where the load stands changes nothing: the axles hold everywhere
+        // or nowhere.
+        double x = ownX;
+        if (AxleStatus1(axles, &x, &mass) != 0 && AxleStatus2(axles, &x, &mass) != 0) return {};
+        return {HUGE_VAL, -HUGE_VAL};
+    }
+    const double f = static_cast<double>(l.f);
+    const double b = static_cast<double>(l.b);
+    // The lever rule solved for the centre of all the axles carry: the front
+    // axle holds behind the first bound, the back one ahead of the second.
+    AxleWindow w;
+    if (axles.GetFrontAxleTon() != -1.0) w.low = b - (axles.GetFrontAxleTon() - axles.GetFrontAxleMas()) * (b - f) / mass;
+    if (axles.GetBackAxleTon() != -1.0) w.high = f + (axles.GetBackAxleTon() - axles.GetBackAxleMas()) * (b - f) / mass;
+    // From that centre to the load's own: the own mass pulls it toward its
+    // centre by own / load of the distance.
+    const auto loadX = [&](double c) { return std::isinf(c) ? c : c + own * (c - ownX) / load; };
+    return {loadX(w.low), loadX(w.high)};
+}
+
 double AxleLoad1(const IVehAxles& axles, const double* centerX, const double* mass)
 {
     const double empty = axles.GetFrontAxleMas();

@@ -40,17 +40,6 @@ double SumOverCounts(const PackResultElement& e, F value)
 
 const IVehAxles* AxlesOf(const PackResultElement& e) { return dynamic_cast<const IVehAxles*>(e.vehicle_value.get()); }
 
-// The mass the axles carry and the x of its centre.
-struct AxleInput {
-    double mass;
-    double x;
-};
-
-AxleInput AxleInputOf(const PackResultElement& e)
-{
-    return {e.GetLoadMass() + e.vehicle_value->GetOwnMass(), e.GetMassCenter()[0]};
-}
-
 }  // namespace
 
 ItemCountMap CountItems(const PackResultElement& element, const tIter<Ptr<IPackedSet>>& from)
@@ -126,14 +115,10 @@ double PackResultElement::GetLoadMass() const
     return m;
 }
 
-tPointNd<double, 3> PackResultElement::GetMassCenter() const
+tPointNd<double, 3> PackResultElement::CentreWith(double mass, const tPointNd<double, 3>& moment) const
 {
-    tPointNd<double, 3> sum;
-    double m = 0.0;
-    if (vehicle_value) {
-        m = vehicle_value->GetOwnMass();
-        sum = vehicle_value->GetMassCenter() * m;
-    }
+    tPointNd<double, 3> sum = moment;
+    double m = mass;
     ForEachSet(pset_value, [&](const IPackedSet& set) {
         const double mi = GetPackedSetMass(set);
         sum += set.MassCenter() * mi;
@@ -141,6 +126,35 @@ tPointNd<double, 3> PackResultElement::GetMassCenter() const
     });
     if (m != 0.0) sum /= m;
     return sum;
+}
+
+tPointNd<double, 3> PackResultElement::GetMassCenter() const
+{
+    if (!vehicle_value) return GetLoadCenter();
+    const double own = vehicle_value->GetOwnMass();
+    return CentreWith(own, vehicle_value->GetMassCenter() * own);
+}
+
+tPointNd<double, 3> PackResultElement::GetLoadCenter() const { return CentreWith(0.0, tPointNd<double, 3>()); }
+
+AxleInput PackResultElement::GetAxleInput() const
+{
+    const double own = vehicle_value ? vehicle_value->GetOwnMass() : 0.0;
+    return {GetLoadMass() + own, GetMassCenter()[0]};
+}
+
+void PackResultElement::ShiftAlongLength(const Long& dx)
+{
+    if (!pset_value) return;
+    // The parts were packed confined to their ends of the vehicle.
+    for (UShort a = 0; a < 3; ++a) pset_value->mod[a] = 1.0;
+    const Ptr<IBox> whole = pset_value->FreeArea();
+    // Every box first: a plane's outline is read from the planes below it.
+    for (tIter<Ptr<IPackedSet>> it = pset_value->Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IPackedSet>& set = *it) set->ShiftAlongLength(dx);
+    for (tIter<Ptr<IPackedSet>> it = pset_value->Begin(); !it.AtEnd(); ++it)
+        if (const Ptr<IPackedSet>& set = *it) set->Resettle(whole);
+    AfterRead();
 }
 
 double PackResultElement::RestVolume() const
@@ -194,7 +208,7 @@ double PackResultElement::GetAxleLoad1() const
     if (axle_load1 != -1.0) return axle_load1;
     const IVehAxles* axles = AxlesOf(*this);
     if (!axles) return -1.0;
-    const AxleInput in = AxleInputOf(*this);
+    const AxleInput in = GetAxleInput();
     axle_load1 = AxleLoad1(*axles, &in.x, &in.mass);
     return axle_load1;
 }
@@ -204,7 +218,7 @@ double PackResultElement::GetAxleLoad2() const
     if (axle_load2 != -1.0) return axle_load2;
     const IVehAxles* axles = AxlesOf(*this);
     if (!axles) return -1.0;
-    const AxleInput in = AxleInputOf(*this);
+    const AxleInput in = GetAxleInput();
     axle_load2 = AxleLoad2(*axles, &in.x, &in.mass);
     return axle_load2;
 }
@@ -213,7 +227,7 @@ Char PackResultElement::GetAxleStatus1() const
 {
     const IVehAxles* axles = AxlesOf(*this);
     if (!axles) return -1;
-    const AxleInput in = AxleInputOf(*this);
+    const AxleInput in = GetAxleInput();
     return AxleStatus1(*axles, &in.x, &in.mass);
 }
 
@@ -221,7 +235,7 @@ Char PackResultElement::GetAxleStatus2() const
 {
     const IVehAxles* axles = AxlesOf(*this);
     if (!axles) return -1;
-    const AxleInput in = AxleInputOf(*this);
+    const AxleInput in = GetAxleInput();
     return AxleStatus2(*axles, &in.x, &in.mass);
 }
 
@@ -229,7 +243,7 @@ Char PackResultElement::GetAxleStatus() const
 {
     const IVehAxles* axles = AxlesOf(*this);
     if (!axles) return -1;
-    const AxleInput in = AxleInputOf(*this);
+    const AxleInput in = GetAxleInput();
     const Char front = AxleStatus1(*axles, &in.x, &in.mass);
     const Char back = AxleStatus2(*axles, &in.x, &in.mass);
     if (front == -1 || back == -1) return -1;

@@ -15,6 +15,7 @@
 #include "model/veh_catalog.h"
 #include "placement/box_pos.h"
 #include "placement/pack_manager_if.h"
+#include "result/axle_loads.h"
 
 namespace KESL::Q6D {
 
@@ -75,6 +76,8 @@ public:
     double GetLoadMass() const;
     // Of vehicle and load together; without a vehicle, of the load alone.
     tPointNd<double, 3> GetMassCenter() const override;
+    // Of the load alone; (0, 0, 0) when nothing has mass.
+    tPointNd<double, 3> GetLoadCenter() const;
     // The extent along x of the manager's planes.
     Long GetLoadLength() const { return pset_value ? pset_value->GetLength() : 0; }
 
@@ -96,6 +99,14 @@ public:
     Char GetAxleStatus1() const;
     Char GetAxleStatus2() const;
     Char GetAxleStatus() const;
+    // What the figures above take: the load mass with the vehicle's own
+    // mass, at the x of the centre of both; the load alone without a vehicle.
+    AxleInput GetAxleInput() const;
+
+    // Every placed box moved by dx along the length, each set moving its own;
+    // the sets that are areas take the whole vehicle as their area again.
+    // The caches start afresh.
+    void ShiftAlongLength(const Long& dx);
 
     // --- Loading steps --------------------------------------------------
     // Appends the boxes of every set at a step level (0 as placed, 1 blocks
@@ -172,6 +183,8 @@ public:
     mutable double axle_load2 = -1.0;
 
 private:
+    // The centre of the sets' masses and the given mass with its moment.
+    tPointNd<double, 3> CentreWith(double mass, const tPointNd<double, 3>& moment) const;
     // The rebound item at a single item's place, else its own item.
     Ptr<IItem> ReboundItem(const IBoxPos& box) const;
     // Into loading order along a direction; left as it is without a vehicle.

@@ -69,7 +69,15 @@ struct AxleLayers : public ScriptedLayers {
             if (!unit) continue;
             const ULong side = unit->GetSize(0);
             while (item->GetQuantity() > 0 && x + side <= end && (rest == -1.0 || item->GetMass() <= rest)) {
-                plane->push_back(Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(unit), 0, P3(Long(x), 0, 0))));
+                const Ptr<BoxPos3dImpl> box(new BoxPos3dImpl(Ptr<IItem3d>(unit), 0, P3(Long(x), 0, 0)));
+                if (mixed && placed > 0) {
+                    // A set of another kind for every unit after the first.
+                    const Ptr<OneBoxPackedSet> one(new OneBoxPackedSet);
+                    one->SetElement(box);
+                    manager->AddPackedSet(Ptr<IPackedSet>(one.get()));
+                } else {
+                    plane->push_back(box);
+                }
                 item->DecQuantity(1);
                 x += side;
                 if (rest != -1.0) rest -= item->GetMass();
@@ -80,6 +88,7 @@ struct AxleLayers : public ScriptedLayers {
         return placed;
     }
     bool placing = false;
+    bool mixed = false;
     std::vector<double> tonnages;
     std::vector<bool> tonnage_on;
 };
@@ -106,8 +115,10 @@ public:
     }
     double GetFrontAxleMas() const override { return At().first; }
     double GetBackAxleMas() const override { return At().second; }
+    double GetOwnMass() const override { return own; }
 
     Loads loads;
+    double own = 0.0;
 
 private:
     std::pair<double, double> At() const
@@ -670,6 +681,47 @@ TEST(QuadrovaAxlesPass, ALoadAheadOfTheFrontAxleMovesBackWithinTheIterations)
         for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) xs.push_back((*b)->GetPos()[0]);
     EXPECT_EQ(xs, (std::vector<Long>{0, 100, 200, 300, 400, 500, 3500, 3600}));
     EXPECT_TRUE(rig.Warnings().empty());
+}
+
+// Two cubes of 500 and 3000 each that the parts never get both within the
+// limits, in sets of two kinds: the first pack, laid from the front end,
+// moves back as one into the window where both axles hold, as the figures
+// take them, the lorry's own mass (at x 4000) included.
+TEST(QuadrovaAxlesPass, AFirstPackThatNoPartHoldsMovesAsOneWhereBothAxlesHold)
+{
+    const struct {
+        const char* what;
+        double own, limit;
+        Long shift;
+    } cases[] = {
+        // The window of the load's centre from 2667 to 4334: centre 500 to 2668.
+        {"no own mass", 0.0, 4000.0, 2168},
+        // From 2500.5 to 4167.5 with 2000 of its own.
+        {"an own mass of 2000", 2000.0, 5000.0, 2002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.layers->placing = true;
+        rig.layers->mixed = true;
+        const Ptr<Item3dImpl> a(new Item3dImpl("A", 500, 500, 500, 2, 0, 3000.0));
+        const Ptr<ScriptedLorry> v = rig.Lorry({{0.0, 0.0}}, c.limit, c.limit);
+        v->own = c.own;
+        const Ptr<PackResultElement> e = rig.Pass(ListOf({a}), Ptr<IVehicle>(v.get()));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->GetAxleStatus(), 2) << e->GetAxleLoad1() << " " << e->GetAxleLoad2();
+        EXPECT_EQ(UnitsIn(e, a), 2u);
+        EXPECT_FALSE(e->addpack_value);
+        std::vector<Long> xs;
+        std::vector<std::string> kinds;
+        for (tIter<Ptr<IPackedSet>> it = e->GetPackManager()->Begin(); !it.AtEnd(); ++it) {
+            kinds.push_back((*it)->ClassName());
+            for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) xs.push_back((*b)->GetPos()[0]);
+        }
+        EXPECT_EQ(kinds, (std::vector<std::string>{"OneBoxPackedSet", "PlaneImpl"}));
+        EXPECT_EQ(xs, (std::vector<Long>{500 + c.shift, c.shift}));
+        EXPECT_TRUE(rig.Warnings().empty());
+    }
 }
 
 // --- The split between the parts --------------------------------------------------------

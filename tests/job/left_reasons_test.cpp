@@ -17,9 +17,10 @@ namespace {
 using namespace KESL;
 using namespace KESL::Q6D;
 
-Ptr<IVehicle> Vehicle(VehicleKind kind, ULong length, double tonnage)
+// Of the kind, or the one given.
+Ptr<IVehicle> Vehicle(VehicleKind kind, ULong length, double tonnage, Ptr<IVehicle> v = {})
 {
-    Ptr<IVehicle> v = MakeVehicle(kind, {});
+    if (!v) v = MakeVehicle(kind, {});
     v->SetName("v" + std::to_string(length));
     v->SetSize(0, length);
     v->SetSize(1, 2450);
@@ -28,10 +29,16 @@ Ptr<IVehicle> Vehicle(VehicleKind kind, ULong length, double tonnage)
     return v;
 }
 
+// A lorry that weighs something of its own, at the centre of its floor.
+class HeavyLorry : public VehLorry {
+public:
+    double GetOwnMass() const override { return 3000.0; }
+};
+
 // The lorry of the user's cases: axles at x 1500 and 10600.
-Ptr<IVehicle> Lorry(double frontLimit, double backLimit, double backEmpty = 3000.0)
+Ptr<IVehicle> Lorry(double frontLimit, double backLimit, double backEmpty = 3000.0, bool heavy = false)
 {
-    Ptr<IVehicle> v = Vehicle(kKindLorry, 13600, 20000.0);
+    Ptr<IVehicle> v = Vehicle(kKindLorry, 13600, 20000.0, heavy ? Ptr<IVehicle>(new HeavyLorry) : Ptr<IVehicle>());
     auto& axles = dynamic_cast<IVehAxles&>(*v);
     axles.SetFrontAxlePos(1500);
     axles.SetBackAxlePos(3000);
@@ -64,6 +71,9 @@ TEST(LeftReasons, SizeMassAndAxlesInThatOrder)
         {"a vehicle without axles takes it", 1200, 800, 1000, 15000.0,
          {Lorry(8000.0, 13000.0), Vehicle(kKindContainer, 13800, 20000.0)}, kLeftNoRoom, {}},
         {"between the axles it holds", 1200, 800, 1000, 12000.0, {Lorry(8000.0, 13000.0)}, kLeftNoRoom, {}},
+        // 3000 of the lorry's own at x 6800 leave no place for it.
+        {"the lorry's own mass counts", 1200, 800, 1000, 12000.0, {Lorry(8000.0, 13000.0, 3000.0, true)},
+         kLeftAxleLimit, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

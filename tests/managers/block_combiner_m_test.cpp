@@ -369,7 +369,9 @@ TEST(PairCombinerTest, ALongMergeMovesItsProgressAcrossItsRange)
         Fixture f;
         ItemList::Entries r = columns(2, 302), x = columns(302, 1326);
         // A beat every 256 entries merged or compared: four of them.
-        EXPECT_EQ(range ? f.combiner->MergeBlocks(r, x, 0.2, 0.6) : f.combiner->MergeBlocks(r, x, 0.2), 1024u);
+        EquivalenceIndex index;
+        index.Assign(r);
+        EXPECT_EQ(f.combiner->MergeBlocks(r, index, x, 0.2, range ? 0.6 : 0.2), 1024u);
         std::vector<std::string> beats;
         for (const std::string& c : f.log->calls)
             if (c.rfind("P:", 0) == 0) beats.push_back(c);
@@ -405,7 +407,9 @@ TEST(PairCombinerTest, MergeKeepsTheSimplerOfEquivalentBlocks)
         ItemList::Entries r, x;
         r.assign(c.r.begin(), c.r.end());
         x.assign(c.x.begin(), c.x.end());
-        EXPECT_EQ(combiner->MergeBlocks(r, x, 0.0), c.added) << c.what;
+        EquivalenceIndex index;
+        index.Assign(r);
+        EXPECT_EQ(combiner->MergeBlocks(r, index, x, 0.0, 0.0), c.added) << c.what;
         EXPECT_EQ(std::vector<Ptr<IItem>>(r.begin(), r.end()), c.after) << c.what;
         EXPECT_EQ(x.size(), c.x.size()) << c.what;
     }

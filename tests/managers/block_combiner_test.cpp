@@ -181,7 +181,8 @@ TEST(BlockCombinerTest, RunLimitTest)
         {"nothing set", 0, 0, 0, 10, 100000, 100000, store, none, true},
         {"nothing set: past the store", 0, 0, 0, 10, 0, 0, store + 1, none, false},
         {"nothing set: a nested list past the store", 0, 0, 0, 10, 0, 0, store - 5, 6, false},
-        {"a wide quantity limit stops at the store", 4000000, 0, 0, 10, 0, 0, store + 1, none, false},
+        {"a quantity limit is its own bound, not the store's", 4000000, 0, 0, 10, 0, 0, store + 1, none, true},
+        {"a limit per entry past the store", -20000, 0, 0, 10, 0, 0, store + 1, none, true},
         {"-3 per entry of 10: 39", -3, 0, 0, 10, 0, 0, 39, none, true},
         {"-3 per entry of 10: 40", -3, 0, 0, 10, 0, 0, 40, none, false},
         {"a nested list adds to the opener's count", -3, 0, 0, 10, 0, 0, 30, 9, true},
@@ -208,8 +209,8 @@ TEST(BlockCombinerTest, RunLimitTest)
     }
 }
 
-// The store's bound ends a run whatever the limits; the log says so once,
-// when the run closes, and only when the bound was what ended it.
+// The store's bound ends a run without a quantity limit; the log says so
+// once, when the run closes, and only when the bound was what ended it.
 TEST(BlockCombinerTest, AFullStoreEndsTheRunAndIsLoggedOnce)
 {
     const ULong store = BlockCombinerImpl::kMaxStoredBlocks;

@@ -22,6 +22,15 @@ public:
     using BlockCombinerU::FindEquivalent;
 };
 
+// The first entry of the list that can stand for the block, walked in list
+// order: what the index must answer.
+ItemList::Entries::iterator Walk(const Ptr<IItem>& block, ItemList::Entries& list, const PackAlgPtr& cq)
+{
+    auto same = list.begin();
+    while (same != list.end() && !block->IsEquivalent(*same, cq)) ++same;
+    return same;
+}
+
 class MergeProbe : public BlockCombinerM {
 public:
     using BlockCombinerM::MergeBlocks;
@@ -49,7 +58,7 @@ Found Search(ItemList::Entries& list, const Ptr<IItem>& block, const PackAlgPtr&
     EquivalenceIndex index;
     index.Assign(list);
     return {Index(list, UniformProbe::FindEquivalent(block, index, list.end(), cq)),
-            Index(list, UniformProbe::FindEquivalent(block, list.cbegin(), list.cend(), cq))};
+            Index(list, Walk(block, list, cq))};
 }
 
 // A crate whose sides across x carry less than those across y, so a grid
@@ -156,8 +165,7 @@ TEST(EquivalenceIndexTest, ALongListOfOneGroupAnswersAsTheWalkAndMergesAlike)
                 added.push_back(e);
                 continue;
             }
-            auto same = walked.begin();
-            while (same != walked.end() && !e->IsEquivalent(*same, cq)) ++same;
+            const auto same = Walk(e, walked, cq);
             if (same == walked.end()) {
                 added.push_back(e);
                 ++blocks;
@@ -179,7 +187,7 @@ TEST(EquivalenceIndexTest, ALongListOfOneGroupAnswersAsTheWalkAndMergesAlike)
         for (const Ptr<IItem>& e : x) {
             if (!dynamic_cast<const IBlock3d*>(e.get())) continue;
             EXPECT_EQ(Index(merged, index.Find(*e, cq, merged.end())),
-                      Index(merged, UniformProbe::FindEquivalent(e, merged.cbegin(), merged.cend(), cq)))
+                      Index(merged, Walk(e, merged, cq)))
                 << e->GetName();
         }
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "model/trailer.h"
 #include "result/axle_loads.h"
 #include "result/result_fakes.h"
@@ -24,6 +27,13 @@ Ptr<VehLorry> Lorry(Long front, Long back, double frontLimit = -1.0, double back
     lorry->SetBackAxleTon(backLimit);
     return lorry;
 }
+
+// A lorry that weighs something of its own, at the centre of its floor.
+class HeavyLorry : public VehLorry {
+public:
+    double GetOwnMass() const override { return own; }
+    double own = 0.0;
+};
 
 // Counts how often its box is looked at.
 class CountedSet : public OneBoxPackedSet {
@@ -208,6 +218,82 @@ TEST(AxleLoadsTest, LoadsAreKeptUntilTheNextAfterRead)
     // A copy computes afresh.
     const Ptr<Root> copy(e->Clone());
     EXPECT_EQ(dynamic_cast<PackResultElement*>(copy.get())->axle_load1, -1.0);
+}
+
+// Where the load's centre may stand for both axles to hold, and the figures
+// of a packed lorry agreeing with it on both sides of each bound.
+TEST(AxleLoadsTest, TheWindowOfCentresWhereBothAxlesHold)
+{
+    constexpr double kInf = HUGE_VAL;
+    // f 1000, b 11600 unless the back axle stands elsewhere; empty loads
+    // 3000 and 4000; the load 10000 moves a bound by 1.06 per unit of limit.
+    const struct {
+        const char* what;
+        Long back;
+        double front_limit, back_limit, own, load, low, high;
+    } cases[] = {
+        {"no limit", 2000, -1.0, -1.0, 0.0, 10000.0, -kInf, kInf},
+        {"the front limit", 2000, 8000.0, -1.0, 0.0, 10000.0, 6300.0, kInf},
+        {"the back limit", 2000, -1.0, 9000.0, 0.0, 10000.0, -kInf, 6300.0},
+        {"both, one place", 2000, 8000.0, 9000.0, 0.0, 10000.0, 6300.0, 6300.0},
+        {"both, a window", 2000, 9000.0, 10000.0, 0.0, 10000.0, 5240.0, 7360.0},
+        {"both, no place", 2000, 7000.0, 8000.0, 0.0, 10000.0, 7360.0, 5240.0},
+        // Only a load ahead of the front axle lifts the back one enough.
+        {"a limit below the empty load", 2000, -1.0, 3000.0, 0.0, 10000.0, -kInf, -60.0},
+        {"a limit below the empty load, no load", 2000, -1.0, 3000.0, 0.0, 0.0, kInf, -kInf},
+        {"no load, within the limits", 2000, 8000.0, 9000.0, 0.0, 0.0, -kInf, kInf},
+        {"wide limits", 2000, 11000.0, 12000.0, 0.0, 10000.0, 3120.0, 9480.0},
+        // 5000 of its own at x 6800 narrow the same limits.
+        {"the vehicle's own mass", 2000, 11000.0, 12000.0, 5000.0, 10000.0, 5520.0, 6580.0},
+        {"axles at one point, within", 12600, 8000.0, 9000.0, 0.0, 10000.0, -kInf, kInf},
+        {"axles at one point, over", 12600, 7999.0, 9000.0, 0.0, 10000.0, kInf, -kInf},
+        {"axles crossed", 13000, 1.0, 1.0, 0.0, 10000.0, -kInf, kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<HeavyLorry> lorry(new HeavyLorry);
+        lorry->own = c.own;
+        lorry->SetSize(0, 13600);
+        lorry->SetSize(1, 2450);
+        lorry->SetSize(2, 2700);
+        lorry->SetFrontAxlePos(1000);
+        lorry->SetBackAxlePos(c.back);
+        lorry->SetFrontAxleMas(3000.0);
+        lorry->SetBackAxleMas(4000.0);
+        lorry->SetFrontAxleTon(c.front_limit);
+        lorry->SetBackAxleTon(c.back_limit);
+        const AxleWindow w = LoadCentreWindow(*lorry, c.load);
+        if (std::isinf(c.low)) {
+            EXPECT_EQ(w.low, c.low);
+        } else {
+            EXPECT_NEAR(w.low, c.low, 1e-9);
+        }
+        if (std::isinf(c.high)) {
+            EXPECT_EQ(w.high, c.high);
+        } else {
+            EXPECT_NEAR(w.high, c.high, 1e-9);
+        }
+        EXPECT_EQ(w.Empty(), c.low > c.high);
+        if (!(c.load > 0.0)) continue;
+        // The load as one short box centred at x: what the figures say.
+        const auto statuses = [&](Long x) {
+            const Ptr<PackResultElement> e = Packed(lorry, Holding({OneBox(x - 1, 2, c.load)}));
+            return std::make_pair(static_cast<int>(e->GetAxleStatus1()), static_cast<int>(e->GetAxleStatus2()));
+        };
+        const bool lever = c.back == 2000;
+        if (lever && std::isfinite(w.low) && w.low > 2.0) {
+            EXPECT_EQ(statuses(static_cast<Long>(std::floor(w.low)) - 2).first, 0);
+            if (w.high - w.low >= 4.0) {
+                EXPECT_NE(statuses(static_cast<Long>(std::ceil(w.low)) + 2).first, 0);
+            }
+        }
+        if (lever && std::isfinite(w.high) && w.high > 2.0) {
+            EXPECT_EQ(statuses(static_cast<Long>(std::ceil(w.high)) + 2).second, 0);
+            if (w.high - w.low >= 4.0) {
+                EXPECT_NE(statuses(static_cast<Long>(std::floor(w.high)) - 2).second, 0);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "managers/pack_manager_lorry.h"
 #include "model/item_impl.h"
 #include "model/vehicle.h"
@@ -337,6 +340,80 @@ TEST(PackResultElementTest, CopiesShareWhatTheSourcesShared)
     EXPECT_EQ(target->GetQuantity(), 4u);
     const Ptr<Root> other(a->Clone(nullptr, v.get()));
     EXPECT_TRUE(dynamic_cast<PackResultElement*>(other.get()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace KESL;
+using namespace KESL::Q6D;
+using namespace restest;
+
+// The boxes of every set with their places, in set order.
+std::vector<std::pair<const IBoxPos3d*, tPointNd<Long, 3>>> Places(const IPackManager& manager)
+{
+    std::vector<std::pair<const IBoxPos3d*, tPointNd<Long, 3>>> out;
+    for (tIter<Ptr<IPackedSet>> it = manager.Begin(); !it.AtEnd(); ++it)
+        for (tIter<Ptr<IBoxPos3d>> b = (*it)->Begin(); !b.AtEnd(); ++b) out.emplace_back((*b).get(), (*b)->GetPos());
+    return out;
+}
+
+// A load packed into the front half of a lorry, as the axle pass's front
+// part packs it, in sets of three kinds: two planes, one on the other, a set of
+// one box and a set of several. Moved along the length, every box moves by
+// the same distance and stays inside, and the planes take the whole vehicle
+// as their area again.
+TEST(PackResultElementTest, AShiftAlongTheLengthMovesEverySetKind)
+{
+    const Ptr<Vehicle> v(new Vehicle("lorry", 8000, 2400, 2600, 1, -1.0));
+    const Ptr<PackManagerLorry> m(new PackManagerLorry);
+    m->mod[0] = 0.5;
+    ASSERT_TRUE(m->Attach(v, 1.0, 3));
+    const Ptr<IBox> front = m->FreeArea();
+    ASSERT_TRUE(front);
+    ASSERT_EQ(front->Size(0), 4000u);
+    const Ptr<Item3dImpl> crate(new Item3dImpl("crate", 1200, 800, 900, 9, 0, 500.0));
+    const auto crateAt = [&](Long x, Long z) {
+        return Ptr<BoxPos3dImpl>(new BoxPos3dImpl(Ptr<IItem3d>(crate.get()), 0, tPointNd<Long, 3>(x, 0, z)));
+    };
+    const Ptr<PlaneImpl> floor(new PlaneImpl(front, -1.0, Ptr<IPlane>()));
+    floor->push_back(crateAt(0, 0));
+    floor->push_back(crateAt(1200, 0));
+    ASSERT_TRUE(floor->Recalc());
+    const Ptr<PlaneImpl> top(new PlaneImpl(Ptr<IPlane>(floor.get()), -1.0, Ptr<IPlane>()));
+    top->push_back(crateAt(0, 900));
+    ASSERT_TRUE(top->Recalc());
+    m->AddPackedSet(floor);
+    m->AddPackedSet(top);
+    m->AddPackedSet(OneBox(2400, 1000, 300.0));
+    m->AddPackedSet(SetOf({At(Box(500, 500, 500, 100.0), 3400), At(Box(500, 500, 500, 100.0), 3400, 500)}));
+    const Ptr<PackResultElement> e = Packed(v, m);
+    const auto before = Places(*m);
+    ASSERT_EQ(before.size(), 6u);
+    const double centre = e->GetMassCenter()[0];
+
+    e->ShiftAlongLength(4000);
+
+    const auto after = Places(*m);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_EQ(after[i].second[0], before[i].second[0] + 4000);
+        EXPECT_EQ(after[i].second[1], before[i].second[1]);
+        EXPECT_EQ(after[i].second[2], before[i].second[2]);
+    }
+    for (tIter<Ptr<IPackedSet>> it = m->Begin(); !it.AtEnd(); ++it)
+        EXPECT_TRUE(CheckPackedSetBoxes(**it, tPointNd<Long, 3>(0, 0, 0), tPointNd<Long, 3>(8000, 2400, 2600)));
+    EXPECT_DOUBLE_EQ(e->GetMassCenter()[0], centre + 4000.0);
+    // The floor plane's area is the whole vehicle; the plane on it has none
+    // of its own.
+    ASSERT_TRUE(floor->GetVehicle());
+    EXPECT_EQ(floor->GetVehicle()->GetPos()[0], 0);
+    EXPECT_EQ(floor->GetVehicle()->Size(0), 8000u);
+    EXPECT_FALSE(top->vehicle);
+    EXPECT_EQ(m->mod[0], 1.0);
 }
 
 }  // namespace

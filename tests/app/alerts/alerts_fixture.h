@@ -5,6 +5,7 @@
 #include "app/lang/lang.h"
 #include "app/platform/image_list.h"
 #include "app/platform/registry.h"
+#include "support/clean_settings.h"
 #include "support/scripted_modal.h"
 
 #include <QCheckBox>
@@ -55,7 +56,7 @@ inline QStringList RecordKeys()
     return registry.GetKeyNames();
 }
 
-inline void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+using testsupport::ClearSettings;
 
 // Every test starts without settings, with one empty language.
 class AlertsTest : public ::testing::Test {

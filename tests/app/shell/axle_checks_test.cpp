@@ -20,11 +20,11 @@
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
 #include "support/event_wait.h"
+#include "support/scripted_main_window.h"
 #include "support/scripted_modal.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -36,14 +36,7 @@ namespace {
 
 using namespace KESL::Q6D;
 
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
-
-class AxleChecksTest : public ::testing::Test {
+class AxleChecksTest : public ::testing::Test, protected testsupport::ScriptedMainWindow {
 protected:
     AxleChecksTest()
     {
@@ -114,11 +107,6 @@ protected:
         return v;
     }
     static constexpr int kHangMs = 180000;
-
-    CleanSettings clean;
-    ScriptedModal modal;
-    TMainForm form;
-    TAlertForm alerts{form.langs, &form.ilistMain};
 };
 
 TEST_F(AxleChecksTest, TheAxlesBoxTogglesOnAClickLikeTheTonnageBox)

@@ -24,12 +24,12 @@
 #include "job/task.h"
 #include "model/item_impl.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_main_window.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -47,13 +47,6 @@ namespace fs = std::filesystem;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
-
 // Every file and folder below root loses (or gets back) its write bits.
 void SetWritable(const fs::path& root, bool writable)
 {
@@ -70,7 +63,7 @@ void SetWritable(const fs::path& root, bool writable)
     for (const auto& entry : fs::recursive_directory_iterator(root)) set(entry.path());
 }
 
-class DocumentPlacesTest : public ::testing::Test {
+class DocumentPlacesTest : public ::testing::Test, protected testsupport::ScriptedMainWindow {
 protected:
     DocumentPlacesTest()
     {
@@ -102,10 +95,6 @@ protected:
         return texts;
     }
 
-    CleanSettings clean;
-    ScriptedModal modal;
-    TMainForm form;
-    TAlertForm alerts{form.langs, &form.ilistMain};
     testsupport::ScratchDir dir{"document-places"};
 };
 

@@ -12,15 +12,17 @@
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
 #include "app/shell/grid_mng_maker.h"
+#include "support/clean_settings.h"
 #include "support/scripted_modal.h"
 
-#include <QSettings>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::ClearSettings;
+using testsupport::CleanSettings;
 
 // A manager whose rows are correct or not as the test says.
 class CheckedMng : public PlainGridMng {
@@ -47,14 +49,6 @@ public:
     CheckedMng* items = nullptr;
     CheckedMng* vehicles = nullptr;
     CheckedMng* alg = nullptr;
-};
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-// No settings before the window is made, nor after it is gone.
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
 };
 
 // A window over grids that hold nothing, its alert window, and a seam that

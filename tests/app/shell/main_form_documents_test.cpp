@@ -10,13 +10,13 @@
 #include "app/platform/pager.h"
 #include "core/format.h"
 #include "reports/report.h"
+#include "support/clean_settings.h"
 #include "support/container_encoder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -25,13 +25,7 @@
 namespace {
 
 using namespace KESL::Q6D;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
+using testsupport::CleanSettings;
 
 QStringList FilterTexts(const TFileRequest& request)
 {

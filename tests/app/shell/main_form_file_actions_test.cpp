@@ -14,10 +14,10 @@
 #include "job/solution.h"
 #include "model/item_impl.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_main_window.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
-#include <QSettings>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -29,17 +29,12 @@
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::ClearSettings;
+using testsupport::CleanSettings;
 
 const std::string kCanClose = "Do you want to save the changes you've made to this document? ";
 const std::string kCanOverwrite = " File already Exists. Overwrite?";
 const QString kTableError = "Action is impossible. Some table has incorrect input data, please corret errors.";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 // The record an answered alert left: its button set and its text.
 struct AlertRecord {
@@ -78,7 +73,7 @@ public:
 
 // A window over the real task grids, its alert window, and a seam that
 // answers every dialog; no settings before or after.
-class FileActionsTest : public ::testing::Test {
+class FileActionsTest : public ::testing::Test, protected testsupport::ScriptedMainWindow {
 protected:
     void Edit() { form.SetModified(3); }
     void ChooseFile(const std::string& path) { modal.fileAnswers.push_back(QString::fromStdString(path)); }
@@ -98,10 +93,6 @@ protected:
     }
     QString Caption(const std::string& shown) const { return QString::fromStdString("quadrova-solo" + shown); }
 
-    CleanSettings clean;
-    ScriptedModal modal;
-    TMainForm form;
-    TAlertForm alerts{form.langs, &form.ilistMain};
     testsupport::ScratchDir dir{"file-actions"};
 };
 

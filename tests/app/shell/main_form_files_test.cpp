@@ -7,12 +7,12 @@
 #include "job/solution.h"
 #include "model/item_impl.h"
 #include "recording_mng.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -20,14 +20,7 @@
 namespace {
 
 using namespace KESL::Q6D;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-// No settings before the window is made, nor after it is gone.
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
+using testsupport::CleanSettings;
 
 class FilesTest : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@
 #include "app/report_pages/report_nodes.h"
 #include "app/shell/grid_mng_maker.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -41,13 +41,7 @@
 namespace {
 
 using namespace KESL::Q6D;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
+using testsupport::CleanSettings;
 
 std::string Text(const std::string& code, const char* what) { return code + ":" + what; }
 

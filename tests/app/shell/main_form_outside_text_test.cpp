@@ -10,6 +10,7 @@
 #include "app/platform/registry.h"
 #include "app/platform/sheet/sheet_test_files.h"
 #include "support/child_process.h"
+#include "support/clean_settings.h"
 #include "support/heap_peak.h"
 #include "support/planted_fifo.h"
 #include "support/scratch_dir.h"
@@ -17,7 +18,6 @@
 #include "support/small_solution.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTest>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -31,15 +31,9 @@
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::CleanSettings;
 
 constexpr long long kMemoryBound = 64ll << 20;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;

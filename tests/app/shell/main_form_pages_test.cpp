@@ -15,11 +15,11 @@
 #include "model/axles.h"
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
 #include <QPointer>
-#include <QSettings>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,17 +29,12 @@
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::ClearSettings;
+using testsupport::CleanSettings;
 
 constexpr int kHangMs = 180000;
 
 bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, kHangMs); }
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 // Managers with no rows of their own: correct or not as the test says, and
 // counting their reloads.

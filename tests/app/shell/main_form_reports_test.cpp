@@ -14,6 +14,7 @@
 #include "app/platform/html_view.h"
 #include "app/platform/menu.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <deque>
@@ -46,15 +46,9 @@
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::CleanSettings;
 
 bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 class RecordingJob : public Objective {
 public:

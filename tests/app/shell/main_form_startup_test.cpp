@@ -13,13 +13,13 @@
 #include "app/platform/timer.h"
 #include "job/solution.h"
 #include "model/item_impl.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
@@ -31,13 +31,8 @@ namespace {
 
 using namespace KESL::Q6D;
 namespace fs = std::filesystem;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
+using testsupport::ClearSettings;
+using testsupport::CleanSettings;
 
 // A seam whose forms may do something while they are "shown".
 class FormModal : public ScriptedModal {

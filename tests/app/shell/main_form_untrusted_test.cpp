@@ -8,12 +8,12 @@
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook.h"
 #include "app/platform/timer.h"
+#include "support/clean_settings.h"
 #include "support/compound_document.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
-#include <QSettings>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -21,15 +21,9 @@
 namespace {
 
 using namespace KESL::Q6D;
+using testsupport::CleanSettings;
 
 const QString kDamaged = "The file is damaged: it is cut short or not well-formed.";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 std::string ReadBytes(const std::string& path)
 {

@@ -2,7 +2,6 @@
 // under one language and saved reads in the language of whoever opens the
 // document, and follows every switch; a name the user typed stays as typed.
 #include <QLineEdit>
-#include <QSettings>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -14,17 +13,17 @@
 #include "app/platform/timer.h"
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 
 namespace {
 
+using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kDrums = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
 constexpr int kCalculationBoundMs = 300000;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 // The program with the shipped languages, in the one of the code.
 class Program {

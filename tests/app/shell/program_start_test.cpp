@@ -19,13 +19,13 @@
 #include "app/report_pages/dlg_report.h"
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/comma_locale.h"
 #include "support/event_wait.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -37,8 +37,7 @@
 namespace {
 
 using namespace KESL::Q6D;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+using testsupport::ClearSettings;
 
 TEST(ProgramStart, TheWindowsAreMadeInTheirOrderEachInItsGlobal)
 {

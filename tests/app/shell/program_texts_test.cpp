@@ -4,7 +4,6 @@
 #include "app/shell/program_texts.h"
 
 #include <QLabel>
-#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
 #include "core/format.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -36,6 +36,7 @@
 
 namespace {
 
+using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kDocument = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
 
@@ -45,8 +46,6 @@ LangText Shipped(const std::string& code)
     EXPECT_TRUE(lang.Load(kShipped + "/" + code)) << code;
     return lang;
 }
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 // The user's English store holds this language while it lives, as the
 // collection's start-up then loads it.

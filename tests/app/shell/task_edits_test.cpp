@@ -20,11 +20,11 @@
 #include "model/veh_info.h"
 #include "model/vehicle_kind.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_main_window.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -38,13 +38,7 @@
 namespace {
 
 using namespace KESL::Q6D;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
+using testsupport::CleanSettings;
 
 // Every cell text of a grid, row after row, hidden rows and columns too.
 std::vector<std::string> Texts(TGrid& grid)
@@ -60,7 +54,7 @@ Ptr<Item3dImpl> NewItem(const std::string& name, KESL::ULong quantity = 1)
     return Ptr<Item3dImpl>(new Item3dImpl(name, 500, 400, 300, quantity, 0x445566, 1.5));
 }
 
-class TaskEditsTest : public ::testing::Test {
+class TaskEditsTest : public ::testing::Test, protected testsupport::ScriptedMainWindow {
 protected:
     TaskEditsTest()
     {
@@ -117,10 +111,6 @@ protected:
         return texts;
     }
 
-    CleanSettings clean;
-    ScriptedModal modal;
-    TMainForm form;
-    TAlertForm alerts{form.langs, &form.ilistMain};
     testsupport::ScratchDir dir{"task-edits"};
 };
 

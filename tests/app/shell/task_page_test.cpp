@@ -12,12 +12,12 @@
 #include "app/shell/task_layout.h"
 #include "model/veh_info.h"
 #include "recording_mng.h"
+#include "support/clean_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -27,13 +27,9 @@
 
 namespace {
 
-const QString kTreeKey = "\\Software\\quadrova-solo\\TreeDB";
+using testsupport::ClearSettings;
 
-void ClearSettings()
-{
-    TRegistry registry;
-    QSettings(registry.FileName(), QSettings::IniFormat).clear();
-}
+const QString kTreeKey = "\\Software\\quadrova-solo\\TreeDB";
 
 Ptr<Root> CatalogueVehicle() { return Ptr<Root>(new KESL::Q6D::VehContainer); }
 

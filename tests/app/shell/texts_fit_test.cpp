@@ -3,7 +3,6 @@
 // names and the template tree's nodes. A text that does not fit shows whole
 // in the hint of its cell.
 #include <QHelpEvent>
-#include <QSettings>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -23,15 +22,15 @@
 #include "app/report_pages/rep_frame.h"
 #include "app/shell/main_form.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
 namespace {
 
+using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kDrums = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 QString PlainText(const QString& html)
 {

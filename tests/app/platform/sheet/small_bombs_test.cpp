@@ -11,6 +11,7 @@
 #include "support/compound_document.h"
 #include "support/heap_peak.h"
 #include "support/scratch_dir.h"
+#include "support/stand_in_program.h"
 #include "sheet_test_files.h"
 
 #include <gtest/gtest.h>
@@ -209,11 +210,8 @@ TEST(SmallWorkbookBombs, AReaderThatLiesIsRefusedInTimeAndReaped)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string answer = dir.File("answer" + std::to_string(n));
-        const std::string program = dir.File("reader" + std::to_string(n++));
-        WriteBytes(answer, c.answer);
-        WriteBytes(program, "#!/bin/sh\ncat '" + answer + "'\n" + c.after + "\n");
-        ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+        const std::string program = testsupport::StandInProgram(dir, "reader" + std::to_string(n++), c.answer, c.after);
+        ASSERT_FALSE(program.empty());
         TWorkbookLimits limits;
         limits.xlsReader = program;
         limits.xlsWaitSeconds = 2;

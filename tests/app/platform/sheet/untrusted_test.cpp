@@ -6,6 +6,7 @@
 
 #include "support/compound_document.h"
 #include "support/scratch_dir.h"
+#include "support/stand_in_program.h"
 #include "sheet_test_files.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +140,8 @@ TEST(XlsReaderProgram, EveryFaultOfTheReaderIsOneErrorOfTheWorkbook)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string answer = dir.File("answer" + std::to_string(n));
-        const std::string program = dir.File("reader" + std::to_string(n++));
-        WriteBytes(answer, c.answer);
-        WriteBytes(program, "#!/bin/sh\ncat '" + answer + "'\n" + c.tail + "\n");
-        ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+        const std::string program = testsupport::StandInProgram(dir, "reader" + std::to_string(n++), c.answer, c.tail);
+        ASSERT_FALSE(program.empty());
         TWorkbookLimits limits;
         limits.xlsReader = program;
         limits.textBytes = c.textBytes;
@@ -154,18 +152,17 @@ TEST(XlsReaderProgram, EveryFaultOfTheReaderIsOneErrorOfTheWorkbook)
 
     // A good answer of the same kind reads; a number is written as the
     // engine writes it.
-    const std::string good = dir.File("good-answer");
-    WriteBytes(good, OneSheet()
-                         .Text(xlspipe::kText, "\xD0\xAF")
-                         .Cell('C', 1, 1, 0)
-                         .Cell('C', 2, 1, 0)
-                         .Cell('I', 1, 2, static_cast<std::uint32_t>(-7))
-                         .Tag(xlspipe::kEnd)
-                         .bytes_);
-    WriteBytes(dir.File("good"), "#!/bin/sh\ncat '" + good + "'\n");
-    ASSERT_EQ(chmod(dir.File("good").c_str(), 0700), 0);
+    const std::string good = testsupport::StandInProgram(dir, "good",
+                                                         OneSheet()
+                                                             .Text(xlspipe::kText, "\xD0\xAF")
+                                                             .Cell('C', 1, 1, 0)
+                                                             .Cell('C', 2, 1, 0)
+                                                             .Cell('I', 1, 2, static_cast<std::uint32_t>(-7))
+                                                             .Tag(xlspipe::kEnd)
+                                                             .bytes_);
+    ASSERT_FALSE(good.empty());
     TWorkbookLimits limits;
-    limits.xlsReader = dir.File("good");
+    limits.xlsReader = good;
     const TWorkbookCells read = ReadWorkbook(dir.File("book.xls"), limits);
     ASSERT_TRUE(read.Ok()) << WorkbookErrorText(read.error);
     ASSERT_EQ(read.sheets.size(), 1u);

@@ -2,7 +2,6 @@
 // the main window, its solution page in front with the 3-D view of the load.
 // docs/solution-page.png is a copy of the picture it saves.
 #include <QApplication>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -17,15 +16,15 @@
 #include "app/solution/sol_frame.h"
 #include "job/objective.h"
 #include "model/item_list.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
 namespace {
 
+using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kBoxes = QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 // Pixels that are neither white nor grey: the boxes' colours.
 int ColouredPixels(const QImage& image)

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <QTemporaryDir>
@@ -59,16 +58,16 @@
 #include "job/objective.h"
 #include "model/item_list.h"
 #include "model/vehicle_list.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/scripted_modal.h"
 
 namespace {
 
+using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kBoxes = QUADROVA_PROGRAM_DIR "/examp/ru/boxes.q6d";
 constexpr int kCalculationBoundMs = 300000;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 QString Plain(const QString& text)
 {

@@ -11,11 +11,11 @@
 #include "app/platform/timer.h"
 #include "app/solution/sol_frame.h"
 #include "app/view3d/gl_panel.h"
+#include "support/clean_settings.h"
 #include "support/scripted_modal.h"
 #include "support/event_wait.h"
 
 #include <QImage>
-#include <QSettings>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -23,9 +23,8 @@
 
 namespace {
 
+using testsupport::ClearSettings;
 const char* const kExamples = QUADROVA_PROGRAM_DIR "/examp/en/";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 class MainFormGlTest : public ::testing::Test {
 protected:

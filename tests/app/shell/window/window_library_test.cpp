@@ -25,6 +25,7 @@
 #include "app/platform/timer.h"
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
+#include "support/clean_settings.h"
 #include "support/scripted_modal.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -42,15 +42,9 @@
 
 namespace {
 
+using testsupport::CleanSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kExamples = QUADROVA_PROGRAM_DIR "/examp/";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 bool Settle(const std::function<bool()>& done) { return ProcessEventsUntil(done, 300000); }
 
