@@ -494,17 +494,22 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
             Q_EMIT delegate_->closeEditor(combo);
         });
         QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
-        return editor_ = combo;
+        editor_ = combo;
+        return combo;
     }
     case edCustom:
-        if (auto* link = dynamic_cast<TGridWidgetLink*>(grid_.EditLink())) return editor_ = link->CreateEditor(parent);
+        if (auto* link = dynamic_cast<TGridWidgetLink*>(grid_.EditLink())) {
+            editor_ = link->CreateEditor(parent);
+            return editor_;
+        }
         // A link without a widget gives its value at once.
         Guarded([this] { driver_.EndEdit(); });
         return nullptr;
     default: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        return editor_ = edit;
+        editor_ = edit;
+        return edit;
     }
     }
 }
@@ -548,7 +553,7 @@ void TGridView::EditorClosed()
 bool TGridView::CommitEdit()
 {
     if (state() != QAbstractItemView::EditingState || !editor_) return false;
-    QWidget* editor = editor_;
+    QWidget* editor = editor_.data();
     // The signals Enter raises: the cell takes the text, then the editor goes.
     Q_EMIT delegate_->commitData(editor);
     if (editor_ == editor) Q_EMIT delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);

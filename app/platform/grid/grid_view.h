@@ -11,6 +11,7 @@
 // hints and drops go through the grid's driver, as tests make them.
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QTableView>
 #include <cstdint>
 #include <functional>
@@ -144,7 +145,8 @@ private:
     TGrid grid_;
     TGridDriver driver_;
     TGridItemModel* model_;
-    QWidget* editor_ = nullptr;
+    // The open in-place editor, null when none.
+    QPointer<QWidget> editor_;
     TGridDelegate* delegate_;
     TImageDocument* document_;
     QPixmap snapshot_;
