@@ -211,6 +211,20 @@ TEST(ReadableColours, ThePrintedSummaryAndRestReadsAndHeadsItsRest)
     TFrameSol* frame = form.FindFrameSol(form.pagerMain->ActivePage());
     ASSERT_TRUE(frame);
     ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    // The solution page's Rest grid writes each colour's name on it.
+    TGrid& rest = frame->gridRestItm->Grid();
+    int restColours = 0;
+    for (int row = rest.FixedRows(); row < rest.AllRowCount(); ++row) {
+        if (!rest.CellColour(3, row)) continue;
+        SCOPED_TRACE(rest.Text(3, row));
+        TGridDrawState state;
+        TGridBrush brush;
+        TGridFont font;
+        rest.CellColours(3, row, state, brush, font);
+        EXPECT_GE(Contrast(TGridView::ScreenColour(font.colour), TGridView::ScreenColour(brush.colour)), 4.5);
+        ++restColours;
+    }
+    EXPECT_GE(restColours, kColours / 2);
     form.BuildReportTemplateMenu();
     TMenuItem* summary = nullptr;
     for (int i = 0; i < form.pmenuRTemplate->Count(); ++i)

@@ -461,6 +461,17 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, kCalculationBoundMs));
     ASSERT_TRUE(sol->GetSolution() && sol->GetSolution()->rest && sol->GetSolution()->rest->GetItems() &&
                 !sol->GetSolution()->rest->GetItems()->empty());
+    // The Rest page names the items' kind in Russian (its cells are data
+    // to the walk below, which reads only the titles).
+    {
+        const TGrid& rest = sol->gridRestItm->Grid();
+        ASSERT_GT(rest.AllRowCount(), rest.FixedRows());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int row = rest.FixedRows(); row < rest.AllRowCount(); ++row) {
+            const QString kind = TGridView::ScreenText(rest.Text(4, row));
+            if (!kind.isEmpty()) EXPECT_FALSE(kind.contains(latin)) << kind.toStdString();
+        }
+    }
     // A step style other than the one the page started with rewrites the table.
     sol->SetStepStyle(1);
     ASSERT_TRUE(form->actBuildReport->Execute());
