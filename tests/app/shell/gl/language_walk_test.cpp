@@ -469,7 +469,9 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         for (int row = rest.FixedRows(); row < rest.AllRowCount(); ++row) {
             const QString kind = TGridView::ScreenText(rest.Text(4, row));
-            if (!kind.isEmpty()) EXPECT_FALSE(kind.contains(latin)) << kind.toStdString();
+            if (!kind.isEmpty()) {
+                EXPECT_FALSE(kind.contains(latin)) << kind.toStdString();
+            }
         }
     }
     // A step style other than the one the page started with rewrites the table.
