@@ -21,6 +21,7 @@
 #include "job/solution.h"
 #include "job/task.h"
 #include "result/pack_result_element.h"
+#include "summary_report.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -230,13 +231,7 @@ TEST_F(OpenEditTest, AnOpenEditIsWhatEveryActionReads)
              ASSERT_TRUE(frame);
              ASSERT_TRUE(WaitUntil([&] { return frame->GetState() == q6dStateFinished; }));
              // The summary lists each vehicle's items with their quantities.
-             TMenuItem* summary = nullptr;
-             for (int i = 0; i < form.pmenuRTemplate->Count(); ++i)
-                 if (form.pmenuRTemplate->Items(i)->Caption() == QLatin1String("Summary and rest"))
-                     summary = form.pmenuRTemplate->Items(i);
-             ASSERT_TRUE(summary);
-             summary->Shown()->trigger();
-             TFrameRep* report = form.FindFrameRep(nullptr);
+             TFrameRep* report = BuildSummaryReport(form);
              ASSERT_TRUE(report);
              ASSERT_TRUE(WaitUntil([&] { return report->ShowsReport(); }));
              modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};

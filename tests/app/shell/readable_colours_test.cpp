@@ -22,6 +22,7 @@
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
 #include "reports/report.h"
+#include "summary_report.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -226,13 +227,7 @@ TEST(ReadableColours, ThePrintedSummaryAndRestReadsAndHeadsItsRest)
     }
     EXPECT_GE(restColours, kColours / 2);
     form.BuildReportTemplateMenu();
-    TMenuItem* summary = nullptr;
-    for (int i = 0; i < form.pmenuRTemplate->Count(); ++i)
-        if (form.pmenuRTemplate->Items(i)->Caption() == QLatin1String("Summary and rest"))
-            summary = form.pmenuRTemplate->Items(i);
-    ASSERT_TRUE(summary);
-    summary->Shown()->trigger();
-    TFrameRep* report = form.FindFrameRep(nullptr);
+    TFrameRep* report = BuildSummaryReport(form);
     ASSERT_TRUE(report);
     ASSERT_TRUE(ProcessEventsUntil([&] { return report->ShowsReport(); }, 180000));
     const Findings found = CheckTables(TGridView::ScreenText(report->htmlReport->Text()));
