@@ -112,6 +112,8 @@ struct Texts {
     const char* summaryName;
     const char* planesName;
     const char* restHeading;
+    // Over the rest where it lists vehicles and items.
+    const char* restListHeading;
     const char* tableHeading;
     // The titles of the task's and the rest's tables: the task grids'
     // column texts.
@@ -123,6 +125,7 @@ const Texts kEnglish{"Report",
                      "Summary and rest",
                      "Steps by planes",
                      "Items not loaded",
+                     "Not loaded",
                      "Loaded vehicles",
                      "<th>No.</th><th>Name</th><th>Kind</th><th>Quantity</th><th>Length</th><th>Width</th>"
                      "<th>Height</th><th>Tonn.</th>",
@@ -132,6 +135,7 @@ const Texts kRussianTexts{"Отчёт",
                           "Итоги и остаток",
                           "Шаги по плоскостям",
                           "Незагруженные грузы",
+                          "Не загружено",
                           "Загруженный транспорт",
                           "<th>№</th><th>Название</th><th>Вид</th><th>Количество</th><th>Длина</th><th>Ширина</th>"
                           "<th>Высота</th><th>Г/п</th>",
@@ -175,8 +179,19 @@ void Replace(std::string& text, const std::string& from, const std::string& to)
         text.replace(at, from.size(), to);
 }
 
+// Rows on an item's colour write their text in black or white, whichever
+// reads on that colour.
+void ReadableItemRows(Report& report)
+{
+    for (ReportBase* section : Sections(report)) {
+        if (auto* items = dynamic_cast<KESL::Q6D::ReportTskItm*>(section))
+            Replace(items->report, "<tr bgcolor='<%color%>'>", "<tr bgcolor='<%color%>' style='color:<%text_color%>'>");
+    }
+}
+
 // The vehicles and items of the task and of the rest under column titles,
-// their masses with the grids' three decimals.
+// their masses with the grids' three decimals; the rest under its heading
+// wherever it is shown.
 void TitleTaskTables(Report& report, const Texts& texts)
 {
     for (const Ptr<KESL::Q6D::ReportTsk>& list : {report.tsk, report.rst}) {
@@ -190,6 +205,7 @@ void TitleTaskTables(Report& report, const Texts& texts)
             Replace(list->itm->report, "<%mass%>", "<%mass:.3f%>");
         }
     }
+    if (report.rst) report.rst->report = "<h2>" + Engine(texts.restListHeading) + "</h2>\n" + report.rst->report;
 }
 
 // The summary of the run, the table of loaded vehicles and the items left over.
@@ -203,8 +219,8 @@ void MakeSummary(Report& report, const Texts& texts)
     report.rst->veh->show = false;
     report.rst->itm->show = true;
     report.report = "<center><h1><%name%></h1></center>\n<%info%>\n<h2>" + Engine(texts.tableHeading) +
-                    "</h2>\n<%table%>\n<h2>" + Engine(texts.restHeading) + "</h2>\n<%rest%>\n";
-    report.rst->report = "<%items%>\n";
+                    "</h2>\n<%table%>\n<%rest%>\n";
+    report.rst->report = "<h2>" + Engine(texts.restHeading) + "</h2>\n<%items%>\n";
     report.rst->itm->header = "<table width='100%' border='1'>\n<tr>" + Engine(texts.itemColumns) + "</tr>\n";
 }
 
@@ -240,7 +256,10 @@ bool WriteLanguage(const std::string& languages, const char* code, const Texts& 
     };
     const Ptr<Report> standard = fresh(), summary = fresh(), planes = fresh();
     if (!standard || !summary || !planes) return false;
-    for (const Ptr<Report>& report : {standard, summary, planes}) TitleTaskTables(*report, texts);
+    for (const Ptr<Report>& report : {standard, summary, planes}) {
+        TitleTaskTables(*report, texts);
+        ReadableItemRows(*report);
+    }
     MakeSummary(*summary, texts);
     MakePlanes(*planes);
     return Write(*standard, folder, texts.defaultName) && Write(*summary, folder, texts.summaryName) &&

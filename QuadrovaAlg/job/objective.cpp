@@ -1,5 +1,6 @@
 #include "job/objective.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "core/format.h"
@@ -73,6 +74,17 @@ ULong UnusedItemColor(const std::set<ULong>& used, Long n)
         if (used.count(color) == 0) return color;
     }
     return DefaultItemColor(kFixedItemColors);
+}
+
+ULong ReadableTextColor(ULong background)
+{
+    const auto linear = [background](int shift) {
+        const double c = ((background >> shift) & 0xFFu) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+    // Contrast with black (L + 0.05) / 0.05 against white 1.05 / (L + 0.05).
+    return (luminance + 0.05) * (luminance + 0.05) >= 0.05 * 1.05 ? 0x000000u : 0xFFFFFFu;
 }
 
 Objective::Objective() : task_(new TaskSimple) { SetDefaultAlg(); }

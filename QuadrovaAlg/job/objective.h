@@ -53,6 +53,10 @@ inline constexpr Long kFixedItemColors = 150;
 // ones (0xRRGGBB) repeats; once they are all used, DefaultItemColor's random
 // dark one.
 ULong UnusedItemColor(const std::set<ULong>& used, Long n = 0);
+// Black or white (0xRRGGBB), whichever stands out more from the background
+// 0xRRGGBB by relative luminance: text written on an item's colour in it
+// keeps a contrast of at least 4.5:1 on every colour.
+ULong ReadableTextColor(ULong background);
 
 class Objective : public virtual KESL::IMethod, public virtual KESL::IStorage {
 public:

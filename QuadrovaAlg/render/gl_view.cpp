@@ -395,16 +395,24 @@ void GLView::Paint()
         height = std::fmax(height, static_cast<double>(e->Size(2)));
     }
     if (shown == 0) return;
-    double y = -(width + kElementGap * static_cast<double>(shown - 1)) * 0.5;
+    // Apart by the longest length and more, so that no two pictures overlap
+    // in an isometric view, where a vehicle's length runs across as well.
+    const double gap = length + kElementGap;
+    const double row = width + gap * static_cast<double>(shown - 1);
+    // The whole row in the picture at the scale that fits one vehicle.
+    const double extent = std::fmax(row, std::fmax(length, height));
+    const double fit = base_scale_ * extent > 1.0 ? 1.0 / (base_scale_ * extent) : 1.0;
+    double y = -row * 0.5;
     for (const Ptr<PackResultElement>& e : result_->GetElements()) {
         if (!drawn(e)) continue;
         SelectElement(e, -1);
         gl.PushMatrix();
+        if (fit != 1.0) gl.Scaled(fit, fit, fit);
         ApplyView();
         gl.Translated(-length * 0.5, y, -height * 0.5);
         DrawElement();
         gl.PopMatrix();
-        y += static_cast<double>(e->Size(1)) + kElementGap;
+        y += static_cast<double>(e->Size(1)) + gap;
     }
     SelectElement(Ptr<PackResultElement>(), -1);
 }

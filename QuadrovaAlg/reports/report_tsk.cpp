@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/format.h"
+#include "job/objective.h"
 #include "reports/section_text.h"
 #include "reports/template.h"
 
@@ -21,6 +22,7 @@ const TagInfo kItemTags[] = {
     {"mass", "Mass of item."},
     {"pack_quantity", "Quantity of packed item of this type."},
     {"rest_quantity", "Quantity of not packed item of this type."},
+    {"text_color", "Color of text that reads well on the item's color."},
 };
 
 const TagInfo kVehicleTags[] = {
@@ -105,6 +107,7 @@ std::string ReportTskItm::GetValue(const std::string& tag)
         if (!rest) return std::string();
         return FormatInt(tag, "rest_quantity", AsLong(rest->GetQuantity()));
     }
+    if (tag == "text_color") return FormatC(16, "#%06X", static_cast<unsigned>(ReadableTextColor(item->GetColor())));
     return std::string();
 }
 

@@ -510,8 +510,11 @@ void GridMngItems::ImportRows(const MngDataTab& rows)
                     const bool checked = KESL::LeadingInteger(text.c_str()) > 0;
                     SetCheckState(col, row, checked);
                     if (text != "0" && text != "1") NoteImportRepair(row, col, text, checked ? "1" : "0");
-                } else
+                } else {
                     grid.SetText(col, row, text);
+                    // Shown at once as a typed number shows ("18.000").
+                    if (ItmGridColDescr* descr = Descr(col)) descr->ShowInFormat(grid, row, col);
+                }
             }
             StoreRow(row);
             ++row;
@@ -616,6 +619,8 @@ void GridMngItems::OnGetCellColor(int col, int row, TGridDrawState state, TGridB
     const int real = grid.RealRowIndex(row);
     if (real < grid.FixedRows()) return;
     GridMng::OnGetCellColor(col, row, state, brush, font);
+    // The colour's own text ("#0000BF") reads on it.
+    if (col == icColor) font.colour = SwapRedBlue(KESL::Q6D::ReadableTextColor(SwapRedBlue(brush.colour)));
     if (col != icHFixed && col != icLFixed) return;
     // The boxes come and go with the cell's activity; the stored copy keeps
     // the state meanwhile.

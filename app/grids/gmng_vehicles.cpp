@@ -186,6 +186,9 @@ void GridMngVehicles::ImportRows(const MngDataTab& rows)
                 GridMng::SetCellValue(row, col, text, 0);
                 if (grid.HasCheckBox(col, row) && text != "0" && text != "1")
                     NoteImportRepair(row, col, text, grid.CheckBoxState(col, row) ? "1" : "0");
+                // Shown at once as a typed number shows ("21770.000").
+                else if (ObjGridColDescr* descr = Descr(col))
+                    descr->ShowInFormat(grid, row, col);
             }
         }
         StoreRow(row);

@@ -52,11 +52,11 @@ const char* const kHints[kHintCount] = {
     "Save file|.q6d|xml|txt|htm|*",
     "Import alg. settings from file|q6a|q6d|xml|xls|csv|*",
     "Export alg. settings to file|q6a|xml|xls|csv|htm|*",
-    "Import vehicles from file|q6v|q6d|xml|xls|csv|*",
+    "Import vehicles from file|xls|q6v|q6d|xml|csv|*",
     "Export vehicles to file|xlsx|q6v|xml|xls|csv|htm|*",
     "Import pallets from file|q6p|q6d|xml|xls|csv|*",
     "Export pallets to file|q6p|xml|xls|csv|htm|*",
-    "Import items from file|q6i|q6d|xml|xls|csv|txt|*",
+    "Import items from file|xls|q6i|q6d|xml|csv|txt|*",
     "Export items to file|xlsx|q6i|xml|csv|txt|htm|*",
     "Import results from file|q6r|q6d|*",
     "Export results to file|q6r|xml|*",
@@ -158,6 +158,9 @@ void RegisterGridTexts()
     Others("vehicles").AddNumbered(kVehicleKinds, kVehicleKindCount);
     Renew("vehicles", "new", "vehicle%02d");
     Renew("items", "new", "item%02d");
+    // The items' one kind, named in every language from the start.
+    static const char* const kItemKinds[] = {"box"};
+    Others("items").AddNumbered(kItemKinds, 1);
 }
 
 const char* FittingFormat(const std::string& text, const char* builtin)

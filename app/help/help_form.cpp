@@ -11,13 +11,17 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -120,6 +124,23 @@ std::vector<THelpContentsEntry> ParseHelpContents(const std::string& sitemap)
         }
     }
     return root;
+}
+
+void THelpForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(placed_, true)) return;
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    if (!shown) return;
+    const QRect area = shown->availableGeometry();
+    // The frame around the window, as far as the window system told it.
+    const QSize frame = frameGeometry().size() - size();
+    resize(std::min(width(), area.width() - frame.width()), std::min(height(), area.height() - frame.height()));
+    QRect wanted(QPoint(0, 0), frameGeometry().size());
+    wanted.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center() : area.center());
+    wanted.moveLeft(std::clamp(wanted.left(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width())));
+    wanted.moveTop(std::clamp(wanted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height())));
+    move(wanted.topLeft());
 }
 
 THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window)

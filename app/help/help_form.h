@@ -66,8 +66,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Shown for the first time, the window lies within the screen's
+    // available area (above its task bars), over its owner where it fits.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool placed_ = false;
     // Shows the page the URL names, resolved and checked against the
     // folder; it enters the history unless the history moves to it.
     bool Navigate(const QUrl& url);

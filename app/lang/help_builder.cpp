@@ -189,8 +189,16 @@ std::string TextContainer::GetHelpBody(const HelpBitmaps& bitmaps, const std::ve
     std::string body;
     std::set<std::string> listed;
     const auto add = [&](const std::string& key, const TextElement& element) {
-        if (!listed.insert(key).second) return;
-        if (!Hidden(element.help)) body += element.GetHelpBlock(key, bitmaps) + "\r\n";
+        if (!listed.insert(key).second || Hidden(element.help)) return;
+        // A title the window fills as it runs ("%s", the template's name on
+        // the report page) is the page's own name here.
+        if (element.name == "%s") {
+            TextElement filled = element;
+            filled.name = name;
+            body += filled.GetHelpBlock(key, bitmaps) + "\r\n";
+            return;
+        }
+        body += element.GetHelpBlock(key, bitmaps) + "\r\n";
     };
     if (order)
         for (const std::string& key : *order)

@@ -1,5 +1,6 @@
 #include "app/platform/action.h"
 
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,8 @@ void TAction::SetChecked(bool checked)
 
 bool TAction::Execute()
 {
+    // An action takes the grids as they show, an open edit included.
+    CommitGridEdits();
     TActionList::UpdateAll();
     if (!isEnabled() || !isVisible() || !OnExecute) return false;
     OnExecute(this);

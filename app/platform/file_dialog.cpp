@@ -1,5 +1,28 @@
 #include "app/platform/file_dialog.h"
 
+#include "app/platform/folders.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The folder of the file chosen last in any of the dialogs.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString TFileDialog::StartFolder(const QString& initialDir)
+{
+    if (!initialDir.isEmpty() && QFileInfo(initialDir).isDir()) return initialDir;
+    // Never the folder the program was started from, nor one that is gone.
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir()) return LastFolder();
+    return UserDocumentsFolder();
+}
+
 bool TFileDialog::Execute(QWidget* parent)
 {
     TFileRequest request;
@@ -9,10 +32,11 @@ bool TFileDialog::Execute(QWidget* parent)
     request.filters = ParseFilter(Filter);
     request.defaultExt = DefaultExt;
     request.fileName = FileName;
-    request.directory = InitialDir;
+    request.directory = StartFolder(InitialDir);
     const std::optional<QString> chosen = ModalRunner().File(parent, request);
     if (!chosen || chosen->isEmpty()) return false;
     FileName = WithDefaultExt(*chosen, DefaultExt);
+    LastFolder() = QFileInfo(FileName).absolutePath();
     return true;
 }
 

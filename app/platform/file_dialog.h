@@ -11,7 +11,8 @@ public:
     QString Filter;
     QString DefaultExt;
     QString FileName;
-    // The folder the dialog opens in; empty for the one it chose last.
+    // The folder the dialog opens in; empty (or gone) for the folder of the
+    // file chosen last, or the user's documents before any.
     QString InitialDir;
 
     // True when the user chose a name; FileName then holds it.
@@ -21,6 +22,8 @@ public:
     static QList<TFileFilter> ParseFilter(const QString& filter);
     // Appends the extension, with one dot, to a name that has none.
     static QString WithDefaultExt(const QString& fileName, const QString& defaultExt);
+    // The existing folder a dialog opens in for the initial folder given.
+    static QString StartFolder(const QString& initialDir);
 
 protected:
     explicit TFileDialog(TFileRequest::Kind kind) : kind_(kind) {}

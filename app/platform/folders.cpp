@@ -30,8 +30,11 @@ QString UserDataFolder()
 
 QString UserDocumentsFolder()
 {
+    // A fresh account (a server, a container) has none yet: made as a
+    // desktop makes it at the first login, so that a first Save lands.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    if (!documents.isEmpty() && QDir().mkpath(documents)) return documents;
+    return QDir::homePath();
 }
 
 bool InsideProgramFolder(const QString& path)

@@ -9,7 +9,8 @@ QString ProgramFolder();
 // the XDG defaults when unset); not created here.
 QString UserConfigFolder();
 QString UserDataFolder();
-// Where the user keeps his documents (XDG documents folder, else home).
+// Where the user keeps his documents: the XDG documents folder, made when
+// it is missing, else the home folder where it cannot be made.
 QString UserDocumentsFolder();
 // Whether the path lies inside the program's folder, by its name or by
 // where its links lead: nothing of the program's own may be written over.

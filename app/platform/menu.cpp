@@ -1,6 +1,7 @@
 #include "app/platform/menu.h"
 
 #include "app/platform/action.h"
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
 
 #include <QMainWindow>
@@ -15,6 +16,8 @@ TMenuItem::TMenuItem(QObject* owner, const QString& name) : QObject(owner), own_
     connect(own_, &QAction::triggered, this, [this](bool checked) {
         // Items never check themselves: the click handler decides.
         if (own_->isCheckable()) own_->setChecked(!checked);
+        // A click takes the grids as they show, an open edit included.
+        CommitGridEdits();
         if (OnClick) OnClick(this);
     });
 }

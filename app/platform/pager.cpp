@@ -1,5 +1,6 @@
 #include "app/platform/pager.h"
 
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
 
 #include <QTabBar>
@@ -34,6 +35,7 @@ TPager::TPager(QWidget* parent, const QString& name, const TImageList* images) :
     setTabsClosable(true);
     setDocumentMode(true);
     connect(this, &QTabWidget::currentChanged, this, [this] {
+        CommitGridEdits(window());
         if (OnChange) OnChange(this);
     });
     connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {

@@ -491,7 +491,9 @@ void TMainForm::MakeTaskPage()
         column->addWidget(made);
         return made;
     };
-    pnlTaskAlg = panel("pnlTaskAlg", "<b>Algorithm settings</b>", 120, "gridAlg", gridAlg);
+    // Tall enough for the opened speed group: its head, the four levels each
+    // with its radio button, and the features row below them.
+    pnlTaskAlg = panel("pnlTaskAlg", "<b>Algorithm settings</b>", 172, "gridAlg", gridAlg);
     splitterAlg = splitter("splitterAlg", pnlTaskAlg);
     pnlTaskVeh = panel("pnlTaskVeh", "<b>Vehicles</b>", 200, "gridVeh", gridVeh);
     splitterPal = splitter("splitterPal", pnlTaskVeh);

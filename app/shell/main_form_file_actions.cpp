@@ -12,6 +12,7 @@
 #include "job/solution.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <filesystem>
 
 using KESL::Q6D::PartKind;
@@ -111,7 +112,11 @@ void TMainForm::actSaveExecute(QObject* sender)
         // came with.
         const bool unnamed = kind == KESL::Q6D::kPartData && fileName.empty();
         const QString documents = UserDocumentsFolder();
-        dlgSave.InitialDir = unnamed ? documents : QString();
+        // Save As of a named document starts beside it.
+        const QString own = kind == KESL::Q6D::kPartData && !unnamed
+                                ? QFileInfo(TGridView::ScreenText(fileName)).absolutePath()
+                                : QString();
+        dlgSave.InitialDir = unnamed ? documents : own;
         if (unnamed && !suggestedName.empty())
             dlgSave.FileName = documents + QLatin1Char('/') + TGridView::ScreenText(suggestedName);
         if (!dlgSave.Execute(this)) return;

@@ -12,6 +12,8 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
 #include "app/platform/timer.h"
+#include "core/method.h"
+#include "job/task.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -131,8 +133,12 @@ void TMainForm::OpenExample(const std::string& file)
 {
     const std::string name = TGridView::EngineText(QString::fromStdString(file));
     if (!OpenDocument(name.c_str())) return;
-    // The shipped example stays as it was shipped.
-    if (fileName == name || fileName.empty()) KeepAsNewTask(name);
+    // The shipped example stays as it was shipped; the new task is made now,
+    // as File > New makes one.
+    if (fileName == name || fileName.empty()) {
+        KeepAsNewTask(name);
+        if (job && job->GetTask()) job->GetTask()->SetCreateTime(KESL::CurrentTime());
+    }
     if (pagerMain->PageCount() > 1) pagerMain->SetActivePageIndex(1);
 }
 

@@ -273,6 +273,9 @@ private:
         {
             frame.gridSolTableGridHint(sender, row, col, hint);
         }
+        // A cell on a colour of its own (an item's) writes its text readably.
+        void GetCellColor(TGrid& sender, int col, int row, TGridDrawState state, TGridBrush& brush,
+                          TGridFont& font) override;
         TFrameSol& frame;
     };
     GridEvents gridEvents_{*this};

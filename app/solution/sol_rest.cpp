@@ -9,6 +9,7 @@
 #include "app/solution/sol_frame.h"
 #include "app/solution/sol_images.h"
 #include "core/format.h"
+#include "job/objective.h"
 #include "job/task.h"
 
 using KESL::ULong;
@@ -162,4 +163,13 @@ void TFrameSol::FillRestGrids()
         }
     }
     WriteRestReasons();
+}
+
+void TFrameSol::GridEvents::GetCellColor(TGrid& sender, int col, int row, TGridDrawState state, TGridBrush& brush,
+                                         TGridFont& font)
+{
+    if (state.fixed || !sender.CellColour(col, sender.RealRowIndex(row))) return;
+    // The grid's colours are 0x00BBGGRR, the engine's 0xRRGGBB.
+    const auto swap = [](std::uint32_t c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); };
+    font.colour = swap(KESL::Q6D::ReadableTextColor(swap(brush.colour)));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -338,11 +339,107 @@ TEST_F(GLViewTest, AllElementsStandSideBySide)
     std::vector<std::vector<double>> placed;
     for (std::size_t i = 0; i + 1 < gl.calls.size(); ++i)
         if (gl.calls[i].name == "LookAt" && gl.calls[i + 1].name == "Translated") placed.push_back(gl.calls[i + 1].args);
-    EXPECT_EQ(placed, (std::vector<std::vector<double>>{{-6800, -4625, -1350}, {-6800, -1225, -1350}, {-6800, 2225, -1350}}));
+    // Apart by the longest length and 1000 more.
+    EXPECT_EQ(placed, (std::vector<std::vector<double>>{{-6800, -18225, -1350}, {-6800, -1225, -1350}, {-6800, 15825, -1350}}));
+    // The row of 36450 in the picture at the scale that fits the longest.
+    std::vector<double> fit;
+    for (const auto& call : gl.calls)
+        if (call.name == "Scaled" && fit.empty()) fit = call.args;
+    ASSERT_EQ(fit.size(), 3u);
+    EXPECT_DOUBLE_EQ(fit[0], 13600.0 / 36450.0);
     // Each drawn whole.
     EXPECT_EQ(Loaded(), std::make_pair(6, 0));
     EXPECT_FALSE(view.GetElement());
     EXPECT_EQ(view.GetStep(), 0);
+}
+
+// Where each vehicle of the overview lands on a panel as the solution page
+// sets it up: the model-view matrix each placement leaves, so its corners can
+// be projected.
+class PlacingGl : public RecordingGl {
+public:
+    std::vector<GLMatrix> placed;
+    void Translated(double x, double y, double z) override
+    {
+        const bool afterLook = !calls.empty() && calls.back().name == "LookAt";
+        RecordingGl::Translated(x, y, z);
+        if (afterLook) placed.push_back(GetMatrix(GLMatrixMode::ModelView));
+    }
+};
+
+struct Rect {
+    double x0 = 1e99, y0 = 1e99, x1 = -1e99, y1 = -1e99;
+    bool Disjoint(const Rect& o) const { return x1 <= o.x0 || o.x1 <= x0 || y1 <= o.y0 || o.y1 <= y0; }
+};
+
+// The pictures of the vehicles, in order, in a panel of the given pixels
+// showing the view as the solution page paints it (the unit square on the
+// shorter side, the scene at 1.7).
+std::vector<Rect> OverviewPictures(const std::vector<Ptr<IVehicle>>& vehicles, int width, int height)
+{
+    PlacingGl gl;
+    GLInstall installed{gl};
+    const Ptr<PackResult> result(new PackResult);
+    for (const Ptr<IVehicle>& v : vehicles) result->Append(Element(v, {1}));
+    GLView view(result);
+    gl.Viewport(0, 0, width, height);
+    gl.MatrixMode(GLMatrixMode::Projection);
+    gl.LoadIdentity();
+    const double side = std::min(width, height);
+    gl.Ortho(-width / side, width / side, -height / side, height / side, 1, 12);
+    gl.MatrixMode(GLMatrixMode::ModelView);
+    gl.LoadIdentity();
+    gl.PushMatrix();
+    gl.Translated(0, 0, -3);
+    gl.Scaled(1.7, 1.7, 1.7);
+    view.Paint();
+    gl.PopMatrix();
+    std::vector<Rect> pictures;
+    EXPECT_EQ(gl.placed.size(), vehicles.size());
+    for (std::size_t i = 0; i < gl.placed.size() && i < vehicles.size(); ++i) {
+        Rect r;
+        for (int corner = 0; corner < 8; ++corner) {
+            const double x = (corner & 1) ? vehicles[i]->Size(0) : 0;
+            const double y = (corner & 2) ? vehicles[i]->Size(1) : 0;
+            const double z = (corner & 4) ? vehicles[i]->Size(2) : 0;
+            double wx = 0, wy = 0, wz = 0;
+            EXPECT_TRUE(gl.Project(x, y, z, gl.placed[i], gl.GetMatrix(GLMatrixMode::Projection), gl.GetViewport(), wx,
+                                   wy, wz));
+            r.x0 = std::min(r.x0, wx), r.x1 = std::max(r.x1, wx);
+            r.y0 = std::min(r.y0, wy), r.y1 = std::max(r.y1, wy);
+        }
+        pictures.push_back(r);
+    }
+    return pictures;
+}
+
+TEST(GLViewOverview, EveryVehicleShowsWholeAndApartFromTheOthers)
+{
+    struct Case {
+        const char* name;
+        int count;
+        ULong length, width, height;
+        int panelWidth, panelHeight;
+    };
+    for (const Case& c : {Case{"two 20' containers", 2, 5898, 2352, 2393, 520, 330},
+                          Case{"twelve 40' containers", 12, 12032, 2352, 2393, 800, 500},
+                          Case{"32 containers", 32, 5898, 2352, 2393, 800, 500},
+                          Case{"one lorry", 1, 13600, 2450, 2700, 400, 400}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Ptr<IVehicle>> vehicles;
+        for (int i = 0; i < c.count; ++i) vehicles.push_back(Closed(c.length, c.width, c.height));
+        const std::vector<Rect> pictures = OverviewPictures(vehicles, c.panelWidth, c.panelHeight);
+        ASSERT_EQ(pictures.size(), vehicles.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Rect& r = pictures[i];
+            EXPECT_GE(r.x0, 0);
+            EXPECT_GE(r.y0, 0);
+            EXPECT_LE(r.x1, c.panelWidth);
+            EXPECT_LE(r.y1, c.panelHeight);
+            for (std::size_t j = i + 1; j < pictures.size(); ++j) EXPECT_TRUE(r.Disjoint(pictures[j])) << j;
+        }
+    }
 }
 
 TEST_F(GLViewTest, OpenVehiclesStandAsideUnlessAllAreOpen)

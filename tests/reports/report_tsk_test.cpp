@@ -223,10 +223,11 @@ TEST(TaskSections, ListedTagsAndFieldHelp)
     ReportTskItm items;
     ReportTskVeh vehicles;
     ReportTsk task;
-    EXPECT_EQ(items.TagCount(), 10);
+    EXPECT_EQ(items.TagCount(), 11);
     EXPECT_EQ(items.TagName(9), "rest_quantity");
+    EXPECT_EQ(items.TagName(10), "text_color");
     EXPECT_EQ(items.TagDescription(3), "Quantity of item avalible for packing.");
-    EXPECT_EQ(items.TagName(10), "");
+    EXPECT_EQ(items.TagName(11), "");
     EXPECT_EQ(items.TagName(-1), "");
     EXPECT_EQ(vehicles.TagCount(), 8);
     EXPECT_EQ(vehicles.TagName(7), "tonnage");

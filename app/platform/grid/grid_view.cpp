@@ -14,6 +14,7 @@
 #include <QTextOption>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -35,6 +36,33 @@ constexpr int kNodeSize = 9;
 constexpr int kCommentMark = 6;
 constexpr int kResizeMargin = 3;
 const char* const kFilledProperty = "quadrovaGridFilled";
+
+std::vector<TGridView*>& LiveViews()
+{
+    static std::vector<TGridView*> views;
+    return views;
+}
+
+// A window about to close hears its question (save the changes?) with the
+// grids as they show.
+class TCloseCommitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            CommitGridEdits(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+void WatchClosingWindows()
+{
+    static QPointer<TCloseCommitter> committer;
+    if (committer || !qApp) return;
+    committer = new TCloseCommitter(qApp);
+    qApp->installEventFilter(committer);
+}
 
 }  // namespace
 
@@ -148,10 +176,14 @@ TGridView::TGridView(QWidget* parent, const QString& name, const TImageList* ima
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionFromView(); });
     grid_.AddObserver(this);
     ApplyShape();
+    LiveViews().push_back(this);
+    WatchClosingWindows();
 }
 
 TGridView::~TGridView()
 {
+    auto& views = LiveViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
     grid_.RemoveObserver(this);
     // The grid and its driver go before the view's base; an editor closed
     // after this must not reach them through the delegate.
@@ -461,6 +493,7 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
     if (!Guarded([&] { type = driver_.BeginEdit(col, grid_.DisplayRowIndex(row)); }) || !driver_.Editing())
         return nullptr;
     chosen_ = -1;
+    editor_ = nullptr;
     switch (type) {
     case edComboList: {
         auto* combo = new QComboBox(parent);
@@ -474,16 +507,21 @@ QWidget* TGridView::CreateEditor(QWidget* parent, int col, int row)
             Q_EMIT delegate_->closeEditor(combo);
         });
         QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+        editor_ = combo;
         return combo;
     }
     case edCustom:
-        if (auto* link = dynamic_cast<TGridWidgetLink*>(grid_.EditLink())) return link->CreateEditor(parent);
+        if (auto* link = dynamic_cast<TGridWidgetLink*>(grid_.EditLink())) {
+            editor_ = link->CreateEditor(parent);
+            return editor_;
+        }
         // A link without a widget gives its value at once.
         Guarded([this] { driver_.EndEdit(); });
         return nullptr;
     default: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        editor_ = edit;
         return edit;
     }
     }
@@ -520,8 +558,28 @@ void TGridView::TakeEditorData(QWidget* editor)
 
 void TGridView::EditorClosed()
 {
+    editor_ = nullptr;
     if (driver_.Editing()) Guarded([this] { driver_.CancelEdit(); });
     if (deferred_) QTimer::singleShot(0, this, [this] { Defer(); });
+}
+
+bool TGridView::CommitEdit()
+{
+    if (state() != QAbstractItemView::EditingState || !editor_) return false;
+    QWidget* editor = editor_.data();
+    // The signals Enter raises: the cell takes the text, then the editor goes.
+    Q_EMIT delegate_->commitData(editor);
+    if (editor_ == editor) Q_EMIT delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void CommitGridEdits(const QWidget* window)
+{
+    const std::vector<TGridView*> views = LiveViews();
+    for (TGridView* view : views) {
+        if (std::find(LiveViews().begin(), LiveViews().end(), view) == LiveViews().end()) continue;
+        if (!window || window == view || window->isAncestorOf(view)) view->CommitEdit();
+    }
 }
 
 void TGridView::GridCellChanged(int col, int row) { model_->Changed(col, row); }

@@ -11,6 +11,7 @@
 // hints and drops go through the grid's driver, as tests make them.
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QTableView>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,10 @@ public:
 
     TGrid& Grid() { return grid_; }
     TGridDriver& Driver() { return driver_; }
+
+    // Ends an open in-place edit as Enter does: the cell takes what the
+    // editor shows. True when an edit was open.
+    bool CommitEdit();
 
     // The parts of a cell (real row) in viewport coordinates; empty where
     // the cell has none.
@@ -140,6 +145,8 @@ private:
     TGrid grid_;
     TGridDriver driver_;
     TGridItemModel* model_;
+    // The open in-place editor, null when none.
+    QPointer<QWidget> editor_;
     TGridDelegate* delegate_;
     TImageDocument* document_;
     QPixmap snapshot_;
@@ -155,3 +162,9 @@ private:
     int titleCol_ = -1;
     QString pressedAnchor_;
 };
+
+// Whatever reads the grids sees what their open editors show: every open
+// in-place edit of the grids inside the window (of every grid when null) is
+// ended as Enter ends it. The actions, the menus, the pager and the closing
+// of a window call it before they do anything else.
+void CommitGridEdits(const QWidget* window = nullptr);

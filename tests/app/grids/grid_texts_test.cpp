@@ -114,7 +114,11 @@ TEST_F(GridTextsTest, VehicleKinds)
 
 TEST_F(GridTextsTest, ItemKindNameIsStoredWhenMissing)
 {
-    ASSERT_EQ(Others("items").Find("000"), nullptr);
+    // Registered, every language names the kind from the start; one that
+    // lacks it (an older file) has it when it is first asked.
+    ASSERT_NE(Others("items").Find("000"), nullptr);
+    EXPECT_EQ(Others("items")["000"].name, "box");
+    Others("items") = TextContainer();
     EXPECT_EQ(GetItemText(0), "box");
     EXPECT_EQ(Others("items")["000"].name, "box");
     EXPECT_EQ(GetItemText(3), "box");

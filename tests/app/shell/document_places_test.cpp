@@ -337,7 +337,8 @@ TEST_F(DocumentPlacesTest, AWorkbookIsReadAsideAndCancelLeavesTheTaskAsItWas)
 TEST_F(DocumentPlacesTest, ANewTaskIsMadeNow)
 {
     form.OpenExample(QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d");
-    ASSERT_LT(form.job->GetTask()->GetCreateTime(), static_cast<KESL::ULong>(std::time(nullptr)) - 3600);
+    // A task made long ago.
+    form.job->GetTask()->SetCreateTime(1);
     form.exeDir = QUADROVA_PROGRAM_DIR;
     form.LoadDefaultParts();
     form.actNewTask->Execute();

@@ -61,9 +61,10 @@ TEST_F(DocumentsTest, DialogsTakeTitleFilterAndExtensionFromTheKindsTexts)
         QStringList filters;
     };
     const std::vector<Case> cases = {
+        // The workbook first, as the export offers it.
         {38, false, "Import vehicles from file", "",
-         {"Vehicles files (*.q6v)=*.q6v", "Data files (*.q6d)=*.q6d", "XML format (*.xml)=*.xml",
-          "Microsoft Office Excel (*.xls)=*.xlsx;*.xls", "All files (*.*)=*.*"}},
+         {"Microsoft Office Excel (*.xls)=*.xlsx;*.xls", "Vehicles files (*.q6v)=*.q6v", "Data files (*.q6d)=*.q6d",
+          "XML format (*.xml)=*.xml", "All files (*.*)=*.*"}},
         {34, false, "Open file", "",
          {"Q6D files (*.q6?)=*.q6?", "XML format (*.xml)=*.xml", "TXT format (*.txt)=*.txt", "All files (*.*)=*.*"}},
         // A key written with its dot names the type all the same.

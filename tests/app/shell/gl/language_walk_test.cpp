@@ -56,6 +56,8 @@
 #include "app/solution/sol_frame.h"
 #include "app/translation/dlg_transl.h"
 #include "job/objective.h"
+#include "job/solution.h"
+#include "job/task.h"
 #include "model/item_list.h"
 #include "model/vehicle_list.h"
 #include "support/clean_settings.h"
@@ -447,11 +449,30 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     form->OpenExample(kBoxes);
     ASSERT_GT(form->job->GetItems()->size(), 0u);
     ASSERT_TRUE(modal.messages.empty());
+    // More of the last item than the container holds, so that the Rest page
+    // lists what is left, with its kind.
+    form->job->GetItems()->back()->SetQuantity(60);
+    form->LoadGridsFromTask();
     // A run of its own, in Russian.
     ASSERT_TRUE(form->actRun->Execute());
     TFrameSol* sol = form->FindFrameSol();
     ASSERT_TRUE(sol);
     ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+    ASSERT_TRUE(sol->GetSolution() && sol->GetSolution()->rest && sol->GetSolution()->rest->GetItems() &&
+                !sol->GetSolution()->rest->GetItems()->empty());
+    // The Rest page names the items' kind in Russian (its cells are data
+    // to the walk below, which reads only the titles).
+    {
+        const TGrid& rest = sol->gridRestItm->Grid();
+        ASSERT_GT(rest.AllRowCount(), rest.FixedRows());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int row = rest.FixedRows(); row < rest.AllRowCount(); ++row) {
+            const QString kind = TGridView::ScreenText(rest.Text(4, row));
+            if (!kind.isEmpty()) {
+                EXPECT_FALSE(kind.contains(latin)) << kind.toStdString();
+            }
+        }
+    }
     // A step style other than the one the page started with rewrites the table.
     sol->SetStepStyle(1);
     ASSERT_TRUE(form->actBuildReport->Execute());
