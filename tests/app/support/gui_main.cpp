@@ -1,6 +1,7 @@
 // The GUI tests run without a display and away from the user's settings:
-// the offscreen platform unless another is asked for, and fresh config,
-// data and runtime folders, all set before the application object exists.
+// the offscreen platform unless another is asked for, and a fresh home,
+// config, data and runtime folders, all set before the application object
+// exists.
 // Built with QUADROVA_GUI_ON_DISPLAY the platform is the display's, except
 // while the cases are only listed, which needs none.
 #include "app/platform/application.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
     if (!home.isValid()) return 2;
     for (const char* folder : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(folder);
     QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The home too: the program makes the documents folder there when it is
+    // missing, and a test must not make one in the user's.
+    QDir(home.path()).mkpath("home");
+    qputenv("HOME", QFile::encodeName(home.filePath("home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
