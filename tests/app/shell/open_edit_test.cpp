@@ -22,6 +22,7 @@
 #include "job/task.h"
 #include "result/pack_result_element.h"
 #include "summary_report.h"
+#include "support/clean_settings.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -40,6 +41,8 @@
 
 namespace {
 
+using testsupport::CleanSettings;
+
 using namespace KESL::Q6D;
 namespace fs = std::filesystem;
 
@@ -47,13 +50,6 @@ constexpr const char* kExample = QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d";
 constexpr const char* kCarton = "large carton";
 
 bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 // Records the window's modified state when a file name is asked for.
 class FileModal : public ScriptedModal {

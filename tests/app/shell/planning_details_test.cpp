@@ -20,6 +20,7 @@
 #include "job/task.h"
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 
@@ -36,14 +37,10 @@
 
 namespace {
 
+using testsupport::CleanSettings;
+
 using namespace KESL::Q6D;
 namespace fs = std::filesystem;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 class PlanningDetailsTest : public ::testing::Test {
 protected:

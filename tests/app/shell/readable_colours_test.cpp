@@ -23,6 +23,7 @@
 #include "model/vehicle_kind.h"
 #include "reports/report.h"
 #include "summary_report.h"
+#include "support/clean_settings.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
@@ -44,6 +45,8 @@
 
 namespace {
 
+using testsupport::CleanSettings;
+
 using namespace KESL::Q6D;
 namespace fs = std::filesystem;
 
@@ -60,12 +63,6 @@ double Contrast(const QColor& a, const QColor& b)
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
-struct CleanSettings {
-    CleanSettings() { ClearSettings(); }
-    ~CleanSettings() { ClearSettings(); }
-};
 
 // 20 item types in the first default colours, three of each, in a
 // container that holds only part of them: the rest lists most colours.

@@ -6,6 +6,7 @@
 #include "app/platform/registry.h"
 #include "app/platform/sheet/sheet_test_files.h"
 #include "app/platform/timer.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
+using testsupport::ClearSettings;
+
 using namespace KESL::Q6D;
 using sheettest::ReadBytes;
 using sheettest::WriteBytes;
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 class SmallMendsTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "app/report_pages/rep_frame.h"
 #include "app/solution/sol_frame.h"
 #include "app/translation/dlg_transl.h"
+#include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/planted_fifo.h"
 #include "support/scratch_dir.h"
@@ -36,9 +37,9 @@
 
 namespace {
 
-const std::string kDrums = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
+using testsupport::CleanSettings;
 
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
+const std::string kDrums = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
 
 // What the tip label shows as text.
 QString Visible(const QString& tip)
@@ -115,10 +116,7 @@ protected:
         return nullptr;
     }
 
-    struct CleanSettings {
-        CleanSettings() { ClearSettings(); }
-        ~CleanSettings() { ClearSettings(); }
-    } clean;
+    CleanSettings clean;
     testsupport::ScratchDir dir{"tool-tips"};
     testsupport::PlantedFifo fifo{dir.File("zero")};
     ScriptedModal modal;

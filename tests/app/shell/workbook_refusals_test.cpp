@@ -9,6 +9,7 @@
 #include "app/platform/registry.h"
 #include "app/platform/sheet/sheet_test_files.h"
 #include "app/platform/timer.h"
+#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
@@ -20,12 +21,12 @@
 
 namespace {
 
+using testsupport::ClearSettings;
+
 using namespace KESL::Q6D;
 
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-
-void ClearSettings() { QSettings(TRegistry().FileName(), QSettings::IniFormat).clear(); }
 
 // A sheet of the items' key row and rows of a name and a quantity each.
 std::string ItemRows(int rows, const std::string& name = "box")
