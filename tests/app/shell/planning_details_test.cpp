@@ -6,7 +6,6 @@
 // names no entry "%s".
 #include "app/shell/main_form.h"
 
-#include "app/alerts/alert_form.h"
 #include "app/calc/q6d_thread.h"
 #include "app/grids/gmng_items.h"
 #include "app/help/help_form.h"
@@ -20,9 +19,8 @@
 #include "job/task.h"
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
-#include "support/clean_settings.h"
 #include "support/scratch_dir.h"
-#include "support/scripted_modal.h"
+#include "support/scripted_main_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,12 +35,11 @@
 
 namespace {
 
-using testsupport::CleanSettings;
 
 using namespace KESL::Q6D;
 namespace fs = std::filesystem;
 
-class PlanningDetailsTest : public ::testing::Test {
+class PlanningDetailsTest : public ::testing::Test, protected testsupport::ScriptedMainWindow {
 protected:
     PlanningDetailsTest() { form.timerInit->SetEnabled(false); }
     ~PlanningDetailsTest() override
@@ -52,10 +49,6 @@ protected:
     }
     void ChooseFile(const std::string& path) { modal.fileAnswers.push_back(QString::fromStdString(path)); }
 
-    CleanSettings clean;
-    ScriptedModal modal;
-    TMainForm form;
-    TAlertForm alerts{form.langs, &form.ilistMain};
     testsupport::ScratchDir dir{"planning-details"};
 };
 
