@@ -22,11 +22,14 @@ test_jobs="${TEST_JOBS:-$((jobs + 2))}"
 if [ -z "${SKIP_DEPS:-}" ]; then bash "$root/scripts/install-deps.sh"; fi
 build="$(quadrova_build_dir "$root" "$type")"
 quadrova_configure "$root" "$type" "$build"
+started=$SECONDS
 cmake --build "$build" -j "$jobs"
+echo "=== built in $((SECONDS - started)) s"
 if [ -n "${BUILD_ONLY:-}" ]; then exit 0; fi
 cd "$build"
 # Each test program writes its cases' results here; counted below.
 rm -rf tests/results
+started=$SECONDS
 # Tests that need a display start an Xvfb of their own; registered case by
 # case, they share one instead.
 if grep -q '^QUADROVA_TEST_CASES:BOOL=ON' CMakeCache.txt; then
@@ -37,6 +40,7 @@ if grep -q '^QUADROVA_TEST_CASES:BOOL=ON' CMakeCache.txt; then
 else
   ctest --output-on-failure -j "$test_jobs" "$@"
 fi
+echo "=== tests ran in $((SECONDS - started)) s"
 if [ -d tests/results ]; then
   # The first element of each file is <testsuites tests=... failures=... disabled=...>.
   cat tests/results/*.xml 2>/dev/null | grep -o '<testsuites [^>]*' |
