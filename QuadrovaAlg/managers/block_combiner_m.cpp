@@ -203,6 +203,7 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
     if (!a) return result;
 
     const PackAlgPtr cq = QueryAlg();
+    const ShapeMemoScope memo(cq.get());
     const double part = count != 0 ? 1.0 / count : 1.0;
     const Symmetry symA = SymmetryOf(*a, cq);
     const ULong sizeA[3] = {a->GetSize(0), a->GetSize(1), a->GetSize(2)};
@@ -362,6 +363,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
+    const ShapeMemoScope memo(QueryAlg().get());
 
     Ptr<ItemList> work(new ItemList);
     work->assign(list->cbegin(), list->cend());

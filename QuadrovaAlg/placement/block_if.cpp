@@ -22,17 +22,14 @@ ULong IBlock::GetPartCount() const { return CollectBaseItemList(*this)->Size(); 
 
 ULong IBlock::GetMinMaxSide() const { return SmallestElementarySide(*CollectBaseItemList(*this)); }
 
-bool IBlock::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const
+bool IBlock::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const { return other && SameElements(*other); }
+
+bool IBlock::SameElements(const IItem& other) const
 {
-    if (!other) return false;
     ItemCountMap mine, theirs;
     const ItemCountMap& a = ElementCounts(mine);
-    const IBlock* block = other->AsBlock();
-    if (block) {
-        const ItemCountMap& b = block->ElementCounts(theirs);
-        return a == b;
-    }
-    theirs = IItem::GetElementCounts(*other);
+    if (const IBlock* block = other.AsBlock()) return a == block->ElementCounts(theirs);
+    theirs = IItem::GetElementCounts(other);
     return a == theirs;
 }
 

@@ -57,6 +57,8 @@ public:
     ULong GetMinMaxSide() const override;
     // The same element counts, entry by entry; the query is not used.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+    // The element counts of IsEquivalent, whatever a subclass adds to it.
+    bool SameElements(const IItem& other) const;
     // The element counts, from the cache where there is one (no copy is
     // made then), else computed into scratch.
     const ItemCountMap& ElementCounts(ItemCountMap& scratch) const;

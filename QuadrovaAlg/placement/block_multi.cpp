@@ -76,6 +76,12 @@ bool Block3dMulti::AfterRead()
     return !LeadsTo(item_value1.get(), this) && !LeadsTo(item_value2.get(), this);
 }
 
+bool Block3dMulti::AfterBuild() const
+{
+    return item_value1 && item_value2 && LinkHeight(item_value1.get()) <= kMaxItemDepth &&
+           LinkHeight(item_value2.get()) <= kMaxItemDepth;
+}
+
 bool Block3dMulti::SetPart(Ptr<IItem3d>& part, const Ptr<Root>& value)
 {
     if (!value) {
@@ -396,7 +402,7 @@ void Block3dMulti::Clear()
 Block3dM::Block3dM(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2)
     : Block3dMulti(part1, code1, part2, code2)
 {
-    AfterRead();
+    AfterBuild();
 }
 
 // The multi part's clone fills the target's cache through its AfterRead.
