@@ -1,5 +1,6 @@
 #include "pack3d/plane_set.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "placement/block_if.h"
@@ -103,19 +104,29 @@ bool PlaneSet3d::AddItem(const Ptr<IItem3d>& item, const UShort& axis, const Pac
 const std::vector<Ptr<IItem>>& PlaneSet3d::BaseItems() const
 {
     if (collected_valid_) return collected_;
-    const Ptr<ItemList> found(new ItemList);
+    // Gathered in place: the blocks' kept lists are copied, the others
+    // collected through a scratch list.
+    collected_.clear();
+    Ptr<ItemList> scratch;
     for (const Ptr<PlaneSet3dElement>& e : elements) {
         const Ptr<IItem3d> item = e ? e->GetItem() : nullptr;
         if (!item) continue;
-        if (const IBlock* block = item->AsBlock())
-            block->CollectBaseItems(found);
-        else
-            found->push_back(item);
+        const IBlock* block = item->AsBlock();
+        if (!block) {
+            collected_.push_back(item);
+        } else if (const ItemList* kept = block->KeptBaseItems()) {
+            collected_.insert(collected_.end(), kept->begin(), kept->end());
+        } else {
+            if (!scratch) scratch = new ItemList;
+            scratch->clear();
+            block->CollectBaseItems(scratch);
+            collected_.insert(collected_.end(), scratch->begin(), scratch->end());
+        }
     }
-    found->remove(Ptr<IItem>());
-    found->sort(ItemIdentityLess());
-    found->unique();
-    collected_.assign(found->begin(), found->end());
+    // As a list's remove, sort and unique would leave them.
+    collected_.erase(std::remove(collected_.begin(), collected_.end(), Ptr<IItem>()), collected_.end());
+    std::stable_sort(collected_.begin(), collected_.end(), ItemIdentityLess());
+    collected_.erase(std::unique(collected_.begin(), collected_.end()), collected_.end());
     collected_valid_ = true;
     return collected_;
 }

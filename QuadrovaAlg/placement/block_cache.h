@@ -125,6 +125,8 @@ public:
         return static_cast<ULong>(base_items_->size());
     }
 
+    const ItemList* KeptBaseItems() const override { return filled_ ? base_items_.get() : nullptr; }
+
     // Drops the block's items and everything cached about them.
     void Clear() override
     {

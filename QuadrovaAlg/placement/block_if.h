@@ -34,6 +34,8 @@ public:
     virtual Ptr<ItemList> GetParts() const = 0;
     // Appends the elementary items to the list; answers how many.
     virtual ULong CollectBaseItems(const Ptr<ItemList>& list) const = 0;
+    // What CollectBaseItems appends, where the block keeps it; else null.
+    virtual const ItemList* KeptBaseItems() const { return nullptr; }
     // A new list of the parts and, for parts that are blocks, their nested items.
     virtual Ptr<ItemList> NestedItems() const = 0;
     // How often that very object occurs in the block tree.
