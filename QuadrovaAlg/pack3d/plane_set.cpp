@@ -1,6 +1,5 @@
 #include "pack3d/plane_set.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "placement/block_if.h"
@@ -104,29 +103,13 @@ bool PlaneSet3d::AddItem(const Ptr<IItem3d>& item, const UShort& axis, const Pac
 const std::vector<Ptr<IItem>>& PlaneSet3d::BaseItems() const
 {
     if (collected_valid_) return collected_;
-    // Gathered in place: the blocks' kept lists are copied, the others
-    // collected through a scratch list.
     collected_.clear();
     Ptr<ItemList> scratch;
     for (const Ptr<PlaneSet3dElement>& e : elements) {
         const Ptr<IItem3d> item = e ? e->GetItem() : nullptr;
-        if (!item) continue;
-        const IBlock* block = item->AsBlock();
-        if (!block) {
-            collected_.push_back(item);
-        } else if (const ItemList* kept = block->KeptBaseItems()) {
-            collected_.insert(collected_.end(), kept->begin(), kept->end());
-        } else {
-            if (!scratch) scratch = new ItemList;
-            scratch->clear();
-            block->CollectBaseItems(scratch);
-            collected_.insert(collected_.end(), scratch->begin(), scratch->end());
-        }
+        if (item) AppendBaseItems(item, collected_, scratch);
     }
-    // As a list's remove, sort and unique would leave them.
-    collected_.erase(std::remove(collected_.begin(), collected_.end(), Ptr<IItem>()), collected_.end());
-    std::stable_sort(collected_.begin(), collected_.end(), ItemIdentityLess());
-    collected_.erase(std::unique(collected_.begin(), collected_.end()), collected_.end());
+    SortUniqueItems(collected_);
     collected_valid_ = true;
     return collected_;
 }

@@ -1,5 +1,7 @@
 #include "placement/block_if.h"
 
+#include <algorithm>
+
 namespace KESL::Q6D {
 
 const ItemCountMap& IBlock::ElementCounts(ItemCountMap& scratch) const
@@ -36,6 +38,28 @@ bool IBlock::SameElements(const IItem& other) const
 bool IBlock3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const
 {
     return IBlock::IsEquivalent(other, cq) && IItem3d::IsEquivalent(other, cq);
+}
+
+void AppendBaseItems(const Ptr<IItem>& item, std::vector<Ptr<IItem>>& out, Ptr<ItemList>& scratch)
+{
+    const IBlock* block = item ? item->AsBlock() : nullptr;
+    if (!block) {
+        out.push_back(item);
+    } else if (const ItemList* kept = block->KeptBaseItems()) {
+        out.insert(out.end(), kept->begin(), kept->end());
+    } else {
+        if (!scratch) scratch = new ItemList;
+        scratch->clear();
+        block->CollectBaseItems(scratch);
+        out.insert(out.end(), scratch->begin(), scratch->end());
+    }
+}
+
+void SortUniqueItems(std::vector<Ptr<IItem>>& items)
+{
+    items.erase(std::remove(items.begin(), items.end(), Ptr<IItem>()), items.end());
+    std::stable_sort(items.begin(), items.end(), ItemIdentityLess());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
 Ptr<ItemList> CollectBaseItemList(const IBlock& block)

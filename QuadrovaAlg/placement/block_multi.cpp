@@ -271,18 +271,13 @@ Ptr<ItemList> Block3dMulti::GetParts() const
 ULong Block3dMulti::CollectBaseItems(const Ptr<ItemList>& list) const
 {
     if (!list) return 0;
-    Ptr<ItemList> found(new ItemList);
-    for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
-        if (!part) continue;
-        if (const auto* block = BlockOf(part))
-            block->CollectBaseItems(found);
-        else
-            found->push_back(part);
-    }
-    SortUnique(*found);
-    const ULong n = static_cast<ULong>(found->size());
-    list->splice(list->end(), *found);
-    return n;
+    std::vector<Ptr<IItem>> found;
+    Ptr<ItemList> scratch;
+    for (const Ptr<IItem3d>& part : {item_value1, item_value2})
+        if (part) AppendBaseItems(part, found, scratch);
+    SortUniqueItems(found);
+    list->insert(list->end(), found.begin(), found.end());
+    return static_cast<ULong>(found.size());
 }
 
 void Block3dMulti::AddPartsToMap(ItemCountMap& map, const ULong& factor) const
