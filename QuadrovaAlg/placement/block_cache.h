@@ -97,21 +97,11 @@ public:
     }
     double GetPressPerArea(const UShort& side, const PackAlgPtr& cq) const override
     {
-        if (!Memo(side, cq)) return T::GetPressPerArea(side, cq);
-        if (!(known_[side] & kPressKnown)) {
-            press_[side] = T::GetPressPerArea(side, cq);
-            known_[side] |= kPressKnown;
-        }
-        return press_[side];
+        return Kept(side, cq, kPressKnown, press_, [&] { return T::GetPressPerArea(side, cq); });
     }
     bool IsBottomAllowed(const UShort& side, const PackAlgPtr& cq) const override
     {
-        if (!Memo(side, cq)) return T::IsBottomAllowed(side, cq);
-        if (!(known_[side] & kBottomKnown)) {
-            bottom_[side] = T::IsBottomAllowed(side, cq);
-            known_[side] |= kBottomKnown;
-        }
-        return bottom_[side];
+        return Kept(side, cq, kBottomKnown, bottom_, [&] { return T::IsBottomAllowed(side, cq); });
     }
     ULong GetUnitCount() const override { return filled_ ? unit_count_ : T::GetUnitCount(); }
     ULong GetPartCount() const override { return filled_ ? part_count_ : T::GetPartCount(); }
@@ -180,6 +170,18 @@ private:
             for (unsigned char& k : known_) k = 0;
         }
         return true;
+    }
+
+    // The side's answer, kept in store where Memo allows.
+    template <class V, class F>
+    V Kept(const UShort& side, const PackAlgPtr& cq, unsigned char bit, V (&store)[6], F answer) const
+    {
+        if (!Memo(side, cq)) return answer();
+        if (!(known_[side] & bit)) {
+            store[side] = answer();
+            known_[side] |= bit;
+        }
+        return store[side];
     }
 
     double mass_ = 0.0;
