@@ -73,6 +73,10 @@ struct BlockCombinerM::Partner {
     ULong units = 0;
     Faces faces;
     const Block3dUni* uni = nullptr;
+    // The symmetry, once the pairing first asks: a range lives inside one
+    // query's run, where SymmetryOf answers the same every time.
+    mutable bool symmetry_known = false;
+    mutable Symmetry symmetry{};
 
     explicit Partner(IItem* entry) : item(entry ? entry->As3d() : nullptr), faces(size)
     {
@@ -203,6 +207,7 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
     if (!a) return result;
 
     const PackAlgPtr cq = QueryAlg();
+    const ShapeMemoScope memo(cq.get());
     const double part = count != 0 ? 1.0 / count : 1.0;
     const Symmetry symA = SymmetryOf(*a, cq);
     const ULong sizeA[3] = {a->GetSize(0), a->GetSize(1), a->GetSize(2)};
@@ -245,7 +250,11 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
 
         catchUp(done);
         ProcStart("Q6D_CombineItemM_iter", part);
-        const Symmetry symB = SymmetryOf(*b, cq);
+        if (!p->symmetry_known) {
+            p->symmetry = SymmetryOf(*b, cq);
+            p->symmetry_known = true;
+        }
+        const Symmetry symB = p->symmetry;
         const ULong* sizeB = p->size;
         const Block3dUni* uniB = p->uni;
         // Blocks of one element: standing on sides of equal length gives
@@ -362,6 +371,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     if (run.Opened()) ForgetSymmetries();
     Ptr<ItemList> result(new ItemList);
     if (max_units_ == 1) return result;
+    const ShapeMemoScope memo(QueryAlg().get());
 
     Ptr<ItemList> work(new ItemList);
     work->assign(list->cbegin(), list->cend());

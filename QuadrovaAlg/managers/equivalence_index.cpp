@@ -46,7 +46,10 @@ void EquivalenceIndex::Assign(Entries& list)
 void EquivalenceIndex::Add(Position p)
 {
     std::uint64_t key;
-    if (*p && Key(**p, key)) groups_[key].push_back(p);
+    if (!*p || !Key(**p, key)) return;
+    Entry entry;
+    entry.at = p;
+    groups_[key].push_back(entry);
 }
 
 EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const PackAlgPtr& cq, Position none,
@@ -56,9 +59,26 @@ EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const Pack
     if (!Key(block, key)) return none;
     const auto group = groups_.find(key);
     if (group == groups_.end()) return none;
-    for (const Position p : group->second) {
+    const IBlock* asBlock = block.AsBlock();
+    if (!asBlock || !asBlock->AsBlock3d()) {
+        for (const Entry& e : group->second) {
+            if (compared) ++*compared;
+            if (block.IsEquivalent(*e.at, cq)) return e.at;
+        }
+        return none;
+    }
+    // A 3-D block's equivalence: the same elements and the same shape.
+    const ShapeProfile shape(*block.As3d(), cq);
+    for (Entry& e : group->second) {
         if (compared) ++*compared;
-        if (block.IsEquivalent(*p, cq)) return p;
+        const IItem* item = e.at->get();
+        if (e.of != item || e.under != cq.get()) {
+            // Every entry of a group is three-dimensional (Key).
+            e.shape = ShapeProfile(*item->As3d(), cq);
+            e.of = item;
+            e.under = cq.get();
+        }
+        if (shape.SameAs(e.shape) && asBlock->SameElements(**e.at)) return e.at;
     }
     return none;
 }

@@ -4,7 +4,8 @@
 // equal element counts and the same three sides in some order, so the
 // entries are grouped by a key over both; a search compares the block only
 // with the entries of its group, in list order, and so answers what a walk
-// over the whole list would.
+// over the whole list would. The shapes compared are read once per entry and
+// query (blocks do not change, nor a run's query options while it combines).
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +38,16 @@ public:
     Position Find(const IItem& block, const PackAlgPtr& cq, Position none, std::uint64_t* compared = nullptr) const;
 
 private:
-    std::unordered_map<std::uint64_t, std::vector<Position>> groups_;
+    struct Entry {
+        Position at;
+        // The shape of the item the entry held, under the query, when last
+        // compared (an entry replaced since is read again).
+        const IItem* of = nullptr;
+        const IPackAlg* under = nullptr;
+        ShapeProfile shape;
+    };
+    // Entries found again; the shapes are read as they are first compared.
+    mutable std::unordered_map<std::uint64_t, std::vector<Entry>> groups_;
 };
 
 }  // namespace KESL::Q6D

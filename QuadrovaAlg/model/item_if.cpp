@@ -54,28 +54,35 @@ ItemCountList IItem::GetElementCountList(const IItem& item)
     return list;
 }
 
-bool IItem3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const
+ShapeProfile::ShapeProfile(const IItem3d& item, const PackAlgPtr& alg)
 {
-    if (!other) return false;
-    const IItem3d* o = other->As3d();
-    if (!o) return false;
+    for (UShort m = 0; m < 3; ++m) size[m] = item.GetSize(m);
+    for (UShort s = 0; s < 6; ++s) {
+        press[s] = item.GetPressPerArea(s, alg);
+        bottom[s] = item.IsBottomAllowed(s, alg);
+    }
+}
+
+bool ShapeProfile::SameAs(const ShapeProfile& o) const
+{
     for (unsigned j = 0; j < 6; ++j) {
         const unsigned p = j / 2, q = j % 2;
-        const UShort b[3] = {static_cast<UShort>(p), static_cast<UShort>((p + q + 1) % 3),
-                             static_cast<UShort>((p + 2 - q) % 3)};
+        const unsigned b[3] = {p, (p + q + 1) % 3, (p + 2 - q) % 3};
         bool match = true;
-        for (UShort m = 0; m < 3 && match; ++m) match = GetSize(m) == o->GetSize(b[m]);
-        for (UShort m = 0; m < 3 && match; ++m)
-            for (UShort k = 0; k < 2 && match; ++k)
-                match = GetPressPerArea(static_cast<UShort>(2 * m + k), alg) ==
-                        o->GetPressPerArea(static_cast<UShort>(2 * b[m] + k), alg);
-        for (UShort m = 0; m < 3 && match; ++m)
-            for (UShort k = 0; k < 2 && match; ++k)
-                match = IsBottomAllowed(static_cast<UShort>(2 * m + k), alg) ==
-                        o->IsBottomAllowed(static_cast<UShort>(2 * b[m] + k), alg);
+        for (unsigned m = 0; m < 3 && match; ++m) match = size[m] == o.size[b[m]];
+        for (unsigned m = 0; m < 3 && match; ++m)
+            for (unsigned k = 0; k < 2 && match; ++k) match = press[2 * m + k] == o.press[2 * b[m] + k];
+        for (unsigned m = 0; m < 3 && match; ++m)
+            for (unsigned k = 0; k < 2 && match; ++k) match = bottom[2 * m + k] == o.bottom[2 * b[m] + k];
         if (match) return true;
     }
     return false;
+}
+
+bool IItem3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& alg) const
+{
+    const IItem3d* o = other ? other->As3d() : nullptr;
+    return o && ShapeProfile(*this, alg).SameAs(ShapeProfile(*o, alg));
 }
 
 bool IItem2d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const

@@ -78,6 +78,20 @@ public:
     UShort Dim() const override { return GetDims(); }
 };
 
+// What the 3-D equivalence of two items compares, read once: the sizes and,
+// side by side, the press per area and the bottom permission under a query.
+struct ShapeProfile {
+    ULong size[3] = {0, 0, 0};
+    double press[6] = {0, 0, 0, 0, 0, 0};
+    bool bottom[6] = {false, false, false, false, false, false};
+
+    ShapeProfile() = default;
+    ShapeProfile(const IItem3d& item, const PackAlgPtr& alg);
+    // Under one of the six axis assignments the sizes match, and the presses
+    // and permissions of the sides going with them.
+    bool SameAs(const ShapeProfile& other) const;
+};
+
 class IItem2d : public virtual IItem {
 public:
     virtual UShort GetDims() const { return 2; }

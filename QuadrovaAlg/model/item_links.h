@@ -15,4 +15,10 @@ inline constexpr int kMaxItemDepth = 256;
 // to it: either would make the forwarded queries recurse too far.
 bool LeadsTo(const IItemType* from, const Root* target);
 
+// The most links along a chain below from, kMaxItemDepth + 1 for any
+// chain longer than kMaxItemDepth or a loop. For a target nothing leads to
+// (an object being built), LeadsTo answers whether this passes
+// kMaxItemDepth; the heights objects keep spare the walk below them.
+int LinkHeight(const IItemType* from);
+
 }  // namespace KESL::Q6D

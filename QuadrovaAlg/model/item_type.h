@@ -55,6 +55,9 @@ public:
     // item's type, a block's parts); a plain type holds none. The walk of
     // model/item_links.h follows these.
     virtual void AddLinks(std::vector<const IItemType*>&) const {}
+    // The longest chain of links below this object when it keeps it (see
+    // LinkHeight), else -1.
+    virtual int KnownLinkHeight() const { return -1; }
 
     // An item type is a box that is not placed.
     ULong Size(const UShort& axis) const override { return GetSize(axis); }

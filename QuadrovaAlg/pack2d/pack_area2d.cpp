@@ -157,6 +157,23 @@ ULong PackArea2dImpl::GetMaxPointDistance() const
     return max_point_distance;
 }
 
+namespace {
+
+// The rectangle lies within the bounds of the outline of both lines (a
+// not empty).
+bool WithinBounds(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline2d& a, const Polyline2d& b)
+{
+    OutlinePoint least = a.front(), most = a.front();
+    for (const Polyline2d* line : {&a, &b})
+        for (const OutlinePoint& p : *line) {
+            least.x = std::min(least.x, p.x), least.y = std::min(least.y, p.y);
+            most.x = std::max(most.x, p.x), most.y = std::max(most.y, p.y);
+        }
+    return least.x <= lo.x && least.y <= lo.y && hi.x <= most.x && hi.y <= most.y;
+}
+
+}  // namespace
+
 Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
@@ -168,7 +185,8 @@ Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<II
     if (!CornerCodeAllows(front, c, direction)) return Ptr<IBoxPos2d>();
     OutlinePoint lo, hi;
     PlacedCorners(*c, *item, direction, orientation, lo, hi);
-    if (!RectangleFits(lo, hi, front, closing)) return Ptr<IBoxPos2d>();
+    // As in TakesSomewhere: past the outline's bounds the fit test refuses.
+    if (!WithinBounds(lo, hi, front, closing) || !RectangleFits(lo, hi, front, closing)) return Ptr<IBoxPos2d>();
     if (OutlineSquare(front, closing) < item->GetSquare()) return Ptr<IBoxPos2d>();
     return PlacedRect(*c, item, direction, orientation);
 }

@@ -103,19 +103,13 @@ bool PlaneSet3d::AddItem(const Ptr<IItem3d>& item, const UShort& axis, const Pac
 const std::vector<Ptr<IItem>>& PlaneSet3d::BaseItems() const
 {
     if (collected_valid_) return collected_;
-    const Ptr<ItemList> found(new ItemList);
+    collected_.clear();
+    Ptr<ItemList> scratch;
     for (const Ptr<PlaneSet3dElement>& e : elements) {
         const Ptr<IItem3d> item = e ? e->GetItem() : nullptr;
-        if (!item) continue;
-        if (const IBlock* block = item->AsBlock())
-            block->CollectBaseItems(found);
-        else
-            found->push_back(item);
+        if (item) AppendBaseItems(item, collected_, scratch);
     }
-    found->remove(Ptr<IItem>());
-    found->sort(ItemIdentityLess());
-    found->unique();
-    collected_.assign(found->begin(), found->end());
+    SortUniqueItems(collected_);
     collected_valid_ = true;
     return collected_;
 }

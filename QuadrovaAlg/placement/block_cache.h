@@ -8,10 +8,57 @@
 // valid while the items are packed; it is refilled only by AfterRead. Until
 // the first successful fill (a default block nobody read into) the layer
 // answers as T does.
+#include <atomic>
+#include <cstdint>
+
+#include "model/item_links.h"
 #include "model/item_list.h"
 #include "placement/block_if.h"
 
 namespace KESL::Q6D {
+
+// While a scope is open on a thread, the cached blocks keep what they answer
+// its query for each side's press and bottom permission. Combining builds
+// blocks on blocks and asks every new one about all its sides, and each
+// answer walks the whole tree below it otherwise. The query's options must
+// not change while the scope is open; an inner scope leaves the outer one.
+class ShapeMemoScope {
+public:
+    explicit ShapeMemoScope(const IPackAlg* alg) : opened_(Current().stamp == 0)
+    {
+        if (!opened_) return;
+        // Stamps are never reused, on any thread: a block read under a
+        // later scope, or on another thread, sees none of them as its own.
+        static std::atomic<std::uint64_t> last{0};
+        Current().alg = alg;
+        Current().stamp = ++last;
+    }
+    ~ShapeMemoScope()
+    {
+        if (opened_) Current() = Open();
+    }
+    ShapeMemoScope(const ShapeMemoScope&) = delete;
+    ShapeMemoScope& operator=(const ShapeMemoScope&) = delete;
+
+    // The open scope's stamp when it is for alg, else 0.
+    static std::uint64_t StampFor(const IPackAlg* alg)
+    {
+        const Open& open = Current();
+        return open.alg == alg ? open.stamp : 0;
+    }
+
+private:
+    struct Open {
+        const IPackAlg* alg = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    static Open& Current()
+    {
+        static thread_local Open open;
+        return open;
+    }
+    bool opened_;
+};
 
 template <class T>
 class tBlock3dCache : public virtual T {
@@ -22,25 +69,16 @@ public:
     tBlock3dCache& operator=(const tBlock3dCache&) = delete;
 
     // T's own check first; when it refuses, the cache stays as it was.
-    bool AfterRead() override
-    {
-        if (!T::AfterRead()) return false;
-        for (UShort a = 0; a < 3; ++a) size_[a] = T::GetSize(a);
-        mass_ = T::GetMass();
-        counts_.clear();
-        T::AddPartsToMap(counts_, 1);
-        list_.clear();
-        T::AddPartsToList(list_, 1);
-        // The counts below are derived from the cached element counts.
-        filled_ = true;
-        unit_count_ = IBlock::GetUnitCount();
-        base_items_->Clear();
-        T::CollectBaseItems(base_items_);
-        part_count_ = base_items_->Size();
-        min_side_ = SmallestElementarySide(*base_items_);
-        return true;
-    }
+    bool AfterRead() override { return T::AfterRead() && Fill(); }
+    // The links' height, kept from the last fill.
+    int KnownLinkHeight() const override { return filled_ ? link_height_ : -1; }
 
+protected:
+    // AfterRead of a block just built from its parts: nothing leads to it
+    // yet, so T's check asks only how deep the parts reach (T::AfterBuild).
+    bool AfterBuild() { return T::AfterBuild() && Fill(); }
+
+public:
     double GetMass() const override { return filled_ ? mass_ : T::GetMass(); }
     ULong GetSize(const UShort& axis) const override
     {
@@ -57,6 +95,14 @@ public:
         if (!filled_) return T::AddPartsToList(list, factor);
         for (const auto& [item, count] : list_) ItemCountList::Add(list, item, ScaleCount(count, factor));
     }
+    double GetPressPerArea(const UShort& side, const PackAlgPtr& cq) const override
+    {
+        return Kept(side, cq, kPressKnown, press_, [&] { return T::GetPressPerArea(side, cq); });
+    }
+    bool IsBottomAllowed(const UShort& side, const PackAlgPtr& cq) const override
+    {
+        return Kept(side, cq, kBottomKnown, bottom_, [&] { return T::IsBottomAllowed(side, cq); });
+    }
     ULong GetUnitCount() const override { return filled_ ? unit_count_ : T::GetUnitCount(); }
     ULong GetPartCount() const override { return filled_ ? part_count_ : T::GetPartCount(); }
     ULong GetMinMaxSide() const override { return filled_ ? min_side_ : T::GetMinMaxSide(); }
@@ -69,11 +115,14 @@ public:
         return static_cast<ULong>(base_items_->size());
     }
 
+    const ItemList* KeptBaseItems() const override { return filled_ ? base_items_.get() : nullptr; }
+
     // Drops the block's items and everything cached about them.
     void Clear() override
     {
         T::Clear();
         filled_ = false;
+        shape_stamp_ = 0;
         counts_.clear();
         list_.clear();
         base_items_->Clear();
@@ -86,6 +135,55 @@ protected:
     const ItemCountMap* CachedElementCounts() const override { return filled_ ? &counts_ : nullptr; }
 
 private:
+    static constexpr unsigned char kPressKnown = 1, kBottomKnown = 2;
+
+    bool Fill()
+    {
+        for (UShort a = 0; a < 3; ++a) size_[a] = T::GetSize(a);
+        mass_ = T::GetMass();
+        counts_.clear();
+        T::AddPartsToMap(counts_, 1);
+        list_.clear();
+        T::AddPartsToList(list_, 1);
+        // The counts below are derived from the cached element counts.
+        filled_ = true;
+        unit_count_ = IBlock::GetUnitCount();
+        base_items_->Clear();
+        T::CollectBaseItems(base_items_);
+        part_count_ = base_items_->Size();
+        min_side_ = SmallestElementarySide(*base_items_);
+        shape_stamp_ = 0;
+        link_height_ = -1;
+        link_height_ = LinkHeight(this);
+        return true;
+    }
+
+    // Whether the side's answer under cq is kept: a filled block, inside a
+    // scope for cq. A new scope forgets the answers of the last.
+    bool Memo(const UShort& side, const PackAlgPtr& cq) const
+    {
+        if (!filled_ || side > 5) return false;
+        const std::uint64_t stamp = ShapeMemoScope::StampFor(cq.get());
+        if (stamp == 0) return false;
+        if (shape_stamp_ != stamp) {
+            shape_stamp_ = stamp;
+            for (unsigned char& k : known_) k = 0;
+        }
+        return true;
+    }
+
+    // The side's answer, kept in store where Memo allows.
+    template <class V, class F>
+    V Kept(const UShort& side, const PackAlgPtr& cq, unsigned char bit, V (&store)[6], F answer) const
+    {
+        if (!Memo(side, cq)) return answer();
+        if (!(known_[side] & bit)) {
+            store[side] = answer();
+            known_[side] |= bit;
+        }
+        return store[side];
+    }
+
     double mass_ = 0.0;
     ULong size_[3] = {0, 0, 0};
     ItemCountMap counts_;
@@ -95,6 +193,12 @@ private:
     ULong min_side_ = 0;
     Ptr<ItemList> base_items_;
     bool filled_ = false;
+    int link_height_ = -1;
+    // The sides' answers under the scope of shape_stamp_ (0: none).
+    mutable std::uint64_t shape_stamp_ = 0;
+    mutable double press_[6] = {0, 0, 0, 0, 0, 0};
+    mutable bool bottom_[6] = {false, false, false, false, false, false};
+    mutable unsigned char known_[6] = {0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace KESL::Q6D

@@ -1,5 +1,7 @@
 #include "placement/block_if.h"
 
+#include <algorithm>
+
 namespace KESL::Q6D {
 
 const ItemCountMap& IBlock::ElementCounts(ItemCountMap& scratch) const
@@ -22,23 +24,42 @@ ULong IBlock::GetPartCount() const { return CollectBaseItemList(*this)->Size(); 
 
 ULong IBlock::GetMinMaxSide() const { return SmallestElementarySide(*CollectBaseItemList(*this)); }
 
-bool IBlock::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const
+bool IBlock::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr&) const { return other && SameElements(*other); }
+
+bool IBlock::SameElements(const IItem& other) const
 {
-    if (!other) return false;
     ItemCountMap mine, theirs;
     const ItemCountMap& a = ElementCounts(mine);
-    const IBlock* block = other->AsBlock();
-    if (block) {
-        const ItemCountMap& b = block->ElementCounts(theirs);
-        return a == b;
-    }
-    theirs = IItem::GetElementCounts(*other);
+    if (const IBlock* block = other.AsBlock()) return a == block->ElementCounts(theirs);
+    theirs = IItem::GetElementCounts(other);
     return a == theirs;
 }
 
 bool IBlock3d::IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const
 {
     return IBlock::IsEquivalent(other, cq) && IItem3d::IsEquivalent(other, cq);
+}
+
+void AppendBaseItems(const Ptr<IItem>& item, std::vector<Ptr<IItem>>& out, Ptr<ItemList>& scratch)
+{
+    const IBlock* block = item ? item->AsBlock() : nullptr;
+    if (!block) {
+        out.push_back(item);
+    } else if (const ItemList* kept = block->KeptBaseItems()) {
+        out.insert(out.end(), kept->begin(), kept->end());
+    } else {
+        if (!scratch) scratch = new ItemList;
+        scratch->clear();
+        block->CollectBaseItems(scratch);
+        out.insert(out.end(), scratch->begin(), scratch->end());
+    }
+}
+
+void SortUniqueItems(std::vector<Ptr<IItem>>& items)
+{
+    items.erase(std::remove(items.begin(), items.end(), Ptr<IItem>()), items.end());
+    std::stable_sort(items.begin(), items.end(), ItemIdentityLess());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
 Ptr<ItemList> CollectBaseItemList(const IBlock& block)

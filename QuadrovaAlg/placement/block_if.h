@@ -7,6 +7,8 @@
 // direct part, 1 the lowest blocks (placed blocks whose item is elementary),
 // 2 every elementary item, 3..5 the lowest blocks cut into single layers
 // across vehicle axis x, y or z (level - 3), 6 and above nothing.
+#include <vector>
+
 #include "model/item_if.h"
 #include "model/item_list.h"
 #include "placement/box_pos.h"
@@ -34,6 +36,8 @@ public:
     virtual Ptr<ItemList> GetParts() const = 0;
     // Appends the elementary items to the list; answers how many.
     virtual ULong CollectBaseItems(const Ptr<ItemList>& list) const = 0;
+    // What CollectBaseItems appends, where the block keeps it; else null.
+    virtual const ItemList* KeptBaseItems() const { return nullptr; }
     // A new list of the parts and, for parts that are blocks, their nested items.
     virtual Ptr<ItemList> NestedItems() const = 0;
     // How often that very object occurs in the block tree.
@@ -57,6 +61,8 @@ public:
     ULong GetMinMaxSide() const override;
     // The same element counts, entry by entry; the query is not used.
     bool IsEquivalent(const Ptr<IItem>& other, const PackAlgPtr& cq) const override;
+    // The element counts of IsEquivalent, whatever a subclass adds to it.
+    bool SameElements(const IItem& other) const;
     // The element counts, from the cache where there is one (no copy is
     // made then), else computed into scratch.
     const ItemCountMap& ElementCounts(ItemCountMap& scratch) const;
@@ -76,6 +82,12 @@ public:
     // at a step level; answers how many.
     virtual ULong PartPositions(BoxPosList& list, Ptr<IBoxPos3d> pos, ULong level) const = 0;
 };
+
+// Appends what a block's CollectBaseItems yields, or the item itself when
+// it is no block; scratch is made when a block keeps no list to copy.
+void AppendBaseItems(const Ptr<IItem>& item, std::vector<Ptr<IItem>>& out, Ptr<ItemList>& scratch);
+// As a list's remove of nulls, sort by identity and unique leave it.
+void SortUniqueItems(std::vector<Ptr<IItem>>& items);
 
 // The item as a block, or null, asked of the item itself.
 template <class P>

@@ -76,6 +76,12 @@ bool Block3dMulti::AfterRead()
     return !LeadsTo(item_value1.get(), this) && !LeadsTo(item_value2.get(), this);
 }
 
+bool Block3dMulti::AfterBuild() const
+{
+    return item_value1 && item_value2 && LinkHeight(item_value1.get()) <= kMaxItemDepth &&
+           LinkHeight(item_value2.get()) <= kMaxItemDepth;
+}
+
 bool Block3dMulti::SetPart(Ptr<IItem3d>& part, const Ptr<Root>& value)
 {
     if (!value) {
@@ -265,18 +271,13 @@ Ptr<ItemList> Block3dMulti::GetParts() const
 ULong Block3dMulti::CollectBaseItems(const Ptr<ItemList>& list) const
 {
     if (!list) return 0;
-    Ptr<ItemList> found(new ItemList);
-    for (const Ptr<IItem3d>& part : {item_value1, item_value2}) {
-        if (!part) continue;
-        if (const auto* block = BlockOf(part))
-            block->CollectBaseItems(found);
-        else
-            found->push_back(part);
-    }
-    SortUnique(*found);
-    const ULong n = static_cast<ULong>(found->size());
-    list->splice(list->end(), *found);
-    return n;
+    std::vector<Ptr<IItem>> found;
+    Ptr<ItemList> scratch;
+    for (const Ptr<IItem3d>& part : {item_value1, item_value2})
+        if (part) AppendBaseItems(part, found, scratch);
+    SortUniqueItems(found);
+    list->insert(list->end(), found.begin(), found.end());
+    return static_cast<ULong>(found.size());
 }
 
 void Block3dMulti::AddPartsToMap(ItemCountMap& map, const ULong& factor) const
@@ -396,7 +397,7 @@ void Block3dMulti::Clear()
 Block3dM::Block3dM(const Ptr<IItem3d>& part1, const UShort& code1, const Ptr<IItem3d>& part2, const UShort& code2)
     : Block3dMulti(part1, code1, part2, code2)
 {
-    AfterRead();
+    AfterBuild();
 }
 
 // The multi part's clone fills the target's cache through its AfterRead.

@@ -29,6 +29,8 @@ public:
     // Refuses a block that lacks a part or one of whose parts leads back to
     // the block or too deep (model/item_links.h).
     bool AfterRead() override;
+    // AfterRead's answer for a block nothing leads to.
+    bool AfterBuild() const;
     void AddLinks(std::vector<const IItemType*>& links) const override
     {
         links.push_back(item_value1.get());

@@ -31,7 +31,11 @@ Block3dUni::Block3dUni(const Ptr<IItem3d>& item, const ULong& nx, const ULong& n
 {
 }
 
-bool Block3dUni::AfterRead()
+bool Block3dUni::AfterRead() { return CountsFit() && !LeadsTo(item_value.get(), this); }
+
+bool Block3dUni::AfterBuild() const { return CountsFit() && LinkHeight(item_value.get()) <= kMaxItemDepth; }
+
+bool Block3dUni::CountsFit() const
 {
     if (!item_value) return false;
     std::uint64_t n = 1;
@@ -40,7 +44,7 @@ bool Block3dUni::AfterRead()
         n *= a;
         if (n > kMaxBlockItems) return false;
     }
-    return !LeadsTo(item_value.get(), this);
+    return true;
 }
 
 bool Block3dUni::SetItemRoot(const Ptr<Root>& value)
@@ -278,7 +282,7 @@ Root* Block3dUni::Clone(CopyMap* map, Root* target) const
 Block3dU::Block3dU(const Ptr<IItem3d>& item, const ULong& nx, const ULong& ny, const ULong& nz)
     : Block3dUni(item, nx, ny, nz)
 {
-    AfterRead();
+    AfterBuild();
 }
 
 Root* Block3dU::Clone(CopyMap* map, Root* target) const

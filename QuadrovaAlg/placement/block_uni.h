@@ -27,6 +27,8 @@ public:
     // kMaxBlockItems items, or whose item leads back to the block or too
     // deep (model/item_links.h).
     bool AfterRead() override;
+    // AfterRead's answer for a block nothing leads to.
+    bool AfterBuild() const;
     void AddLinks(std::vector<const IItemType*>& links) const override { links.push_back(item_value.get()); }
 
     Ptr<IItem3d> GetItem() const { return item_value; }
@@ -83,6 +85,8 @@ protected:
     ULong amount_value[3] = {0, 0, 0};
 
 private:
+    // An item, and counts within kMaxBlockItems.
+    bool CountsFit() const;
     Ptr<Root> GetItemRoot() const { return KESL::GetRootOf(item_value); }
     // Refuses anything but a three-dimensional item, and an item that leads
     // back to this block.

@@ -10,6 +10,7 @@
 #include "managers/block_combiner_u.h"
 #include "managers/equivalence_index.h"
 #include "model/pack_alg_if.h"
+#include "placement/block_cache.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
 
@@ -115,6 +116,54 @@ TEST(EquivalenceIndexTest, FindsTheFirstEquivalentEntryAsTheWalkDoes)
         const Found found = Search(list, k.block, k.cq);
         EXPECT_EQ(found.walked, k.expected) << k.what;
         EXPECT_EQ(found.indexed, found.walked) << k.what;
+    }
+}
+
+// One index asked under two queries answers each as the walk does.
+TEST(EquivalenceIndexTest, OneIndexAnswersEveryQueryAsTheWalk)
+{
+    const Crates c;
+    ItemList::Entries list{c.Grid(c.a, 1, 2, 1), c.Grid(c.a, 2, 1, 1)};
+    EquivalenceIndex index;
+    index.Assign(list);
+    const Ptr<IItem> block = c.Grid(c.a, 2, 1, 1);
+    for (const bool on : {true, false, true})
+        EXPECT_EQ(Index(list, index.Find(*block, on ? c.On() : c.Off(), list.end())), on ? 1 : 0) << on;
+}
+
+// Pressure limits on until switched off.
+class PressSwitch : public FakeQuadrova {
+public:
+    bool GetParam(const Byte& code, Long*) const override { return code != kParamItemPress || on; }
+    bool on = true;
+};
+
+// The answers a block keeps in a scope hold for that scope's query only:
+// another query, or the same one after its options changed, is answered anew.
+TEST(EquivalenceIndexTest, ShapeAnswersKeptInAScopeFollowTheQuery)
+{
+    const Crates c;
+    const Ptr<PressSwitch> alg(new PressSwitch);
+    const PackAlgPtr cq(alg.get());
+    const Ptr<IItem3d> pair(c.Pair(c.a)->As3d());
+    const Ptr<IItem3d> grid(c.Grid(c.a, 2, 1, 1)->As3d());
+    for (const Ptr<IItem3d>& block : {pair, grid}) {
+        SCOPED_TRACE(block->GetName());
+        std::vector<double> live;
+        for (UShort s = 0; s < 6; ++s) live.push_back(block->GetPressPerArea(s, cq));
+        ASSERT_NE(live[2], kNoPress);
+        {
+            const ShapeMemoScope scope(cq.get());
+            for (UShort s = 0; s < 6; ++s) EXPECT_EQ(block->GetPressPerArea(s, cq), live[s]) << s;
+            EXPECT_EQ(block->GetPressPerArea(2, c.Off()), kNoPress);
+        }
+        alg->on = false;
+        {
+            const ShapeMemoScope scope(cq.get());
+            for (UShort s = 0; s < 6; ++s) EXPECT_EQ(block->GetPressPerArea(s, cq), kNoPress) << s;
+        }
+        alg->on = true;
+        EXPECT_EQ(block->GetPressPerArea(2, cq), live[2]);
     }
 }
 

@@ -1,6 +1,7 @@
 // Loops and deep chains through any mix of blocks, typed items and types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,39 @@ TEST(ItemLinksTest, LoopNotThroughTheTargetCountsAsLeadingToIt)
     EXPECT_FALSE(Link(outside, b));
     a->type_value = nullptr;
     EXPECT_FALSE(LeadsTo(b.get(), outside.get()));
+}
+
+// A block built on parts checks only how deep they reach, and must refuse
+// exactly the blocks a read refuses.
+TEST(ItemLinksTest, LinkHeightAndBuiltBlocksFollowTheNestingLimit)
+{
+    std::vector<Ptr<IItem3d>> chain{Box(1, 2, 3)};
+    while (chain.size() < static_cast<std::size_t>(kMaxItemDepth) + 40)
+        chain.push_back(Ptr<IItem3d>(new Item3dElem("e", chain.back(), 1, 0, 0.0)));
+    for (const int n : {0, 1, kMaxItemDepth - 1, kMaxItemDepth, kMaxItemDepth + 1, kMaxItemDepth + 30}) {
+        SCOPED_TRACE(n);
+        const Ptr<IItem3d>& head = chain[static_cast<std::size_t>(n)];
+        EXPECT_EQ(LinkHeight(head.get()), std::min(n, kMaxItemDepth + 1));
+        const Ptr<Block3dMulti> read(new Block3dMulti(head, 8, head, 8));
+        const Ptr<Block3dM> multi(new Block3dM(head, 8, head, 8));
+        EXPECT_EQ(multi->KnownLinkHeight() >= 0, Read(read));
+        const Ptr<Block3dU> uni(new Block3dU(head, 1, 1, 2));
+        EXPECT_EQ(uni->KnownLinkHeight() >= 0, Read(Ptr<IItem3d>(new Block3dUni(head, 1, 1, 2))));
+        // A block on a kept height counts from it.
+        if (multi->KnownLinkHeight() >= 0) {
+            EXPECT_EQ(multi->KnownLinkHeight(), n + 1);
+            const Ptr<Block3dM> outer(new Block3dM(multi, 8, head, 8));
+            EXPECT_EQ(outer->KnownLinkHeight() >= 0, n + 1 <= kMaxItemDepth);
+        }
+    }
+
+    // A loop below reaches any depth.
+    const Ptr<Item3dElem> a(new Item3dElem("a", nullptr, 1, 0, 0.0));
+    const Ptr<Block3dUni> b(new Block3dUni(a, 1, 1, 1));
+    a->type_value = b;
+    EXPECT_EQ(LinkHeight(b.get()), kMaxItemDepth + 1);
+    EXPECT_LT(Ptr<Block3dM>(new Block3dM(b, 8, b, 8))->KnownLinkHeight(), 0);
+    a->type_value = nullptr;
 }
 
 TEST(ItemLinksTest, LongAlternatingChainIsReleased)
