@@ -111,7 +111,6 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
     const PackAlgPtr self(this);
 
     int bestCount = 0;
-    ULong tried = 0;
     Ptr<IPackArea2d> bestState;
     Ptr<ListOfPlaneSet3d::DumpObject>& bestList = best_.dump;
     QualifyPlane(plane);
@@ -145,8 +144,8 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
                 list.MakeDump(bestList);
             bestCount = placed;
         }
-        ++tried;
-        Progress(static_cast<double>(tried) / static_cast<double>(n));
+        // By the sets passed, as the trials' parts above: never back.
+        Progress(static_cast<double>(position + 1) / static_cast<double>(n));
         PlaneSet3d::RestoreDump(*set, saved);
         plane.Assign(emptyState);
         // The flat packing's end rule, over the sets: at 1.0 every set that fits is tried.
