@@ -157,11 +157,11 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
         if (items) items->ComplementFromCounts(entry);
         this->Progress(0.2);
 
-        // The bar by cost: the first packing 0.2, the trials 0.7 (each costs
-        // about as much as the first packing), the filling up 0.1; a freight
-        // car's roof trials take 0.2 of the trials' part.
+        // The bar by cost: the first packing 0.2, the trials 0.75 (each costs
+        // about as much as the first packing), the filling up of what is
+        // left 0.05; a freight car's roof trials take 0.2 of the trials' part.
         const bool roof = GetCompactDir() == 2 && vehicle->GetDoorType() == kSideDoor;
-        this->ProcStart("Q6D_ALG_COMP_MAIN", roof ? 0.5 : 0.7);
+        this->ProcStart("Q6D_ALG_COMP_MAIN", roof ? 0.55 : 0.75);
         const double load = items ? GetItemsVolume(*items) : 0.0;
         const double capacity = static_cast<double>(vehicle->GetCapacityVolume());
         const double free = GetPartFill(load, capacity);
@@ -176,7 +176,7 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
             r = CompactSteps(0, items, vehicle, result, preproc);
         }
         this->ProcFinish();
-        this->Progress(roof ? 0.7 : 0.9);
+        this->Progress(roof ? 0.75 : 0.95);
 
         if (roof && r < 0.95) {
             // The freight car manager reads the whole part above 1000 as the
@@ -196,13 +196,13 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
             items->AddQuantities(held, 1);
             items->DecQuantities(result->GetItemUnits(), 1);
         }
-        this->Progress(0.9);
+        this->Progress(0.95);
 
         Long principle = 0;
         this->GetParam(kParamPrinciple, &principle);
         const bool plainKind = ((static_cast<ULong>(principle) >> 8) & 0xFFu) == 0;
         if (items && CountItems(*items) > 0 && !result->IsOpen() && plainKind) {
-            this->ProcStart("Q6D_ALG_COMP_ADD", 0.1);
+            this->ProcStart("Q6D_ALG_COMP_ADD", 0.05);
             this->RestorePreproc(preproc);
             suspended = true;
             result = T::PackVehicle(items, Ptr<IVehicle>(result.get()), preproc);
