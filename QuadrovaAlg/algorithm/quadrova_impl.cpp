@@ -69,7 +69,7 @@ StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& lay
     if (blocksOfBlocks && everySet) {
         s = {0.2, 0.02, 0.0, 0.78};
     } else if (blocksOfBlocks) {
-        s = {0.55, 0.12, 0.0, 0.33};
+        s = {0.55, 0.15, 0.0, 0.3};
     } else {
         s = {0.2, 0.1, 0.0, 0.7};
     }
