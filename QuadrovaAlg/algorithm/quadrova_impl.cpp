@@ -55,10 +55,12 @@ private:
 
 StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& layers, bool adding)
 {
-    // Taken from measured costs (slow and full level, 200 and 300 boxes in
-    // one container). Combining blocks of blocks is the long stage while the
-    // plane steps try a few sets; when they try a share of every set, each
-    // on a plane of tens of thousands of blocks, the packing is.
+    // Taken from measured costs, the stages' shares of a run's time with 200
+    // and 300 boxes in one container: slow level 44-68 % combining, 10-21 %
+    // plane sets, 21-35 % packing; full level 15-22, 1-2 and 77-84 %.
+    // Combining blocks of blocks is the long stage while the plane steps try
+    // a few sets; when they try a share of every set, each on a plane of tens
+    // of thousands of blocks, the packing is.
     const auto* multi = dynamic_cast<const BlockCombinerUM*>(&combiner);
     const auto* planes = dynamic_cast<const PackAlg3d*>(&layers);
     const bool blocksOfBlocks = multi && multi->GetMaxIter() > 0;
