@@ -96,9 +96,13 @@ double QuadrovaCompact<T>::CompactSteps(ULong n, const Ptr<ItemList>& items, con
     double best = 1.0;
     this->MessageF("QuadrovaCompact_start", "PACK-COMPACT: start compact pack by %d steps and for %d items.", AsInt(n),
                    EntriesOf(items));
+    // The halving below ends once the range is under 0.01: the bar counts
+    // the steps that takes, at most n.
+    ULong steps = n > 0 ? 1 : 0;
+    for (double w = (part_high - part_low) / 2; steps < n && !(w < 0.01); w /= 2) ++steps;
     ULong made = 0;
     for (ULong i = 0; i < n; ++i) {
-        this->ProcStart("Q6D_ALG_COMP2", 1.0 / static_cast<double>(n));
+        this->ProcStart("Q6D_ALG_COMP2", 1.0 / static_cast<double>(steps));
         const double mid = (part_low + part_high) / 2;
         this->MessageF("QuadrovaCompact_step",
                        "PACK-COMPACT: packing %d step (%f part of vechile) of compact packing (%d items).", AsInt(i),
@@ -113,7 +117,7 @@ double QuadrovaCompact<T>::CompactSteps(ULong n, const Ptr<ItemList>& items, con
             part_low = mid;
         }
         this->ProcFinish();
-        this->Progress(static_cast<double>(i + 1) / static_cast<double>(n));
+        this->Progress(static_cast<double>(i + 1) / static_cast<double>(steps));
         if (items) items->SetFromCounts(entry);
         if (part_high - part_low < 0.01) break;
     }
@@ -153,7 +157,11 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
         if (items) items->ComplementFromCounts(entry);
         this->Progress(0.2);
 
-        this->ProcStart("Q6D_ALG_COMP_MAIN", 0.5);
+        // The bar by cost: the first packing 0.2, the trials 0.75 (each costs
+        // about as much as the first packing), the filling up of what is
+        // left 0.05; a freight car's roof trials take 0.2 of the trials' part.
+        const bool roof = GetCompactDir() == 2 && vehicle->GetDoorType() == kSideDoor;
+        this->ProcStart("Q6D_ALG_COMP_MAIN", roof ? 0.55 : 0.75);
         const double load = items ? GetItemsVolume(*items) : 0.0;
         const double capacity = static_cast<double>(vehicle->GetCapacityVolume());
         const double free = GetPartFill(load, capacity);
@@ -168,9 +176,9 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
             r = CompactSteps(0, items, vehicle, result, preproc);
         }
         this->ProcFinish();
-        this->Progress(0.7);
+        this->Progress(roof ? 0.75 : 0.95);
 
-        if (GetCompactDir() == 2 && r < 0.95 && vehicle->GetDoorType() == kSideDoor) {
+        if (roof && r < 0.95) {
             // The freight car manager reads the whole part above 1000 as the
             // height of its end zones, the fraction as that of its door zones.
             this->ProcStart("Q6D_ALG_COMP_ROOF", 0.2);
@@ -188,13 +196,13 @@ Ptr<PackResultElement> QuadrovaCompact<T>::PackVehicle(const Ptr<ItemList>& item
             items->AddQuantities(held, 1);
             items->DecQuantities(result->GetItemUnits(), 1);
         }
-        this->Progress(0.9);
+        this->Progress(0.95);
 
         Long principle = 0;
         this->GetParam(kParamPrinciple, &principle);
         const bool plainKind = ((static_cast<ULong>(principle) >> 8) & 0xFFu) == 0;
         if (items && CountItems(*items) > 0 && !result->IsOpen() && plainKind) {
-            this->ProcStart("Q6D_ALG_COMP_ADD", 0.1);
+            this->ProcStart("Q6D_ALG_COMP_ADD", 0.05);
             this->RestorePreproc(preproc);
             suspended = true;
             result = T::PackVehicle(items, Ptr<IVehicle>(result.get()), preproc);

@@ -21,6 +21,15 @@ ULong CountItemsOf(const Ptr<ItemList>& items) { return items ? CountItems(*item
 
 ULong EntriesOf(const Ptr<ItemList>& items) { return items ? static_cast<ULong>(items->size()) : 0; }
 
+// The vehicles still to load, up to 2.
+ULong VehicleUnits(IListVehicle& vehicles)
+{
+    ULong n = 0;
+    for (tIter<Ptr<IVehicle>> it = vehicles.Begin(); !it.AtEnd() && n < 2; ++it)
+        if (*it) n += std::min<ULong>((*it)->GetQuantity(), 2);
+    return n;
+}
+
 // The quantities of the elementary items as a pass found them; blocks
 // follow their items. Put back when the pass is unwound, so that no unit is
 // lost between the list and the result.
@@ -43,6 +52,38 @@ private:
 };
 
 }  // namespace
+
+StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& layers, bool adding)
+{
+    // Taken from measured costs, the stages' shares of a run's time with 200
+    // and 300 boxes in one container: slow level 44-68 % combining, 10-21 %
+    // plane sets, 21-35 % packing; full level 15-22, 1-2 and 77-84 %.
+    // Combining blocks of blocks is the long stage while the plane steps try
+    // a few sets; when they try a share of every set, each on a plane of tens
+    // of thousands of blocks, the packing is.
+    const auto* multi = dynamic_cast<const BlockCombinerUM*>(&combiner);
+    const auto* planes = dynamic_cast<const PackAlg3d*>(&layers);
+    const bool blocksOfBlocks = multi && multi->GetMaxIter() > 0;
+    // A stop of a share (or none) lets the trials of a step grow with the list.
+    const double stop = planes ? planes->stop_criteria : 0.0;
+    const bool everySet = planes && !(stop <= 0.0) && !(stop > 1.0);
+    StageShares s;
+    if (blocksOfBlocks && everySet) {
+        s = {0.2, 0.02, 0.0, 0.78};
+    } else if (blocksOfBlocks) {
+        s = {0.55, 0.15, 0.0, 0.3};
+    } else {
+        s = {0.2, 0.1, 0.0, 0.7};
+    }
+    // Add-packing into an empty result does nothing: then its part is the
+    // packing's. Otherwise it takes two sevenths of the packing's, as into
+    // a new vehicle.
+    if (adding) {
+        s.adding = s.packing * 2 / 7;
+        s.packing -= s.adding;
+    }
+    return s;
+}
 
 QuadrovaImpl::QuadrovaImpl() : block_combiner(new BlockCombinerUM), pack_alg3d(new PackAlg3d)
 {
@@ -99,26 +140,18 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     const ULong listHeight = vehicles ? vehicles->GetMaxLoadHeight() : 0;
     pack_alg3d->SetMaxHeight(std::max(listHeight, result->GetMaxLoadHeight()));
 
-    // The parts of the bar follow the measured costs. With multi-combination
-    // on, combining takes about three quarters of the time (its limits end
-    // it after as many blocks as the packing then chooses from); the others
-    // keep their proportions. Add-packing into an empty result does
-    // nothing, so its part goes to the packing.
-    const auto* multi = dynamic_cast<const BlockCombinerUM*>(block_combiner.get());
-    const double combine = multi && multi->GetMaxIter() > 0 ? 0.7 : 0.2;
-    const double rest = (1.0 - combine) / 0.8;
-    const double adding = result->Size() > 0 ? 0.2 * rest : 0.0;
+    const StageShares shares = StageSharesFor(*block_combiner, *pack_alg3d, result->Size() > 0);
     Ptr<PreprocImpl> record = DynamicCast<PreprocImpl>(preproc);
     if (!record) {
         record = new PreprocImpl;
-        ProcStart("CMB", combine);
+        ProcStart("CMB", shares.combine);
         record->items = CombineBlocks(items, result.get(), vehicles.get());
         ProcFinish();
-        BeginSub(pack_alg3d.get(), "PLN-Q", 0.1 * rest);
+        BeginSub(pack_alg3d.get(), "PLN-Q", shares.sets);
         record->lops = pack_alg3d->CreateLOPS(record->items);
         EndSub(pack_alg3d.get());
     } else {
-        Progress(combine + 0.1 * rest);
+        Progress(shares.combine + shares.sets);
     }
     const Ptr<ItemList>& work = record->items;
     const Long chink = static_cast<Long>(work ? MinElementarySide(*work) / 2 : 0);
@@ -130,13 +163,13 @@ Ptr<Root> QuadrovaImpl::PackTask(const Ptr<PackResult>& result, const Ptr<ItemLi
     if (CountItemsOf(work) == 0) return Ptr<Root>();
 
     const Ptr<Root> held(record.get());
-    ProcStart("ADD", adding);
+    ProcStart("ADD", shares.adding);
     if (result->Size() > 0) AddPack(result, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PACK: - end addpacking and start packing res=%d, itm=%d, veh=%d.",
              AsInt(result->Size()), AsInt(EntriesOf(work)), vehicleCount());
 
-    ProcStart("PCK", 0.7 * rest - adding);
+    ProcStart("PCK", shares.packing);
     if (vehicles && vehicles->Size() > 0) PackVehicles(result, vehicles, work, held);
     ProcFinish();
     MessageF("QuadrovaImpl_duplicatind", "PCK: - end packing res=%d, itm=%d, veh=%d.", AsInt(result->Size()),
@@ -293,6 +326,7 @@ bool QuadrovaImpl::PackVehicles(const Ptr<PackResult>& result, const Ptr<IListVe
     if (!result || !vehicles) return false;
     bool packed = false;
     ULong pass = 0;
+    double left = 1.0;
     tIter<Ptr<IVehicle>> it = vehicles->Begin();
     while (CountItemsOf(items) > 0 && !it.AtEnd()) {
         const Ptr<IVehicle> v = *it;
@@ -302,8 +336,12 @@ bool QuadrovaImpl::PackVehicles(const Ptr<PackResult>& result, const Ptr<IListVe
         }
         MessageF("pck_v_start", "~~~: start packing %d items to vehicle '%s'.", AsInt(CountItemsOf(items)),
                  v->GetName().c_str());
-        const double part = pass < 30 ? 1.0 / static_cast<double>(ULong(2) << pass)
-                                      : 1.0 / (static_cast<double>(pass) * static_cast<double>(pass));
+        // The passes to come are not known; the last vehicle there is to
+        // load takes what is left of the bar.
+        double part = pass < 30 ? 1.0 / static_cast<double>(ULong(2) << pass)
+                                : 1.0 / (static_cast<double>(pass) * static_cast<double>(pass));
+        if (VehicleUnits(*vehicles) == 1) part = left;
+        left = std::max(0.0, left - part);
         ProcStart("PCK-V", part);
         Ptr<PackResultElement> e;
         {

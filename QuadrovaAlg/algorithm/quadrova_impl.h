@@ -20,6 +20,17 @@
 
 namespace KESL::Q6D {
 
+// The parts of a task's progress bar: combining, collecting the plane sets,
+// add-packing into the vehicles of the result, packing new vehicles; they
+// add up to 1 and follow the settings of the combiner and the layer packing.
+struct StageShares {
+    double combine = 0.0;
+    double sets = 0.0;
+    double adding = 0.0;
+    double packing = 0.0;
+};
+StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& layers, bool adding);
+
 class QuadrovaImpl : public virtual IQuadrova,
                      public virtual KESL::GEN::GenomableList,
                      public virtual KESL::IStorage {

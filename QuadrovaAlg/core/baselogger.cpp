@@ -47,7 +47,7 @@ void BaseLogger::Error(const std::string& text, const char* key)
 double BaseLogger::OverallProgress(double part) const
 {
     if (procs_.empty()) return part;
-    return procs_.back().start + part * scale_;
+    return std::min(procs_.back().start + part * scale_, procs_.back().end);
 }
 
 void BaseLogger::Progress(double part)
@@ -64,6 +64,9 @@ void BaseLogger::PushProc(const std::string& name, double part)
     p.part = part;
     p.start = progress_;
     p.outerScale = scale_;
+    const double end = progress_ + part * scale_;
+    if (!procs_.empty()) p.end = procs_.back().end;
+    if (std::isfinite(end)) p.end = std::min(p.end, end);
     scale_ *= part;
     procs_.push_back(std::move(p));
 }

@@ -4,6 +4,7 @@
 // the line prefixes. Derived loggers decide where the finished lines go.
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
         std::uint8_t channels = 0;
         // overall progress this procedure is known to have reached at least
         double floor = 0.0;
+        // overall progress where its part ends, never past its parent's: a
+        // procedure opened late (above a floor) cannot overrun and step back
+        double end = std::numeric_limits<double>::infinity();
     };
 
     class ProgressObserver {

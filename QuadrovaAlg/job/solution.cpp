@@ -98,8 +98,10 @@ void Solution::Run(bool recommend)
     const Ptr<IListVehicle> vehicles(rest->GetVehicles().get());
     const ULong start = ClockSeconds();
 
+    // The result check takes a few milliseconds where the run took seconds
+    // or minutes: its part of the bar is small.
     Progress(0.0);
-    BeginSub(alg.get(), "RUN", recommend ? 0.6 : 0.9);
+    BeginSub(alg.get(), "RUN", recommend ? 0.68 : 0.98);
     alg->PackTask(Ptr<PackResult>(this), items, vehicles, Ptr<Root>());
     ProcFinish();
 
@@ -107,7 +109,7 @@ void Solution::Run(bool recommend)
     MessageF("Solution_finish", "Finish calculation");
     status_value = kPacked;
 
-    BeginSub(alg.get(), "VALID", 0.1);
+    BeginSub(alg.get(), "VALID", 0.02);
     if (!CheckResult()) status_value = kCheckFailed;
     ProcFinish();
 

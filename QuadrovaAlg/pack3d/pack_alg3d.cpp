@@ -62,7 +62,11 @@ Ptr<Root> PackAlg3d::CreateLOPS(const Ptr<ItemList>& items)
     ShareWith(list.get());
     list->param_source = PackAlgPtr(this);
     list->max_height = max_height;
+    // The bar by the measured costs: collecting a quarter, qualifying and
+    // sorting 0.4, preparing the flat packing the rest.
+    ProcStart("A3L", 0.25);
     if (items) list->CollectList(items);
+    ProcFinish();
     const int sets = static_cast<int>(list->Size());
     MessageF("PackAld3d_pset", "PACK3D: %d plane sets of %d 3d-items created.", sets, static_cast<int>(entries));
     MessageF("", "%d LOPS created", sets);
@@ -71,10 +75,14 @@ Ptr<Root> PackAlg3d::CreateLOPS(const Ptr<ItemList>& items)
     list->Sort(true);
     if (GetParam(kParamItemPress, nullptr)) PressOrder(*list);
     MessageF("PackAld3d_pset_qulified", "PACK3D: %d plane sets of 3d-items qualified and sorted.", sets);
+    Progress(0.65);
     if (alg2d) {
         ShareWith(alg2d.get());
-        for (const Ptr<PlaneSet3d>& set : list->GetListConst())
+        int prepared = 0;
+        for (const Ptr<PlaneSet3d>& set : list->GetListConst()) {
             if (set) alg2d->Prepare(*set);
+            Progress(0.65 + 0.35 * ++prepared / sets);
+        }
     }
     Ptr<ListOfPlaneSet3d::DumpObject> dump;
     list->MakeDump(dump);
@@ -111,7 +119,6 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
     const PackAlgPtr self(this);
 
     int bestCount = 0;
-    ULong tried = 0;
     Ptr<IPackArea2d> bestState;
     Ptr<ListOfPlaneSet3d::DumpObject>& bestList = best_.dump;
     QualifyPlane(plane);
@@ -145,8 +152,8 @@ int PackAlg3d::PackStep(ListOfPlaneSet3d& list, IPackArea3d& plane, const Byte& 
                 list.MakeDump(bestList);
             bestCount = placed;
         }
-        ++tried;
-        Progress(static_cast<double>(tried) / static_cast<double>(n));
+        // By the sets passed, as the trials' parts above: never back.
+        Progress(static_cast<double>(position + 1) / static_cast<double>(n));
         PlaneSet3d::RestoreDump(*set, saved);
         plane.Assign(emptyState);
         // The flat packing's end rule, over the sets: at 1.0 every set that fits is tried.

@@ -346,8 +346,9 @@ TEST(QuadrovaCompactPass, BisectionFromTheLoadShareAlongTheDirection)
         EXPECT_EQ(rig.d.core->part_high, 0.671875);
         EXPECT_EQ(UnitsIn(e, a), 1u);
         EXPECT_EQ(a->GetQuantity(), 0u);
+        // The bar counts the six trials the halving takes, not the eight allowed.
         EXPECT_EQ(Stages(rig.d.log->parts),
-                  Join({{"Q6D_ALG_COMP1=0.200000", "Q6D_ALG_COMP_MAIN=0.500000"}, Repeat("Q6D_ALG_COMP2=0.125000", 6)}));
+                  Join({{"Q6D_ALG_COMP1=0.200000", "Q6D_ALG_COMP_MAIN=0.750000"}, Repeat("Q6D_ALG_COMP2=0.166667", 6)}));
         EXPECT_EQ(rig.d.log->calls.back(), "M::PACK-COMP: --> finish");
     }
 }
@@ -407,8 +408,10 @@ TEST(QuadrovaCompactPass, RoofStageOnlyForAFreightCarCompactedInHeight)
         const Ptr<IVehicle> v = c.car ? AsVehicle(Car().get()) : AsVehicle(Box1000().get());
         const Ptr<PackResultElement> e = rig.Pass(ListOf({a}), v);
         EXPECT_EQ(UnitsIn(e, a), 1u);
-        std::vector<std::string> expected =
-            Join({{"Q6D_ALG_COMP1=0.200000", "Q6D_ALG_COMP_MAIN=0.500000"}, Repeat("Q6D_ALG_COMP2=0.125000", 6)});
+        // Without the roof stage the trials take its part of the bar too.
+        std::vector<std::string> expected = Join({{"Q6D_ALG_COMP1=0.200000",
+                                                   c.roof ? "Q6D_ALG_COMP_MAIN=0.550000" : "Q6D_ALG_COMP_MAIN=0.750000"},
+                                                  Repeat("Q6D_ALG_COMP2=0.166667", 6)});
         if (!c.roof) {
             EXPECT_EQ(Stages(rig.d.log->parts), expected);
             EXPECT_EQ(rig.d.core->part_offset, 0.0);
@@ -449,8 +452,8 @@ TEST(QuadrovaCompactPass, AddStageOnlyWithItemsLeftAClosedVehicleAndPlainKind)
         const Ptr<PackResultElement> e = rig.Pass(ListOf({a}), v);
         // All seven trials hold the three units of the first pass.
         std::vector<std::string> expected =
-            Join({{"Q6D_ALG_COMP1=0.200000", "Q6D_ALG_COMP_MAIN=0.500000"}, Repeat("Q6D_ALG_COMP2=0.125000", 7)});
-        if (c.add) expected.push_back("Q6D_ALG_COMP_ADD=0.100000");
+            Join({{"Q6D_ALG_COMP1=0.200000", "Q6D_ALG_COMP_MAIN=0.750000"}, Repeat("Q6D_ALG_COMP2=0.142857", 7)});
+        if (c.add) expected.push_back("Q6D_ALG_COMP_ADD=0.050000");
         EXPECT_EQ(Stages(rig.d.log->parts), expected);
         EXPECT_EQ(UnitsIn(e, a), c.add ? 5u : 3u);
         EXPECT_EQ(a->GetQuantity(), c.quantity - UnitsIn(e, a));
@@ -551,7 +554,7 @@ TEST(QuadrovaCompactCancel, EveryUnwindingPutsTheListBackAndClearsTheFlag)
                 << "k=" << k;
         }
         if (!threw) {
-            EXPECT_EQ(Stages(rig.d.log->parts).back(), "Q6D_ALG_COMP_ADD=0.100000");
+            EXPECT_EQ(Stages(rig.d.log->parts).back(), "Q6D_ALG_COMP_ADD=0.050000");
             EXPECT_TRUE(std::find(rig.d.log->parts.begin(), rig.d.log->parts.end(), "Q6D_ALG_COMP_ROOF=0.200000") !=
                         rig.d.log->parts.end());
         }

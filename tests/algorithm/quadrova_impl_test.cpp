@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "managers/block_combiner_um.h"
 #include "managers/pack_manager_criteria.h"
 #include "managers/pack_manager_wagon.h"
+#include "pack3d/pack_alg3d.h"
 #include "model/axles.h"
 #include "model/freight_car.h"
 #include "model/trailer.h"
@@ -296,39 +298,67 @@ TEST(QuadrovaImplTask, RepeatsALoadAsTheVehicleAndItemsAllow)
         "M:QuadrovaImpl_finish:PCK: end pack.",
     };
     EXPECT_EQ(With(d.log->calls, "M:"), expected);
-    // Nothing to add to: the add-packing's part goes to the packing.
+    // Nothing to add to: the add-packing's part goes to the packing. The
+    // last vehicle there is to load takes the rest of the packing's part.
     const std::vector<std::string> stages = {"CMB=0.200000",  "PLN-Q=0.100000", "ADD=0.000000",
-                                             "PCK=0.700000",  "PCK-V=0.500000", "PCK-V=0.250000"};
+                                             "PCK=0.700000",  "PCK-V=0.500000", "PCK-V=0.500000"};
     EXPECT_EQ(d.log->parts, stages);
     EXPECT_EQ(d.layers->restored, 2);
 }
 
-// With multi-combination on, combining takes about three quarters of the
-// time: it gets a larger part of the progress bar and the other stages keep
-// their proportions.
-TEST(QuadrovaImplTask, CombiningGetsALargerPartOfTheBarWhenItCombinesBlocksOfBlocks)
+// The bar's parts follow the settings: combining blocks of blocks is the long
+// stage while the plane steps try a few sets; trying a share of every set
+// makes the packing the long one. Each row adds up to the whole bar.
+TEST(QuadrovaImplTask, StageSharesFollowTheCombinerAndThePlaneSteps)
 {
     struct Case {
         ULong maxIter;
-        std::vector<std::string> stages;
+        double stop3d;
+        bool adding;
+        StageShares want;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0, {"CMB=0.200000", "PLN-Q=0.100000", "ADD=0.000000", "PCK=0.700000"}},
-        {3, {"CMB=0.700000", "PLN-Q=0.037500", "ADD=0.000000", "PCK=0.262500"}},
+        {0, 0.0, false, {0.2, 0.1, 0.0, 0.7}},   // fast
+        {0, 10.0, false, {0.2, 0.1, 0.0, 0.7}},  // norm
+        {0, 1.0, true, {0.2, 0.1, 0.2, 0.5}},    // plain combining into a loaded result
+        {3, 10.0, false, {0.55, 0.15, 0.0, 0.3}},  // slow
+        {3, 0.0, false, {0.55, 0.15, 0.0, 0.3}},
+        {3, 10.0, true, {0.55, 0.15, 0.0857, 0.2143}},
+        {kULongMax, 1.0, false, {0.2, 0.02, 0.0, 0.78}},  // full
+        {3, 0.5, false, {0.2, 0.02, 0.0, 0.78}},
+        {3, nan, false, {0.2, 0.02, 0.0, 0.78}},  // no stop at all
+        {3, 1.0, true, {0.2, 0.02, 0.2229, 0.5571}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxIter);
-        Driver d;
-        Ptr<BlockCombinerUM> combiner(new BlockCombinerUM);
-        combiner->SetMaxIter(c.maxIter);
-        d.core->block_combiner = Ptr<IBlockCombiner>(combiner.get());
-        ASSERT_TRUE(d.Pack(ListOf({Unit("A", 4)}), Fleet({Truck("T", 1)})));
-        std::vector<std::string> stages;
-        for (const std::string& part : d.log->parts)
-            for (const char* name : {"CMB=", "PLN-Q=", "ADD=", "PCK="})
-                if (part.rfind(name, 0) == 0) stages.push_back(part);
-        EXPECT_EQ(stages, c.stages);
+        SCOPED_TRACE(testing::Message() << c.maxIter << " / " << c.stop3d << " / " << c.adding);
+        BlockCombinerUM combiner;
+        combiner.SetMaxIter(c.maxIter);
+        PackAlg3d layers;
+        layers.stop_criteria = c.stop3d;
+        const StageShares got = StageSharesFor(combiner, layers, c.adding);
+        EXPECT_NEAR(got.combine, c.want.combine, 1e-4);
+        EXPECT_NEAR(got.sets, c.want.sets, 1e-4);
+        EXPECT_NEAR(got.adding, c.want.adding, 1e-4);
+        EXPECT_NEAR(got.packing, c.want.packing, 1e-4);
+        EXPECT_NEAR(got.combine + got.sets + got.adding + got.packing, 1.0, 1e-12);
     }
+}
+
+// The task's stages open with those parts.
+TEST(QuadrovaImplTask, StagesOpenWithTheirShares)
+{
+    Driver d;
+    Ptr<BlockCombinerUM> combiner(new BlockCombinerUM);
+    combiner->SetMaxIter(3);
+    d.core->block_combiner = Ptr<IBlockCombiner>(combiner.get());
+    ASSERT_TRUE(d.Pack(ListOf({Unit("A", 4)}), Fleet({Truck("T", 1)})));
+    std::vector<std::string> stages;
+    for (const std::string& part : d.log->parts)
+        for (const char* name : {"CMB=", "PLN-Q=", "ADD=", "PCK="})
+            if (part.rfind(name, 0) == 0) stages.push_back(part);
+    const std::vector<std::string> want = {"CMB=0.550000", "PLN-Q=0.150000", "ADD=0.000000", "PCK=0.300000"};
+    EXPECT_EQ(stages, want);
 }
 
 TEST(QuadrovaImplTask, EmptyPassIsDroppedAndTheNextVehicleTried)
@@ -351,11 +381,12 @@ TEST(QuadrovaImplTask, ThirtyFirstPassTakesOneNineHundredth)
 {
     Driver d;
     d.layers->load = 1;
-    // Unlimited trucks would be repeated at once; these take one load each.
+    // Unlimited trucks would be repeated at once; these take one load each,
+    // and one is spare: no pass is the last there can be.
     const Ptr<Item3dImpl> a = Unit("A", 31);
     std::vector<Ptr<Vehicle>> trucks;
     Ptr<VehicleList> list(new VehicleList);
-    for (int i = 0; i < 31; ++i) {
+    for (int i = 0; i < 32; ++i) {
         trucks.push_back(Truck("T" + std::to_string(i), 1));
         list->push_back(Ptr<IVehicle>(trucks.back().get()));
     }

@@ -96,6 +96,30 @@ TEST(BaseLogger, ProgressFloorHoldsWhileItsProcedureIsOpen)
     l->ProcFinish();
 }
 
+// A step opened above a floor spans its whole part from there: it stops at
+// the end of its parents' parts instead of running past and stepping back.
+TEST(BaseLogger, ProcedureOpenedAboveAFloorStaysInsideItsParent)
+{
+    Ptr<LineLogger> l(new LineLogger);
+    Recorder obs;
+    l->SetProgressObserver(&obs, 0);
+    l->ProcStart("run", 0.5);
+    l->ProcStart("combine", 0.8);  // 0 .. 0.4 overall
+    l->ProgressFloor(2, 0.9);
+    l->Progress(0.0);              // shows the floor, 0.36
+    l->ProcStart("pass", 0.25);    // would span 0.36 .. 0.46
+    l->ProcStart("inner", 0.5);
+    l->Progress(1.0);              // not 0.41
+    EXPECT_NEAR(l->GetProgress(), 0.4, 1e-12);
+    l->ProcFinish();
+    l->ProcFinish();
+    l->ProcFinish();
+    EXPECT_NEAR(l->GetProgress(), 0.4, 1e-12);
+    l->ProcFinish();
+    EXPECT_NEAR(l->GetProgress(), 0.5, 1e-12);
+    for (std::size_t i = 1; i < obs.seen.size(); ++i) EXPECT_GE(obs.seen[i], obs.seen[i - 1]) << i;
+}
+
 TEST(BaseLogger, ZeroPartProcedureKeepsLaterProgressRight)
 {
     Ptr<LineLogger> l(new LineLogger);

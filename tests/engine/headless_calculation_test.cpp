@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "algorithm/quadrova_impl.h"
+#include "core/baselogger.h"
 #include "core/method.h"
 #include "engine/init.h"
 #include "job/objective.h"
@@ -94,6 +96,48 @@ TEST(HeadlessCalculation, TaskDocumentToSavedResult)
     for (auto it = total.begin(); it != total.end();) it = it->second ? std::next(it) : total.erase(it);
     EXPECT_EQ(total, QuantitiesByName(*job->GetItems()));
     EXPECT_EQ(QuantitiesByName(*read->task->GetItems()), QuantitiesByName(*job->GetItems()));
+}
+
+// Keeps every figure of the bar.
+struct BarLogger : public BaseLogger {
+    std::vector<double> shown;
+    void Progress(double part) override
+    {
+        BaseLogger::Progress(part);
+        shown.push_back(GetProgress());
+    }
+    void WriteLog(const std::string&) override {}
+    void WriteWarning(const std::string&) override {}
+    void WriteError(const std::string&) override {}
+};
+
+// At every speed level the bar only moves on, and ends full.
+TEST(HeadlessCalculation, TheBarNeverStepsBackAndEndsFull)
+{
+    initKESL();
+    for (Char level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const Ptr<Objective> job(new Objective);
+        ASSERT_EQ(job->Load(QUADROVA_ENGINE_TEST_DATA "/small_task.q6d", kPartData), kStreamOk);
+        ASSERT_TRUE(job->SetSpeed(level));
+        // The combining of blocks of blocks ends at a count of blocks built,
+        // so that the run stays short; the shares stay those of the level.
+        auto* core = dynamic_cast<QuadrovaImpl*>(job->GetAlg().get());
+        ASSERT_TRUE(core && core->block_combiner);
+        if (level >= 2) core->block_combiner->SetMaxEnumeration(2000);
+        const Ptr<Solution> calc = job->NewSolution("bar");
+        const Ptr<BarLogger> bar(new BarLogger);
+        calc->SetLogger(Ptr<ILogger>(bar.get()));
+        calc->SetDeadline(CurrentTime() + 3600);
+        calc->Calculate();
+        calc->SetLogger(Ptr<ILogger>());
+        ASSERT_EQ(calc->GetStatus(), Solution::kPacked);
+        ASSERT_FALSE(bar->shown.empty());
+        // Sums of parts in another order may differ in the last bits.
+        for (std::size_t i = 1; i < bar->shown.size(); ++i)
+            ASSERT_GE(bar->shown[i], bar->shown[i - 1] - 1e-12) << "figure " << i << " of " << bar->shown.size();
+        EXPECT_DOUBLE_EQ(bar->shown.back(), 1.0);
+    }
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST(RecommendTest, TheSearchHalvesThenStepsAndKeepsTheBestTrial)
     EXPECT_EQ(c.log->Recommending(), expected);
     // Every trial runs without recommendations.
     std::size_t runs = 0;
-    for (const std::string& call : c.log->calls) runs += call == "S:RUN:0.9";
+    for (const std::string& call : c.log->calls) runs += call == "S:RUN:0.98";
     EXPECT_EQ(runs, 10u);
 }
 

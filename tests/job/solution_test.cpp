@@ -24,7 +24,7 @@ using namespace KESL;
 using namespace KESL::Q6D;
 using jobtest::FakeAlg;
 
-// What the calculation tells its logger: "P:0.0", "S:RUN:0.9", "F",
+// What the calculation tells its logger: "P:0.0", "S:RUN:1.0", "F",
 // "M:key:text", "W:...", "E:...". Once stopped it throws at every call, as
 // the calculation thread's logger does after a stop.
 struct Halt {};
@@ -257,11 +257,11 @@ TEST(SolutionTest, RunPacksTheRestAndReportsItsStages)
     };
     const Case cases[] = {
         {"",
-         {"P:0.0", "S:RUN:0.9", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.1", "F", "P:1.0", "P:1.0"},
+         {"P:0.0", "S:RUN:1.0", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.0", "F", "P:1.0", "P:1.0"},
          3,
          0},
         {"-r --debug=2",
-         {"P:0.0", "S:RUN:0.6", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.1", "F", "P:0.7",
+         {"P:0.0", "S:RUN:0.7", "F", "M:Solution_finish:Finish calculation", "S:VALID:0.0", "F", "P:0.7",
           "S:RCMD:0.3", "F", "P:1.0", "P:1.0"},
          5,
          1},

@@ -246,7 +246,7 @@ TEST(PackAlg3d, LogAndStagesOfASmallRun)
     for (const std::string& s : r.Lines("S:"))
         if (s != "S:A2D-STEP") stages.push_back(s);
     EXPECT_EQ(stages,
-              (std::vector<std::string>{"S:A3P", "S:STEP0001", "S:A3\xD1", "S:A3", "S:A3-i", "S:A3-i", "S:A2D"}));
+              (std::vector<std::string>{"S:A3P", "S:A3L", "S:STEP0001", "S:A3\xD1", "S:A3", "S:A3-i", "S:A3-i", "S:A2D"}));
 
     // Nothing to pack: no stage; a manager without a plane: 0 after the two stages.
     Packing e;
@@ -256,7 +256,7 @@ TEST(PackAlg3d, LogAndStagesOfASmallRun)
     m2->NextPlane();
     ASSERT_FALSE(m2->CurrentArea());
     EXPECT_EQ(e.alg->Pack(items, Ptr<IPackManager>(m2.get()), Ptr<Root>()), 0);
-    EXPECT_EQ(e.Lines("S:"), (std::vector<std::string>{"S:A3P", "S:STEP0001", "S:A3\xD1"}));
+    EXPECT_EQ(e.Lines("S:"), (std::vector<std::string>{"S:A3P", "S:A3L", "S:STEP0001", "S:A3\xD1"}));
     EXPECT_EQ(e.Lines().back(), "M:PackAld3d_end:ALG3D: Finish of pack3d process, 0 items was packed.");
 }
 
