@@ -56,8 +56,9 @@ private:
 StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& layers, bool adding)
 {
     // Taken from measured costs, the stages' shares of a run's time with 200
-    // and 300 boxes in one container: slow level 44-68 % combining, 10-21 %
-    // plane sets, 21-35 % packing; full level 15-22, 1-2 and 77-84 %.
+    // and 300 boxes in one container: slow level under half combining, the
+    // rest the plane sets and the packing; full level 15-22 % combining,
+    // 1-2 % plane sets, 77-84 % packing.
     // Combining blocks of blocks is the long stage while the plane steps try
     // a few sets; when they try a share of every set, each on a plane of tens
     // of thousands of blocks, the packing is.
@@ -71,7 +72,7 @@ StageShares StageSharesFor(const IBlockCombiner& combiner, const IPackAlg3d& lay
     if (blocksOfBlocks && everySet) {
         s = {0.2, 0.02, 0.0, 0.78};
     } else if (blocksOfBlocks) {
-        s = {0.55, 0.15, 0.0, 0.3};
+        s = {0.45, 0.15, 0.0, 0.4};
     } else {
         s = {0.2, 0.1, 0.0, 0.7};
     }

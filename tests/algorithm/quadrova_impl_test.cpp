@@ -322,9 +322,9 @@ TEST(QuadrovaImplTask, StageSharesFollowTheCombinerAndThePlaneSteps)
         {0, 0.0, false, {0.2, 0.1, 0.0, 0.7}},   // fast
         {0, 10.0, false, {0.2, 0.1, 0.0, 0.7}},  // norm
         {0, 1.0, true, {0.2, 0.1, 0.2, 0.5}},    // plain combining into a loaded result
-        {3, 10.0, false, {0.55, 0.15, 0.0, 0.3}},  // slow
-        {3, 0.0, false, {0.55, 0.15, 0.0, 0.3}},
-        {3, 10.0, true, {0.55, 0.15, 0.0857, 0.2143}},
+        {3, 10.0, false, {0.45, 0.15, 0.0, 0.4}},  // slow
+        {3, 0.0, false, {0.45, 0.15, 0.0, 0.4}},
+        {3, 10.0, true, {0.45, 0.15, 0.1143, 0.2857}},
         {kULongMax, 1.0, false, {0.2, 0.02, 0.0, 0.78}},  // full
         {3, 0.5, false, {0.2, 0.02, 0.0, 0.78}},
         {3, nan, false, {0.2, 0.02, 0.0, 0.78}},  // no stop at all
@@ -357,7 +357,7 @@ TEST(QuadrovaImplTask, StagesOpenWithTheirShares)
     for (const std::string& part : d.log->parts)
         for (const char* name : {"CMB=", "PLN-Q=", "ADD=", "PCK="})
             if (part.rfind(name, 0) == 0) stages.push_back(part);
-    const std::vector<std::string> want = {"CMB=0.550000", "PLN-Q=0.150000", "ADD=0.000000", "PCK=0.300000"};
+    const std::vector<std::string> want = {"CMB=0.450000", "PLN-Q=0.150000", "ADD=0.000000", "PCK=0.400000"};
     EXPECT_EQ(stages, want);
 }
 
