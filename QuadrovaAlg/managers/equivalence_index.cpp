@@ -23,17 +23,19 @@ bool EquivalenceIndex::Key(const IItem& item, std::uint64_t& key)
 {
     const IItem3d* shape = item.As3d();
     if (!shape) return false;
+    const IBlock* block = item.AsBlock();
+    if (block && block->KnownEquivalenceKey(key)) return true;
     ULong sides[3] = {shape->GetSize(0), shape->GetSize(1), shape->GetSize(2)};
     std::sort(sides, sides + 3);
     std::uint64_t h = 0;
     for (const ULong s : sides) h = Mix(h, s);
     // The counts as a block compares them: its own, or an item's parts.
     ItemCountMap scratch;
-    const IBlock* block = item.AsBlock();
     if (!block) scratch = IItem::GetElementCounts(item);
     for (const auto& [part, count] : block ? block->ElementCounts(scratch) : scratch)
         h = Mix(Mix(h, part ? part->Serial() : 0), count);
     key = h;
+    if (block) block->KeepEquivalenceKey(key);
     return true;
 }
 

@@ -8,6 +8,10 @@
 // valid while the items are packed; it is refilled only by AfterRead. Until
 // the first successful fill (a default block nobody read into) the layer
 // answers as T does.
+//
+// Combining builds many blocks for each one it keeps and asks the rest only
+// their sizes, counts and shape: the lists below the element counts (the
+// base items, the counts in part order) are made on first use.
 #include <atomic>
 #include <cstdint>
 
@@ -63,7 +67,7 @@ private:
 template <class T>
 class tBlock3dCache : public virtual T {
 public:
-    tBlock3dCache() : base_items_(new ItemList) {}
+    tBlock3dCache() = default;
     // A cache belongs to its block; copies are made by Clone.
     tBlock3dCache(const tBlock3dCache&) = delete;
     tBlock3dCache& operator=(const tBlock3dCache&) = delete;
@@ -93,6 +97,10 @@ public:
     void AddPartsToList(ItemCountList& list, const ULong& factor) const override
     {
         if (!filled_) return T::AddPartsToList(list, factor);
+        if (!list_known_) {
+            T::AddPartsToList(list_, 1);
+            list_known_ = true;
+        }
         for (const auto& [item, count] : list_) ItemCountList::Add(list, item, ScaleCount(count, factor));
     }
     double GetPressPerArea(const UShort& side, const PackAlgPtr& cq) const override
@@ -104,18 +112,33 @@ public:
         return Kept(side, cq, kBottomKnown, bottom_, [&] { return T::IsBottomAllowed(side, cq); });
     }
     ULong GetUnitCount() const override { return filled_ ? unit_count_ : T::GetUnitCount(); }
-    ULong GetPartCount() const override { return filled_ ? part_count_ : T::GetPartCount(); }
-    ULong GetMinMaxSide() const override { return filled_ ? min_side_ : T::GetMinMaxSide(); }
+    ULong GetPartCount() const override { return filled_ ? Base().part_count : T::GetPartCount(); }
+    ULong GetMinMaxSide() const override { return filled_ ? Base().min_side : T::GetMinMaxSide(); }
     // What T would append: the packing collects them for every candidate
     // block, and a tree walk per call adds up.
     ULong CollectBaseItems(const Ptr<ItemList>& list) const override
     {
         if (!filled_ || !list) return T::CollectBaseItems(list);
-        list->insert(list->end(), base_items_->begin(), base_items_->end());
-        return static_cast<ULong>(base_items_->size());
+        const ItemList& items = *Base().items;
+        list->insert(list->end(), items.begin(), items.end());
+        return static_cast<ULong>(items.size());
     }
 
-    const ItemList* KeptBaseItems() const override { return filled_ ? base_items_.get() : nullptr; }
+    const ItemList* KeptBaseItems() const override { return filled_ ? Base().items.get() : nullptr; }
+
+    // The equivalence index's key, kept once it is first computed.
+    bool KnownEquivalenceKey(std::uint64_t& key) const override
+    {
+        if (!filled_ || !key_known_) return false;
+        key = key_;
+        return true;
+    }
+    void KeepEquivalenceKey(std::uint64_t key) const override
+    {
+        if (!filled_) return;
+        key_ = key;
+        key_known_ = true;
+    }
 
     // Drops the block's items and everything cached about them.
     void Clear() override
@@ -124,12 +147,8 @@ public:
         filled_ = false;
         shape_stamp_ = 0;
         counts_.clear();
-        list_.clear();
-        base_items_->Clear();
+        ForgetDerived();
     }
-
-    // The elementary items as the last fill found them (each once).
-    Ptr<ItemList> CachedBaseItems() const { return base_items_; }
 
 protected:
     const ItemCountMap* CachedElementCounts() const override { return filled_ ? &counts_ : nullptr; }
@@ -143,19 +162,41 @@ private:
         mass_ = T::GetMass();
         counts_.clear();
         T::AddPartsToMap(counts_, 1);
-        list_.clear();
-        T::AddPartsToList(list_, 1);
+        ForgetDerived();
         // The counts below are derived from the cached element counts.
         filled_ = true;
         unit_count_ = IBlock::GetUnitCount();
-        base_items_->Clear();
-        T::CollectBaseItems(base_items_);
-        part_count_ = base_items_->Size();
-        min_side_ = SmallestElementarySide(*base_items_);
         shape_stamp_ = 0;
         link_height_ = -1;
         link_height_ = LinkHeight(this);
         return true;
+    }
+
+    struct BaseItems {
+        Ptr<ItemList> items;
+        ULong part_count = 0;
+        ULong min_side = 0;
+    };
+
+    // The elementary items, each once, and what follows from them; made on
+    // first use from the parts as they stand (they do not change).
+    const BaseItems& Base() const
+    {
+        if (!base_.items) {
+            base_.items = new ItemList;
+            T::CollectBaseItems(base_.items);
+            base_.part_count = base_.items->Size();
+            base_.min_side = SmallestElementarySide(*base_.items);
+        }
+        return base_;
+    }
+
+    void ForgetDerived()
+    {
+        list_.clear();
+        list_known_ = false;
+        base_ = BaseItems();
+        key_known_ = false;
     }
 
     // Whether the side's answer under cq is kept: a filled block, inside a
@@ -187,11 +228,12 @@ private:
     double mass_ = 0.0;
     ULong size_[3] = {0, 0, 0};
     ItemCountMap counts_;
-    ItemCountList list_;
+    mutable ItemCountList list_;
+    mutable bool list_known_ = false;
+    mutable BaseItems base_;
+    mutable std::uint64_t key_ = 0;
+    mutable bool key_known_ = false;
     ULong unit_count_ = 0;
-    ULong part_count_ = 0;
-    ULong min_side_ = 0;
-    Ptr<ItemList> base_items_;
     bool filled_ = false;
     int link_height_ = -1;
     // The sides' answers under the scope of shape_stamp_ (0: none).

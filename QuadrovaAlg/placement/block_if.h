@@ -7,6 +7,7 @@
 // direct part, 1 the lowest blocks (placed blocks whose item is elementary),
 // 2 every elementary item, 3..5 the lowest blocks cut into single layers
 // across vehicle axis x, y or z (level - 3), 6 and above nothing.
+#include <cstdint>
 #include <vector>
 
 #include "model/item_if.h"
@@ -38,6 +39,10 @@ public:
     virtual ULong CollectBaseItems(const Ptr<ItemList>& list) const = 0;
     // What CollectBaseItems appends, where the block keeps it; else null.
     virtual const ItemList* KeptBaseItems() const { return nullptr; }
+    // The key the equivalence index groups the block by, where the block
+    // keeps it: it follows from the sizes and element counts alone.
+    virtual bool KnownEquivalenceKey(std::uint64_t&) const { return false; }
+    virtual void KeepEquivalenceKey(std::uint64_t) const {}
     // A new list of the parts and, for parts that are blocks, their nested items.
     virtual Ptr<ItemList> NestedItems() const = 0;
     // How often that very object occurs in the block tree.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -117,6 +118,36 @@ TEST(EquivalenceIndexTest, FindsTheFirstEquivalentEntryAsTheWalkDoes)
         EXPECT_EQ(found.walked, k.expected) << k.what;
         EXPECT_EQ(found.indexed, found.walked) << k.what;
     }
+}
+
+// A block keeps its key once asked; a block filled again from other parts
+// is grouped by its new contents.
+TEST(EquivalenceIndexTest, AKeptKeyFollowsTheBlocksContents)
+{
+    const Crates c;
+    const Ptr<Block3dM> pairA(new Block3dM(c.a, c.kUpZ, c.a, c.kUpZ)), pairB(new Block3dM(c.b, c.kUpZ, c.b, c.kUpZ));
+    std::uint64_t a = 0, b = 0, again = 0, plain = 0;
+    ASSERT_TRUE(EquivalenceIndex::Key(*pairA, a));
+    ASSERT_TRUE(EquivalenceIndex::Key(*pairB, b));
+    EXPECT_NE(a, b);
+    const Ptr<Block3dMulti> uncached(new Block3dMulti(c.a, c.kUpZ, c.a, c.kUpZ));
+    ASSERT_TRUE(EquivalenceIndex::Key(*uncached, plain));
+    EXPECT_EQ(plain, a);
+
+    const Ptr<Block3dM> into(new Block3dM(c.a, c.kUpZ, c.a, c.kUpZ));
+    ASSERT_TRUE(EquivalenceIndex::Key(*into, again));
+    EXPECT_EQ(again, a);
+    // The clone holds copies of the other pair's parts.
+    ASSERT_EQ(pairB->Clone(nullptr, into.get()), static_cast<Root*>(into.get()));
+    ASSERT_TRUE(EquivalenceIndex::Key(*into, again));
+    EXPECT_NE(again, a);
+    const Ptr<IItem> same(new Block3dMulti(into->GetItem1(), c.kUpZ, into->GetItem2(), c.kUpZ));
+    ASSERT_TRUE(EquivalenceIndex::Key(*same, plain));
+    EXPECT_EQ(again, plain);
+    ItemList::Entries list{Ptr<IItem>(pairA), Ptr<IItem>(into)};
+    const Found found = Search(list, same, c.On());
+    EXPECT_EQ(found.indexed, 1);
+    EXPECT_EQ(found.walked, 1);
 }
 
 // One index asked under two queries answers each as the walk does.

@@ -301,7 +301,8 @@ TEST(TwoPartBlockTest, CloneKeepsOnePartObjectShared)
     // Filled: sizes stay cached after the copied part changes.
     DynamicCast<Item3dImpl>(copy->GetItem1())->size_value[0] = 1;
     EXPECT_EQ(copy->GetSize(0), 20u);
-    EXPECT_EQ(copy->CachedBaseItems()->Size(), 1u);
+    ASSERT_TRUE(copy->KeptBaseItems());
+    EXPECT_EQ(copy->KeptBaseItems()->Size(), 1u);
 
     const Ptr<Root> plain(Multi(a, 8, a, 8)->Clone(nullptr, nullptr));
     const Ptr<Block3dMulti> plainCopy = DynamicCast<Block3dMulti>(plain);
@@ -324,7 +325,7 @@ TEST(TwoPartBlockTest, ReadBlocksAreChecked)
     EXPECT_EQ(read->GetCrank1(), 24);
     EXPECT_EQ(read->GetCrank2(), 24);
     EXPECT_FALSE(read->GetItem1());
-    EXPECT_EQ(read->CachedBaseItems()->Size(), 0u);
+    EXPECT_EQ(read->KeptBaseItems(), nullptr);
     EXPECT_FALSE(read->AfterRead());
     EXPECT_EQ(read->GetSize(0), 0u);
     EXPECT_FALSE(read->IsBottomAllowed(0, nullptr));

@@ -294,7 +294,8 @@ TEST(UniformBlockTest, CachedBlockAnswersAsTheUncached)
     const Ptr<Item3dImpl> copiedItem = DynamicCast<Item3dImpl>(copy->GetItem());
     ASSERT_TRUE(copiedItem);
     EXPECT_FALSE(copiedItem == item);
-    EXPECT_EQ(copy->CachedBaseItems()->Size(), 1u);
+    ASSERT_TRUE(copy->KeptBaseItems());
+    EXPECT_EQ(copy->KeptBaseItems()->Size(), 1u);
     copiedItem->size_value[0] = 1;
     EXPECT_EQ(copy->GetSize(0), 240u);
     ASSERT_TRUE(copy->AfterRead());
@@ -336,8 +337,7 @@ TEST(UniformBlockTest, ReadBlocksAreChecked)
     const Ptr<Root> made = CreateModelObject("Block3dU");
     const Ptr<Block3dU> read = DynamicCast<Block3dU>(made);
     ASSERT_TRUE(read);
-    EXPECT_TRUE(read->CachedBaseItems());
-    EXPECT_EQ(read->CachedBaseItems()->Size(), 0u);
+    EXPECT_EQ(read->KeptBaseItems(), nullptr);
     EXPECT_EQ(Chain(*read), (std::vector<std::string>{"item_value:11", "amount_value:13"}));
     EXPECT_EQ(read->GetQuantity(), 0u);
     EXPECT_EQ(read->GetSize(0), 0u);
