@@ -9,4 +9,9 @@ namespace testsupport {
 // fired, a state reached): only a hang reaches it.
 inline constexpr int kEventBoundMs = 120000;
 
+// The bound of a wait for work on a worker thread (a calculation, a report
+// built, the worker's end): a sanitized build on a loaded machine takes
+// minutes for what takes seconds on a quiet one.
+inline constexpr int kWorkBoundMs = 600000;
+
 }  // namespace testsupport

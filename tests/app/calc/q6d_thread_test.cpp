@@ -31,7 +31,7 @@ using namespace KESL;
 using namespace KESL::Q6D;
 
 // Generous: only a hang should ever reach it.
-constexpr int kHangMs = 180000;
+constexpr int kHangMs = testsupport::kWorkBoundMs;
 
 struct Event {
     std::string kind;  // depth, line, progress, result, cancelled, picture

@@ -45,7 +45,7 @@ namespace {
 using namespace KESL;
 using namespace KESL::Q6D;
 
-constexpr int kHangMs = 180000;
+constexpr int kHangMs = testsupport::kWorkBoundMs;
 
 // The solution or report page: keeps the state and records what reaches it.
 class FakeOwner final : public Q6DProcess {

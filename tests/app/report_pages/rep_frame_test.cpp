@@ -35,7 +35,7 @@ namespace {
 
 using namespace KESL::Q6D;
 
-bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, testsupport::kWorkBoundMs); }
 
 const char* const kLayoutValues[] = {"RepTreeWidth", "RepVisibleTree", "ReppnlEditReportHeight", "RepKeywordsWidth",
                                      "ReppnlEditReportVisible"};

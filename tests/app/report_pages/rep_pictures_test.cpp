@@ -85,8 +85,8 @@ protected:
         auto* frame = new TFrameRep(&repPage, source, std::string(), Ptr<Report>(new Report));
         if (prepare) prepare(*frame->report);
         frame->Start(nullptr, nullptr);
-        EXPECT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
-        EXPECT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 180000));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
+        EXPECT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
         return frame;
     }
 
@@ -445,8 +445,8 @@ TEST_F(RepPicturesTest, ThePrintedExampleReadsAtPrintSizesWithItsColoursAndItsTa
     ASSERT_EQ(frame->report->name, "Report");
     frame->report->tsk->show = true;
     frame->Start(nullptr, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
-    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
     const std::string html = frame->report->html;
 
     const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/boxes_report_printed.pdf");

@@ -278,7 +278,7 @@ TEST_F(RepTreeTest, AReportBuiltFromARealResultIsShownWithItsTree)
     // A reload in the middle of the build finds no report: the build is shown
     // first and then built again in the new language.
     frame->ReloadTemplate();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
     EXPECT_TRUE(frame->timerRebuild->isActive());
     EXPECT_FALSE(frame->reloadAfterBuild);
     EXPECT_EQ(frame->treeReport->Nodes().size(), 29u);
@@ -293,7 +293,7 @@ TEST_F(RepTreeTest, AReportBuiltFromARealResultIsShownWithItsTree)
     const QString picture = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/report_page.png");
     ASSERT_TRUE(repPage.grab().save(picture));
     std::cout << "report page: " << picture.toStdString() << std::endl;
-    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ protected:
         axles.SetBackAxleMas(backEmpty);
         return v;
     }
-    static constexpr int kHangMs = 180000;
+    static constexpr int kHangMs = testsupport::kWorkBoundMs;
 };
 
 TEST_F(AxleChecksTest, TheAxlesBoxTogglesOnAClickLikeTheTonnageBox)

@@ -6,6 +6,7 @@
 // made now. Every step goes through the real window, its actions, the grid
 // driver and the modal seam; the files on disk are the judge.
 #include "app/shell/main_form.h"
+#include "support/event_wait.h"
 
 #include "app/alerts/alert_form.h"
 #include "app/calc/q6d_thread.h"
@@ -347,11 +348,11 @@ TEST_F(DocumentPlacesTest, ANewTaskIsMadeNow)
     ASSERT_TRUE(form.actRun->Execute());
     TFrameSol* frame = form.FindFrameSol(form.pagerMain->ActivePage());
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 120000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
     ASSERT_TRUE(frame->GetSolution() && frame->GetSolution()->task);
     const long long made = frame->GetSolution()->task->GetCreateTime();
     EXPECT_LE(std::llabs(made - static_cast<long long>(std::time(nullptr))), 60);
-    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 60000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
 }
 
 }  // namespace

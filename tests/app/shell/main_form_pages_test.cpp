@@ -32,7 +32,7 @@ using namespace KESL::Q6D;
 using testsupport::ClearSettings;
 using testsupport::CleanSettings;
 
-constexpr int kHangMs = 180000;
+constexpr int kHangMs = testsupport::kWorkBoundMs;
 
 bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, kHangMs); }
 
@@ -127,6 +127,9 @@ class PagesTest : public ::testing::Test {
 protected:
     PagesTest()
     {
+        // The start's own run would replace the task with the default one
+        // as soon as a wait lets its timer fire.
+        form.timerInit->SetEnabled(false);
         form.job = Ptr<Objective>(job);
         FillTask(*job, Vehicles::container);
         // Hidden actions read as disabled: shown, their rule can be seen.

@@ -48,7 +48,7 @@ namespace {
 using namespace KESL::Q6D;
 using testsupport::CleanSettings;
 
-bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, testsupport::kWorkBoundMs); }
 
 class RecordingJob : public Objective {
 public:

@@ -3,6 +3,7 @@
 // view, the keys go to the editor, and each action then reads the grids.
 // Also the first Save in a fresh account, whose documents folder is missing.
 #include "app/shell/main_form.h"
+#include "support/event_wait.h"
 
 #include "app/alerts/alert_form.h"
 #include "app/calc/q6d_thread.h"
@@ -49,7 +50,7 @@ namespace fs = std::filesystem;
 constexpr const char* kExample = QUADROVA_PROGRAM_DIR "/examp/en/boxes.q6d";
 constexpr const char* kCarton = "large carton";
 
-bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, 180000); }
+bool WaitUntil(const std::function<bool()>& done) { return ProcessEventsUntil(done, testsupport::kWorkBoundMs); }
 
 // Records the window's modified state when a file name is asked for.
 class FileModal : public ScriptedModal {

@@ -23,7 +23,7 @@ namespace {
 using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kDrums = QUADROVA_PROGRAM_DIR "/examp/en/drums.q6d";
-constexpr int kCalculationBoundMs = 300000;
+constexpr int kCalculationBoundMs = testsupport::kWorkBoundMs;
 
 // The program with the shipped languages, in the one of the code.
 class Program {

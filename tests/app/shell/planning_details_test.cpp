@@ -5,6 +5,7 @@
 // task made now, the help window lies within the screen, and the built help
 // names no entry "%s".
 #include "app/shell/main_form.h"
+#include "support/event_wait.h"
 
 #include "app/calc/q6d_thread.h"
 #include "app/grids/gmng_items.h"
@@ -138,10 +139,10 @@ TEST_F(PlanningDetailsTest, AnExampleOpenedAsANewTaskIsMadeNow)
     ASSERT_TRUE(form.actRun->Execute());
     TFrameSol* frame = form.FindFrameSol(form.pagerMain->ActivePage());
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
     ASSERT_TRUE(frame->GetSolution() && frame->GetSolution()->task);
     EXPECT_LE(std::llabs(static_cast<long long>(frame->GetSolution()->task->GetCreateTime()) - now), 60);
-    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 60000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
 }
 
 // An owner low on the screen: the help window still lies within the

@@ -359,7 +359,7 @@ TEST(ShippedTexts, UnderRussianTheWindowAndItsPagesShowTheRussianTexts)
     ASSERT_TRUE(form.actBuildReport->Execute());
     TFrameRep* rep = form.FindFrameRep();
     ASSERT_TRUE(rep);
-    ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, 300000));
+    ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
 
     LangText ru = Shipped("ru");
     const auto screen = [](const QString& text) { return TGridView::EngineText(text); };

@@ -4,6 +4,7 @@
 // colours, and the printed "Summary and rest" report shows it (a picture of
 // its first page is saved).
 #include "app/shell/main_form.h"
+#include "support/event_wait.h"
 
 #include "app/alerts/alert_form.h"
 #include "app/calc/q6d_thread.h"
@@ -208,7 +209,7 @@ TEST(ReadableColours, ThePrintedSummaryAndRestReadsAndHeadsItsRest)
     ASSERT_TRUE(form.actRun->Execute());
     TFrameSol* frame = form.FindFrameSol(form.pagerMain->ActivePage());
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
     // The solution page's Rest grid writes each colour's name on it.
     TGrid& rest = frame->gridRestItm->Grid();
     int restColours = 0;
@@ -226,7 +227,7 @@ TEST(ReadableColours, ThePrintedSummaryAndRestReadsAndHeadsItsRest)
     form.BuildReportTemplateMenu();
     TFrameRep* report = BuildSummaryReport(form);
     ASSERT_TRUE(report);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return report->ShowsReport(); }, 180000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return report->ShowsReport(); }, testsupport::kWorkBoundMs));
     const Findings found = CheckTables(TGridView::ScreenText(report->htmlReport->Text()));
     EXPECT_GE(found.colouredCells, kColours);
     EXPECT_TRUE(found.faults.empty()) << found.faults.front();
@@ -250,7 +251,7 @@ TEST(ReadableColours, ThePrintedSummaryAndRestReadsAndHeadsItsRest)
     ASSERT_TRUE(QFileInfo::exists(picture + ".png"));
     std::cout << "summary and rest picture: " << picture.toStdString() << ".png" << std::endl;
     form.CloseResultPages();
-    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, 60000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(TextsFit, TitlesAndTreeNodesShowWholeInBothLanguages)
     ASSERT_TRUE(form.actBuildReport->Execute());
     TFrameRep* rep = form.FindFrameRep();
     ASSERT_TRUE(rep);
-    ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, 300000));
+    ASSERT_TRUE(ProcessEventsUntil([rep] { return rep->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
 
     for (const char* code : {"ru", "en"}) {
         SCOPED_TRACE(code);

@@ -100,7 +100,7 @@ protected:
         ASSERT_TRUE(form.actBuildReport->Execute());
         rep = form.FindFrameRep();
         ASSERT_TRUE(rep);
-        ASSERT_TRUE(ProcessEventsUntil([this] { return rep->GetState() == q6dStateFinished; }, 300000));
+        ASSERT_TRUE(ProcessEventsUntil([this] { return rep->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
         modal.messages.clear();
     }
     void ShowPageOf(QWidget* frame)

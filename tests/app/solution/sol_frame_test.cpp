@@ -35,7 +35,7 @@ namespace {
 
 using namespace KESL::Q6D;
 
-constexpr int kHangMs = 180000;
+constexpr int kHangMs = testsupport::kWorkBoundMs;
 
 using FakeHost = FakePageHost;
 

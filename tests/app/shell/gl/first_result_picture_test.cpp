@@ -57,7 +57,7 @@ TEST(FirstResultPicture, TheBoxesExampleRunShowsItsLoadInTheSolutionPage)
         ASSERT_TRUE(form->actRun->Execute());
         TFrameSol* sol = form->FindFrameSol();
         ASSERT_TRUE(sol);
-        ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, 300000));
+        ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
         sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());
         // The view draws once its page is laid out and its panel made:
         // looked at as events come until it shows the load.

@@ -69,7 +69,7 @@ namespace {
 using testsupport::ClearSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kBoxes = QUADROVA_PROGRAM_DIR "/examp/ru/boxes.q6d";
-constexpr int kCalculationBoundMs = 300000;
+constexpr int kCalculationBoundMs = testsupport::kWorkBoundMs;
 
 QString Plain(const QString& text)
 {

@@ -52,7 +52,7 @@ protected:
         if (!sol) {
             if (!form.actRun->Execute()) return nullptr;
             sol = form.FindFrameSol();
-            if (!sol || !ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, 300000))
+            if (!sol || !ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs))
                 return nullptr;
         }
         if (view) sol->pagerSol->SetActivePageIndex(sol->pageSol3dView->PageIndex());

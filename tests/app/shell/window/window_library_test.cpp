@@ -8,6 +8,7 @@
 // in both languages. A program
 // of its own: it starts from a fresh application, as a user's start does.
 #include "app/shell/main_form.h"
+#include "support/event_wait.h"
 #include "app/shell/program_start.h"
 
 #include "app/alerts/alert_form.h"
@@ -46,7 +47,7 @@ using testsupport::CleanSettings;
 const std::string kShipped = QUADROVA_PROGRAM_DIR "/lang";
 const std::string kExamples = QUADROVA_PROGRAM_DIR "/examp/";
 
-bool Settle(const std::function<bool()>& done) { return ProcessEventsUntil(done, 300000); }
+bool Settle(const std::function<bool()>& done) { return ProcessEventsUntil(done, testsupport::kWorkBoundMs); }
 
 class WindowLibraryTest : public ::testing::Test {
 protected:
