@@ -22,7 +22,8 @@
 namespace KESL::Q6D {
 
 // While a scope is open on a thread, the cached blocks keep what they answer
-// its query for each side's press and bottom permission. Combining builds
+// its query for each side's press and bottom permission and each axis's
+// direction restriction. Combining builds
 // blocks on blocks and asks every new one about all its sides, and each
 // answer walks the whole tree below it otherwise. The query's options must
 // not change while the scope is open; an inner scope leaves the outer one.
@@ -111,6 +112,11 @@ public:
     {
         return Kept(side, cq, kBottomKnown, bottom_, [&] { return T::IsBottomAllowed(side, cq); });
     }
+    // Asked of every new block, and answered from its parts' answers.
+    UShort GetDirRestrict(const UShort& axis, const PackAlgPtr& cq) const override
+    {
+        return Kept(axis, cq, kDirKnown, dir_, [&] { return T::GetDirRestrict(axis, cq); });
+    }
     ULong GetUnitCount() const override { return filled_ ? unit_count_ : T::GetUnitCount(); }
     ULong GetPartCount() const override { return filled_ ? Base().part_count : T::GetPartCount(); }
     ULong GetMinMaxSide() const override { return filled_ ? Base().min_side : T::GetMinMaxSide(); }
@@ -154,7 +160,7 @@ protected:
     const ItemCountMap* CachedElementCounts() const override { return filled_ ? &counts_ : nullptr; }
 
 private:
-    static constexpr unsigned char kPressKnown = 1, kBottomKnown = 2;
+    static constexpr unsigned char kPressKnown = 1, kBottomKnown = 2, kDirKnown = 4;
 
     bool Fill()
     {
@@ -240,6 +246,7 @@ private:
     mutable std::uint64_t shape_stamp_ = 0;
     mutable double press_[6] = {0, 0, 0, 0, 0, 0};
     mutable bool bottom_[6] = {false, false, false, false, false, false};
+    mutable UShort dir_[6] = {0, 0, 0, 0, 0, 0};
     mutable unsigned char known_[6] = {0, 0, 0, 0, 0, 0};
 };
 

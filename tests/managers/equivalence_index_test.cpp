@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -165,7 +166,10 @@ TEST(EquivalenceIndexTest, OneIndexAnswersEveryQueryAsTheWalk)
 // Pressure limits on until switched off.
 class PressSwitch : public FakeQuadrova {
 public:
-    bool GetParam(const Byte& code, Long*) const override { return code != kParamItemPress || on; }
+    bool GetParam(const Byte& code, Long*) const override
+    {
+        return (code != kParamItemPress && code != kParamDirRestrict) || on;
+    }
     bool on = true;
 };
 
@@ -173,7 +177,9 @@ public:
 // another query, or the same one after its options changed, is answered anew.
 TEST(EquivalenceIndexTest, ShapeAnswersKeptInAScopeFollowTheQuery)
 {
-    const Crates c;
+    Crates c;
+    // Stood upright: the item's height stays along the vehicle's z.
+    c.a->dir_restrict_value[2] = kAxisZ;
     const Ptr<PressSwitch> alg(new PressSwitch);
     const PackAlgPtr cq(alg.get());
     const Ptr<IItem3d> pair(c.Pair(c.a)->As3d());
@@ -181,20 +187,28 @@ TEST(EquivalenceIndexTest, ShapeAnswersKeptInAScopeFollowTheQuery)
     for (const Ptr<IItem3d>& block : {pair, grid}) {
         SCOPED_TRACE(block->GetName());
         std::vector<double> live;
+        std::vector<UShort> dir;
         for (UShort s = 0; s < 6; ++s) live.push_back(block->GetPressPerArea(s, cq));
+        for (UShort a = 0; a < 3; ++a) dir.push_back(block->GetDirRestrict(a, cq));
         ASSERT_NE(live[2], kNoPress);
+        ASSERT_NE(std::count(dir.begin(), dir.end(), kDirAny), 3);
         {
             const ShapeMemoScope scope(cq.get());
             for (UShort s = 0; s < 6; ++s) EXPECT_EQ(block->GetPressPerArea(s, cq), live[s]) << s;
+            for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, cq), dir[a]) << a;
             EXPECT_EQ(block->GetPressPerArea(2, c.Off()), kNoPress);
+            const PackAlgPtr free(new FakeQuadrova(false));
+            for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, free), kDirAny) << a;
         }
         alg->on = false;
         {
             const ShapeMemoScope scope(cq.get());
             for (UShort s = 0; s < 6; ++s) EXPECT_EQ(block->GetPressPerArea(s, cq), kNoPress) << s;
+            for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, cq), kDirAny) << a;
         }
         alg->on = true;
         EXPECT_EQ(block->GetPressPerArea(2, cq), live[2]);
+        for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, cq), dir[a]) << a;
     }
 }
 
