@@ -70,7 +70,9 @@ EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const Pack
         return none;
     }
     // A 3-D block's equivalence: the same elements and the same shape.
-    const ShapeProfile shape(*block.As3d(), cq);
+    const ShapeProfile* kept = asBlock->KeptShape(cq);
+    const ShapeProfile own = kept ? ShapeProfile() : ShapeProfile(*block.As3d(), cq);
+    const ShapeProfile& shape = kept ? *kept : own;
     for (Entry& e : group->second) {
         if (compared) ++*compared;
         const IItem* item = e.at->get();

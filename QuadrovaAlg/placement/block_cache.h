@@ -22,10 +22,10 @@
 namespace KESL::Q6D {
 
 // While a scope is open on a thread, the cached blocks keep what they answer
-// its query for each side's press and bottom permission and each axis's
-// direction restriction. Combining builds
-// blocks on blocks and asks every new one about all its sides, and each
-// answer walks the whole tree below it otherwise. The query's options must
+// its query for each side's press and bottom permission, each axis's
+// direction restriction and the shape made of them. Combining builds blocks
+// on blocks and asks every new one about all its sides, and each answer
+// walks the whole tree below it otherwise. The query's options must
 // not change while the scope is open; an inner scope leaves the outer one.
 class ShapeMemoScope {
 public:
@@ -111,6 +111,15 @@ public:
     bool IsBottomAllowed(const UShort& side, const PackAlgPtr& cq) const override
     {
         return Kept(side, cq, kBottomKnown, bottom_, [&] { return T::IsBottomAllowed(side, cq); });
+    }
+    const ShapeProfile* KeptShape(const PackAlgPtr& cq) const override
+    {
+        if (!Memo(0, cq)) return nullptr;
+        if (!shape_known_) {
+            shape_ = ShapeProfile(*this, cq);
+            shape_known_ = true;
+        }
+        return &shape_;
     }
     // Asked of every new block, and answered from its parts' answers.
     UShort GetDirRestrict(const UShort& axis, const PackAlgPtr& cq) const override
@@ -215,6 +224,7 @@ private:
         if (shape_stamp_ != stamp) {
             shape_stamp_ = stamp;
             for (unsigned char& k : known_) k = 0;
+            shape_known_ = false;
         }
         return true;
     }
@@ -247,6 +257,8 @@ private:
     mutable double press_[6] = {0, 0, 0, 0, 0, 0};
     mutable bool bottom_[6] = {false, false, false, false, false, false};
     mutable UShort dir_[6] = {0, 0, 0, 0, 0, 0};
+    mutable ShapeProfile shape_;
+    mutable bool shape_known_ = false;
     mutable unsigned char known_[6] = {0, 0, 0, 0, 0, 0};
 };
 

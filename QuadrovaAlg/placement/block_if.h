@@ -43,6 +43,9 @@ public:
     // keeps it: it follows from the sizes and element counts alone.
     virtual bool KnownEquivalenceKey(std::uint64_t&) const { return false; }
     virtual void KeepEquivalenceKey(std::uint64_t) const {}
+    // The block's shape under the query, where the block keeps it for the
+    // combining run under way; else null.
+    virtual const ShapeProfile* KeptShape(const PackAlgPtr&) const { return nullptr; }
     // A new list of the parts and, for parts that are blocks, their nested items.
     virtual Ptr<ItemList> NestedItems() const = 0;
     // How often that very object occurs in the block tree.
