@@ -199,12 +199,19 @@ TEST(EquivalenceIndexTest, ShapeAnswersKeptInAScopeFollowTheQuery)
             EXPECT_EQ(block->GetPressPerArea(2, c.Off()), kNoPress);
             const PackAlgPtr free(new FakeQuadrova(false));
             for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, free), kDirAny) << a;
+            const ShapeProfile* shape = block->AsBlock()->KeptShape(cq);
+            ASSERT_TRUE(shape);
+            for (UShort s = 0; s < 6; ++s) EXPECT_EQ(shape->press[s], live[s]) << s;
+            EXPECT_FALSE(block->AsBlock()->KeptShape(c.Off()));
         }
         alg->on = false;
         {
             const ShapeMemoScope scope(cq.get());
             for (UShort s = 0; s < 6; ++s) EXPECT_EQ(block->GetPressPerArea(s, cq), kNoPress) << s;
             for (UShort a = 0; a < 3; ++a) EXPECT_EQ(block->GetDirRestrict(a, cq), kDirAny) << a;
+            const ShapeProfile* shape = block->AsBlock()->KeptShape(cq);
+            ASSERT_TRUE(shape);
+            for (UShort s = 0; s < 6; ++s) EXPECT_EQ(shape->press[s], kNoPress) << s;
         }
         alg->on = true;
         EXPECT_EQ(block->GetPressPerArea(2, cq), live[2]);
