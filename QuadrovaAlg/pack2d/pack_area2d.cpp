@@ -176,15 +176,15 @@ bool WithinBounds(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline
 
 void PackArea2dImpl::StepOutline::Build(PackArea2dImpl& area)
 {
-    const Polyline2d& front = *area.GetPointList1();
-    const Polyline2d& closing = *area.GetPointList2();
+    front = area.GetPointList1();
+    closing = area.GetPointList2();
     held = true;
     item = nullptr;
     sizes_known = 0;
-    front_size = front.size();
-    closing_size = closing.size();
-    ClosedOutline(closed, front, closing);
-    square = OutlineSquare(front, closing);
+    front_size = front->size();
+    closing_size = closing->size();
+    ClosedOutline(closed, *front, *closing);
+    square = OutlineSquare(*front, *closing);
     least = most = closed.empty() ? OutlinePoint() : closed.front();
     for (const OutlinePoint& p : closed) {
         least.x = std::min(least.x, p.x), least.y = std::min(least.y, p.y);
@@ -213,11 +213,6 @@ void PackArea2dImpl::StepOutline::Build(PackArea2dImpl& area)
     }
 }
 
-bool PackArea2dImpl::StepOutline::Fresh(PackArea2dImpl& area) const
-{
-    return held && area.GetPointList1()->size() == front_size && area.GetPointList2()->size() == closing_size;
-}
-
 void PackArea2dImpl::StepOutline::TakeItem(const IItem2d& next)
 {
     if (item == &next) return;
@@ -226,7 +221,7 @@ void PackArea2dImpl::StepOutline::TakeItem(const IItem2d& next)
     sizes_known = 0;
 }
 
-void PackArea2dImpl::StepOutline::Corners(const OutlinePoint& corner, UShort direction, UShort orientation,
+inline void PackArea2dImpl::StepOutline::Corners(const OutlinePoint& corner, UShort direction, UShort orientation,
                                           OutlinePoint& lo, OutlinePoint& hi)
 {
     const unsigned t = orientation & 1u;
@@ -292,7 +287,7 @@ bool PackArea2dImpl::HeldClosingCornerFits(const ULong& corner, const Ptr<IItem2
 Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
-    if (step_.outline.Fresh(*this)) return TestHeldFrontCorner(corner, item, direction, orientation);
+    if (step_.outline.Fresh()) return TestHeldFrontCorner(corner, item, direction, orientation);
     const Polyline2d& front = *GetPointList1();
     const Polyline2d& closing = *GetPointList2();
     if (!item || corner >= front.size()) return Ptr<IBoxPos2d>();
@@ -434,7 +429,7 @@ Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<II
     }
     // A closing-line corner is tested here the same way before a copy is made.
     if (GetPointList3()->empty() && item && corner >= GetPointList1()->size()) {
-        const bool fits = step_.outline.Fresh(*this)
+        const bool fits = step_.outline.Fresh()
                               ? HeldClosingCornerFits(corner, item, direction, orientation)
                               : !(OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare()) &&
                                     ClosingCornerFits(corner, *item, direction, orientation);

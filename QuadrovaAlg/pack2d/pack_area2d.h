@@ -125,6 +125,9 @@ private:
         static constexpr int kRefusesNone = -1;
 
         bool held = false;
+        // The lines the layout was made of, as the area handed them out.
+        const Polyline2d* front = nullptr;
+        const Polyline2d* closing = nullptr;
         std::size_t front_size = 0;
         std::size_t closing_size = 0;
         std::vector<OutlinePoint> closed;
@@ -145,7 +148,7 @@ private:
 
         void Build(PackArea2dImpl& area);
         // Held, and the lines still of the sizes it was laid out for.
-        bool Fresh(PackArea2dImpl& area) const;
+        bool Fresh() const { return held && front->size() == front_size && closing->size() == closing_size; }
         void TakeItem(const IItem2d& item);
         // The placed rectangle's corners, as PlacedCorners gives them.
         void Corners(const OutlinePoint& corner, UShort direction, UShort orientation, OutlinePoint& lo,
