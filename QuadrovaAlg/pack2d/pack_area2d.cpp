@@ -178,6 +178,7 @@ void PackArea2dImpl::StepOutline::Build(PackArea2dImpl& area)
 {
     front = area.GetPointList1();
     closing = area.GetPointList2();
+    attach = area.GetPointList3();
     held = true;
     item = nullptr;
     sizes_known = 0;
@@ -217,7 +218,8 @@ void PackArea2dImpl::StepOutline::TakeItem(const IItem2d& next)
 {
     if (item == &next) return;
     item = &next;
-    item_square = next.GetSquare();
+    // The item's square is a long double: compared as the lines' test does.
+    square_fits = !(square < next.GetSquare());
     sizes_known = 0;
 }
 
@@ -256,7 +258,7 @@ Ptr<IBoxPos2d> PackArea2dImpl::TestHeldFrontCorner(const ULong& corner, const Pt
     if (!item || corner >= s.front_size || s.closing_size == 0) return Ptr<IBoxPos2d>();
     if (s.refused[corner] == direction) return Ptr<IBoxPos2d>();
     s.TakeItem(*item);
-    if (s.square < s.item_square) return Ptr<IBoxPos2d>();
+    if (!s.square_fits) return Ptr<IBoxPos2d>();
     const OutlinePoint& c = s.closed[corner];
     OutlinePoint lo, hi;
     s.Corners(c, direction, orientation, lo, hi);
@@ -274,7 +276,7 @@ bool PackArea2dImpl::HeldClosingCornerFits(const ULong& corner, const Ptr<IItem2
     const std::size_t after = s.split_after[j];
     if (after == StepOutline::kNoSplit) return false;
     s.TakeItem(*item);
-    if (s.square < s.item_square) return false;
+    if (!s.square_fits) return false;
     const OutlinePoint& point = s.split_point[j];
     OutlinePoint lo, hi;
     s.Corners(point, direction, orientation, lo, hi);
@@ -287,7 +289,6 @@ bool PackArea2dImpl::HeldClosingCornerFits(const ULong& corner, const Ptr<IItem2
 Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
-    if (step_.outline.Fresh()) return TestHeldFrontCorner(corner, item, direction, orientation);
     const Polyline2d& front = *GetPointList1();
     const Polyline2d& closing = *GetPointList2();
     if (!item || corner >= front.size()) return Ptr<IBoxPos2d>();
@@ -418,25 +419,29 @@ Ptr<IBoxPos2d> PackArea2dImpl::PlaceTested(Polyline2d::iterator corner, const Pt
 Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
-    const double massLimit = GetMassLimit();
+    // A held layout stands for the lines while they keep their sizes.
+    const StepOutline& held = step_.outline;
+    const bool fresh = held.Fresh();
+    const std::size_t frontSize = fresh ? held.front_size : GetPointList1()->size();
+    const bool attach = fresh ? !held.attach->empty() : !GetPointList3()->empty();
     // A front-line corner is tested on this area first, so that a refused
     // placement copies nothing and a passed one is not tested again; with an
     // attach line the candidate tests alone.
-    if (corner < GetPointList1()->size() && GetPointList3()->empty()) {
-        const Ptr<IBoxPos2d> box = TestFrontCorner(corner, item, direction, orientation);
+    if (corner < frontSize && !attach) {
+        const Ptr<IBoxPos2d> box = fresh ? TestHeldFrontCorner(corner, item, direction, orientation)
+                                         : TestFrontCorner(corner, item, direction, orientation);
         if (!box) return Ptr<IPackArea2d>();
-        return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, massLimit);
+        return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, GetMassLimit());
     }
     // A closing-line corner is tested here the same way before a copy is made.
-    if (GetPointList3()->empty() && item && corner >= GetPointList1()->size()) {
-        const bool fits = step_.outline.Fresh()
-                              ? HeldClosingCornerFits(corner, item, direction, orientation)
-                              : !(OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare()) &&
-                                    ClosingCornerFits(corner, *item, direction, orientation);
+    if (!attach && item && corner >= frontSize) {
+        const bool fits = fresh ? HeldClosingCornerFits(corner, item, direction, orientation)
+                                : !(OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare()) &&
+                                      ClosingCornerFits(corner, *item, direction, orientation);
         if (!fits) return Ptr<IPackArea2d>();
     }
     const Ptr<BoxedPackVol2dImpl> candidate(
-        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
+        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, GetMassLimit()));
     if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();
     return Ptr<IPackArea2d>(candidate);
 }

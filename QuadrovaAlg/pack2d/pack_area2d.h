@@ -128,6 +128,7 @@ private:
         // The lines the layout was made of, as the area handed them out.
         const Polyline2d* front = nullptr;
         const Polyline2d* closing = nullptr;
+        const Polyline2d* attach = nullptr;
         std::size_t front_size = 0;
         std::size_t closing_size = 0;
         std::vector<OutlinePoint> closed;
@@ -138,7 +139,7 @@ private:
         double square = 0.0;
 
         const IItem2d* item = nullptr;
-        long double item_square = 0.0L;
+        bool square_fits = false;
         unsigned sizes_known = 0;
         // Per turn (bit 0 of the orientation, all that the rectangle reads):
         // the sizes along x and y that move the corner back, and the extents
