@@ -224,7 +224,7 @@ void PackArea2dImpl::StepOutline::TakeItem(const IItem2d& next)
 }
 
 inline void PackArea2dImpl::StepOutline::Corners(const OutlinePoint& corner, UShort direction, UShort orientation,
-                                          OutlinePoint& lo, OutlinePoint& hi)
+                                                 OutlinePoint& lo, OutlinePoint& hi)
 {
     const unsigned t = orientation & 1u;
     if (!(sizes_known & (1u << t))) {

@@ -68,7 +68,8 @@ public:
     virtual bool IsSupported(const Ptr<IBoxPos2d>&) const { return true; }
 
     // Lays the outline out once for the many fit tests of one packing step,
-    // which read it until the hold ends: the lines must not change meanwhile.
+    // which read it until the hold ends: the lines must not change meanwhile,
+    // and the items tested must live on unchanged, as their sizes are kept.
     class OutlineHold {
     public:
         explicit OutlineHold(PackArea2dImpl& area);
