@@ -1,6 +1,7 @@
 #include "pack2d/pack_alg2d.h"
 
 #include <cmath>
+#include <optional>
 
 #include "model/item_rules.h"
 #include "pack2d/item2d.h"
@@ -136,6 +137,9 @@ PackAlg2d::Position PackAlg2d::PackStep(const Position& start, IPackArea2d& area
     bool haveFirst = false;
     ULong examined = 0;
     if (area.GetSquare() > 0.0) {
+        // The area stays as it is until the best candidate is committed.
+        std::optional<PackArea2dImpl::OutlineHold> hold;
+        if (auto* flat = dynamic_cast<PackArea2dImpl*>(&area)) hold.emplace(*flat);
         for (Position cur = start; !cur.AtEnd();) {
             const Ptr<IItem2d>& item = *cur;
             const bool skip = !item || item->GetQuantity() == 0 || !area.AcceptsElement(item, self) ||

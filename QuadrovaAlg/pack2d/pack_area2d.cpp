@@ -174,6 +174,118 @@ bool WithinBounds(const OutlinePoint& lo, const OutlinePoint& hi, const Polyline
 
 }  // namespace
 
+void PackArea2dImpl::StepOutline::Build(PackArea2dImpl& area)
+{
+    front = area.GetPointList1();
+    closing = area.GetPointList2();
+    attach = area.GetPointList3();
+    held = true;
+    item = nullptr;
+    sizes_known = 0;
+    front_size = front->size();
+    closing_size = closing->size();
+    ClosedOutline(closed, *front, *closing);
+    square = OutlineSquare(*front, *closing);
+    least = most = closed.empty() ? OutlinePoint() : closed.front();
+    for (const OutlinePoint& p : closed) {
+        least.x = std::min(least.x, p.x), least.y = std::min(least.y, p.y);
+        most.x = std::max(most.x, p.x), most.y = std::max(most.y, p.y);
+    }
+    // The end points take every direction, as CornerCodeAllows lets them.
+    refused.assign(front_size, kRefusesNone);
+    for (std::size_t i = 1; i + 1 < front_size; ++i)
+        refused[i] = CornerCode(closed[i - 1], closed[i], closed[i + 1]) ^ 3;
+    // Where FindProjection puts each closing point: the first front edge
+    // rising past it across the packing axis.
+    split_after.assign(closing_size, kNoSplit);
+    split_point.resize(closing_size);
+    const UShort axis = area.GetDirection();
+    if (axis > 1) return;
+    const UShort o = static_cast<UShort>(1 - axis);
+    for (std::size_t j = 1; j < closing_size; ++j) {
+        const Long v = closed[front_size + j][o];
+        for (std::size_t i = 0; i + 1 < front_size; ++i) {
+            if (!(closed[i][o] < v && v < closed[i + 1][o])) continue;
+            split_after[j] = i;
+            split_point[j] = closed[i];
+            split_point[j][o] = v;
+            break;
+        }
+    }
+}
+
+void PackArea2dImpl::StepOutline::TakeItem(const IItem2d& next)
+{
+    if (item == &next) return;
+    item = &next;
+    // The item's square is a long double: compared as the lines' test does.
+    square_fits = !(square < next.GetSquare());
+    sizes_known = 0;
+}
+
+inline void PackArea2dImpl::StepOutline::Corners(const OutlinePoint& corner, UShort direction, UShort orientation,
+                                                 OutlinePoint& lo, OutlinePoint& hi)
+{
+    const unsigned t = orientation & 1u;
+    if (!(sizes_known & (1u << t))) {
+        back[t][0] = static_cast<Long>(item->GetSize(static_cast<UShort>(orientation % 2)));
+        back[t][1] = static_cast<Long>(item->GetSize(static_cast<UShort>((orientation + 1) % 2)));
+        extent[t][0] = static_cast<Long>(item->Size(Crank2d::ItemAxisAlong(orientation, 0)));
+        extent[t][1] = static_cast<Long>(item->Size(Crank2d::ItemAxisAlong(orientation, 1)));
+        sizes_known |= 1u << t;
+    }
+    lo = corner;
+    if (direction & 1u) lo.x = detail::WrapSub(lo.x, back[t][0]);
+    if (direction & 2u) lo.y = detail::WrapSub(lo.y, back[t][1]);
+    hi.x = detail::WrapAdd(lo.x, extent[t][0]);
+    hi.y = detail::WrapAdd(lo.y, extent[t][1]);
+}
+
+PackArea2dImpl::OutlineHold::OutlineHold(PackArea2dImpl& area) : area_(area) { area_.step_.outline.Build(area_); }
+
+PackArea2dImpl::OutlineHold::~OutlineHold()
+{
+    area_.step_.outline.held = false;
+    area_.step_.outline.item = nullptr;
+}
+
+// The tests of TestFrontCorner on the held layout, the cheapest first.
+Ptr<IBoxPos2d> PackArea2dImpl::TestHeldFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
+                                                   const UShort& direction, const UShort& orientation)
+{
+    StepOutline& s = step_.outline;
+    // Without a closing line the fit test refuses.
+    if (!item || corner >= s.front_size || s.closing_size == 0) return Ptr<IBoxPos2d>();
+    if (s.refused[corner] == direction) return Ptr<IBoxPos2d>();
+    s.TakeItem(*item);
+    if (!s.square_fits) return Ptr<IBoxPos2d>();
+    const OutlinePoint& c = s.closed[corner];
+    OutlinePoint lo, hi;
+    s.Corners(c, direction, orientation, lo, hi);
+    if (!s.Within(lo, hi) || !RectangleFits(lo, hi, s.closed)) return Ptr<IBoxPos2d>();
+    return PlacedRect(c, item, direction, orientation);
+}
+
+// The square test and ClosingCornerFits on the held layout.
+bool PackArea2dImpl::HeldClosingCornerFits(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                           const UShort& orientation)
+{
+    StepOutline& s = step_.outline;
+    const ULong j = corner - static_cast<ULong>(s.front_size);
+    if (corner < s.front_size || j >= s.closing_size || j == 0) return false;
+    const std::size_t after = s.split_after[j];
+    if (after == StepOutline::kNoSplit) return false;
+    s.TakeItem(*item);
+    if (!s.square_fits) return false;
+    const OutlinePoint& point = s.split_point[j];
+    OutlinePoint lo, hi;
+    s.Corners(point, direction, orientation, lo, hi);
+    // The split point lies on an edge, so the bounds are the outline's: past
+    // them the fit test refuses as well.
+    if (!s.Within(lo, hi) || !RectangleFits(lo, hi, s.closed, after, point)) return false;
+    return (CornerCode(s.closed[after], point, point) ^ direction) != 3;
+}
+
 Ptr<IBoxPos2d> PackArea2dImpl::TestFrontCorner(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
@@ -307,22 +419,29 @@ Ptr<IBoxPos2d> PackArea2dImpl::PlaceTested(Polyline2d::iterator corner, const Pt
 Ptr<IPackArea2d> PackArea2dImpl::MakeCandidate(const ULong& corner, const Ptr<IItem2d>& item,
                                                const UShort& direction, const UShort& orientation)
 {
-    const double massLimit = GetMassLimit();
+    // A held layout stands for the lines while they keep their sizes.
+    const StepOutline& held = step_.outline;
+    const bool fresh = held.Fresh();
+    const std::size_t frontSize = fresh ? held.front_size : GetPointList1()->size();
+    const bool attach = fresh ? !held.attach->empty() : !GetPointList3()->empty();
     // A front-line corner is tested on this area first, so that a refused
     // placement copies nothing and a passed one is not tested again; with an
     // attach line the candidate tests alone.
-    if (corner < GetPointList1()->size() && GetPointList3()->empty()) {
-        const Ptr<IBoxPos2d> box = TestFrontCorner(corner, item, direction, orientation);
+    if (corner < frontSize && !attach) {
+        const Ptr<IBoxPos2d> box = fresh ? TestHeldFrontCorner(corner, item, direction, orientation)
+                                         : TestFrontCorner(corner, item, direction, orientation);
         if (!box) return Ptr<IPackArea2d>();
-        return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, massLimit);
+        return MakePtr<BoxedPackVol2dImpl>(*this, corner, box, item, direction, orientation, GetMassLimit());
     }
     // A closing-line corner is tested here the same way before a copy is made.
-    if (GetPointList3()->empty() && item && corner >= GetPointList1()->size() &&
-        (OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare() ||
-         !ClosingCornerFits(corner, *item, direction, orientation)))
-        return Ptr<IPackArea2d>();
+    if (!attach && item && corner >= frontSize) {
+        const bool fits = fresh ? HeldClosingCornerFits(corner, item, direction, orientation)
+                                : !(OutlineSquare(*GetPointList1(), *GetPointList2()) < item->GetSquare()) &&
+                                      ClosingCornerFits(corner, *item, direction, orientation);
+        if (!fits) return Ptr<IPackArea2d>();
+    }
     const Ptr<BoxedPackVol2dImpl> candidate(
-        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, massLimit));
+        new BoxedPackVol2dImpl(*this, corner, item, direction, orientation, GetMassLimit()));
     if (!candidate->GetPlacedBox()) return Ptr<IPackArea2d>();
     return Ptr<IPackArea2d>(candidate);
 }

@@ -3,6 +3,9 @@
 // front line (what placements change) and a closing line, the carrying
 // capacity left, and the running figures the qualificators read. Planes and
 // candidate areas derive from it.
+#include <cstddef>
+#include <vector>
+
 #include "pack2d/polyline.h"
 #include "placement/box_pos.h"
 #include "placement/pack_area_if.h"
@@ -64,6 +67,20 @@ public:
     // plane tests it against the outline it was built with.
     virtual bool IsSupported(const Ptr<IBoxPos2d>&) const { return true; }
 
+    // Lays the outline out once for the many fit tests of one packing step,
+    // which read it until the hold ends: the lines must not change meanwhile,
+    // and the items tested must live on unchanged, as their sizes are kept.
+    class OutlineHold {
+    public:
+        explicit OutlineHold(PackArea2dImpl& area);
+        ~OutlineHold();
+        OutlineHold(const OutlineHold&) = delete;
+        OutlineHold& operator=(const OutlineHold&) = delete;
+
+    private:
+        PackArea2dImpl& area_;
+    };
+
     PackArea2dImpl* Self() override { return this; }
     // The outline and the three maxima, not the quality.
     Root* Clone(CopyMap* map = nullptr, Root* target = nullptr) const override;
@@ -100,6 +117,62 @@ private:
                            const UShort& orientation);
 
     mutable bool distance_pending_ = false;
+
+    // What a hold lays out: the closed outline, its bounds and square, the
+    // direction each front corner refuses, where each closing point projects
+    // onto the front line, and the sizes of the item last tested.
+    struct StepOutline {
+        static constexpr std::size_t kNoSplit = static_cast<std::size_t>(-1);
+        static constexpr int kRefusesNone = -1;
+
+        bool held = false;
+        // The lines the layout was made of, as the area handed them out.
+        const Polyline2d* front = nullptr;
+        const Polyline2d* closing = nullptr;
+        const Polyline2d* attach = nullptr;
+        std::size_t front_size = 0;
+        std::size_t closing_size = 0;
+        std::vector<OutlinePoint> closed;
+        std::vector<int> refused;
+        std::vector<std::size_t> split_after;
+        std::vector<OutlinePoint> split_point;
+        OutlinePoint least, most;
+        double square = 0.0;
+
+        const IItem2d* item = nullptr;
+        bool square_fits = false;
+        unsigned sizes_known = 0;
+        // Per turn (bit 0 of the orientation, all that the rectangle reads):
+        // the sizes along x and y that move the corner back, and the extents
+        // from the near corner to the far one.
+        Long back[2][2] = {};
+        Long extent[2][2] = {};
+
+        void Build(PackArea2dImpl& area);
+        // Held, and the lines still of the sizes it was laid out for.
+        bool Fresh() const { return held && front->size() == front_size && closing->size() == closing_size; }
+        void TakeItem(const IItem2d& item);
+        // The placed rectangle's corners, as PlacedCorners gives them.
+        void Corners(const OutlinePoint& corner, UShort direction, UShort orientation, OutlinePoint& lo,
+                     OutlinePoint& hi);
+        bool Within(const OutlinePoint& lo, const OutlinePoint& hi) const
+        {
+            return least.x <= lo.x && least.y <= lo.y && hi.x <= most.x && hi.y <= most.y;
+        }
+    };
+    // Copies of an area start without a hold.
+    struct StepSlot {
+        StepOutline outline;
+        StepSlot() = default;
+        StepSlot(const StepSlot&) {}
+        StepSlot& operator=(const StepSlot&) { return *this; }
+    };
+    StepSlot step_;
+
+    Ptr<IBoxPos2d> TestHeldFrontCorner(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                                       const UShort& orientation);
+    bool HeldClosingCornerFits(const ULong& corner, const Ptr<IItem2d>& item, const UShort& direction,
+                               const UShort& orientation);
 };
 
 // The largest distance between two points of the two lists, truncated; 0

@@ -182,6 +182,65 @@ TEST(Placement, TestsOnTheAreaAgreeWithACandidateCopy)
             }
 }
 
+// A step's held layout must answer as the lines do, with the items and
+// both turns of each changing from one test to the next.
+TEST(Placement, HeldOutlineAnswersAsTheLines)
+{
+    struct Shape {
+        Pts front, closing;
+        UShort direction;
+    } shapes[] = {
+        {{{0, 0}, {0, 5}}, {{10, 5}, {10, 0}}, 0},
+        {{{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}, {0, 5}}, {{10, 5}, {10, 4}, {10, 1}, {10, 0}}, 0},
+        {{{0, 0}, {3, 0}, {3, 3}, {6, 3}, {6, 1}, {9, 1}, {9, 0}, {10, 0}}, {{10, 6}, {7, 6}, {4, 6}, {0, 6}}, 1},
+        // No closing line: nothing fits.
+        {{{0, 0}, {0, 5}}, {}, 0},
+    };
+    const Ptr<IItem2d> items[] = {Item(4, 2), Item(1, 1), Item(3, 1), Item(2, 5), Item(10, 6), Item(60, 1)};
+    for (const Shape& shape : shapes) {
+        const auto held = Plane();
+        held->point_list1.assign(shape.front.begin(), shape.front.end());
+        held->point_list2.assign(shape.closing.begin(), shape.closing.end());
+        held->direction = shape.direction;
+        held->Recalc();
+        const PackArea2dImpl::OutlineHold hold(*held);
+        const ULong corners = shape.front.size() + shape.closing.size() + 1;
+        for (ULong c = 0; c < corners; ++c)
+            for (UShort d = 0; d < 4; ++d)
+                for (const Ptr<IItem2d>& item : items)
+                    for (UShort o : {0, 1, 3, 2}) {
+                        const Ptr<BoxedPackVol2dImpl> copy(new BoxedPackVol2dImpl(*held, c, item, d, o, -1.0));
+                        const Ptr<IPackArea2d> cand = held->MakeCandidate(c, item, d, o);
+                        const auto where = ::testing::Message() << "shape " << &shape - shapes << " item "
+                                                                << item->GetSize(0) << "x" << item->GetSize(1)
+                                                                << " corner " << c << " d " << d << " o " << o;
+                        ASSERT_EQ(bool(cand), bool(copy->GetPlacedBox())) << where;
+                        if (cand) {
+                            EXPECT_EQ(cand->GetPlacedBox()->GetPos(), copy->GetPlacedBox()->GetPos()) << where;
+                        }
+                    }
+        EXPECT_EQ(Of(held->point_list1), shape.front);
+    }
+}
+
+// Lines changed under a hold, or after it, are what the tests read.
+TEST(Placement, ChangedLinesLeaveTheHeldLayout)
+{
+    const auto area = Plane();
+    const Ptr<IItem2d> item = Item(4, 2);
+    {
+        const PackArea2dImpl::OutlineHold hold(*area);
+        ASSERT_TRUE(area->MakeCandidate(0, item, 0, 0));
+        area->point_list2.assign({{3, 5}, {3, 2}, {3, 0}});
+        EXPECT_FALSE(area->MakeCandidate(0, item, 0, 0));
+        EXPECT_TRUE(area->MakeCandidate(0, Item(2, 3), 0, 0));
+    }
+    area->point_list2.assign({{3, 5}, {3, 0}});
+    EXPECT_FALSE(area->MakeCandidate(0, item, 0, 0));
+    area->point_list2.assign({{10, 5}, {10, 0}});
+    EXPECT_TRUE(area->MakeCandidate(0, item, 0, 0));
+}
+
 TEST(Placement, CommitAndAttach)
 {
     for (auto [own, other, want] : {std::tuple<ULong, ULong, ULong>{8, 5, 8}, {8, 12, 12}}) {
