@@ -6,6 +6,7 @@
 #include "app/grids/grid_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
+#include "app/platform/timer.h"
 #include "app/solution/sol_frame.h"
 #include "app/platform/pager.h"
 #include "core/format.h"
@@ -38,6 +39,8 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 class DocumentsTest : public ::testing::Test {
 protected:
+    // The start's own run stays out: waits and workbook reads let timers run.
+    DocumentsTest() { form.timerInit->SetEnabled(false); }
     bool Load(const std::string& name, PartKind kind) { return form.LoadFile(name.c_str(), &kind); }
     QString LastMessage() const { return modal.messages.empty() ? QString() : modal.messages.back().text; }
     // A file alert names its file on the first line.

@@ -9,6 +9,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
 #include "app/platform/sheet/sheet_test_files.h"
+#include "app/platform/timer.h"
 #include "support/child_process.h"
 #include "support/clean_settings.h"
 #include "support/heap_peak.h"
@@ -91,6 +92,8 @@ class OutsideTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The start's own run stays out: it would replace the loaded task.
+        form.timerInit->SetEnabled(false);
         ASSERT_TRUE(fifo.Planted());
         ASSERT_EQ(testsupport::SmallTaskJob()->Save(task.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
         ASSERT_TRUE(Load(task));

@@ -13,6 +13,7 @@
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
 #include "app/platform/menu.h"
+#include "app/platform/timer.h"
 #include "app/solution/sol_frame.h"
 #include "support/clean_settings.h"
 #include "support/event_wait.h"
@@ -92,6 +93,8 @@ class ReportsTest : public ::testing::Test {
 protected:
     ReportsTest()
     {
+        // The start's own run stays out: it would renew the job during the waits.
+        form.timerInit->SetEnabled(false);
         form.job = Ptr<Objective>(job);
         form.langs.baseFolder = dir.Path();
         std::filesystem::create_directories(form.GetReportsDir());

@@ -15,6 +15,7 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/links.h"
 #include "app/platform/registry.h"
+#include "app/platform/timer.h"
 #include "app/platform/tool_bar.h"
 #include "app/report_pages/dlg_report.h"
 #include "app/shell/main_form.h"
@@ -123,7 +124,12 @@ TEST(ProgramStart, AFailedStartIsShownAndEndsWithAnErrorCode)
 
 class WindowActions : public ::testing::Test {
 protected:
-    WindowActions() { ClearSettings(); }
+    WindowActions()
+    {
+        ClearSettings();
+        // The start's own run stays out: it would replace the task a test loads.
+        Form().timerInit->SetEnabled(false);
+    }
     ~WindowActions() override
     {
         SetUrlOpener(nullptr);
