@@ -129,6 +129,20 @@ void PlaneSet3d::Clear()
     Changed();
 }
 
+void PlaneSet3d::Sort(bool descending)
+{
+    const bool collected = collected_valid_;
+    tStdPtrList::Sort(descending);
+    collected_valid_ = collected;
+}
+
+void PlaneSet3d::StableSort(bool descending)
+{
+    const bool collected = collected_valid_;
+    tStdPtrList::StableSort(descending);
+    collected_valid_ = collected;
+}
+
 PlaneSet3d::UsedUpItems::UsedUpItems(std::size_t items)
 {
     std::size_t size = 16;

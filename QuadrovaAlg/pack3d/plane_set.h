@@ -120,6 +120,10 @@ public:
 
     void Clear() override;
     bool AfterRead() override;
+    // As the typed list does; the distinct base items stay collected, since
+    // no order of the elements changes them.
+    void Sort(bool descending) override;
+    void StableSort(bool descending) override;
     // As the typed list does; a list with nothing used up is left untouched.
     ULong RemoveEmpty() override { return RemoveEmpty(nullptr); }
     // The same, asking the items through `known` when given.
