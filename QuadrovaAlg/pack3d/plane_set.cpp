@@ -151,34 +151,37 @@ PlaneSet3d::UsedUpItems::UsedUpItems(std::size_t items)
         size *= 2;
         ++bits;
     }
-    slots_.resize(size);
+    slots_.assign(size, 0);
     shift_ = 64 - bits;
 }
 
 bool PlaneSet3d::UsedUpItems::UsedUp(const IItem3d& item)
 {
+    const auto home = [this](std::uintptr_t address) {
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_);
+    };
+    const std::size_t mask = slots_.size() - 1;
     if (2 * (filled_ + 1) > slots_.size()) {
-        std::vector<Slot> old(2 * slots_.size());
+        std::vector<std::uintptr_t> old(2 * slots_.size(), 0);
         old.swap(slots_);
         --shift_;
-        filled_ = 0;
-        for (const Slot& s : old)
-            if (s.item) {
-                std::size_t at = (reinterpret_cast<std::uintptr_t>(s.item) * 0x9E3779B97F4A7C15ull) >> shift_;
-                while (slots_[at].item) at = (at + 1) & (slots_.size() - 1);
+        for (const std::uintptr_t s : old)
+            if (s) {
+                std::size_t at = home(s & ~std::uintptr_t(1));
+                while (slots_[at]) at = (at + 1) & (slots_.size() - 1);
                 slots_[at] = s;
-                ++filled_;
             }
+        return UsedUp(item);
     }
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(&item) * 0x9E3779B97F4A7C15ull) >> shift_;
-    for (;; at = (at + 1) & (slots_.size() - 1)) {
-        Slot& s = slots_[at];
-        if (s.item == &item) return s.used_up;
-        if (!s.item) {
-            s.item = &item;
-            s.used_up = item.GetQuantity() == 0;
+    const auto address = reinterpret_cast<std::uintptr_t>(&item);
+    for (std::size_t at = home(address);; at = (at + 1) & mask) {
+        std::uintptr_t& s = slots_[at];
+        if ((s & ~std::uintptr_t(1)) == address) return (s & 1) != 0;
+        if (!s) {
+            const bool usedUp = item.GetQuantity() == 0;
+            s = address | (usedUp ? 1 : 0);
             ++filled_;
-            return s.used_up;
+            return usedUp;
         }
     }
 }

@@ -4,6 +4,7 @@
 // packing takes it as its list of items; since elements hold no quantities,
 // trying a set on a plane is undone by a snapshot (Dump) that records the
 // element list and the quantities of the items behind it.
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -86,11 +87,9 @@ public:
         bool UsedUp(const IItem3d& item);
 
     private:
-        struct Slot {
-            const IItem3d* item = nullptr;
-            bool used_up = false;
-        };
-        std::vector<Slot> slots_;
+        // An item's address with bit 0 set when it is used up; 0 for a free
+        // slot. One word a slot keeps the table in cache.
+        std::vector<std::uintptr_t> slots_;
         std::size_t filled_ = 0;
         int shift_ = 0;
     };
