@@ -155,6 +155,9 @@ PlaneSet3d::UsedUpItems::UsedUpItems(std::size_t items)
     shift_ = 64 - bits;
 }
 
+// Bit 0 of an item's address is free for the answer.
+static_assert(alignof(IItem3d) > 1);
+
 bool PlaneSet3d::UsedUpItems::UsedUp(const IItem3d& item)
 {
     const auto home = [this](std::uintptr_t address) {

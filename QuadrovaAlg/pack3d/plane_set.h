@@ -21,8 +21,8 @@
 namespace KESL::Q6D {
 
 class PlaneSet3d final : public virtual KeyOfPlaneSet3d,
-                   public virtual KESL::tStdPtrList<PlaneSet3dElement, IItem2d>,
-                   public virtual KESL::tIQualified<double> {
+                         public virtual KESL::tStdPtrList<PlaneSet3dElement, IItem2d>,
+                         public virtual KESL::tIQualified<double> {
 public:
     using Elements = std::list<Ptr<PlaneSet3dElement>>;
     // An element list frozen as it stood: the set and its dumps share it

@@ -65,7 +65,7 @@ public:
         return item_value && item_value->GetOnly4Bottom(params) != 0 ? 1 : 0;
     }
 
-    // The plane sets ask the item itself for what is left (final: so they may).
+    // Final: the plane sets ask the item itself what is left.
     ULong GetQuantity() const final { return item_value ? item_value->GetQuantity() : 0; }
     void SetQuantity(const ULong& n) override
     {
