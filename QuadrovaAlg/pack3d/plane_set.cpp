@@ -1,6 +1,8 @@
 #include "pack3d/plane_set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "placement/block_if.h"
 
@@ -30,12 +32,10 @@ PlaneSet3d::Dump::Dump(const PlaneSet3d& set) : Dump() { SaveDump(set, *this); }
 
 PlaneSet3d::Dump::Dump(const Dump& other)
     : Root(other),
-      Elements(other),
       KeyOfPlaneSet3d(other),
+      elements_(other.elements_),
       item_list(new ItemList),
       counts(other.counts),
-      set_serial_(other.set_serial_),
-      set_revision_(other.set_revision_),
       items_of_elements_(other.items_of_elements_)
 {
     item_list->assign(other.item_list->begin(), other.item_list->end());
@@ -44,12 +44,10 @@ PlaneSet3d::Dump::Dump(const Dump& other)
 PlaneSet3d::Dump& PlaneSet3d::Dump::operator=(const Dump& other)
 {
     if (this == &other) return *this;
-    Elements::operator=(other);
     CopyKeyFields(*this, other);
+    elements_ = other.elements_;
     item_list->assign(other.item_list->begin(), other.item_list->end());
     counts = other.counts;
-    set_serial_ = other.set_serial_;
-    set_revision_ = other.set_revision_;
     items_of_elements_ = other.items_of_elements_;
     return *this;
 }
@@ -58,21 +56,23 @@ void PlaneSet3d::Dump::RefreshCounts() { item_list->GetCounts(counts); }
 
 ULong PlaneSet3d::Dump::RemoveEmpty()
 {
-    const std::size_t before = size();
-    remove_if(UsedUp);
-    if (size() != before) {
-        set_serial_ = 0;
-        items_of_elements_ = false;
-    }
-    return static_cast<ULong>(before - size());
+    if (!elements_ || std::none_of(elements_->begin(), elements_->end(), UsedUp)) return 0;
+    // The list may be shared: the rest goes into a list of its own.
+    auto rest = std::make_shared<Frozen>();
+    rest->reserve(elements_->size());
+    for (const Ptr<PlaneSet3dElement>& e : *elements_)
+        if (!UsedUp(e)) rest->push_back(e);
+    const std::size_t removed = elements_->size() - rest->size();
+    elements_ = std::move(rest);
+    items_of_elements_ = false;
+    return static_cast<ULong>(removed);
 }
 
 void PlaneSet3d::Dump::Clear()
 {
-    clear();
+    elements_.reset();
     item_list->clear();
     counts.clear();
-    set_serial_ = 0;
     items_of_elements_ = false;
 }
 
@@ -129,11 +129,88 @@ void PlaneSet3d::Clear()
     Changed();
 }
 
-ULong PlaneSet3d::RemoveEmpty()
+void PlaneSet3d::Sort(bool descending)
 {
-    for (const Ptr<PlaneSet3dElement>& e : elements)
-        if (!e || IsEmptyAt(AsInterface(e))) return tStdPtrList::RemoveEmpty();
-    return 0;
+    const bool collected = collected_valid_;
+    tStdPtrList::Sort(descending);
+    collected_valid_ = collected;
+}
+
+void PlaneSet3d::StableSort(bool descending)
+{
+    const bool collected = collected_valid_;
+    tStdPtrList::StableSort(descending);
+    collected_valid_ = collected;
+}
+
+PlaneSet3d::UsedUpItems::UsedUpItems(std::size_t items)
+{
+    std::size_t size = 16;
+    int bits = 4;
+    while (size < 2 * items) {
+        size *= 2;
+        ++bits;
+    }
+    slots_.assign(size, 0);
+    shift_ = 64 - bits;
+}
+
+// Bit 0 of an item's address is free for the answer.
+static_assert(alignof(IItem3d) > 1);
+
+bool PlaneSet3d::UsedUpItems::UsedUp(const IItem3d& item)
+{
+    const auto home = [this](std::uintptr_t address) {
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_);
+    };
+    const std::size_t mask = slots_.size() - 1;
+    if (2 * (filled_ + 1) > slots_.size()) {
+        std::vector<std::uintptr_t> old(2 * slots_.size(), 0);
+        old.swap(slots_);
+        --shift_;
+        for (const std::uintptr_t s : old)
+            if (s) {
+                std::size_t at = home(s & ~std::uintptr_t(1));
+                while (slots_[at]) at = (at + 1) & (slots_.size() - 1);
+                slots_[at] = s;
+            }
+        return UsedUp(item);
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(&item);
+    for (std::size_t at = home(address);; at = (at + 1) & mask) {
+        std::uintptr_t& s = slots_[at];
+        if ((s & ~std::uintptr_t(1)) == address) return (s & 1) != 0;
+        if (!s) {
+            const bool usedUp = item.GetQuantity() == 0;
+            s = address | (usedUp ? 1 : 0);
+            ++filled_;
+            return usedUp;
+        }
+    }
+}
+
+ULong PlaneSet3d::RemoveEmpty(UsedUpItems* known)
+{
+    // An element's quantity is its item's (none without one), as the typed
+    // list would ask it entry by entry.
+    const auto usedUp = [known](const Ptr<PlaneSet3dElement>& e) {
+        const IItem3d* item = e ? e->ItemPointer() : nullptr;
+        if (!item) return true;
+        return known ? known->UsedUp(*item) : item->GetQuantity() == 0;
+    };
+    auto it = std::find_if(elements.begin(), elements.end(), usedUp);
+    if (it == elements.end()) return 0;
+    Changed();
+    ULong removed = 0;
+    while (it != elements.end()) {
+        if (usedUp(*it)) {
+            it = elements.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
 }
 
 bool PlaneSet3d::AfterRead()
@@ -160,17 +237,16 @@ double PlaneSet3d::MeanFill() const
     return weight == 0.0 ? 0.0 : filled / weight;
 }
 
+const std::shared_ptr<const PlaneSet3d::Frozen>& PlaneSet3d::FrozenList() const
+{
+    if (!frozen_) frozen_ = std::make_shared<const Frozen>(elements.begin(), elements.end());
+    return frozen_;
+}
+
 void PlaneSet3d::SaveDump(const PlaneSet3d& set, Dump& dump)
 {
     CopyKeyFields(dump, set);
-    // Assigning reuses the dump's nodes: a trial's snapshot is taken anew
-    // for every set tried on a plane. A dump that holds the list as it is
-    // keeps it: a step records the whole list for every better plane.
-    if (!set.HeldBy(dump)) {
-        static_cast<Elements&>(dump) = set.elements;
-        dump.set_serial_ = set.Serial();
-        dump.set_revision_ = set.revision_;
-    }
+    dump.elements_ = set.FrozenList();
     const std::vector<Ptr<IItem>>& items = set.BaseItems();
     dump.item_list->assign(items.begin(), items.end());
     dump.item_list->GetCounts(dump.counts);
@@ -182,14 +258,17 @@ void PlaneSet3d::RestoreDump(PlaneSet3d& set, const Dump& dump)
     CopyKeyFields(set, dump);
     // A trial leaves the list alone; copying it back would walk every element.
     if (!set.HeldBy(dump)) {
-        set.elements = static_cast<const Elements&>(dump);
+        if (dump.elements_)
+            set.elements.assign(dump.elements_->begin(), dump.elements_->end());
+        else
+            set.elements.clear();
         set.Changed();
+        // The set's list is now the dump's: later dumps share it again.
+        set.frozen_ = dump.elements_;
         if (dump.items_of_elements_) {
             set.collected_.assign(dump.item_list->begin(), dump.item_list->end());
             set.collected_valid_ = true;
         }
-        dump.set_serial_ = set.Serial();
-        dump.set_revision_ = set.revision_;
     }
     // The counts name exactly the items of the item list (both are recorded
     // together), so setting the quantities is all a refill would do.

@@ -6,6 +6,7 @@
 // element list and the quantities of the items behind it.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,18 @@
 
 namespace KESL::Q6D {
 
-class PlaneSet3d : public virtual KeyOfPlaneSet3d,
-                   public virtual KESL::tStdPtrList<PlaneSet3dElement, IItem2d>,
-                   public virtual KESL::tIQualified<double> {
+class PlaneSet3d final : public virtual KeyOfPlaneSet3d,
+                         public virtual KESL::tStdPtrList<PlaneSet3dElement, IItem2d>,
+                         public virtual KESL::tIQualified<double> {
 public:
     using Elements = std::list<Ptr<PlaneSet3dElement>>;
+    // An element list frozen as it stood: the set and its dumps share it
+    // until the set's list changes.
+    using Frozen = std::vector<Ptr<PlaneSet3dElement>>;
 
     // The snapshot of one set: its key, its element list (the same element
     // objects) and the quantities of its distinct items.
-    class Dump : public Elements, public KeyOfPlaneSet3d {
+    class Dump : public KeyOfPlaneSet3d {
     public:
         Dump();
         explicit Dump(const PlaneSet3d& set);
@@ -43,19 +47,17 @@ public:
         // Forgets the elements, the items and their quantities.
         void Clear() override;
 
+        std::size_t size() const { return elements_ ? elements_->size() : 0; }
+        bool empty() const { return size() == 0; }
         const Ptr<ItemList>& Items() const { return item_list; }
         const ItemCountList& Counts() const { return counts; }
 
     private:
         friend class PlaneSet3d;
+        // Never changed once shared: a dump that drops elements makes its own.
+        std::shared_ptr<const Frozen> elements_;
         Ptr<ItemList> item_list;
         ItemCountList counts;
-        // The set (its serial) and its revision when it was saved here: a
-        // restore into the unchanged set leaves its element list as it is.
-        // A dump's list changed in place, at the same size, is not told
-        // from an unchanged one: the list is not for changing.
-        mutable std::uint64_t set_serial_ = 0;
-        mutable std::uint64_t set_revision_ = 0;
         // The item list holds the base items of the element list as saved,
         // so a restore hands them to the set with the elements.
         bool items_of_elements_ = false;
@@ -74,6 +76,23 @@ public:
     const Elements& GetListConst() const override { return elements; }
     // An element whose item is used up has nothing left to place.
     bool IsEmptyEntry(const Ptr<IItem2d>& e) const override { return e->GetQuantity() == 0; }
+
+    // Whether items are used up, each item asked once: the sets of a list
+    // share most of their items, and asking a block walks its parts. The
+    // answers hold while no quantity changes.
+    class UsedUpItems {
+    public:
+        // Room for about `items` distinct items.
+        explicit UsedUpItems(std::size_t items);
+        bool UsedUp(const IItem3d& item);
+
+    private:
+        // An item's address with bit 0 set when it is used up; 0 for a free
+        // slot. One word a slot keeps the table in cache.
+        std::vector<std::uintptr_t> slots_;
+        std::size_t filled_ = 0;
+        int shift_ = 0;
+    };
 
     // Appends the element of the item standing on `axis` when the item
     // matches the key there, may stand so, and is not already the last or
@@ -100,8 +119,14 @@ public:
 
     void Clear() override;
     bool AfterRead() override;
+    // As the typed list does; the distinct base items stay collected, since
+    // no order of the elements changes them.
+    void Sort(bool descending) override;
+    void StableSort(bool descending) override;
     // As the typed list does; a list with nothing used up is left untouched.
-    ULong RemoveEmpty() override;
+    ULong RemoveEmpty() override { return RemoveEmpty(nullptr); }
+    // The same, asking the items through `known` when given.
+    ULong RemoveEmpty(UsedUpItems* known);
 
 private:
     // Every change of the element list passes here (GetList, AddItem, a
@@ -110,21 +135,23 @@ private:
     void Changed()
     {
         collected_valid_ = false;
-        ++revision_;
+        frozen_.reset();
     }
 
-    // The dump's element list is this list as it stands.
-    bool HeldBy(const Dump& dump) const
-    {
-        return dump.set_serial_ == Serial() && dump.set_revision_ == revision_ && dump.size() == elements.size();
-    }
+    // The list as it stands, frozen once until it changes: every trial of
+    // the set on a plane and every better plane of a step save it.
+    const std::shared_ptr<const Frozen>& FrozenList() const;
+    // The dump's element list is this list as it stands. A list changed in
+    // place through a reference handed out before is not told from an
+    // unchanged one: the list is not for changing.
+    bool HeldBy(const Dump& dump) const { return frozen_ && dump.elements_ == frozen_; }
 
     Elements elements;
     // The elements' distinct base items as last collected; the elements'
     // items alone decide them, and a block's parts never change.
     mutable std::vector<Ptr<IItem>> collected_;
     mutable bool collected_valid_ = false;
-    std::uint64_t revision_ = 0;
+    mutable std::shared_ptr<const Frozen> frozen_;
 
 public:
     KESL_STORAGE_BEGIN(PlaneSet3d, KeyOfPlaneSet3d)

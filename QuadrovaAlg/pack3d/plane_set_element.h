@@ -30,6 +30,7 @@ public:
     bool HasAllowedCrank(const PackAlgPtr& params) const;
 
     Ptr<IItem3d> GetItem() const { return item_value; }
+    const IItem3d* ItemPointer() const { return item_value.get(); }
     UShort GetZ() const { return z_value; }
 
     KESL_CLASS_HEAD(PlaneSet3dElement, "PlaneSet3dElement")
@@ -64,7 +65,8 @@ public:
         return item_value && item_value->GetOnly4Bottom(params) != 0 ? 1 : 0;
     }
 
-    ULong GetQuantity() const override { return item_value ? item_value->GetQuantity() : 0; }
+    // Final: the plane sets ask the item itself what is left.
+    ULong GetQuantity() const final { return item_value ? item_value->GetQuantity() : 0; }
     void SetQuantity(const ULong& n) override
     {
         if (item_value) item_value->SetQuantity(n);

@@ -69,8 +69,13 @@ void ListOfPlaneSet3d::Clear()
 
 void ListOfPlaneSet3d::CleanSets()
 {
+    std::size_t entries = 0;
     for (const Ptr<PlaneSet3d>& set : elements)
-        if (set) set->RemoveEmpty();
+        if (set) entries += set->GetListConst().size();
+    // An item stands in up to three sets, often twice in one.
+    PlaneSet3d::UsedUpItems known(entries / 2);
+    for (const Ptr<PlaneSet3d>& set : elements)
+        if (set) set->RemoveEmpty(&known);
 }
 
 ULong ListOfPlaneSet3d::RemoveEmpty()

@@ -150,7 +150,9 @@ void AddElementStatistic(ItemStatistics& map, const PlaneSet3dElement& element)
         return;
     }
     const double n = block->BaseItemCount();
-    for (const auto& [part, c] : IItem::GetElementCounts(*block)) {
+    // The block's own counts where it keeps them, not a copy per element.
+    ItemCountMap scratch;
+    for (const auto& [part, c] : block->ElementCounts(scratch)) {
         ItemStatistic& st = map[part];
         st.count += c;
         st.volume_sum += c * v / n;

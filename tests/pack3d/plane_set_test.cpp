@@ -346,6 +346,68 @@ TEST(PlaneSetTest, CopiedDumpsRecordTheirOwnItems)
     EXPECT_EQ(assigned.height_value, 20u);
 }
 
+// Dumps share the list they saved; no change of the set or of another dump
+// reaches it.
+TEST(PlaneSetTest, ADumpKeepsItsListWhateverChangesAfter)
+{
+    const Ptr<Item3dImpl> a = Box(10, 20, 30, 1.0, 1), b = Box(10, 5, 5, 1.0, 2), c = Box(10, 6, 6, 1.0, 3);
+    const Ptr<PlaneSet3d> set = Set(Key(10));
+    for (const Ptr<Item3dImpl>& item : {a, b, c}) ASSERT_TRUE(set->AddItem(item, 0, nullptr));
+    const std::vector<Ptr<IItem2d>> saved = Entries(*set);
+    const PlaneSet3d::Dump first(*set);
+    PlaneSet3d::Dump second;
+    PlaneSet3d::SaveDump(*set, second);
+
+    // Sorted by quality, the set's order is new: a dump from before puts
+    // the old one back, and the base items stay the set's.
+    const std::vector<double> qualities = {1.0, 3.0, 2.0};
+    auto q = qualities.begin();
+    for (auto it = set->Begin(); !it.AtEnd(); ++it) DynamicCast<PlaneSet3dElement>(*it)->SetQuality(*q++);
+    set->Sort(true);
+    const std::vector<Ptr<IItem2d>> sorted = Entries(*set);
+    ASSERT_EQ(sorted.size(), 3u);
+    EXPECT_TRUE(sorted[0] == saved[1] && sorted[1] == saved[2] && sorted[2] == saved[0]);
+    const Ptr<ItemList> items(new ItemList);
+    EXPECT_EQ(set->CollectItems(items), 3u);
+    EXPECT_EQ(ItemsOf(*items), (std::vector<Ptr<IItem>>{a, b, c}));
+    PlaneSet3d::RestoreDump(*set, first);
+    EXPECT_EQ(Entries(*set), saved);
+
+    a->DecQuantity(1);
+    EXPECT_EQ(second.RemoveEmpty(), 1u);
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(set->RemoveEmpty(), 1u);
+    PlaneSet3d::RestoreDump(*set, first);
+    EXPECT_EQ(Entries(*set), saved);
+    EXPECT_EQ(a->GetQuantity(), 1u);
+    // The set holds the first dump's list now; the second restores its own.
+    PlaneSet3d::RestoreDump(*set, second);
+    EXPECT_EQ(Entries(*set), (std::vector<Ptr<IItem2d>>{saved[1], saved[2]}));
+}
+
+TEST(PlaneSetTest, UsedUpItemsAnswerAsTheItemsDo)
+{
+    std::vector<Ptr<Item3dImpl>> items;
+    for (ULong i = 0; i < 40; ++i) items.push_back(Box(10, 10 + i, 10, 1.0, i % 3));
+    // Room for two: the table grows on the way and keeps what it knew.
+    PlaneSet3d::UsedUpItems known(2);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(known.UsedUp(*items[i]), i % 3 == 0) << i;
+
+    // Across the sets of a list, the same answers as item by item.
+    const Ptr<PlaneSet3d> one = Set(Key(10)), other = Set(Key(10));
+    for (std::size_t i = 0; i < 12; ++i) ASSERT_TRUE((i % 2 ? one : other)->AddItem(items[i], 0, nullptr));
+    ASSERT_TRUE(one->AddItem(items[0], 0, nullptr));
+    ASSERT_TRUE(other->AddItem(items[1], 0, nullptr));
+    PlaneSet3d::UsedUpItems shared(1);
+    EXPECT_EQ(one->RemoveEmpty(&shared), 3u);
+    EXPECT_EQ(other->RemoveEmpty(&shared), 2u);
+    for (const Ptr<PlaneSet3d>& set : {one, other})
+        for (auto it = set->Begin(); !it.AtEnd(); ++it) EXPECT_NE((*it)->GetQuantity(), 0u);
+    EXPECT_EQ(one->Size() + other->Size(), 9u);
+}
+
 TEST(PlaneSetTest, StoredFieldsAreTheElementsThenTheKey)
 {
     const Ptr<PlaneSet3d> set = Set(Key(10, 2.5, 1));
