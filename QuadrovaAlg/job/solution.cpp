@@ -110,7 +110,10 @@ void Solution::Run(bool recommend)
     status_value = kPacked;
 
     BeginSub(alg.get(), "VALID", 0.02);
-    if (!CheckResult()) status_value = kCheckFailed;
+    if (!CheckResult()) {
+        status_value = kCheckFailed;
+        WarnPressBreaks();
+    }
     ProcFinish();
 
     if (recommend && GetStatus() < 8) {
@@ -169,6 +172,29 @@ bool Solution::CheckResult() const
     DropZeros(taskNames);
     DropZeros(resultNames);
     return taskNames == resultNames;
+}
+
+ULong Solution::WarnPressBreaks()
+{
+    constexpr ULong kNamedBreaks = 10;
+    ULong named = 0;
+    const PackAlgPtr limits(alg.get());
+    for (const Ptr<PackResultElement>& element : GetElements()) {
+        if (!element) continue;
+        for (const PackResultElement::PressBreak& b : element->FindPressBreaks(limits)) {
+            // A log of thousands of such lines would hide the first.
+            if (++named > kNamedBreaks) continue;
+            const Ptr<IItem> item = b.box->GetItem();
+            const tPointNd<Long, 3> at = b.box->GetPos();
+            WarningF("Solution_press", "Box \"%s\" at %ld, %ld, %ld carries %.1f kg where its press limit is %.1f kg.",
+                     item ? item->GetName().c_str() : "", static_cast<long>(at[0]), static_cast<long>(at[1]),
+                     static_cast<long>(at[2]), b.load, b.limit);
+        }
+    }
+    if (named > kNamedBreaks)
+        WarningF("Solution_press_more", "%lu more boxes carry more than their press limits allow.",
+                 static_cast<unsigned long>(named - kNamedBreaks));
+    return named;
 }
 
 bool Solution::AfterRead()

@@ -4,15 +4,30 @@
 
 namespace KESL::Q6D {
 
+namespace {
+
+bool HasPressLimit(const IItemType& item, const PackAlgPtr& alg)
+{
+    for (UShort side = 0; side < 6; ++side)
+        if (item.GetPressPerArea(side, alg) != kNoPress) return true;
+    return false;
+}
+
+}  // namespace
+
 bool IsCrankAllowed(const IItemType& item, const UShort& code, const PackAlgPtr& alg)
 {
     if (code >= kCrankCount) return false;
     const UShort az = Crank3d::ItemAxisAlong(code, kAxisZ);
     // t = 1 when the vertical item axis runs downward: its high-end face is at the bottom.
     const UShort t = Crank3d::SenseAlong(code, kAxisZ) < 0 ? 1 : 0;
-    if (!item.IsBottomAllowed(static_cast<UShort>(2 * az + t), alg) &&
-        !item.IsBottomAllowed(static_cast<UShort>(2 * az + 1 - t), alg))
-        return false;
+    const auto bottom = static_cast<UShort>(2 * az + t);
+    if (!item.IsBottomAllowed(bottom, alg)) {
+        if (!item.IsBottomAllowed(static_cast<UShort>(2 * az + 1 - t), alg)) return false;
+        // Either face will do for a single box; a block standing on the
+        // other face may have a part under a load it cannot bear.
+        if (item.GetKind() == kBlockKind && HasPressLimit(item, alg)) return false;
+    }
     for (UShort v = 0; v < 3; ++v) {
         const UShort d = item.GetDirRestrict(v, alg);
         if (d == kDirAny) continue;

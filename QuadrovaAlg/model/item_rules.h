@@ -11,9 +11,10 @@
 
 namespace KESL::Q6D {
 
-// Either face across the vertical item axis of the code may be the bottom,
-// and every restricted item axis lies along its vehicle axis. A code without
-// orientation (24 and above) is never allowed.
+// Either face across the vertical item axis of the code may be the bottom
+// (for a block with a press limit, only the face the code puts at the
+// bottom), and every restricted item axis lies along its vehicle axis. A
+// code without orientation (24 and above) is never allowed.
 bool IsCrankAllowed(const IItemType& item, const UShort& code, const PackAlgPtr& alg);
 // Some face may be the bottom, no axis is unusable, no two restricted axes
 // claim the same vehicle axis.

@@ -23,6 +23,14 @@ inline constexpr Char kBlockKind = 100;
 // Press of a side or per area: no limit.
 inline constexpr double kNoPress = -1.0;
 
+// The tighter of two press limits, kNoPress standing for none.
+inline double TighterPress(double a, double b)
+{
+    if (a == kNoPress) return b;
+    if (b == kNoPress) return a;
+    return a < b ? a : b;
+}
+
 class IItemType : public virtual IBox {
 public:
     virtual Char GetKind() const = 0;

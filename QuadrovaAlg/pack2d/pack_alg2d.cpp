@@ -140,6 +140,8 @@ PackAlg2d::Position PackAlg2d::PackStep(const Position& start, IPackArea2d& area
         // The area stays as it is until the best candidate is committed.
         std::optional<PackArea2dImpl::OutlineHold> hold;
         if (auto* flat = dynamic_cast<PackArea2dImpl*>(&area)) hold.emplace(*flat);
+        // Where the support has a press limit, each place is weighed too.
+        const double pressLimit = area.GetPressLimit(self);
         for (Position cur = start; !cur.AtEnd();) {
             const Ptr<IItem2d>& item = *cur;
             const bool skip = !item || item->GetQuantity() == 0 || !area.AcceptsElement(item, self) ||
@@ -156,6 +158,10 @@ PackAlg2d::Position PackAlg2d::PackStep(const Position& start, IPackArea2d& area
                             if (!allowed[o % 2]) continue;
                             Ptr<IPackArea2d> candidate = area.MakeCandidate(corner, item, d, o);
                             if (!candidate) continue;
+                            if (pressLimit != -1.0) {
+                                const Ptr<IBoxPos2d> placed = candidate->GetPlacedBox();
+                                if (placed && !area.BearsPlacedBox(*placed, pressLimit)) continue;
+                            }
                             if (!haveFirst) {
                                 first = cur;
                                 haveFirst = true;

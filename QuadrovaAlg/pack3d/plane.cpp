@@ -304,12 +304,58 @@ double PlaneImpl::GetPressLimit(const PackAlgPtr& alg) const
 double PlaneImpl::GetRemainingPress(const PackAlgPtr& alg) const
 {
     if (Elements().empty() || !Elements().front()) return -1.0;
+    // What the plane's own boxes bear on their tops: the weakest of them, so
+    // that a box of press 0 carries nothing whatever stands beneath it.
+    double own = kNoPress;
+    for (const Ptr<BoxPos3dImpl>& b : Elements())
+        if (b) own = TighterPress(own, b->TopFacePress(alg));
     const double below = bottom_plane ? bottom_plane->GetRemainingPress(alg) : -1.0;
-    if (below == -1.0) return Elements().front()->TopFacePress(alg);
+    if (below == -1.0) return own;
     const double s = OccupiedArea();
-    if (s == 0.0) return below;
-    const double own = GetPackedSetMass(*this) / s;
-    return own < below ? below - own : 0.0;
+    if (s == 0.0) return TighterPress(own, below);
+    const double load = GetPackedSetMass(*this) / s;
+    double carried = load < below ? below - load : 0.0;
+    // The mean load hides a heavy box, and one that rests on part of its
+    // foot: neither may hand down more than the plane beneath bears.
+    for (const Ptr<BoxPos3dImpl>& b : Elements()) {
+        const Ptr<IItem> item = b ? b->GetItem() : Ptr<IItem>();
+        if (!item) continue;
+        const Long low[2] = {b->MinCoord(0), b->MinCoord(1)};
+        const Long high[2] = {b->MaxCoord(0), b->MaxCoord(1)};
+        const double foot = (static_cast<double>(high[0]) - low[0]) * (static_cast<double>(high[1]) - low[1]);
+        if (foot <= 0.0) continue;
+        const double bound = below * RestingArea(low, high) / foot - item->GetMass() / foot;
+        carried = std::min(carried, std::max(0.0, bound));
+    }
+    return TighterPress(own, carried);
+}
+
+double PlaneImpl::RestingArea(const Long (&low)[2], const Long (&high)[2]) const
+{
+    const double whole = (static_cast<double>(high[0]) - low[0]) * (static_cast<double>(high[1]) - low[1]);
+    const auto* under = dynamic_cast<const PlaneImpl*>(bottom_plane.get());
+    if (!under) return whole;
+    const Long level = GetLevel();
+    double area = 0.0;
+    for (const Ptr<BoxPos3dImpl>& b : under->Elements()) {
+        if (!b || b->MaxCoord(2) != level) continue;
+        const Long x0 = std::max(low[0], b->MinCoord(0)), x1 = std::min(high[0], b->MaxCoord(0));
+        const Long y0 = std::max(low[1], b->MinCoord(1)), y1 = std::min(high[1], b->MaxCoord(1));
+        if (x1 > x0 && y1 > y0) area += (static_cast<double>(x1) - x0) * (static_cast<double>(y1) - y0);
+    }
+    return area;
+}
+
+bool PlaneImpl::BearsPlacedBox(const IBoxPos2d& box, const double& pressLimit) const
+{
+    const Ptr<IItem> item = box.GetItem();
+    if (!item || !bottom_plane) return true;
+    const Long low[2] = {box.MinCoord(0), box.MinCoord(1)};
+    const Long high[2] = {box.MaxCoord(0), box.MaxCoord(1)};
+    const double rests = RestingArea(low, high);
+    // A box over nothing at all is the support rule's to judge.
+    if (rests <= 0.0) return true;
+    return item->GetMass() / rests <= pressLimit;
 }
 
 void PlaneImpl::Commit(IPackArea2d& chosen)

@@ -68,6 +68,9 @@ public:
     bool AcceptsElement(const Ptr<IItem2d>& element, const PackAlgPtr& alg) const override;
     double GetPressLimit(const PackAlgPtr& alg) const override;
     double GetRemainingPress(const PackAlgPtr& alg) const override;
+    // The box's mass over the part of its foot that rests on the boxes
+    // beneath is within the limit.
+    bool BearsPlacedBox(const IBoxPos2d& box, const double& pressLimit) const override;
     // A candidate whose placed item is no plane-set element changes nothing.
     void Commit(IPackArea2d& chosen) override;
     // Against the outline the plane was built with, so that closing a gap
@@ -99,6 +102,9 @@ private:
     // back to a plane already passed; true when one was cut.
     bool CutChainCycle();
     void CopyPlaneStateInto(PlaneImpl& to) const;
+    // How much of the floor rectangle rests on the tops of the bottom
+    // plane's boxes; the whole of it on the floor or on another kind of plane.
+    double RestingArea(const Long (&low)[2], const Long (&high)[2]) const;
 
     Entries& Elements() { return *this; }
     const Entries& Elements() const { return *this; }

@@ -46,14 +46,6 @@ double CrossArea(const IItem3d* part, UShort code)
 
 double WeightPerArea(double mass, double area) { return area > 0.0 ? mass / area : 0.0; }
 
-// The tighter of two limits, -1.0 standing for none.
-double Tighter(double a, double b)
-{
-    if (a == kNoPress) return b;
-    if (b == kNoPress) return a;
-    return std::min(a, b);
-}
-
 // Every item once, in identity order; nulls dropped.
 void SortUnique(ItemList& list)
 {
@@ -200,7 +192,7 @@ double Block3dMulti::GetPressPerArea(const UShort& side, const PackAlgPtr& cq) c
     case 3:
     case 4:
     case 5:
-        return Tighter(PartPress(p1, k1, side, cq), PartPress(p2, k2, side, cq));
+        return TighterPress(PartPress(p1, k1, side, cq), PartPress(p2, k2, side, cq));
     default:
         return kNoPress;
     }

@@ -55,6 +55,10 @@ public:
     virtual bool AcceptsElement(const Ptr<IItem2d>& element, const PackAlgPtr& alg) const = 0;
     // Press per area the support under the area still bears.
     virtual double GetPressLimit(const PackAlgPtr& alg) const = 0;
+    // Whether the support bears a box placed where it stands: a box that
+    // rests on part of its foot presses harder there. pressLimit is the
+    // area's GetPressLimit, asked only where there is one; true by default.
+    virtual bool BearsPlacedBox(const IBoxPos2d& box, const double& pressLimit) const;
     // An empty target first gets a new area of this class.
     virtual void CopyTo(Ptr<IPackArea2d>& target) const = 0;
     // False for no area and for an area of another class.

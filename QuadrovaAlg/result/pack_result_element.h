@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/logger.h"
@@ -153,11 +154,21 @@ public:
     // --- Placement check ------------------------------------------------
     // Every block as placed is a box in space with an item that can be
     // placed at all, in an orientation the item allows, inside the vehicle
-    // and sharing no volume with another block. False without a manager or
-    // a vehicle.
+    // and sharing no volume with another block, and no single box carries
+    // more than its press limit. False without a manager or a vehicle.
     bool CheckPlacement(const PackAlgPtr& alg) const;
     // The two boxes share volume; touching faces do not count.
     static bool BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b);
+    // A single box that carries more on its top face than its press limit.
+    struct PressBreak {
+        Ptr<IBoxPos3d> box;
+        double load = 0.0;  // kg resting on it
+        double limit = 0.0; // kg it may carry
+    };
+    // Every single box whose top face carries more than it may: each box
+    // hands its own mass and all it carries down to the boxes it stands on,
+    // shared by the area it rests on each. The placement check fails on any.
+    std::vector<PressBreak> FindPressBreaks(const PackAlgPtr& alg) const;
 
     // Takes older documents' planes into the manager, binds the manager to
     // the vehicle and lets it rebuild itself; the caches start afresh.

@@ -12,6 +12,7 @@
 #include "model/typed_item.h"
 #include "model/vehicle.h"
 #include "result/result_fakes.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -185,6 +186,84 @@ TEST(ResultCheckTest, AnOrientationTheItemForbidsFails)
     // An item that fits nowhere fails at once.
     item->bottom_value = 0;
     EXPECT_FALSE(LorryWith({At(a, 0)})->CheckPlacement(PackAlgPtr()));
+}
+
+// Cubes of 1000 mm: a crate of the given top press under what the case
+// stacks on it, everything above it counted and shared by the area each box
+// rests on.
+TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
+{
+    const auto crate = [](const char* name, double press, double mass) {
+        const Ptr<Item3dImpl> c(new Item3dImpl(name, 1000, 1000, 1000, 0, 0x112233, mass));
+        c->press_value[4] = c->press_value[5] = press;
+        return Ptr<IItem3d>(c.get());
+    };
+    const Ptr<IItem3d> glass = crate("glass", 0.0, 150.0);
+    const Ptr<IItem3d> firm = crate("firm", 100.0, 60.0);
+    const Ptr<IItem3d> free = crate("free", kNoPress, 60.0);
+    const Ptr<IItem3d> light = crate("light", kNoPress, 5.0);
+    struct Case {
+        const char* what;
+        std::vector<Ptr<BoxPos3dImpl>> boxes;
+        const char* broken;  // the box named, or none
+    };
+    const Case cases[] = {
+        {"glass alone on the floor", {At(glass, 0)}, nullptr},
+        {"glass under a light box", {At(glass, 0), At(light, 0, 0, 1000)}, "glass"},
+        {"glass beside, touching", {At(glass, 0), At(free, 1000)}, nullptr},
+        {"100 kg under 60", {At(firm, 0), At(free, 0, 0, 1000)}, nullptr},
+        {"100 kg under 60 under 60", {At(firm, 0), At(free, 0, 0, 1000), At(free, 0, 0, 2000)}, "firm"},
+        // 60 kg over two crates give each half; a third on top doubles it.
+        {"60 kg across two", {At(firm, 0), At(firm, 1000), At(free, 500, 0, 1000)}, nullptr},
+        {"120 kg across two", {At(firm, 0), At(firm, 1000), At(free, 500, 0, 1000), At(free, 500, 0, 2000)},
+         nullptr},
+        // Resting on a quarter of its foot, it weighs on that crate alone.
+        {"a quarter on one, the rest over nothing", {At(firm, 0), Place(free, 0, P3(500, 500, 1000)),
+                                                      Place(free, 0, P3(500, 500, 2000))},
+         "firm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<PackResultElement> e = Packed(Lorry(), Holding({SetOf({})}));
+        const Ptr<ManyBoxSet> set(new ManyBoxSet);
+        for (const Ptr<BoxPos3dImpl>& b : c.boxes) set->push_back(b);
+        e->pset_value = Holding({Ptr<IPackedSet>(set.get())});
+        e->quantity_value = 1;
+        const std::vector<PackResultElement::PressBreak> breaks = e->FindPressBreaks(PackAlgPtr());
+        EXPECT_EQ(e->CheckPlacement(PackAlgPtr()), c.broken == nullptr);
+        if (!c.broken) {
+            EXPECT_TRUE(breaks.empty());
+            continue;
+        }
+        ASSERT_EQ(breaks.size(), 1u);
+        EXPECT_EQ(breaks[0].box->GetItem()->GetName(), c.broken);
+
+        // The run's check names the box where the user reads the log.
+        const Ptr<Solution> s(new Solution);
+        s->Append(e);
+        const Ptr<RecordingLogger> log(new RecordingLogger);
+        s->SetLogger(Ptr<ILogger>(log.get()));
+        EXPECT_EQ(s->WarnPressBreaks(), 1u);
+        ASSERT_EQ(log->calls.size(), 1u);
+        EXPECT_EQ(log->calls[0].rfind(std::string("W:Solution_press:Box \"") + c.broken + "\" at 0, 0, 0 carries ", 0),
+                  0u)
+            << log->calls[0];
+    }
+}
+
+// With the item press limits switched off nothing is overloaded.
+TEST(ResultCheckTest, PressLimitsOffAreNotChecked)
+{
+    struct NoPress : FakeAlg {
+        bool GetParam(const Byte& code, Long*) const override { return code != kParamItemPress; }
+    };
+    const Ptr<Item3dImpl> glass(new Item3dImpl("glass", 1000, 1000, 1000, 0, 0x112233, 150.0));
+    glass->press_value[4] = glass->press_value[5] = 0.0;
+    const Ptr<IItem3d> a(glass.get());
+    const Ptr<PackResultElement> e = LorryWith({At(a, 0), At(a, 0, 0, 1000)});
+    EXPECT_FALSE(e->CheckPlacement(PackAlgPtr()));
+    const Ptr<NoPress> off(new NoPress);
+    EXPECT_TRUE(e->CheckPlacement(PackAlgPtr(off.get())));
 }
 
 TEST(ResultCheckTest, AnElementWithoutVehicleOrManagerFailsTheResult)
