@@ -138,7 +138,9 @@ TEST(PressLimits, ATwoPartBlockStandsOnlyOnThePartThatBearsTheOther)
     for (double& p : weak->press_value) p = kNoPress;
     const Ptr<Block3dMulti> free = joined(along);
     for (UShort code = 0; code < kCrankCount; ++code)
-        if (Crank3d::ItemAxisAlong(code, 2) == 0) EXPECT_TRUE(IsCrankAllowed(*free, code, PackAlgPtr())) << code;
+        if (Crank3d::ItemAxisAlong(code, 2) == 0) {
+            EXPECT_TRUE(IsCrankAllowed(*free, code, PackAlgPtr())) << code;
+        }
 
     // A calculation at "slow", where such blocks are made: four boxes that
     // bear 73 kg and three of 528 kg of the same cross-section once stood
