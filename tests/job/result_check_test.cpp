@@ -224,7 +224,9 @@ TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ptr<PackResultElement> e = Packed(Lorry(), Holding({SetOf({})}));
+        // High enough for three crates.
+        const Ptr<PackResultElement> e =
+            Packed(Ptr<IVehicle>(new Vehicle("high", 4000, 2400, 3000, 1, -1.0)), Holding({SetOf({})}));
         const Ptr<ManyBoxSet> set(new ManyBoxSet);
         for (const Ptr<BoxPos3dImpl>& b : c.boxes) set->push_back(b);
         e->pset_value = Holding({Ptr<IPackedSet>(set.get())});
