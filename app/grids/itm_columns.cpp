@@ -47,15 +47,18 @@ void ItmColumnDescriptors::Build()
          edNone, 0},
         {icLPress, 59, "L-Press", -1, 0, kSize,
          "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its length directed "
-         "verticaly.\nThis value to make no sense if H-Fixed is checked.",
+         "verticaly.\nAll that rests on it counts, the whole stack above;\n"
+         "0 means nothing may be placed on it.\nThis value to make no sense if H-Fixed is checked.",
          "Min press value of item is %d.", "Max press value of item is %d.", edFloat, -1},
         {icWPress, 60, "W-Press", -1, 0, kSize,
          "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its width directed "
-         "verticaly.\nThis value to make no sense if H-Fixed is checked.",
+         "verticaly.\nAll that rests on it counts, the whole stack above;\n"
+         "0 means nothing may be placed on it.\nThis value to make no sense if H-Fixed is checked.",
          "Min press value of item is %d.", "Max press value of item is %d.", edFloat, -1},
         {icHPress, 61, "H-Press", -1, 0, kSize,
          "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its height directed "
-         "verticaly.",
+         "verticaly.\nAll that rests on it counts, the whole stack above;\n"
+         "0 means nothing may be placed on it.",
          "Min press value of item is %d.", "Max press value of item is %d.", edFloat, -1},
     };
     Table& table = Entries();

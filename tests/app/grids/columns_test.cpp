@@ -50,14 +50,17 @@ const Row kItemRows[] = {
     {11, "L-Fixed", 57, -1, 0, 0, edNone, 0, "Leight of item must be directed along the length of vehicle.", "", ""},
     {12, "L-Press", 59, -1, 0, kBig, edFloat, -1,
      "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its length directed "
-     "verticaly.\nThis value to make no sense if H-Fixed is checked.",
+     "verticaly.\nAll that rests on it counts, the whole stack above;\n"
+     "0 means nothing may be placed on it.\nThis value to make no sense if H-Fixed is checked.",
      kPressMin, kPressMax},
     {13, "W-Press", 60, -1, 0, kBig, edFloat, -1,
      "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its width directed "
-     "verticaly.\nThis value to make no sense if H-Fixed is checked.",
+     "verticaly.\nAll that rests on it counts, the whole stack above;\n"
+     "0 means nothing may be placed on it.\nThis value to make no sense if H-Fixed is checked.",
      kPressMin, kPressMax},
     {14, "H-Press", 61, -1, 0, kBig, edFloat, -1,
-     "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its height directed verticaly.",
+     "Maximal total mass of items,\nwhich can be placed on top of that item,\nwhen its height directed verticaly.\n"
+     "All that rests on it counts, the whole stack above;\n0 means nothing may be placed on it.",
      kPressMin, kPressMax},
 };
 
