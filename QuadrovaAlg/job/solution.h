@@ -121,8 +121,8 @@ public:
     // name, those placed plus those left in the rest. False without task or
     // rest, or when either has no item list.
     bool CheckResult() const;
-    // A warning for every single box that carries more than its press limit
-    // allows, naming the box; how many were named.
+    // A warning naming each single box that carries more than its press
+    // limit allows (the first ten, then their count); how many do.
     ULong WarnPressBreaks();
 
     // Binds the placed boxes to the rest's items again after reading.
