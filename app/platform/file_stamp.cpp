@@ -44,12 +44,13 @@ TFileStamp StampFile(const std::string& path)
     TFileStamp stamp;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) stamp = StampOpened(fd, st);
     close(fd);
+    if (stamp.known) stamp.path = path;
     return stamp;
 }
 
 bool FileChangedSince(const TFileStamp& stamp, const std::string& path)
 {
-    if (!stamp.known) return false;
+    if (!stamp.known || stamp.path != path) return false;
     struct stat st {};
     // Gone, or out of reach: the save says what it finds.
     if (stat(path.c_str(), &st) != 0) return false;

@@ -9,6 +9,8 @@
 
 struct TFileStamp {
     bool known = false;
+    // The name it was taken under: a stamp speaks for that file only.
+    std::string path;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     QByteArray digest;
@@ -20,6 +22,6 @@ TFileStamp StampFile(const std::string& path);
 
 // Whether the file is no longer the one stamped: another regular file, or
 // something other than a regular file. A file that is gone or cannot be
-// looked at, or an unknown stamp, is no change: nothing there would be
-// lost, and a save that fails says so itself.
+// looked at, and a stamp that is unknown or of another name, is no change:
+// nothing stamped there would be lost, and a save that fails says so itself.
 bool FileChangedSince(const TFileStamp& stamp, const std::string& path);
