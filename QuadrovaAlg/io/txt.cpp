@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <locale>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -145,6 +146,8 @@ void TXT::ReadHeaderLine()
 {
     std::string line;
     std::getline(*this, line);
+    // The writer ends every line: one that ends with the input was cut.
+    headerCut_ = eof();
     StripLineEnd(line);
     if (line.compare(0, 5, "#q6d-") != 0) return;
     const std::size_t blank = line.find_first_of(" \t\n");
@@ -358,6 +361,12 @@ bool TXT::NextContentLine(std::string& line)
     return false;
 }
 
+bool TXT::AtEnd()
+{
+    std::string line;
+    return !NextContentLine(line);
+}
+
 void TXT::ReadObject(const Ptr<IStorage>& object)
 {
     if (!object) return;
@@ -372,10 +381,19 @@ void TXT::ReadObject(const Ptr<IStorage>& object)
 
 void TXT::ReadTable(StorageData& list, const std::string& line)
 {
+    // The table header ended with the input: its labels or its count may
+    // be cut.
+    if (strict_ && eof()) {
+        Error("TXT_rows_missing", "The table header is cut short.");
+        return;
+    }
     std::vector<std::string> labels = Cells(line);
     if (labels.empty()) return;
     const std::size_t open = labels[0].rfind('[');
-    if (open == std::string::npos) return;
+    if (open == std::string::npos) {
+        if (strict_) Error("TXT_format_error", "\"%s\" is no table header.", labels[0].c_str());
+        return;
+    }
     const std::string rowClass = labels[0].substr(0, open);
     const long long count = LeadingInteger(labels[0].substr(open + 1));
     if (count < 0 || count > static_cast<long long>(kMaxRows)) {
@@ -386,11 +404,20 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
 
     // The class must be known before the list is touched.
     Ptr<IStorage> next;
-    if (count > 0) {
+    if (count > 0 || strict_) {
         Ptr<Root> made = list.CreateObject(rowClass);
         next = dynamic_cast<IStorage*>(made.get());
         if (!next) {
             Error("TXT_format_error", "Unknown row class \"%s\".", rowClass.c_str());
+            return;
+        }
+    }
+    // A column the rows do not have would be dropped from every row, and
+    // one named twice would take the second cell over the first.
+    if (strict_) {
+        const std::string fault = StrictLabelFault(*next, labels);
+        if (!fault.empty()) {
+            Error("TXT_format_error", "Table \"%s\": %s", rowClass.c_str(), fault.c_str());
             return;
         }
     }
@@ -401,7 +428,7 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
     while (rows.size() < static_cast<std::size_t>(count) && NextContentLine(row)) {
         // Every row carries a cell for each label; a last line that ends
         // the file short of them was cut.
-        if (eof() && Cells(row).size() < labels.size()) {
+        if (eof() && (strict_ || Cells(row).size() < labels.size())) {
             Error("TXT_rows_missing", "Table \"%s\": the last row is cut short.", rowClass.c_str());
             return;
         }
@@ -444,21 +471,41 @@ void TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<s
     }
 }
 
-bool TXT::ReadValue(const Ptr<StorageData>& field, const std::string& cell, const std::string& label,
-                    const std::string& prefix)
+std::string TXT::StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const
 {
-    if (!field) return false;
-    const StorageType type = field->Type();
+    std::set<std::string> seen;
+    for (std::size_t k = 1; k < labels.size(); ++k) {
+        const std::string& label = labels[k];
+        if (!seen.insert(label).second) return "the column \"" + label + "\" is named twice.";
+        bool known = false;
+        for (Ptr<StorageData> f = row.GetStorageData(); f && !known; f = f->Next())
+            known = static_cast<bool>(FieldOfLabel(f, label, ""));
+        if (!known) return "no field for the column \"" + label + "\".";
+    }
+    return std::string();
+}
+
+Ptr<StorageData> TXT::FieldOfLabel(const Ptr<StorageData>& field, const std::string& label, const std::string& prefix)
+{
+    if (!field) return Ptr<StorageData>();
     const std::string own = prefix + FieldLabel(field->Name());
-    if (type == stBlock) {
+    if (field->Type() == stBlock) {
         // Only existing elements are matched: a container is never resized here.
-        if (label.compare(0, own.size() + 1, own + "[") != 0) return false;
+        if (label.compare(0, own.size() + 1, own + "[") != 0) return Ptr<StorageData>();
         ULong i = 0;
         for (Ptr<StorageData> e = field->FirstElement(); e; e = e->Next())
-            if (ReadValue(e, cell, label, Indexed(own, ++i))) return true;
-        return false;
+            if (Ptr<StorageData> leaf = FieldOfLabel(e, label, Indexed(own, ++i))) return leaf;
+        return Ptr<StorageData>();
     }
-    if (own != label) return false;
+    return own == label ? field : Ptr<StorageData>();
+}
+
+bool TXT::ReadValue(const Ptr<StorageData>& labelled, const std::string& cell, const std::string& label,
+                    const std::string& prefix)
+{
+    const Ptr<StorageData> field = FieldOfLabel(labelled, label, prefix);
+    if (!field) return false;
+    const StorageType type = field->Type();
     switch (type) {
     case stBool: field->SetBoolValue(Extract<bool>(cell)); break;
     case stByte: field->SetByteValue(static_cast<Byte>(FirstNonBlank(cell))); break;

@@ -43,6 +43,18 @@ public:
     // consumes the next content line.
     TXT& Read(IStorage* object);
 
+    // Tables read strictly: a table header that is cut, names no row class
+    // the reader knows, or names a column its rows do not have or one
+    // column twice, and a row cut by the end of the input, refuse the table
+    // with an error, the list as it was. Off by default: the tolerant
+    // reader skips what it does not know.
+    void SetStrictTables(bool strict) { strict_ = strict; }
+    // The header line ended with the input, before its line end: the file
+    // was cut inside it.
+    bool HeaderCut() const { return headerCut_; }
+    // Skips blank and comment lines: true when no content line is left.
+    bool AtEnd();
+
     // The name without a trailing "_value", blanks and line breaks as "_".
     static std::string FieldLabel(const std::string& name);
     // The lowest id under which the object was written or read; 0 if none.
@@ -63,6 +75,14 @@ protected:
     void ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels);
     bool ReadValue(const Ptr<StorageData>& field, const std::string& cell, const std::string& label,
                    const std::string& prefix);
+    // The value descriptor of field (or of an element of it) that the label
+    // names; null when it names none.
+    static Ptr<StorageData> FieldOfLabel(const Ptr<StorageData>& field, const std::string& label,
+                                         const std::string& prefix);
+    // The header's column labels, "id" first, that a strict read refuses:
+    // the first one no field of the row object has, or one named twice.
+    // Empty when all are fine.
+    std::string StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const;
 
 private:
     void WriteHeaderLine();
@@ -74,6 +94,8 @@ private:
     // The object under the id, and the id in the index if it is the object's lowest.
     void Remember(ULong id, const Ptr<Root>& object);
 
+    bool strict_ = false;
+    bool headerCut_ = false;
     ULong lastId_ = 0;
     std::map<ULong, Ptr<Root>> refs_;
     // Object -> its lowest id, so a writer finds ids in constant time.

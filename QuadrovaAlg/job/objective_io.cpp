@@ -241,12 +241,18 @@ StreamResult Objective::ReadText(const char* path, const PartKind&)
         TXT doc(path ? path : "", IOF::kIn, "", "");
         if (!doc.IsOpen()) return kStreamCannotOpen;
         doc.SetLogger(Ptr<ILogger>(log));
+        // The item text is the program's own form: what it does not hold
+        // as the writer wrote it is damage, never skipped.
+        doc.SetStrictTables(true);
+        if (doc.HeaderCut()) return kStreamDamaged;
         if (doc.GetObjectName() != ObjectKindName(static_cast<Byte>(kPartItems))) return kStreamBadFormat;
         const Ptr<ItemList> list = GetItems();
         if (!list) return kStreamWrongKind;
         Ptr<ItemList> read(new ItemList);
         doc.Read(read.get());
         ThrowOnReadErrors(log->errors);
+        // One table: rows past the count it announces are no part of it.
+        if (!doc.AtEnd()) return kStreamDamaged;
         CommitEntries(*list, *read);
         // The items, as every reader answers the part it read: an item text
         // is never a whole job.

@@ -28,6 +28,9 @@ std::vector<TKeyedAlertText> Build()
         {"cancel_remote", "Cancel remote calculation on server?"},
         {"empty_result",
          "Result of loading is empty.\nPlease, check size and other parameters of vehicles and items."},
+        {"file_changed",
+         "The file was changed on the disk after this window opened or saved it, by another window or program. "
+         "Replace it with this task? No keeps it, and Save As can save the task under another name."},
         {"load_repaired", "Values of the file that were out of range or no number were repaired:"},
         {"save_failed", "The file could not be written (%s): the old file stays as it was."},
         {"save_folder",

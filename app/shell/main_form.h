@@ -23,6 +23,7 @@
 #include "app/lang/lang.h"
 #include "app/platform/action.h"
 #include "app/platform/file_dialog.h"
+#include "app/platform/file_stamp.h"
 #include "app/platform/image_list.h"
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
@@ -173,6 +174,10 @@ public:
     // panel map to null.
     std::map<QObject*, GridMng*> gridMngs;
     std::string fileName;
+    // The document's file as this window opened or last saved it; Save
+    // asks before it replaces a file that another window or program wrote
+    // since.
+    TFileStamp fileStamp;
     // The name the first Save of an unnamed task offers (an example's),
     // in the user's documents folder; empty for none.
     std::string suggestedName;

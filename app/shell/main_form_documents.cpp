@@ -263,6 +263,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     std::string missingKeys;
     std::vector<std::string> repairs;
     TWorkbookError refusal = TWorkbookError::None;
+    TFileStamp stamp;
     if (workbook) {
         GridMng* manager = partKind == KESL::Q6D::kPartItems      ? ManagerOf(gridItm)
                            : partKind == KESL::Q6D::kPartVehicles ? ManagerOf(gridVeh)
@@ -287,6 +288,9 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
             repairs = manager->importRepairs;
         }
     } else {
+        // Taken before the file is read, so a write during the read counts
+        // as another's.
+        if (partKind == KESL::Q6D::kPartData) stamp = StampFile(file);
         // What the reader repairs is told once the file is in.
         const Ptr<RepairLog> log(new RepairLog);
         const Ptr<ILogger> own = job->GetLogger();
@@ -305,6 +309,7 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
     const PartKind readKind = partKind == KESL::Q6D::kPartData && code < 0 ? static_cast<PartKind>(-code) : partKind;
     if (readKind == KESL::Q6D::kPartData) {
         fileName = file;
+        fileStamp = stamp;
         suggestedName.clear();
         SetModified(0);
         // What ships with the program is never written over.

@@ -54,6 +54,7 @@ void TMainForm::actNewTaskExecute(QObject* /*sender*/)
     job->New();
     LoadGridsFromTask();
     fileName.clear();
+    fileStamp = TFileStamp{};
     suggestedName.clear();
     UpdateCaption();
     solPageCount = 0;
@@ -86,7 +87,10 @@ bool TMainForm::OpenDocument(const char* name)
 
 void TMainForm::KeepAsNewTask(const std::string& file)
 {
-    if (fileName == file) fileName.clear();
+    if (fileName == file) {
+        fileName.clear();
+        fileStamp = TFileStamp{};
+    }
     const std::size_t cut = file.find_last_of("/\\");
     suggestedName = cut == std::string::npos ? file : file.substr(cut + 1);
     actSave->setEnabled(true);
@@ -126,6 +130,15 @@ void TMainForm::actSaveExecute(QObject* sender)
             return;
     }
     if (name.empty()) return;
+    // The document's own file, written by another window or program since
+    // this one opened or saved it: replaced only when the user says so, and
+    // No offers another name, so both the other save and this task stay.
+    if (!chosen && kind == KESL::Q6D::kPartData && name == fileName && FileChangedSince(fileStamp, name)) {
+        if (ShowAlert("file_changed", KeyedAlertText("file_changed"), kAlertYesNo) != kAnswerYes) {
+            actSaveExecute(actSaveAs);
+            return;
+        }
+    }
 
     // Every report page is written, or the document stays modified.
     const bool reportsWritten = WaitForReportPages();
@@ -156,6 +169,7 @@ void TMainForm::actSaveExecute(QObject* sender)
     // an exported part leaves the document's own changes unsaved.
     if (kind == KESL::Q6D::kPartData) {
         fileName = name;
+        fileStamp = StampFile(name);
         suggestedName.clear();
         UpdateRecentFiles(name.c_str());
         if (reportsWritten) SetModified(0);

@@ -365,6 +365,70 @@ TEST(TextDocument, TableCounts)
     }
 }
 
+TEST(TextDocument, StrictTablesRefuseWhatTheTolerantReaderSkips)
+{
+    const auto rowClasses = RegisterRows();
+    const std::string head = "ItemType[2]\tname\tsize[1]\tsize[2]";
+    const std::string rows = "1\tone\t10\t20\n2\ttwo\t30\t40\n";
+    struct Case {
+        std::string body;
+        bool strictRefuses;
+    };
+    const Case cases[] = {
+        {head + "\n" + rows, false},
+        // A column no field has, an element past a fixed array, one
+        // named twice.
+        {"ItemType[2]\tname\tsize[1]\tsixe[2]\n" + rows, true},
+        {"ItemType[2]\tname\tsize[1]\tsize[4]\n" + rows, true},
+        {"ItemType[2]\tname\tsize[1]\tsize[1]\n" + rows, true},
+        // No table header, or one that the input ends in.
+        {"ItemType\tname\tsize[1]\tsize[2]\n" + rows, true},
+        {"ItemType[2]\tname\tsize[1]\tsi", true},
+        {"ItemType[", true},
+        // A last row that the input ends in, however many cells it has.
+        {head + "\n" + rows.substr(0, rows.size() - 2), true},
+        {head + "\n" + rows.substr(0, rows.size() - 1), true},
+    };
+    for (const bool strict : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((strict ? "strict: " : "tolerant: ") + c.body);
+            std::istringstream in("#q6d-item format version: 1.4\n" + c.body);
+            TXT doc(in);
+            doc.SetStrictTables(strict);
+            Ptr<RecordingLogger> log(new RecordingLogger);
+            doc.SetLogger(log);
+            Ptr<List<ItemType>> list(new List<ItemType>);
+            list->items = {Ptr<ItemType>(new ItemType)};
+            list->at(0).name_value = "kept";
+            doc.Read(list.get());
+            if (strict && c.strictRefuses) {
+                EXPECT_EQ(log->errors.size(), 1u);
+                ASSERT_EQ(list->items.size(), 1u);
+                EXPECT_EQ(list->at(0).name_value, "kept");
+            } else if (!c.strictRefuses) {
+                EXPECT_TRUE(log->errors.empty());
+                ASSERT_EQ(list->items.size(), 2u);
+                EXPECT_EQ(list->at(1).size_value[1], 40u);
+            }
+        }
+    }
+    // The header line: whole, or cut by the end of the input.
+    for (const std::string& text : {std::string("#q6d-item format version: 1.4\n"), std::string("#q6d-item format vers"),
+                                    std::string("#q6d-item format version: 1.4")}) {
+        std::istringstream in(text);
+        TXT doc(in);
+        EXPECT_EQ(doc.HeaderCut(), text.back() != '\n') << text;
+        EXPECT_EQ(doc.GetObjectName(), "item");
+    }
+    // What follows a table's rows.
+    std::istringstream in("#q6d-item format version: 1.4\nItemType[1]\tname\n1\tone\n# note\n\n2\ttwo\n");
+    TXT doc(in);
+    Ptr<List<ItemType>> list(new List<ItemType>);
+    doc.Read(list.get());
+    EXPECT_FALSE(doc.AtEnd());
+    EXPECT_TRUE(doc.AtEnd());
+}
+
 TEST(TextDocument, RowCellsReferencesAndContainers)
 {
     const auto rowClasses = RegisterRows();

@@ -46,8 +46,8 @@ struct TWorkbookLimits {
     // No more shared strings than cells kept: a string no cell names is of
     // no use.
     std::size_t sharedStrings = 250000;
-    // Cells kept over all sheets, and the cells one sheet of a .xls may
-    // declare; a planner's tables stay far below it.
+    // Cells kept over all sheets, and the cells the sheets of a .xls may
+    // declare together; a planner's tables stay far below it.
     std::size_t cells = 250000;
     // A cell beyond these is dropped; the defaults are the format's own grid.
     int rows = kSheetMaxRows;

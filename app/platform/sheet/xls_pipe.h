@@ -19,11 +19,11 @@ constexpr char kEnd = 'E';
 
 // The program's arguments after its name: the file, the address space in
 // MiB, the CPU seconds, the rows and the columns read from each sheet, and
-// the most cells one sheet may declare within them.
+// the most cells all sheets together may declare within them.
 constexpr int kArguments = 6;
 
 // Exit codes besides 0: the library refused the file, the arguments were
-// wrong, a sheet declares more cells than the bound.
+// wrong, the sheets declare more cells than the bound.
 constexpr int kExitDamaged = 3;
 constexpr int kExitUsage = 4;
 constexpr int kExitTooManyCells = 5;

@@ -5,10 +5,12 @@
 #include "app/shell/main_form.h"
 
 #include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook_read.h"
+#include "app/platform/timer.h"
 #include "app/shell/grid_mng_maker.h"
 #include "app/solution/sol_frame.h"
 #include "job/solution.h"
@@ -19,12 +21,14 @@
 #include "support/small_solution.h"
 
 #include <QTest>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +216,91 @@ TEST_F(FileActionsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting)
         EXPECT_EQ(form.recentFiles.size(), c.written ? 1u : 0u) << c.name;
         EXPECT_EQ(form.windowTitle(), Caption(c.written ? " [taken.q6d]" : "")) << c.name;
     }
+}
+
+TEST_F(FileActionsTest, SaveAsksBeforeReplacingAFileThatAnotherWindowWroteSinceThisOneOpenedIt)
+{
+    const std::string path = SavedTask("shared.q6d");
+    TMainForm second;
+    second.timerInit->SetEnabled(false);
+    const PartKind whole = kPartData;
+    ASSERT_TRUE(form.LoadFile(path.c_str(), &whole));
+    ASSERT_TRUE(second.LoadFile(path.c_str(), &whole));
+    const auto edit = [](TMainForm& window, const std::string& name) {
+        window.job->GetItems()->push_back(Item(name));
+        window.LoadGridsFromTask();
+        window.SetModified(3);
+    };
+    const auto lastItemOnDisk = [&path] {
+        const Ptr<Objective> reread(new Objective);
+        EXPECT_EQ(reread->Load(path.c_str(), kPartData), kStreamOk);
+        return reread->GetItems()->empty() ? std::string() : reread->GetItems()->back()->GetName();
+    };
+
+    // The file is as the first window opened it: saved without a question.
+    edit(form, "first");
+    ASSERT_TRUE(form.actSave->Execute());
+    EXPECT_TRUE(modal.forms.empty());
+    EXPECT_TRUE(modal.files.empty());
+    EXPECT_EQ(form.modified, 0);
+    const std::string firstSave = testsupport::ReadBytes(path);
+    EXPECT_EQ(lastItemOnDisk(), "first");
+
+    // The second window's Save asks. No keeps the first window's save byte
+    // for byte and the second's task, and offers Save As, cancelled here.
+    edit(second, "second");
+    Answer(kAnswerNo);
+    CancelFile();
+    ASSERT_TRUE(second.actSave->Execute());
+    ASSERT_EQ(modal.forms.size(), 1u);
+    const std::optional<AlertRecord> record = Record("file_changed");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->flags, kAlertYesNo);
+    EXPECT_EQ(record->text, KeyedAlertText("file_changed"));
+    ASSERT_EQ(modal.files.size(), 1u);
+    EXPECT_EQ(modal.files[0].kind, TFileRequest::Kind::Save);
+    EXPECT_TRUE(testsupport::ReadBytes(path) == firstSave) << "the file on disk changed";
+    EXPECT_NE(second.modified, 0);
+    EXPECT_EQ(second.fileName, path);
+    EXPECT_EQ(second.job->GetItems()->back()->GetName(), "second");
+
+    // Asked again, Yes replaces it; the next Save of the window that wrote
+    // it last asks nothing.
+    Answer(kAnswerYes);
+    ASSERT_TRUE(second.actSave->Execute());
+    EXPECT_EQ(modal.forms.size(), 2u);
+    EXPECT_EQ(modal.files.size(), 1u);
+    EXPECT_EQ(second.modified, 0);
+    EXPECT_EQ(lastItemOnDisk(), "second");
+    edit(second, "second again");
+    ASSERT_TRUE(second.actSave->Execute());
+    EXPECT_EQ(modal.forms.size(), 2u);
+    EXPECT_EQ(lastItemOnDisk(), "second again");
+
+    // The first window meets the second's save in its turn.
+    const std::string secondSave = testsupport::ReadBytes(path);
+    edit(form, "first again");
+    Answer(kAnswerNo);
+    CancelFile();
+    ASSERT_TRUE(form.actSave->Execute());
+    EXPECT_EQ(modal.forms.size(), 3u);
+    EXPECT_TRUE(testsupport::ReadBytes(path) == secondSave) << "the file on disk changed";
+
+    // Another write of the same size within the same tick of the clock:
+    // only the bytes tell, and they do.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string changed = secondSave;
+    changed[changed.rfind("second again")] = 'S';
+    testsupport::WriteBytes(path, changed);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    edit(second, "third");
+    Answer(kAnswerNo);
+    CancelFile();
+    ASSERT_TRUE(second.actSave->Execute());
+    EXPECT_EQ(modal.forms.size(), 4u);
+    EXPECT_TRUE(testsupport::ReadBytes(path) == changed) << "the file on disk changed";
 }
 
 TEST_F(FileActionsTest, ACancelledDialogOrAFailedWriteChangesNothing)

@@ -158,6 +158,68 @@ TEST_F(UntrustedFilesTest, ItemTextsCutShortAreRefusedAsDamaged)
     }
 }
 
+TEST_F(UntrustedFilesTest, ItemTextsCutOrWithAnUnknownOrRepeatedColumnAreRefusedAsDamaged)
+{
+    const std::string whole = ReadBytes(QUADROVA_SHELL_TEST_DATA "/items-whole.txt");
+    ASSERT_EQ(whole.size(), 337u);
+    const std::size_t header = whole.find('\n') + 1;
+    const std::size_t labels = whole.find('\t', header);
+    const std::size_t table = whole.find('\n', header);
+    struct Variant {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Variant> variants;
+    // Cut at every sixteenth: 21 bytes is inside the header line.
+    for (std::size_t k = 1; k < 16; ++k)
+        variants.push_back({"cut to " + std::to_string(whole.size() * k / 16), whole.substr(0, whole.size() * k / 16)});
+    // Every byte of every column name changed (the '[' of "press[2]" among
+    // them), and one-byte changes that name a column twice.
+    for (std::size_t at = labels + 1; at < table; ++at) {
+        if (whole[at] == '\t') continue;
+        std::string changed = whole;
+        changed[at] = static_cast<char>(~changed[at]);
+        variants.push_back({"byte " + std::to_string(at) + " changed", changed});
+    }
+    for (const auto& [from, to] : {std::pair{"size[1]", "size[2]"}, std::pair{"press[2]", "press[1]"},
+                                   std::pair{"dir_restrict[3]", "dir_restrict[1]"}}) {
+        std::string changed = whole;
+        changed.replace(changed.find(from, header), std::string(from).size(), to);
+        variants.push_back({std::string(from) + " as " + to, changed});
+    }
+    ASSERT_GT(variants.size(), 100u);
+
+    // The whole text reads both items, with every column.
+    WriteBytes(dir.File("whole.txt"), whole);
+    ASSERT_TRUE(Load(dir.File("whole.txt"), kPartItems));
+    ASSERT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+    ASSERT_EQ(form.job->GetItems()->size(), 2u);
+    EXPECT_EQ(form.job->GetItems()->front()->GetName(), "box_<a>");
+    form.SetModified(0);
+    // The task holds the whole file's items now, so a variant read whole
+    // leaves it as it is, and a refused one too.
+    const std::string before = TaskText();
+    std::size_t refused = 0;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const std::string file = dir.File("variant.txt");
+        WriteBytes(file, v.bytes);
+        modal.messages.clear();
+        if (!Load(file, kPartItems)) {
+            ++refused;
+            EXPECT_EQ(Messages(), QStringList{QString::fromStdString(file) + "\n" + kDamaged});
+            EXPECT_EQ(form.modified, 0);
+        } else {
+            EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+            form.SetModified(0);
+        }
+        // Compared whole, shown short: the documents are long.
+        EXPECT_TRUE(TaskText() == before) << "the task changed";
+    }
+    // Every variant here lacks or changes part of the file.
+    EXPECT_EQ(refused, variants.size());
+}
+
 TEST_F(UntrustedFilesTest, APartFileOpenedAsADocumentIsAnImportAndSaveNeverWritesOverIt)
 {
     const Ptr<Objective> other = testsupport::SmallTaskJob();

@@ -1,5 +1,5 @@
 // A refused workbook says why in the language shown: the bound it passed,
-// named with its figure, a damaged file, or a sheet that declares too many
+// named with its figure, a damaged file, or sheets that declare too many
 // cells; in English and in Russian.
 #include "app/shell/main_form.h"
 
@@ -111,15 +111,22 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
             }
         }
         form.workbookLimits = defaults;
-        modal.messages.clear();
-        PartKind items = kPartItems;
-        // A sheet of 65,536 by 256 declared cells.
-        EXPECT_FALSE(form.LoadFile(QUADROVA_SHEET_TEST_DATA "/x7-declares-65536x256.xls", &items));
-        ASSERT_EQ(modal.messages.size(), 1u);
-        char expected[1024];
-        std::snprintf(expected, sizeof expected, lang->others["alert"]["xls_cells"].name.c_str(),
-                      static_cast<int>(defaults.cells));
-        EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected))) << modal.messages[0].text.toStdString();
+        // A sheet of 65,536 by 256 declared cells; 16 sheets of 1,000 by
+        // 249, each within the bound and all of them far past it.
+        for (const char* file : {QUADROVA_SHEET_TEST_DATA "/x7-declares-65536x256.xls",
+                                 QUADROVA_SHEET_TEST_DATA "/x6-16-sheets-of-1000x249.xls"}) {
+            SCOPED_TRACE(file);
+            modal.messages.clear();
+            PartKind items = kPartItems;
+            EXPECT_FALSE(form.LoadFile(file, &items));
+            ASSERT_EQ(modal.messages.size(), 1u);
+            char expected[1024];
+            std::snprintf(expected, sizeof expected, lang->others["alert"]["xls_cells"].name.c_str(),
+                          static_cast<int>(defaults.cells));
+            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
+                << modal.messages[0].text.toStdString();
+            EXPECT_TRUE(modal.messages[0].text.contains(QString::number(defaults.cells)));
+        }
     }
     ClearSettings();
 }

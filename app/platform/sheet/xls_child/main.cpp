@@ -55,13 +55,10 @@ void PutPlace(char tag, unsigned row, unsigned col)
     PutU32(col + 1);
 }
 
-// Whether a sheet of these dimensions has more cells than maxCells within
-// the rows and columns read.
-bool TooMany(unsigned long rows, unsigned long cols, unsigned long maxRows, unsigned long maxCols,
-             unsigned long maxCells)
+// The cells a sheet of these dimensions has within the rows and columns read.
+unsigned long long Declared(unsigned long rows, unsigned long cols, unsigned long maxRows, unsigned long maxCols)
 {
-    return static_cast<unsigned long long>(rows < maxRows ? rows : maxRows) * (cols < maxCols ? cols : maxCols) >
-           maxCells;
+    return static_cast<unsigned long long>(rows < maxRows ? rows : maxRows) * (cols < maxCols ? cols : maxCols);
 }
 
 std::uint32_t Le(const std::string& bytes, std::size_t at, int size)
@@ -137,9 +134,10 @@ std::string WorkbookStream(const std::string& file)
     return {};
 }
 
-// Whether any sheet of the file declares more cells than maxCells within
-// the rows and columns read: its DIMENSIONS records, as the library sizes
-// its cells by them.
+// Whether the sheets of the file declare more cells together than maxCells
+// within the rows and columns read: their DIMENSIONS records, as the library
+// sizes its cells by them. The bound is the workbook's, not a sheet's: many
+// sheets each under it would still make the library allocate them all.
 bool DeclaresTooMany(const char* path, unsigned long maxRows, unsigned long maxCols, unsigned long maxCells)
 {
     std::FILE* in = std::fopen(path, "rb");
@@ -149,17 +147,24 @@ bool DeclaresTooMany(const char* path, unsigned long maxRows, unsigned long maxC
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) file.append(block, got);
     std::fclose(in);
     const std::string biff = WorkbookStream(file);
-    constexpr std::uint32_t kDimensions = 0x0200;
+    constexpr std::uint32_t kBof = 0x0809, kDimensions = 0x0200;
+    // One count per substream (a sheet begins with its BOF record), the
+    // largest it declares, so a record repeated in one sheet counts once.
+    unsigned long long total = 0, sheet = 0;
     for (std::size_t at = 0; at + 4 <= biff.size();) {
         const std::uint32_t type = Le(biff, at, 2), length = Le(biff, at + 2, 2);
         if (at + 4 + length > biff.size()) break;
-        if (type == kDimensions && (length == 14 || length == 10)) {
+        if (type == kBof) {
+            total += sheet;
+            sheet = 0;
+        } else if (type == kDimensions && (length == 14 || length == 10)) {
             // Rows as 32 bits from the eighth version on, as 16 before.
             const bool wide = length == 14;
             const unsigned long rows = Le(biff, at + 4 + (wide ? 4 : 2), wide ? 4 : 2);
             const unsigned long cols = Le(biff, at + 4 + (wide ? 10 : 6), 2);
-            if (TooMany(rows, cols, maxRows, maxCols, maxCells)) return true;
+            sheet = std::max(sheet, Declared(rows, cols, maxRows, maxCols));
         }
+        if (total + sheet > maxCells) return true;
         at += 4 + length;
     }
     return false;
@@ -190,15 +195,17 @@ int main(int argc, char** argv)
     // fall: both are the same refusal, so one file has one answer.
     if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
         return xlspipe::kExitDamaged;
-    // What a sheet declares, within the rows and columns read, is walked
+    // What the sheets declare, within the rows and columns read, is walked
     // cell by cell below: a file of a few bytes may declare millions.
+    unsigned long long declared = 0;
     for (unsigned int index = 0; index < sheets && index <= 0xFFFF; ++index) {
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_select_active_worksheet(xls, static_cast<unsigned short>(index)) != FREEXL_OK ||
             freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK)
             return xlspipe::kExitDamaged;
-        if (TooMany(rows, columns, maxRows, maxCols, maxCells)) return xlspipe::kExitTooManyCells;
+        declared += Declared(rows, columns, maxRows, maxCols);
+        if (declared > maxCells) return xlspipe::kExitTooManyCells;
     }
     PutTag(xlspipe::kSheetCount);
     PutU32(sheets);

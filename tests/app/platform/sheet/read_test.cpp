@@ -122,15 +122,15 @@ TEST_F(WorkbookReadBack, LimitsPastWhichAWorkbookIsRefused)
         EXPECT_TRUE(read.sheets.empty());
     }
     // At the limits themselves everything is read. The reader of a .xls
-    // counts the cells a sheet declares (25 at most here) before it walks
-    // them.
+    // counts the cells its sheets declare together (25, 4 and 1 here)
+    // before it walks them.
     TWorkbookLimits exact;
     exact.sheets = 3;
     exact.cells = 11;
     ExpectSheets(ReadWorkbook(xlsx_, exact), ThreeSheetsCells());
-    exact.cells = 25;
+    exact.cells = 30;
     ExpectSheets(ReadWorkbook(xls, exact), ThreeSheetsCells());
-    exact.cells = 24;
+    exact.cells = 29;
     EXPECT_EQ(ReadWorkbook(xls, exact).error, TWorkbookError::TooManyCells);
 }
 

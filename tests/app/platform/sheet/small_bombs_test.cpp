@@ -167,21 +167,34 @@ TEST(SmallWorkbookBombs, EachIsReadOrRefusedQuicklyAndSmall)
     EXPECT_LT(peakKiB << 10, kMemoryBound);
 }
 
-TEST(SmallWorkbookBombs, SheetsThatDeclareMoreCellsThanTheBoundAreRefusedByTheReader)
+TEST(SmallWorkbookBombs, SheetsThatDeclareMoreCellsTogetherThanTheBoundAreRefusedByTheReader)
 {
-    // Small enough for the library to make its cells, too many to walk.
+    // Small enough for the library to make its cells, too many to walk:
+    // two sheets of 200,000 declared cells each, 400,000 together.
     testsupport::ScratchDir dir("declared");
     WriteBytes(dir.File("wide.xls"), DeclaringXls(2, 1000, 200));
-    TWorkbookLimits limits;
-    limits.cells = 199999;
-    EXPECT_EQ(Read(dir.File("wide.xls"), limits).error, TWorkbookError::TooManyCells);
-    limits.cells = 200000;
-    const Measured within = Read(dir.File("wide.xls"), limits);
-    EXPECT_EQ(within.error, TWorkbookError::None) << WorkbookErrorText(within.error);
-    // Only what the rows and columns read reach counts.
-    limits.cells = 150000;
-    limits.rows = 700;
-    EXPECT_EQ(Read(dir.File("wide.xls"), limits).error, TWorkbookError::None);
+    struct Case {
+        std::size_t cells;
+        int rows;
+        TWorkbookError error;
+    };
+    const Case cases[] = {
+        // Each sheet within the bound, both together past it.
+        {200000, kSheetMaxRows, TWorkbookError::TooManyCells},
+        {399999, kSheetMaxRows, TWorkbookError::TooManyCells},
+        {400000, kSheetMaxRows, TWorkbookError::None},
+        // Only what the rows and columns read reach counts.
+        {279999, 700, TWorkbookError::TooManyCells},
+        {280000, 700, TWorkbookError::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cells) + " cells, " + std::to_string(c.rows) + " rows");
+        TWorkbookLimits limits;
+        limits.cells = c.cells;
+        limits.rows = c.rows;
+        const Measured m = Read(dir.File("wide.xls"), limits);
+        EXPECT_EQ(m.error, c.error) << WorkbookErrorText(m.error);
+    }
 }
 
 TEST(SmallWorkbookBombs, AReaderThatLiesIsRefusedInTimeAndReaped)
