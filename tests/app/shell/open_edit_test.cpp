@@ -332,8 +332,11 @@ TEST_F(OpenEditTest, AMenuItemAPageSwitchAndARecentFileSeeTheTypedValue)
         ASSERT_EQ(Itm().Text(icQuantity, row), "60");
         // No: the recent file opens over the typed value.
         if (c.asks) modal.formAnswers.push_back(kAnswerNo);
-        if (switches) form.pagerMain->SetActivePageIndex(1);
-        else c.act();
+        if (switches) {
+            form.pagerMain->SetActivePageIndex(1);
+        } else {
+            c.act();
+        }
         EXPECT_FALSE(Editing());
         if (c.asks) {
             EXPECT_EQ(modal.forms.size(), 1u) << "the save question";
@@ -342,7 +345,9 @@ TEST_F(OpenEditTest, AMenuItemAPageSwitchAndARecentFileSeeTheTypedValue)
         }
         EXPECT_TRUE(modal.forms.empty());
         EXPECT_EQ(Itm().Text(icQuantity, row), "61");
-        if (!switches) EXPECT_NE(form.modified, 0);
+        if (!switches) {
+            EXPECT_NE(form.modified, 0);
+        }
         form.StoreGridsToTask();
         EXPECT_EQ(QuantityOf(form.job->GetTask(), kCarton), 61u);
     }
