@@ -16,24 +16,25 @@ build="${1:-$root/build}"
 tests="$build/tests"
 failed=0
 
-# The bounds in ms, by the text a figure's line begins with.
+# The bounds in ms, by the text a figure's line begins with: ten times the
+# Release build's figures of 2026-12-17 (at least 50).
 bounds='
-refused in|BOUND_REFUSED
-one-name.xlsx:|BOUND_ONE_NAME
-two-names.xlsx:|BOUND_TWO_NAMES
-one-part.xlsx:|BOUND_ONE_PART
-many-cells.xlsx:|BOUND_MANY_CELLS
-declared.xls:|BOUND_DECLARED
-a complete answer, then the pipe stays open|BOUND_PIPE
-a text of 512 MiB announced|BOUND_512
-a text of 256 MiB announced|BOUND_256
-empty texts without end|BOUND_EMPTY
-claim.q6d refused in|BOUND_CLAIM_Q6D
-claim.txt refused in|BOUND_CLAIM_TXT
-wide alarm text checked in|BOUND_WIDE
-imported and drawn in|BOUND_IMPORTED
-l0.pl took|BOUND_L0
-missing.pl took|BOUND_MISSING
+refused in|1450
+one-name.xlsx:|590
+two-names.xlsx:|930
+one-part.xlsx:|50
+many-cells.xlsx:|2900
+declared.xls:|110
+a complete answer, then the pipe stays open|20040
+a text of 512 MiB announced|80
+a text of 256 MiB announced|70
+empty texts without end|350
+claim.q6d refused in|50
+claim.txt refused in|50
+wide alarm text checked in|50
+imported and drawn in|1320
+l0.pl took|4870
+missing.pl took|2090
 '
 
 figures() {
@@ -54,13 +55,13 @@ figures() {
       for (i = 1; i <= n; ++i) if (split(rows[i], f, "|") == 2) { prefix[++count] = f[1]; limit[count] = f[2] }
     }
     /^\[  (PASSED|FAILED) / { print; if ($0 ~ /FAILED/) bad = 1; next }
-    /^[^[].* ms\>/ {
+    /^[^[].* ms([^A-Za-z]|$)/ {
       ms = ""
-      if (match($0, /[0-9.]+ ms\>/)) ms = substr($0, RSTART, RLENGTH - 3) + 0
+      if (match($0, /[0-9.]+ ms([^A-Za-z]|$)/)) ms = substr($0, RSTART, RLENGTH) + 0
       bound = ""
       for (i = 1; i <= count; ++i) if (index($0, prefix[i]) == 1) { bound = limit[i]; break }
       if (bound == "") { print $0 "  <- no bound"; bad = 1; next }
-      if (ms > bound) { print $0 "  <- over its bound of " bound " ms"; bad = 1; next }
+      if (ms > bound + 0) { print $0 "  <- over its bound of " bound " ms"; bad = 1; next }
       print $0 "  (bound " bound " ms)"
     }
     END { exit bad }' <<<"$output"; then
