@@ -81,10 +81,12 @@ public:
         return 0;
     }
     void OnDepth(int, int) override { ++reports; }
-    void OnLogLine(const std::string&, char) override
+    void OnLogLine(const std::string& line, char level) override
     {
         ++reports;
         ++lines;
+        // The page shows these after the run: so does the bench.
+        if (level == q6dLogWarning) std::printf("the page's warning: %s\n", line.c_str());
     }
     void OnServerError(const SoapError&) override {}
     void OnResult(Solution* sol, Report*, int) override

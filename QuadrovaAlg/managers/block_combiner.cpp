@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "core/method.h"
 
@@ -42,14 +43,20 @@ BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
     combiner_.store_full_ = false;
 }
 
-BlockCombinerImpl::Run::~Run() { Close(); }
+BlockCombinerImpl::Run::~Run()
+{
+    // Unwinding, nothing is said: the logger may be what threw, and would
+    // throw again. Left early otherwise, the run's own count is what it keeps.
+    if (std::uncaught_exceptions() > 0) combiner_.store_full_ = false;
+    Close(combiner_.run_.result_count);
+}
 
-void BlockCombinerImpl::Run::Close()
+void BlockCombinerImpl::Run::Close(ULong kept)
 {
     if (opened_) {
         if (combiner_.store_full_)
-            combiner_.MessageF("BlockCombinerImpl_store", "COMBINE: %u blocks stored, the most a run keeps; combining ends.",
-                               static_cast<unsigned>(kMaxStoredBlocks));
+            combiner_.WarningF(kStoreBoundKey, kStoreBoundText, static_cast<unsigned>(kMaxStoredBlocks),
+                               static_cast<unsigned>(kept));
         combiner_.run_ = RunState();
         combiner_.run_tested_ = 0;
         combiner_.store_full_ = false;

@@ -49,11 +49,19 @@ public:
     void SetConstraintQuery(IQuadrova* query) override { constraint_query_.alg = query; }
     void Clear() override;
 
-    // The most result entries a run without a quantity limit keeps: with
-    // every limit open the store would grow until memory runs out. Reached,
-    // it ends the run as the quantity limit does. A count, not bytes or
-    // seconds, so that the layout is the same on every machine.
+    // The bound on the store of a run without a quantity limit: with every
+    // limit open the store would grow until memory runs out. The first limit
+    // test past it ends the run as the quantity limit does, so the run keeps
+    // at least this many, the batch being merged then included (106,220 on a
+    // task of 300 boxes of five kinds). A count, not bytes or seconds, so
+    // that the layout is the same on every machine.
     static constexpr ULong kMaxStoredBlocks = 100000;
+    // The warning of a run the bound ended, with the bound and the count
+    // the run keeps; the calculation page shows it.
+    static constexpr const char* kStoreBoundKey = "BlockCombinerImpl_store";
+    static constexpr const char* kStoreBoundText =
+        "COMBINE: block combining ended at its bound of %u stored blocks, whatever the time and enumeration "
+        "limits; the run keeps %u blocks.";
 
     IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
     const RunState& GetRunState() const { return run_; }
@@ -70,8 +78,9 @@ protected:
         Run& operator=(const Run&) = delete;
 
         bool Opened() const { return opened_; }
-        // Closes the run now if this call opened it.
-        void Close();
+        // Closes the run now if this call opened it; kept is the size of
+        // the list it returns, said when the store bound ended the run.
+        void Close(ULong kept);
         // The limit test after a unit of work, with the size of the list
         // this call builds: the opening call records it as the run's result.
         bool LimitsHold(ULong size);

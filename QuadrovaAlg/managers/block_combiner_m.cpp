@@ -425,7 +425,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
     Progress(1.0);
     MessageF("Q6D_CombineItemListM_f", "COMB-M: Finish multi-combine. Start-size=%d, Result-size=%d.",
              static_cast<int>(size), static_cast<int>(result->size()));
-    run.Close();
+    run.Close(static_cast<ULong>(result->size()));
     return result;
 }
 

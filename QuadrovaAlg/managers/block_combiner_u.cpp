@@ -154,7 +154,7 @@ Ptr<ItemList> BlockCombinerU::CombineList(const Ptr<ItemList>& list)
     MessageF("Q6D_CombineItemList_f", "COMB-U: Finish uni-combine. Start-size=%d, Result-size=%d.",
              static_cast<int>(size), static_cast<int>(result->size()));
     const ULong total = size + static_cast<ULong>(result->size());
-    run.Close();
+    run.Close(static_cast<ULong>(result->size()));
     MessageF("BlockCombinerU", "COMB-U: finish uni-combine items - %d.", static_cast<int>(total));
     return result;
 }

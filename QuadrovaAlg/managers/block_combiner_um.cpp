@@ -106,7 +106,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
     Progress(1.0);
     MessageF("Q6D_CombineItemListUM_f", "COMB-UM: Finish uni-multi-combine. Start-size=%d, Result-size=%d.",
              static_cast<int>(size), static_cast<int>(result->size()));
-    run.Close();
+    run.Close(static_cast<ULong>(result->size()));
     return result;
 }
 

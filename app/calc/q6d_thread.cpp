@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <set>
 
+#include "app/calc/log_texts.h"
 #include "app/platform/folders.h"
 
 using KESL::Q6D::Report;
@@ -76,6 +77,15 @@ void TQ6DThread::ThreadLogger::Warning(const std::string& text, const char* key)
         // Warnings are few and the page shows them after the run: kept as
         // written, without the prefix of a log line.
         thread->OnMessage(text, q6dLogWarning);
+}
+
+std::string TQ6DThread::ThreadLogger::Translate(const char* key, const char* text)
+{
+    if (thread && key) {
+        const auto it = thread->logTexts_.find(key);
+        if (it != thread->logTexts_.end()) return it->second;
+    }
+    return XmlLogger::Translate(key, text);
 }
 
 void TQ6DThread::ThreadLogger::ProcStart(const std::string& name, double part)
@@ -155,6 +165,7 @@ void TQ6DThread::SetJob(const Ptr<Solution>& sol, const Ptr<Report>& rep)
 
 void TQ6DThread::Launch()
 {
+    logTexts_ = CurrentLogTexts();
     Workers().insert(this);
     showTimer_->start();
     // Linux may not honour it for ordinary threads.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
         // even formatted: nobody would read them. Errors always are.
         void Message(const std::string& text, const char* key) override;
         void Warning(const std::string& text, const char* key) override;
+        // The page's language for the keys it has texts of.
+        std::string Translate(const char* key, const char* text) override;
         void ProcStart(const std::string& name, double part) override;
         bool ProcFinish() override;
         void Progress(double part) override;
@@ -65,8 +68,9 @@ public:
     // its own deep copy of the solution, since the page keeps showing the
     // original; the report's solution is that copy until the page sets it back.
     virtual void SetJob(const Ptr<KESL::Q6D::Solution>& solution, const Ptr<KESL::Q6D::Report>& report);
-    // Window thread: starts the worker at the priority above normal. When it
-    // has ended, Ended runs on the window thread and the object deletes itself.
+    // Window thread: starts the worker at the priority above normal, with
+    // the log texts of the current language. When it has ended, Ended runs
+    // on the window thread and the object deletes itself.
     void Launch();
 
     // Window thread controls.
@@ -192,6 +196,8 @@ private:
     std::atomic<int> depth_{kNone};
     // Lines other than errors are kept (log file or debug level).
     bool keepLines_ = false;
+    // Set before the worker starts, only read by it.
+    std::map<std::string, std::string> logTexts_;
     std::mutex linesMutex_;
     std::vector<LogLine> kept_;
 

@@ -14,7 +14,8 @@ void AlgFeatureDescriptors::Build()
         {afNorm, 96, "norm", "Normal parameters, all excess are turn off and muli-combination of blocks are simple."},
         {afSlow, 97, "slow", "Slow parameters, muli-combination of blocks are fully turn on and excess are simple."},
         {afFull, 98, "full",
-         "Slowest parameters, don't use it, all excess and muli-combination of blocks are fully turn on."},
+         "Slowest parameters, don't use it, all excess and muli-combination of blocks are fully turn on; "
+         "block combining ends at 100000 stored blocks, and the calculation's log says so."},
         {afFeatures, 12, "Features", "Turn on/off features of algorithm."},
         {afCompact, 99, "Compact", "Direction of compactization."},
         {afDoorArea, 171, "D.Area",

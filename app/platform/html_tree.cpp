@@ -2,12 +2,10 @@
 
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/image_list.h"
-#include "app/platform/tool_tips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,22 +235,6 @@ QString THtmlTreeView::CutTextTip(const THtmlTreeNode* node) const
     QString plain = document.toPlainText();
     plain.remove(QChar::ObjectReplacementCharacter);
     return plain.simplified();
-}
-
-bool THtmlTreeView::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const auto* node = dynamic_cast<const THtmlTreeNode*>(itemAt(help->pos()));
-        if (node && node->toolTip(0).isEmpty()) {
-            if (const QString tip = CutTextTip(node); !tip.isEmpty()) {
-                // A plain text: names the tree had escaped stay text.
-                ShowToolTip(help->globalPos(), tip, viewport(), TTipFormat::Plain, visualItemRect(node));
-                return true;
-            }
-        }
-    }
-    return QTreeWidget::viewportEvent(event);
 }
 
 QMimeData* THtmlTreeView::DragData()

@@ -103,7 +103,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class THtmlTreeDelegate;

@@ -3,6 +3,7 @@
 #include "app/alerts/alert_set_form.h"
 #include "app/alerts/alert_texts.h"
 #include "app/alerts/update_check.h"
+#include "app/calc/log_texts.h"
 #include "app/grids/grid_objects.h"
 #include "app/grids/grid_texts.h"
 #include "app/lang/qt_translations.h"
@@ -101,6 +102,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RegisterGridTexts();
     RegisterFileTypeTexts();
     RegisterAlertTexts(langs[static_cast<std::size_t>(langs.current)]);
+    RegisterLogTexts(langs[static_cast<std::size_t>(langs.current)]);
     ReportNodeDescriptors::Build();
     langs[static_cast<std::size_t>(langs.current)].ApplyUndoRedo(undoRedo);
 

@@ -7,6 +7,7 @@
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
 #include "app/alerts/alert_texts.h"
+#include "app/calc/log_texts.h"
 #include "app/calc/soap_form.h"
 #include "app/grids/grid_texts.h"
 #include "app/grids/help_order.h"
@@ -137,6 +138,7 @@ void TMainForm::ApplyLanguage()
     RegisterGridTexts();
     RegisterFileTypeTexts();
     RegisterAlertTexts(lang);
+    RegisterLogTexts(lang);
     // Qt's own dialogs follow as well.
     InstallQtTranslations(lang.code);
 

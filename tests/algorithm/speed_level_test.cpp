@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
+#include "model/item_impl.h"
+#include "model/item_list.h"
 #include "pack2d/pack_alg2d.h"
 #include "pack3d/pack_alg3d.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -107,6 +113,45 @@ TEST(SpeedLevel, OtherLevelsOrClassesChangeNothing)
         EXPECT_EQ(SpeedLevelOf(*c.alg), kSpeedCustom);
         EXPECT_FALSE(ApplySpeedLevel(*c.alg, 0));
         EXPECT_EQ(c.combiner().GetMaxTime(), 0u);
+    }
+}
+
+// Only the full level opens the quantity limit, so only its combining meets
+// the store bound, and its warning comes once, with the count kept. One item
+// of many units is enough: its grids alone pass the bound.
+TEST(SpeedLevel, OnlyTheFullLevelMeetsTheStoreBoundAndSaysSoOnce)
+{
+    // Only the warnings are kept: the run reports every block it builds.
+    struct Warnings : RecordingLogger {
+        void Message(const std::string&, const char*) override {}
+        void Progress(double) override {}
+        void ProcStart(const std::string&, double) override { ++depth; }
+        bool ProcFinish() override
+        {
+            --depth;
+            return true;
+        }
+    };
+    const ULong store = BlockCombinerImpl::kMaxStoredBlocks;
+    for (ULong level : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(level);
+        Core core;
+        ASSERT_TRUE(ApplySpeedLevel(*core.alg, level));
+        Ptr<Warnings> log(new Warnings);
+        core.combiner().SetLogger(log);
+        Ptr<ItemList> list(new ItemList);
+        list->push_back(Ptr<IItem>(new Item3dImpl("grain", 7, 11, 13, 6000, 0, 1.0)));
+        const ULong kept = static_cast<ULong>(core.combiner().CombineList(list)->size());
+        if (level < 3) {
+            EXPECT_TRUE(log->calls.empty()) << log->calls.front();
+            EXPECT_LE(kept, 10001u) << "the level's own quantity limit";
+            continue;
+        }
+        EXPECT_GT(kept, store);
+        EXPECT_EQ(log->calls, std::vector<std::string>{"W:BlockCombinerImpl_store:COMBINE: block combining ended at "
+                                                       "its bound of 100000 stored blocks, whatever the time and "
+                                                       "enumeration limits; the run keeps " +
+                                                       std::to_string(kept) + " blocks."});
     }
 }
 

@@ -134,6 +134,7 @@ public:
     static constexpr ULong kNone = kULongMax;
     std::vector<RunState> seen;  // the run state inside each call
     bool cancelInItem = false;
+    bool cancelAfterProbe = false;
 
     // Opens a run of `entries`, builds `built` candidates, lets `seconds`
     // pass and tests with the opener's list of `size`; with `nested` the
@@ -146,7 +147,9 @@ public:
         const bool own = run.LimitsHold(size);
         if (nested == kNone) return own;
         Run inner(*this, 1);
-        return inner.LimitsHold(nested);
+        const bool holds = inner.LimitsHold(nested);
+        if (cancelAfterProbe) throw CancelException();
+        return holds;
     }
 
     Ptr<ItemList> CombineItem(const Ptr<IItem>&, Position, Position, ULong) override
@@ -187,7 +190,9 @@ TEST(BlockCombinerTest, RunLimitTest)
         {"-3 per entry of 10: 40", -3, 0, 0, 10, 0, 0, 40, none, false},
         {"a nested list adds to the opener's count", -3, 0, 0, 10, 0, 0, 30, 9, true},
         {"a nested list adds to the opener's count: past", -3, 0, 0, 10, 0, 0, 30, 10, false},
-        {"the most negative bound", INT_MIN, 0, 0, 1, 0, 0, store, none, true},
+        // The store bound is not the bound of a limit per entry.
+        {"the most negative bound", INT_MIN, 0, 0, 1, 0, 0, 2147483648u, none, true},
+        {"the most negative bound: one past", INT_MIN, 0, 0, 1, 0, 0, 2147483649u, none, false},
         {"at most 5: 5", 5, 0, 0, 10, 0, 0, 5, none, true},
         {"at most 5: 6", 5, 0, 0, 10, 0, 0, 6, none, false},
         {"at most 5: nested 2 after 4", 5, 0, 0, 10, 0, 0, 4, 2, false},
@@ -209,8 +214,9 @@ TEST(BlockCombinerTest, RunLimitTest)
     }
 }
 
-// The store's bound ends a run without a quantity limit; the log says so
-// once, when the run closes, and only when the bound was what ended it.
+// The store's bound ends a run without a quantity limit; a warning says so
+// once, when the run closes, with the bound and what the run keeps, and
+// only when the bound was what ended it.
 TEST(BlockCombinerTest, AFullStoreEndsTheRunAndIsLoggedOnce)
 {
     const ULong store = BlockCombinerImpl::kMaxStoredBlocks;
@@ -219,20 +225,35 @@ TEST(BlockCombinerTest, AFullStoreEndsTheRunAndIsLoggedOnce)
         Ptr<ProbeCombiner> combiner(new ProbeCombiner);
         Ptr<RecordingLogger> log(new RecordingLogger);
         combiner->SetLogger(log);
-        const auto said = [&log] {
-            return std::count_if(log->calls.begin(), log->calls.end(), [](const std::string& call) {
-                return call.rfind("M:BlockCombinerImpl_store:", 0) == 0;
-            });
+        std::vector<std::string> warnings;
+        const auto said = [&] {
+            warnings.clear();
+            for (const std::string& call : log->calls)
+                if (call.rfind("W:BlockCombinerImpl_store:", 0) == 0) warnings.push_back(call);
+            return warnings.size();
         };
         // The nested test passes the bound either way.
         EXPECT_FALSE(combiner->Probe(10, 0, 0, size, store + 1, clock));
-        EXPECT_EQ(said(), 1) << size;
+        ASSERT_EQ(said(), 1u) << size;
+        EXPECT_EQ(warnings[0], "W:BlockCombinerImpl_store:COMBINE: block combining ended at its bound of 100000 "
+                               "stored blocks, whatever the time and enumeration limits; the run keeps " +
+                                   std::to_string(size) + " blocks.");
         EXPECT_TRUE(RunClosed(*combiner));
         log->calls.clear();
         const bool full = size > store;
         EXPECT_EQ(combiner->Probe(10, 0, 0, size, ProbeCombiner::kNone, clock), !full);
-        EXPECT_EQ(said(), full ? 1 : 0) << size;
+        EXPECT_EQ(said(), full ? 1u : 0u) << size;
     }
+
+    // Unwinding, the run closes without a word: the logger may be what threw.
+    FakeClock clock(5000);
+    Ptr<ProbeCombiner> combiner(new ProbeCombiner);
+    Ptr<RecordingLogger> log(new RecordingLogger);
+    combiner->SetLogger(log);
+    combiner->cancelAfterProbe = true;
+    EXPECT_THROW(combiner->Probe(10, 0, 0, store, store + 1, clock), CancelException);
+    EXPECT_TRUE(log->calls.empty());
+    EXPECT_TRUE(RunClosed(*combiner));
 }
 
 TEST(BlockCombinerTest, TheOutermostCallOwnsTheRun)

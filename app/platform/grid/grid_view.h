@@ -67,10 +67,11 @@ public:
     int TextWidth(int col, int row);
     // The anchor (its href) under a viewport point, empty when none.
     QString AnchorAt(const QPoint& point) const;
-    // What the pointer's hint shows at a viewport point: the anchor's hint
-    // as the anchor-hint event answers it, else the cell's hint as the
-    // cell-hint event answers it (the comment, unless the sink changes it),
-    // below the cell's whole text when the cell cuts it.
+    // What the pointer's hint shows at a viewport point, as the program's
+    // one tip guard asks it: the anchor's hint as the anchor-hint event
+    // answers it, else the cell's hint as the cell-hint event answers it
+    // (the comment, unless the sink changes it), below the cell's whole text
+    // when the cell cuts it.
     QString ToolTipAt(const QPoint& point);
     // Whether a cell shows less than its text; the text without markup.
     bool IsCut(int col, int row);
@@ -98,7 +99,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class TGridDelegate;

@@ -266,7 +266,7 @@ public:
 // run, after which the bars show what the last report said. How long a
 // pause and a stop take is calc_thread_bench's figure; here each must act at
 // the worker's next report.
-TEST_F(FrameThrTest, RealWorkerPausesAndStopsPromptlyAndEndsWithTheLastReports)
+TEST_F(FrameThrTest, RealWorkerHoldsAndStopsAtItsNextReportAndEndsWithTheLastReports)
 {
     // With a debug level every line reaches the page; on the user's default
     // path (no log folder, no debug level) only progress and depth do.

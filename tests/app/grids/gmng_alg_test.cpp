@@ -152,7 +152,9 @@ TEST(GridMngAlg, ConstructionLaysOutTheRowsFromTheTable)
         {95, "fast", "Fastest parameters, all excess and muli-combination of blocks are turn off."},
         {96, "norm", "Normal parameters, all excess are turn off and muli-combination of blocks are simple."},
         {97, "slow", "Slow parameters, muli-combination of blocks are fully turn on and excess are simple."},
-        {98, "full", "Slowest parameters, don't use it, all excess and muli-combination of blocks are fully turn on."},
+        {98, "full",
+         "Slowest parameters, don't use it, all excess and muli-combination of blocks are fully turn on; "
+         "block combining ends at 100000 stored blocks, and the calculation's log says so."},
         {12, "Features", "Turn on/off features of algorithm."},
         {99, "Compact", "Direction of compactization."},
         {171, "D.Area", "Distance before door of freihgt car, wich need to be pecked under door height."},

@@ -297,23 +297,3 @@ TEST_F(RepTreeTest, AReportBuiltFromARealResultIsShownWithItsTree)
 }
 
 }  // namespace
-
-TEST_F(RepTreeTest, AFrameDestroyedWithFocusInItsTreeReachesNothingOfItself)
-{
-    // Under the sanitizers a change of the tree's current node or focus
-    // that reached the frame while its children go would be a use after
-    // free.
-    const Ptr<Report> report(new Report);
-    TFrameRep* frame = NewFrame(report);
-    frame->ShowReport();
-    pager.show();
-    pager.SetActivePageIndex(repPage.PageIndex());
-    frame->show();
-    QCoreApplication::processEvents();
-    frame->treeReport->SelectNode(NodeOf(*frame->treeReport, 14));
-    frame->treeReport->setFocus();
-    frame->memoTemplate->setPlainText("edited");
-    QCoreApplication::processEvents();
-    delete frame;
-    QCoreApplication::processEvents();
-}

@@ -9,6 +9,7 @@
 #include "app/calc/q6d_thread.h"
 #include "app/grids/gmng_items.h"
 #include "app/grids/grid_objects.h"
+#include "app/lang/lang.h"
 #include "app/platform/application.h"
 #include "app/platform/folders.h"
 #include "app/platform/grid/grid_view.h"
@@ -266,6 +267,90 @@ TEST_F(OpenEditTest, AnOpenEditIsWhatEveryActionReads)
         modal.messages.clear();
     }
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+// A window closed with an edit open asks its question with the typed value
+// in the document, as the window's close button asks it: Yes saves what was
+// typed.
+TEST_F(OpenEditTest, AWindowClosedWithAnOpenEditAsksWithTheTypedValue)
+{
+    const std::string saved = dir.File("closed.q6d");
+    ASSERT_EQ(form.modified, 0);
+    ASSERT_TRUE(TypeQuantity(QStringLiteral("61")));
+    modal.formAnswers.push_back(kAnswerYes);
+    modal.fileAnswers.push_back(QString::fromStdString(saved));
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(modal.forms.size(), 1u) << "the save question";
+    EXPECT_TRUE(modal.fileAnswers.empty()) << "Yes saved";
+    const Ptr<Objective> job(new Objective);
+    ASSERT_EQ(job->Load(saved.c_str(), kPartData), kStreamOk);
+    EXPECT_EQ(QuantityOf(job->GetTask(), kCarton), 61u);
+}
+
+// A menu item, a page switch and a recent file take the grids as they show,
+// the open edit included.
+TEST_F(OpenEditTest, AMenuItemAPageSwitchAndARecentFileSeeTheTypedValue)
+{
+    const std::string recent = dir.File("recent.q6d");
+    ASSERT_EQ(form.job->Save(recent.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+    form.UpdateRecentFiles(recent.c_str());
+    ASSERT_GT(form.mnRecentFiles->Count(), 0);
+    form.BuildLanguageMenu();
+    const LangText* russian = form.langs.FindLanguage("ru");
+    ASSERT_TRUE(russian);
+    const int ru = static_cast<int>(russian - form.langs.data());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        // The document counted as changed when the action asked.
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Language > Russian", [&] { form.mitmLang->Items(ru)->Shown()->trigger(); }, false},
+        {"the result page's tab", nullptr, false},
+        {"File > Recent Files", [&] { form.mnRecentFiles->Items(0)->Shown()->trigger(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.CloseResultPages();
+        ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        OpenExample();
+        const bool switches = c.act == nullptr;
+        if (switches) {
+            // A result page to switch to.
+            ASSERT_TRUE(form.actRun->Execute());
+            TFrameSol* frame = RunningFrame();
+            ASSERT_TRUE(frame);
+            ASSERT_TRUE(WaitUntil([&] { return frame->GetState() == q6dStateFinished; }));
+            form.pagerMain->SetActivePageIndex(0);
+        } else {
+            ASSERT_EQ(form.modified, 0);
+        }
+        modal.forms.clear();
+        ASSERT_TRUE(TypeQuantity(QStringLiteral("61")));
+        const int row = CartonRow();
+        ASSERT_EQ(Itm().Text(icQuantity, row), "60");
+        // No: the recent file opens over the typed value.
+        if (c.asks) modal.formAnswers.push_back(kAnswerNo);
+        if (switches) {
+            form.pagerMain->SetActivePageIndex(1);
+        } else {
+            c.act();
+        }
+        EXPECT_FALSE(Editing());
+        if (c.asks) {
+            EXPECT_EQ(modal.forms.size(), 1u) << "the save question";
+            EXPECT_EQ(form.fileName, recent);
+            continue;
+        }
+        EXPECT_TRUE(modal.forms.empty());
+        EXPECT_EQ(Itm().Text(icQuantity, row), "61");
+        if (!switches) {
+            EXPECT_NE(form.modified, 0);
+        }
+        form.StoreGridsToTask();
+        EXPECT_EQ(QuantityOf(form.job->GetTask(), kCarton), 61u);
+    }
 }
 
 // Typed wrong and left open: Run refuses as after Enter, and the cell keeps

@@ -16,6 +16,8 @@
 
 #include <QSettings>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,21 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
     for (const Case& c : cases)
         ASSERT_TRUE(sheettest::WriteZip(dir.File(std::to_string(n++) + ".xlsx"), c.book));
 
+    // A compound document of 2 MiB, and a ZIP cut short after its first header.
+    const std::string big = dir.File("big.xls");
+    {
+        std::ifstream in(QUADROVA_SHEET_TEST_DATA "/three-sheets.xls", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(2 << 20, '\0');
+        std::ofstream(big, std::ios::binary) << bytes;
+    }
+    const std::string damaged = dir.File("damaged.xlsx");
+    {
+        std::ifstream in(dir.File("0.xlsx"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(damaged, std::ios::binary) << bytes;
+    }
     const TWorkbookLimits defaults = form.workbookLimits;
     for (const char* code : {"en", "ru"}) {
         SCOPED_TRACE(code);
@@ -110,6 +127,55 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
                 EXPECT_NE(format, KeyedAlertText(c.key));
             }
         }
+        // A .xls past the file bound, a damaged workbook, a reader that
+        // fails: each says why, with the figure where the text has one.
+        const struct {
+            const char* key;
+            std::string file;
+            std::function<void(TWorkbookLimits&)> limit;
+            int figure;
+        } raw[] = {
+            {"xls_file", big, [](TWorkbookLimits& l) { l.xlsBytes = 1 << 20; }, 1},
+            {"xls_damaged", damaged, [](TWorkbookLimits&) {}, 0},
+            {"xls_reader", QUADROVA_SHEET_TEST_DATA "/three-sheets.xls",
+             [](TWorkbookLimits& l) { l.xlsReader = "/bin/false"; }, 0},
+        };
+        for (const auto& c : raw) {
+            SCOPED_TRACE(c.key);
+            form.workbookLimits = defaults;
+            c.limit(form.workbookLimits);
+            modal.messages.clear();
+            PartKind items = kPartItems;
+            EXPECT_FALSE(form.LoadFile(c.file.c_str(), &items));
+            ASSERT_EQ(modal.messages.size(), 1u);
+            const std::string format = lang->others["alert"][c.key].name;
+            ASSERT_FALSE(format.empty());
+            char expected[1024];
+            std::snprintf(expected, sizeof expected, format.c_str(), c.figure);
+            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
+                << modal.messages[0].text.toStdString();
+            if (std::string(code) == "ru") {
+                EXPECT_NE(format, KeyedAlertText(c.key));
+            }
+        }
+        // An export the program would not read back: why, and the bound.
+        form.workbookLimits = defaults;
+        form.workbookLimits.cells = 1;
+        modal.messages.clear();
+        modal.fileAnswers.push_back(QString::fromStdString(dir.File(std::string("export-") + code + ".xlsx")));
+        form.actSaveItm->trigger();
+        ASSERT_EQ(modal.messages.size(), 1u);
+        {
+            const std::string refused = lang->others["alert"]["xls_export"].name;
+            char bound[1024];
+            std::snprintf(bound, sizeof bound, lang->others["alert"]["xls_cells"].name.c_str(), 1);
+            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(refused + "\n" + bound)))
+                << modal.messages[0].text.toStdString();
+            if (std::string(code) == "ru") {
+                EXPECT_NE(refused, KeyedAlertText("xls_export"));
+            }
+        }
+
         form.workbookLimits = defaults;
         // A sheet of 65,536 by 256 declared cells; 16 sheets of 1,000 by
         // 249, each within the bound and all of them far past it.

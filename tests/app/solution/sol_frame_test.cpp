@@ -20,6 +20,8 @@
 #include "app/calc/q6d_thread.h"
 #include "app/calc/soap_error.h"
 #include "app/calc/thr_frame.h"
+#include "app/grids/grid_texts.h"
+#include "app/lang/lang.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/folders.h"
@@ -27,6 +29,8 @@
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
 #include "app/solution/sol_host.h"
+#include "managers/block_combiner_um.h"
+#include "model/item_impl.h"
 #include "support/small_solution.h"
 #include "support/event_wait.h"
 #include "page_host.h"
@@ -262,6 +266,70 @@ TEST_F(SolFrameTest, ARunThroughTheWorkerEndsFinishedOrClosedByItsResultCode)
     // The pager is the fixture's.
     layout->removeWidget(&pager);
     pager.setParent(nullptr);
+}
+
+// A calculation that only combines its items with every combiner limit
+// open, as the full level does, and places nothing.
+class CombiningAlg : public virtual IQuadrova {
+public:
+    bool GetParam(const KESL::Byte&, KESL::Long*) const override { return true; }
+    void SetParam(const KESL::Byte&, const bool&, const KESL::Long&) override {}
+    KESL::ULong GetSpeed() const override { return 3; }
+    bool SetSpeed(const KESL::Byte&) override { return false; }
+    void SetDefaults() override {}
+    Ptr<Root> PackTask(const Ptr<PackResult>&, const Ptr<ItemList>& items, const Ptr<IListVehicle>&,
+                       const Ptr<Root>&) override
+    {
+        const Ptr<BlockCombinerUM> combiner(new BlockCombinerUM);
+        BeginSub(combiner.get(), "COMBINE", 1.0);
+        combiner->CombineList(items);
+        EndSub(combiner.get());
+        return Ptr<Root>();
+    }
+};
+
+// A run whose combining ended at the store bound: the page's log shows the
+// engine's warning once, in the page's language, with the bound and the
+// count kept.
+TEST_F(SolFrameTest, TheStoreBoundsWarningShowsOnceInThePagesLanguage)
+{
+    LangMulti langs;
+    langs.LoadLanguages(QUADROVA_PROGRAM_DIR "/lang");
+    SetGridTextLanguages(&langs);
+    struct Restore {
+        ~Restore() { SetGridTextLanguages(nullptr); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"en", "block combining ended at its bound of 100000 stored blocks", "; the run keeps "},
+        {"ru", "составление блоков остановлено на своей границе в 100000 хранимых блоков", "; расчёт сохраняет "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const LangText* lang = langs.FindLanguage(c.code);
+        ASSERT_TRUE(lang);
+        langs.current = static_cast<std::int32_t>(lang - langs.data());
+        // One item of many units: its grids alone pass the bound.
+        job->GetItems()->clear();
+        job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("grain", 7, 11, 13, 6000, 0, 1.0)));
+        const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+        calc->alg = Ptr<IQuadrova>(new CombiningAlg);
+        auto frame = std::make_unique<TFrameSol>(&calcPage, calc, 1);
+        frame->Start(nullptr, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return frame->GetState() >= q6dStateFinished; }));
+        ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        const QString log = frame->memoLog->toPlainText();
+        const QString before = QString::fromUtf8(c.before);
+        EXPECT_EQ(log.count(before), 1) << log.toStdString();
+        const QString after = QString::fromUtf8(c.after);
+        const qsizetype at = log.indexOf(after);
+        ASSERT_GE(at, 0) << log.toStdString();
+        EXPECT_GT(log.mid(at + after.size()).section(QLatin1Char(' '), 0, 0).toInt(), 100000);
+        delete frame->frameThr;
+    }
 }
 
 TEST_F(SolFrameTest, AFrameDeletedWhileItsWorkerRunsHearsNothingMore)
