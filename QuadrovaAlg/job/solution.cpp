@@ -186,14 +186,12 @@ ULong Solution::WarnPressBreaks()
             if (++named > kNamedBreaks) continue;
             const Ptr<IItem> item = b.box->GetItem();
             const tPointNd<Long, 3> at = b.box->GetPos();
-            WarningF("Solution_press", "Box \"%s\" at %ld, %ld, %ld carries %.1f kg where its press limit is %.1f kg.",
-                     item ? item->GetName().c_str() : "", static_cast<long>(at[0]), static_cast<long>(at[1]),
-                     static_cast<long>(at[2]), b.load, b.limit);
+            WarningF(kPressBreakKey, kPressBreakText, item ? item->GetName().c_str() : "", static_cast<long>(at[0]),
+                     static_cast<long>(at[1]), static_cast<long>(at[2]), b.load, b.limit);
         }
     }
     if (named > kNamedBreaks)
-        WarningF("Solution_press_more", "%lu more boxes carry more than their press limits allow.",
-                 static_cast<unsigned long>(named - kNamedBreaks));
+        WarningF(kPressMoreKey, kPressMoreText, static_cast<unsigned long>(named - kNamedBreaks));
     return named;
 }
 

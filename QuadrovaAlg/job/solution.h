@@ -124,6 +124,11 @@ public:
     // A warning naming each single box that carries more than its press
     // limit allows (the first ten, then their count); how many do.
     ULong WarnPressBreaks();
+    static constexpr const char* kPressBreakKey = "Solution_press";
+    static constexpr const char* kPressBreakText =
+        "Box \"%s\" at %ld, %ld, %ld carries %.1f kg where its press limit is %.1f kg.";
+    static constexpr const char* kPressMoreKey = "Solution_press_more";
+    static constexpr const char* kPressMoreText = "%lu more boxes carry more than their press limits allow.";
 
     // Binds the placed boxes to the rest's items again after reading.
     bool AfterRead() override;

@@ -1,6 +1,7 @@
 #include "app/calc/log_texts.h"
 
 #include "app/grids/grid_texts.h"
+#include "job/solution.h"
 #include "managers/block_combiner.h"
 
 namespace {
@@ -14,6 +15,8 @@ struct LogText {
 // developers'.
 constexpr LogText kLogTexts[] = {
     {KESL::Q6D::BlockCombinerImpl::kStoreBoundKey, KESL::Q6D::BlockCombinerImpl::kStoreBoundText},
+    {KESL::Q6D::Solution::kPressBreakKey, KESL::Q6D::Solution::kPressBreakText},
+    {KESL::Q6D::Solution::kPressMoreKey, KESL::Q6D::Solution::kPressMoreText},
 };
 
 }  // namespace
