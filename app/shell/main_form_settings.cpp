@@ -8,6 +8,7 @@
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/splitter.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@
 namespace {
 
 const QString kProduct = QString::fromLatin1(TRegistry::kProductKey);
+
+// The least a restored window keeps, as far as the screen allows.
+constexpr QSize kLeastWindowSize(320, 240);
 
 QString RecentName(int n)
 {
@@ -43,10 +47,21 @@ void TMainForm::LoadSettings()
     registry.CloseKey();
 
     registry.OpenKey(kProduct + QStringLiteral("\\Location"), true);
-    if (const auto w = registry.ReadInteger(QStringLiteral("MainWidth"))) resize(*w, height());
-    if (const auto h = registry.ReadInteger(QStringLiteral("MainHeight"))) resize(width(), *h);
-    if (const auto l = registry.ReadInteger(QStringLiteral("MainLeft"))) move(*l, y());
-    if (const auto t = registry.ReadInteger(QStringLiteral("MainTop"))) move(x(), *t);
+    const auto w = registry.ReadInteger(QStringLiteral("MainWidth"));
+    const auto h = registry.ReadInteger(QStringLiteral("MainHeight"));
+    const auto l = registry.ReadInteger(QStringLiteral("MainLeft"));
+    const auto t = registry.ReadInteger(QStringLiteral("MainTop"));
+    if (w || h || l || t) {
+        // On the screen the program runs on now, whatever the file says;
+        // what had to change is written back at the next close, so a bad
+        // file costs one start at most.
+        const QRect stored(l.value_or(x()), t.value_or(y()), w.value_or(width()), h.value_or(height()));
+        const QRect fitted = FitOnScreen(l.value_or(x()), t.value_or(y()), w.value_or(width()), h.value_or(height()),
+                                         *this, kLeastWindowSize);
+        resize(fitted.size());
+        move(fitted.topLeft());
+        if (fitted != stored) fittedGeometry = fitted;
+    }
     // The task database is never shown at start.
     pnlDB->setVisible(false);
     actViewDB->SetChecked(false);
@@ -64,7 +79,8 @@ void TMainForm::LoadSettings()
         {"MainpnlTaskVehHeight", pnlTaskVeh},
         {"MainpnlTaskPalHeight", pnlTaskPal}};
     for (const auto& [name, panel] : panels) {
-        if (const auto h = registry.ReadInteger(QString::fromLatin1(name))) panel->SetHeight(*h);
+        if (const auto stored = registry.ReadInteger(QString::fromLatin1(name)))
+            panel->SetHeight(WithinBounds(*stored, panel->CaptionHeight(), std::max(height(), panel->CaptionHeight())));
     }
     if (const auto state = registry.ReadInteger(QStringLiteral("MainWindowState"))) {
         if (*state == 1)
@@ -82,8 +98,12 @@ void TMainForm::LoadSettings()
     for (const auto& [columns, advanced, view, action] : tables) {
         GridMng* manager = ManagerOf(view);
         if (!manager) continue;
-        if (const auto widths = registry.ReadString(QString::fromLatin1(columns)))
+        if (const auto widths = registry.ReadString(QString::fromLatin1(columns))) {
             manager->SetColWidthsText(widths->toStdString());
+            TGrid& grid = view->Grid();
+            for (int col = 0; col < grid.AllColCount(); ++col)
+                if (grid.ColWidth(col) > width()) grid.SetColWidth(col, width());
+        }
         // Only while the user can switch them is the stored choice his.
         const auto shown = registry.ReadBool(QString::fromLatin1(advanced));
         if (shown && action->isVisible()) manager->ShowAdvanced(*shown);
@@ -119,6 +139,12 @@ void TMainForm::SaveSettings()
         registry.WriteInteger(QStringLiteral("MainHeight"), height());
         registry.WriteInteger(QStringLiteral("MainLeft"), x());
         registry.WriteInteger(QStringLiteral("MainTop"), y());
+    } else if (fittedGeometry) {
+        // What the start had to fit replaces what did not fit.
+        registry.WriteInteger(QStringLiteral("MainWidth"), fittedGeometry->width());
+        registry.WriteInteger(QStringLiteral("MainHeight"), fittedGeometry->height());
+        registry.WriteInteger(QStringLiteral("MainLeft"), fittedGeometry->x());
+        registry.WriteInteger(QStringLiteral("MainTop"), fittedGeometry->y());
     }
     registry.WriteBool(QStringLiteral("TbarMain_Visible"), actViewToolBar->Checked());
     registry.WriteBool(QStringLiteral("TbarOnline_Visible"), actViewOnlineTbar->Checked());

@@ -12,13 +12,13 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
 #include "app/platform/timer.h"
+#include "app/platform/user_files.h"
 #include "core/method.h"
 #include "job/task.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <climits>
 #include <cstdint>
 
@@ -99,17 +99,31 @@ void TMainForm::timerInitTimer(QObject* /*sender*/)
 
 void TMainForm::LoadDefaultParts()
 {
-    // The user's own part wins over the shipped one of its kind.
+    // The user's own part wins over the shipped one of its kind, while it
+    // reads; one that does not gives the shipped part and one message.
     const std::string user = QFile::encodeName(UserDataFolder()).toStdString();
     const struct {
         KESL::Q6D::PartKind kind;
         const char* file;
-    } parts[] = {{KESL::Q6D::kPartAlg, "/def_alg.xml"},
-                 {KESL::Q6D::kPartVehicles, "/def_veh.xml"},
-                 {KESL::Q6D::kPartItems, "/def_itm.xml"}};
+        bool (*read)(const KESL::Q6D::Objective&);
+    } parts[] = {{KESL::Q6D::kPartAlg, "/def_alg.xml", [](const KESL::Q6D::Objective& j) { return !!j.GetDefAlg(); }},
+                 {KESL::Q6D::kPartVehicles, "/def_veh.xml",
+                  [](const KESL::Q6D::Objective& j) { return !!j.GetDefVehicles(); }},
+                 {KESL::Q6D::kPartItems, "/def_itm.xml",
+                  [](const KESL::Q6D::Objective& j) { return !!j.GetDefItems(); }}};
     for (const auto& part : parts) {
-        const bool own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(user + part.file))).isFile();
-        job->LoadDefaults((own ? user : exeDir).c_str(), part.kind);
+        const std::string own = user + part.file;
+        const KESL::PlainFile kind = CheckUserFile(own, kDefaultPartBound);
+        if (kind == KESL::PlainFile::Ok) {
+            job->LoadDefaults(user.c_str(), part.kind);
+            if (part.read(*job)) continue;
+        }
+        job->LoadDefaults(exeDir.c_str(), part.kind);
+        // A FIFO or a device there is no part of his, only a line in the log.
+        if (kind == KESL::PlainFile::Missing || kind == KESL::PlainFile::NotRegular) continue;
+        const std::string shown = TGridView::EngineText(QFile::decodeName(QByteArray::fromStdString(own)));
+        TellFileMessage(DefaultPartRefusalText(shown, kind == KESL::PlainFile::TooLarge,
+                                               static_cast<int>(kDefaultPartBound / kMiB)));
     }
 }
 
