@@ -26,6 +26,24 @@ QRect AvailableArea(const QWidget& widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+bool FitFrameOnScreen(QWidget& window)
+{
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    const QRect area = AvailableArea(window);
+    if (area.isEmpty()) return false;
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (area.contains(frame)) return false;
+    const int borderW = frame.width() - inner.width(), borderH = frame.height() - inner.height();
+    const int w = std::max(1, std::min(inner.width(), area.width() - borderW));
+    const int h = std::max(1, std::min(inner.height(), area.height() - borderH));
+    const int x = WithinBounds(frame.x(), area.left(), area.left() + area.width() - (w + borderW));
+    const int y = WithinBounds(frame.y(), area.top(), area.top() + area.height() - (h + borderH));
+    window.resize(w, h);
+    window.move(x, y);
+    return true;
+}
+
 QSize WindowExtent(const QWidget& widget)
 {
     const QWidget* window = widget.window();

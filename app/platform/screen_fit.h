@@ -14,6 +14,10 @@ class QWidget;
 // as the screen allows) and at most the screen's, then moved wholly onto it.
 QRect FitOnScreen(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, const QWidget& window,
                   QSize least);
+// Shrinks and moves a shown top-level window, in its normal state, until its
+// frame (known only once it is shown) lies on its screen's available area;
+// true when it had to.
+bool FitFrameOnScreen(QWidget& window);
 // The available geometry of the screen the widget's window is on, or of the
 // primary screen; empty with no screen at all.
 QRect AvailableArea(const QWidget& widget);

@@ -5,12 +5,23 @@
 #include <set>
 #include <utility>
 
+namespace {
+
+// The settings file alone is looked at by every settings access.
+std::mutex mutex;
+std::set<std::pair<std::string, KESL::PlainFile>> logged;
+
+}  // namespace
+
+void ForgetSkippedFiles()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    logged.clear();
+}
+
 void LogSkippedFile(const std::string& path, KESL::PlainFile why)
 {
     if (why == KESL::PlainFile::Ok || why == KESL::PlainFile::Missing) return;
-    // The settings file alone is looked at by every settings access.
-    static std::mutex mutex;
-    static std::set<std::pair<std::string, KESL::PlainFile>> logged;
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (!logged.emplace(path, why).second) return;

@@ -22,8 +22,10 @@ constexpr std::uint64_t kDefaultPartBound = 4 * kMiB;
 constexpr std::uint64_t kHelpFileBound = 16 * kMiB;
 
 // As KESL::CheckPlainFile and KESL::ReadPlainFile; a file that is there
-// but not taken is logged, once for each file and reason in a run.
+// but not taken is logged, once for each file and reason in a start.
 KESL::PlainFile CheckUserFile(const std::string& path, std::uint64_t bound);
 KESL::PlainFile ReadUserFile(const std::string& path, std::uint64_t bound, std::string& bytes);
 // The log line alone, for a caller that checked the file itself.
 void LogSkippedFile(const std::string& path, KESL::PlainFile why);
+// A new start logs every file again.
+void ForgetSkippedFiles();

@@ -388,6 +388,11 @@ public:
     // The normal geometry LoadSettings fitted onto the screen, when the
     // stored one did not fit; a window closed maximised writes it back.
     std::optional<QRect> fittedGeometry;
+    // Set while a geometry from the settings waits for its first showing.
+    bool fitFrameAtShow = false;
+    // No task panel taller than the window, no column of the items and
+    // vehicles grids wider.
+    void FitLayoutToWindow();
     // The part of the job an Open or Save action stands for: 0 the whole
     // task, 1 algorithm settings, 2 vehicles, 4 items, 5 results, 9 any
     // other sender (the pallets among them).
@@ -610,6 +615,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // While the context-help mode grabs the mouse, every press lands here.
     void mousePressEvent(QMouseEvent* event) override;
+    // A restored window, once its frame is known, is fitted with its frame.
+    void showEvent(QShowEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,

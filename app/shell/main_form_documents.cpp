@@ -449,15 +449,13 @@ QString ContainerKeysFile() { return UserConfigFolder() + QStringLiteral("/conta
 
 Ptr<KESL::Q6D::ContainerDecoder> ContainerKeys(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) return Ptr<KESL::Q6D::ContainerDecoder>();
-    // Key material others may read is not trusted as the user's own.
-    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (file.permissions() & kOthers) return Ptr<KESL::Q6D::ContainerDecoder>();
     std::string bytes;
     if (ReadUserFile(QFile::encodeName(path).toStdString(), kContainerKeysBound, bytes) != KESL::PlainFile::Ok)
         return Ptr<KESL::Q6D::ContainerDecoder>();
+    // Key material others may read is not trusted as the user's own.
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (QFile(path).permissions() & kOthers) return Ptr<KESL::Q6D::ContainerDecoder>();
     const Ptr<KESL::Q6D::CipherContainerDecoder> decoder(new KESL::Q6D::CipherContainerDecoder);
     bool any = false;
     for (const QByteArray& line : QByteArray::fromStdString(bytes).split('\n')) {

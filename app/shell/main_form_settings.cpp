@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -61,6 +62,7 @@ void TMainForm::LoadSettings()
         resize(fitted.size());
         move(fitted.topLeft());
         if (fitted != stored) fittedGeometry = fitted;
+        fitFrameAtShow = true;
     }
     // The task database is never shown at start.
     pnlDB->setVisible(false);
@@ -98,17 +100,14 @@ void TMainForm::LoadSettings()
     for (const auto& [columns, advanced, view, action] : tables) {
         GridMng* manager = ManagerOf(view);
         if (!manager) continue;
-        if (const auto widths = registry.ReadString(QString::fromLatin1(columns))) {
+        if (const auto widths = registry.ReadString(QString::fromLatin1(columns)))
             manager->SetColWidthsText(widths->toStdString());
-            TGrid& grid = view->Grid();
-            for (int col = 0; col < grid.AllColCount(); ++col)
-                if (grid.ColWidth(col) > width()) grid.SetColWidth(col, width());
-        }
         // Only while the user can switch them is the stored choice his.
         const auto shown = registry.ReadBool(QString::fromLatin1(advanced));
         if (shown && action->isVisible()) manager->ShowAdvanced(*shown);
     }
     registry.CloseKey();
+    FitLayoutToWindow();
 
     registry.OpenKey(kProduct + QStringLiteral("\\RecentFiles"), true);
     for (int n = 0; n < 100; ++n) {
@@ -118,6 +117,32 @@ void TMainForm::LoadSettings()
     }
     UpdateRecentFiles();
     registry.CloseKey();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!fitFrameAtShow || event->spontaneous()) return;
+    fitFrameAtShow = false;
+    if (FitFrameOnScreen(*this)) FitLayoutToWindow();
+}
+
+void TMainForm::FitLayoutToWindow()
+{
+    for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal}) {
+        const int most = std::max(height(), panel->CaptionHeight());
+        if (panel->ExpandedHeight() <= most) continue;
+        // On a shown page the resize handler may open a collapsed panel
+        // to the height it takes; it stays as it was.
+        const bool collapsed = panel->Collapsed();
+        panel->SetHeight(most);
+        if (collapsed) panel->SetCollapsed(true);
+    }
+    for (TGridView* view : {gridItm, gridVeh}) {
+        TGrid& grid = view->Grid();
+        for (int col = 0; col < grid.AllColCount(); ++col)
+            if (grid.ColWidth(col) > width()) grid.SetColWidth(col, width());
+    }
 }
 
 void TMainForm::SaveSettings()
