@@ -166,10 +166,11 @@ void TMainForm::SaveSettings()
         registry.WriteInteger(QStringLiteral("MainTop"), y());
     } else if (fittedGeometry) {
         // What the start had to fit replaces what did not fit.
-        registry.WriteInteger(QStringLiteral("MainWidth"), fittedGeometry->width());
-        registry.WriteInteger(QStringLiteral("MainHeight"), fittedGeometry->height());
-        registry.WriteInteger(QStringLiteral("MainLeft"), fittedGeometry->x());
-        registry.WriteInteger(QStringLiteral("MainTop"), fittedGeometry->y());
+        const QRect normal = normalGeometry().isValid() ? normalGeometry() : *fittedGeometry;
+        registry.WriteInteger(QStringLiteral("MainWidth"), normal.width());
+        registry.WriteInteger(QStringLiteral("MainHeight"), normal.height());
+        registry.WriteInteger(QStringLiteral("MainLeft"), normal.x());
+        registry.WriteInteger(QStringLiteral("MainTop"), normal.y());
     }
     registry.WriteBool(QStringLiteral("TbarMain_Visible"), actViewToolBar->Checked());
     registry.WriteBool(QStringLiteral("TbarOnline_Visible"), actViewOnlineTbar->Checked());

@@ -47,6 +47,18 @@ std::int32_t DebugLevel(const QString& text)
     return static_cast<std::int32_t>(value);
 }
 
+// Whether the job holds a default part of the kind: one that did not read
+// leaves none.
+bool HasDefault(const KESL::Q6D::Objective& job, KESL::Q6D::PartKind kind)
+{
+    switch (kind) {
+    case KESL::Q6D::kPartAlg: return !!job.GetDefAlg();
+    case KESL::Q6D::kPartVehicles: return !!job.GetDefVehicles();
+    case KESL::Q6D::kPartItems: return !!job.GetDefItems();
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void TMainForm::RouteStartEvents()
@@ -105,18 +117,15 @@ void TMainForm::LoadDefaultParts()
     const struct {
         KESL::Q6D::PartKind kind;
         const char* file;
-        bool (*read)(const KESL::Q6D::Objective&);
-    } parts[] = {{KESL::Q6D::kPartAlg, "/def_alg.xml", [](const KESL::Q6D::Objective& j) { return !!j.GetDefAlg(); }},
-                 {KESL::Q6D::kPartVehicles, "/def_veh.xml",
-                  [](const KESL::Q6D::Objective& j) { return !!j.GetDefVehicles(); }},
-                 {KESL::Q6D::kPartItems, "/def_itm.xml",
-                  [](const KESL::Q6D::Objective& j) { return !!j.GetDefItems(); }}};
+    } parts[] = {{KESL::Q6D::kPartAlg, "/def_alg.xml"},
+                 {KESL::Q6D::kPartVehicles, "/def_veh.xml"},
+                 {KESL::Q6D::kPartItems, "/def_itm.xml"}};
     for (const auto& part : parts) {
         const std::string own = user + part.file;
         const KESL::PlainFile kind = CheckUserFile(own, kDefaultPartBound);
         if (kind == KESL::PlainFile::Ok) {
             job->LoadDefaults(user.c_str(), part.kind);
-            if (part.read(*job)) continue;
+            if (HasDefault(*job, part.kind)) continue;
         }
         job->LoadDefaults(exeDir.c_str(), part.kind);
         // A FIFO or a device there is no part of his, only a line in the log.
