@@ -162,8 +162,11 @@ TEST_F(UserFilesStart, WindowSizesNoScreenHasAreFittedAndWrittenBack)
                 EXPECT_LE(panel->ExpandedHeight(), form.height()) << panel->objectName().toStdString();
             for (int col = 0; col < form.gridItm->Grid().AllColCount(); ++col)
                 EXPECT_LE(form.gridItm->Grid().ColWidth(col), form.width()) << col;
-            std::printf("[ peak heap ] %s, start %d: %.1f MB\n", file, start + 1, peak / 1e6);
-            if (peak >= 0) EXPECT_LT(peak, 400ll << 20);
+            // Counted only where the sanitizer's hooks are.
+            if (peak >= 0) {
+                std::printf("[ peak heap ] %s, start %d: %.1f MB\n", file, start + 1, peak / 1e6);
+                EXPECT_LT(peak, 400ll << 20);
+            }
 
             const Layout shown = LayoutOf(form);
             form.close();
