@@ -2,6 +2,7 @@
 
 #include "app/platform/html_view.h"
 #include "app/platform/links.h"
+#include "app/platform/user_files.h"
 #include "io/cp1251.h"
 
 #include <QFile>
@@ -272,10 +273,10 @@ bool THelpForm::OpenPage(const QUrl& url)
 {
     if (folder_.isEmpty() || !url.isLocalFile()) return false;
     const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    if (file.isEmpty() || !file.startsWith(folder_ + QLatin1Char('/')) || !QFileInfo(file).isFile()) return false;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = in.readAll();
+    if (file.isEmpty() || !file.startsWith(folder_ + QLatin1Char('/'))) return false;
+    std::string read;
+    if (ReadUserFile(QFile::encodeName(file).toStdString(), kHelpFileBound, read) != KESL::PlainFile::Ok) return false;
+    const QByteArray bytes = QByteArray::fromStdString(read);
     const QUrl page = QUrl::fromLocalFile(file);
     if (page != QUrl(page_.toString(QUrl::RemoveFragment))) {
         // Pictures resolve against the page, and the view loads them only
@@ -324,12 +325,9 @@ void THelpForm::LoadContents()
     contentsTime_ = time;
     following_ = true;
     treeContents->clear();
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = in.readAll();
-        AddEntries(*treeContents, nullptr,
-                   ParseHelpContents(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))), folder_);
-    }
+    std::string bytes;
+    if (ReadUserFile(QFile::encodeName(file).toStdString(), kHelpFileBound, bytes) == KESL::PlainFile::Ok)
+        AddEntries(*treeContents, nullptr, ParseHelpContents(bytes), folder_);
     // The headings stay open, as the help viewer shows them first.
     for (int i = 0; i < treeContents->topLevelItemCount(); ++i) treeContents->topLevelItem(i)->setExpanded(true);
     following_ = false;

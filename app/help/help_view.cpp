@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include "app/platform/user_files.h"
 #include "io/cp1251.h"
 
 void THelpView::OpenFile(const QString& path) { setSource(QUrl::fromLocalFile(path)); }
@@ -12,10 +13,11 @@ QVariant THelpView::loadResource(int type, const QUrl& name)
     if (type == QTextDocument::HtmlResource) {
         const QUrl url = source().isValid() ? source().resolved(name) : name;
         if (url.isLocalFile()) {
-            QFile file(url.toLocalFile());
-            if (!file.open(QIODevice::ReadOnly)) return {};
-            const QByteArray bytes = file.readAll();
-            return QString::fromStdString(KESL::Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+            std::string bytes;
+            if (ReadUserFile(QFile::encodeName(url.toLocalFile()).toStdString(), kHelpFileBound, bytes) !=
+                KESL::PlainFile::Ok)
+                return {};
+            return QString::fromStdString(KESL::Cp1251ToUtf8(bytes));
         }
     }
     return QTextBrowser::loadResource(type, name);

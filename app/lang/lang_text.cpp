@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -12,6 +10,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include "app/platform/user_files.h"
 #include "core/numtext.h"
 #include "io/atomic_file.h"
 #include "io/cp1251.h"
@@ -56,12 +55,12 @@ xmlNodePtr AddTextChild(xmlNodePtr parent, const char* name, const std::string& 
     return child;
 }
 
+// Shipped or the user's: a language file in the user's folder may be
+// anything, and one that is no regular file within the bound is passed by
+// for the shipped one.
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ReadUserFile(path, kLanguageFileBound, bytes) == KESL::PlainFile::Ok;
 }
 
 // A language file parsed as windows-1251 whatever it declares, with no

@@ -1,6 +1,11 @@
 #include "app/platform/registry.h"
 
+#include "app/platform/folders.h"
+#include "app/platform/user_files.h"
+
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -19,13 +24,24 @@ QString GroupOf(const QString& path)
     return group;
 }
 
+// QSettings opens its file itself, and would wait on a FIFO there for a
+// writer (or, saving, for a reader). Unless the user's file is a regular
+// file within its bound, or none yet, the settings of this run are kept in
+// a file of its own that nothing else sees and that goes with the run.
+std::unique_ptr<QSettings> OpenSettings()
+{
+    const QString organisation = QString::fromLatin1(TRegistry::kOrganisation);
+    const QString own = UserConfigFolder() + QLatin1Char('/') + organisation + QStringLiteral(".ini");
+    const KESL::PlainFile kind = CheckUserFile(QFile::encodeName(own).toStdString(), kSettingsFileBound);
+    if (kind == KESL::PlainFile::Ok || kind == KESL::PlainFile::Missing)
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, organisation);
+    static QTemporaryDir aside;
+    return std::make_unique<QSettings>(aside.filePath(organisation + QStringLiteral(".ini")), QSettings::IniFormat);
+}
+
 }  // namespace
 
-TRegistry::TRegistry()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QString::fromLatin1(kOrganisation), QString::fromLatin1(kOrganisation)))
-{
-}
+TRegistry::TRegistry() : settings_(OpenSettings()) {}
 
 TRegistry::~TRegistry() = default;
 

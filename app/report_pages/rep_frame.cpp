@@ -25,6 +25,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/splitter.h"
 #include "app/platform/tool_bar.h"
 #include "app/report_pages/rep_host.h"
@@ -113,9 +114,6 @@ QToolButton* CheckButton(TToolBar* bar, const char* name, int image, const char*
     bar->addWidget(button);
     return button;
 }
-
-// Negative sizes read from the settings are none.
-int Size(std::int32_t stored) { return std::max<std::int32_t>(stored, 0); }
 
 TPagerPage* PageOf(const QWidget* frame) { return dynamic_cast<TPagerPage*>(frame->parentWidget()); }
 
@@ -706,16 +704,18 @@ void TFrameRep::LoadLayout()
 {
     TRegistry registry;
     if (registry.OpenKey(QString::fromLatin1(kLocationKey), true)) {
+        // Negative sizes are none; none is larger than the window.
+        const QSize extent = WindowExtent(*this);
         if (const auto width = registry.ReadInteger(QStringLiteral("RepTreeWidth")))
-            treeReport->setFixedWidth(Size(*width));
+            treeReport->setFixedWidth(WithinBounds(*width, 0, extent.width()));
         if (const auto visible = registry.ReadBool(QStringLiteral("RepVisibleTree")))
             treeReport->setVisible(*visible);
         if (const auto height = registry.ReadInteger(QStringLiteral("ReppnlEditReportHeight")))
-            pnlEditReport->SetHeight(Size(*height));
+            pnlEditReport->SetHeight(WithinBounds(*height, 0, extent.height()));
         if (const auto visible = registry.ReadBool(QStringLiteral("ReppnlEditReportVisible")))
             pnlEditReport->setVisible(*visible);
         if (const auto width = registry.ReadInteger(QStringLiteral("RepKeywordsWidth")))
-            listKeywords->setFixedWidth(Size(*width));
+            listKeywords->setFixedWidth(WithinBounds(*width, 0, extent.width()));
         registry.CloseKey();
     }
     if (treeReport->width() == 0 || treeReport->isHidden()) {

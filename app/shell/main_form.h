@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +284,9 @@ public:
     std::string WorkbookRefusalText(TWorkbookError refusal);
     // Why a workbook was not exported: the import would refuse it.
     std::string ExportRefusalText(TWorkbookError refusal);
+    // Why the user's default part was passed by for the shipped one: past
+    // its bound (named with its figure in MiB), or damaged.
+    std::string DefaultPartRefusalText(const std::string& file, bool tooLarge, int boundMiB);
     // True, after its error box, when a task grid holds an incorrect row.
     bool CheckTables();
     // The job's check before a calculation as alerts "run_" + code; true
@@ -385,6 +390,14 @@ public:
     // The layout and the user's choices between runs, in the registry.
     void LoadSettings();
     virtual void SaveSettings();
+    // The normal geometry LoadSettings fitted onto the screen, when the
+    // stored one did not fit; a window closed maximised writes it back.
+    std::optional<QRect> fittedGeometry;
+    // Set while a geometry from the settings waits for its first showing.
+    bool fitFrameAtShow = false;
+    // No task panel taller than the window, no column of the items and
+    // vehicles grids wider.
+    void FitLayoutToWindow();
     // The part of the job an Open or Save action stands for: 0 the whole
     // task, 1 algorithm settings, 2 vehicles, 4 items, 5 results, 9 any
     // other sender (the pallets among them).
@@ -607,6 +620,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // While the context-help mode grabs the mouse, every press lands here.
     void mousePressEvent(QMouseEvent* event) override;
+    // A restored window, once its frame is known, is fitted with its frame.
+    void showEvent(QShowEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,

@@ -202,6 +202,19 @@ std::string TMainForm::WorkbookRefusalText(TWorkbookError refusal)
     return KESL::FormatC(1024, FittingFormat(format, builtin), bound);
 }
 
+std::string TMainForm::DefaultPartRefusalText(const std::string& file, bool tooLarge, int boundMiB)
+{
+    if (!tooLarge) {
+        const char* builtin = KeyedAlertText("def_damaged").c_str();
+        const std::string format = FilledText(langs, "def_damaged", builtin);
+        return KESL::FormatC(1024 + file.size(), KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str());
+    }
+    const char* builtin = KeyedAlertText("def_too_large").c_str();
+    const std::string format = FilledText(langs, "def_too_large", builtin);
+    return KESL::FormatC(1024 + file.size(), KESL::CheckedPrintfFormat(format.c_str(), builtin), file.c_str(),
+                         boundMiB);
+}
+
 std::string TMainForm::ExportRefusalText(TWorkbookError refusal)
 {
     return FilledText(langs, "xls_export", KeyedAlertText("xls_export")) + "\n" + WorkbookRefusalText(refusal);

@@ -10,6 +10,7 @@
 #include "app/calc/thr_frame.h"
 #include "app/platform/busy_wait.h"
 #include "app/platform/folders.h"
+#include "app/platform/user_files.h"
 #include "app/solution/sol_frame.h"
 #include "app/platform/modal.h"
 #include "core/format.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTextStream>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -454,18 +454,17 @@ QString ContainerKeysFile() { return UserConfigFolder() + QStringLiteral("/conta
 
 Ptr<KESL::Q6D::ContainerDecoder> ContainerKeys(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) return Ptr<KESL::Q6D::ContainerDecoder>();
+    std::string bytes;
+    if (ReadUserFile(QFile::encodeName(path).toStdString(), kContainerKeysBound, bytes) != KESL::PlainFile::Ok)
+        return Ptr<KESL::Q6D::ContainerDecoder>();
     // Key material others may read is not trusted as the user's own.
     constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                  QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (file.permissions() & kOthers) return Ptr<KESL::Q6D::ContainerDecoder>();
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Ptr<KESL::Q6D::ContainerDecoder>();
+    if (QFile(path).permissions() & kOthers) return Ptr<KESL::Q6D::ContainerDecoder>();
     const Ptr<KESL::Q6D::CipherContainerDecoder> decoder(new KESL::Q6D::CipherContainerDecoder);
     bool any = false;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QStringList words = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QByteArray& line : QByteArray::fromStdString(bytes).split('\n')) {
+        const QStringList words = QString::fromLatin1(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() != 2) continue;
         bool number = false;
         const uint selector = words[0].toUInt(&number);

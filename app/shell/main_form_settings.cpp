@@ -8,10 +8,12 @@
 #include "app/platform/caption_panel.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/splitter.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -20,6 +22,9 @@
 namespace {
 
 const QString kProduct = QString::fromLatin1(TRegistry::kProductKey);
+
+// The least a restored window keeps, as far as the screen allows.
+constexpr QSize kLeastWindowSize(320, 240);
 
 QString RecentName(int n)
 {
@@ -43,10 +48,22 @@ void TMainForm::LoadSettings()
     registry.CloseKey();
 
     registry.OpenKey(kProduct + QStringLiteral("\\Location"), true);
-    if (const auto w = registry.ReadInteger(QStringLiteral("MainWidth"))) resize(*w, height());
-    if (const auto h = registry.ReadInteger(QStringLiteral("MainHeight"))) resize(width(), *h);
-    if (const auto l = registry.ReadInteger(QStringLiteral("MainLeft"))) move(*l, y());
-    if (const auto t = registry.ReadInteger(QStringLiteral("MainTop"))) move(x(), *t);
+    const auto w = registry.ReadInteger(QStringLiteral("MainWidth"));
+    const auto h = registry.ReadInteger(QStringLiteral("MainHeight"));
+    const auto l = registry.ReadInteger(QStringLiteral("MainLeft"));
+    const auto t = registry.ReadInteger(QStringLiteral("MainTop"));
+    if (w || h || l || t) {
+        // On the screen the program runs on now, whatever the file says;
+        // what had to change is written back at the next close, so a bad
+        // file costs one start at most.
+        const QRect stored(l.value_or(x()), t.value_or(y()), w.value_or(width()), h.value_or(height()));
+        const QRect fitted = FitOnScreen(l.value_or(x()), t.value_or(y()), w.value_or(width()), h.value_or(height()),
+                                         *this, kLeastWindowSize);
+        resize(fitted.size());
+        move(fitted.topLeft());
+        if (fitted != stored) fittedGeometry = fitted;
+        fitFrameAtShow = true;
+    }
     // The task database is never shown at start.
     pnlDB->setVisible(false);
     actViewDB->SetChecked(false);
@@ -64,7 +81,8 @@ void TMainForm::LoadSettings()
         {"MainpnlTaskVehHeight", pnlTaskVeh},
         {"MainpnlTaskPalHeight", pnlTaskPal}};
     for (const auto& [name, panel] : panels) {
-        if (const auto h = registry.ReadInteger(QString::fromLatin1(name))) panel->SetHeight(*h);
+        if (const auto stored = registry.ReadInteger(QString::fromLatin1(name)))
+            panel->SetHeight(WithinBounds(*stored, panel->CaptionHeight(), std::max(height(), panel->CaptionHeight())));
     }
     if (const auto state = registry.ReadInteger(QStringLiteral("MainWindowState"))) {
         if (*state == 1)
@@ -89,6 +107,7 @@ void TMainForm::LoadSettings()
         if (shown && action->isVisible()) manager->ShowAdvanced(*shown);
     }
     registry.CloseKey();
+    FitLayoutToWindow();
 
     registry.OpenKey(kProduct + QStringLiteral("\\RecentFiles"), true);
     for (int n = 0; n < 100; ++n) {
@@ -98,6 +117,32 @@ void TMainForm::LoadSettings()
     }
     UpdateRecentFiles();
     registry.CloseKey();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!fitFrameAtShow || event->spontaneous()) return;
+    fitFrameAtShow = false;
+    if (FitFrameOnScreen(*this)) FitLayoutToWindow();
+}
+
+void TMainForm::FitLayoutToWindow()
+{
+    for (TCaptionPanel* panel : {pnlTaskAlg, pnlTaskVeh, pnlTaskPal}) {
+        const int most = std::max(height(), panel->CaptionHeight());
+        if (panel->ExpandedHeight() <= most) continue;
+        // On a shown page the resize handler may open a collapsed panel
+        // to the height it takes; it stays as it was.
+        const bool collapsed = panel->Collapsed();
+        panel->SetHeight(most);
+        if (collapsed) panel->SetCollapsed(true);
+    }
+    for (TGridView* view : {gridItm, gridVeh}) {
+        TGrid& grid = view->Grid();
+        for (int col = 0; col < grid.AllColCount(); ++col)
+            if (grid.ColWidth(col) > width()) grid.SetColWidth(col, width());
+    }
 }
 
 void TMainForm::SaveSettings()
@@ -119,6 +164,13 @@ void TMainForm::SaveSettings()
         registry.WriteInteger(QStringLiteral("MainHeight"), height());
         registry.WriteInteger(QStringLiteral("MainLeft"), x());
         registry.WriteInteger(QStringLiteral("MainTop"), y());
+    } else if (fittedGeometry) {
+        // What the start had to fit replaces what did not fit.
+        const QRect normal = normalGeometry().isValid() ? normalGeometry() : *fittedGeometry;
+        registry.WriteInteger(QStringLiteral("MainWidth"), normal.width());
+        registry.WriteInteger(QStringLiteral("MainHeight"), normal.height());
+        registry.WriteInteger(QStringLiteral("MainLeft"), normal.x());
+        registry.WriteInteger(QStringLiteral("MainTop"), normal.y());
     }
     registry.WriteBool(QStringLiteral("TbarMain_Visible"), actViewToolBar->Checked());
     registry.WriteBool(QStringLiteral("TbarOnline_Visible"), actViewOnlineTbar->Checked());

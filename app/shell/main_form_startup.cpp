@@ -12,13 +12,13 @@
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/modal.h"
 #include "app/platform/timer.h"
+#include "app/platform/user_files.h"
 #include "core/method.h"
 #include "job/task.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <climits>
 #include <cstdint>
 
@@ -45,6 +45,18 @@ std::int32_t DebugLevel(const QString& text)
     if (negative) value = -value;
     if (value > INT32_MAX) value = INT32_MAX;
     return static_cast<std::int32_t>(value);
+}
+
+// Whether the job holds a default part of the kind: one that did not read
+// leaves none.
+bool HasDefault(const KESL::Q6D::Objective& job, KESL::Q6D::PartKind kind)
+{
+    switch (kind) {
+    case KESL::Q6D::kPartAlg: return !!job.GetDefAlg();
+    case KESL::Q6D::kPartVehicles: return !!job.GetDefVehicles();
+    case KESL::Q6D::kPartItems: return !!job.GetDefItems();
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -99,7 +111,8 @@ void TMainForm::timerInitTimer(QObject* /*sender*/)
 
 void TMainForm::LoadDefaultParts()
 {
-    // The user's own part wins over the shipped one of its kind.
+    // The user's own part wins over the shipped one of its kind, while it
+    // reads; one that does not gives the shipped part and one message.
     const std::string user = QFile::encodeName(UserDataFolder()).toStdString();
     const struct {
         KESL::Q6D::PartKind kind;
@@ -108,8 +121,18 @@ void TMainForm::LoadDefaultParts()
                  {KESL::Q6D::kPartVehicles, "/def_veh.xml"},
                  {KESL::Q6D::kPartItems, "/def_itm.xml"}};
     for (const auto& part : parts) {
-        const bool own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(user + part.file))).isFile();
-        job->LoadDefaults((own ? user : exeDir).c_str(), part.kind);
+        const std::string own = user + part.file;
+        const KESL::PlainFile kind = CheckUserFile(own, kDefaultPartBound);
+        if (kind == KESL::PlainFile::Ok) {
+            job->LoadDefaults(user.c_str(), part.kind);
+            if (HasDefault(*job, part.kind)) continue;
+        }
+        job->LoadDefaults(exeDir.c_str(), part.kind);
+        // A FIFO or a device there is no part of his, only a line in the log.
+        if (kind == KESL::PlainFile::Missing || kind == KESL::PlainFile::NotRegular) continue;
+        const std::string shown = TGridView::EngineText(QFile::decodeName(QByteArray::fromStdString(own)));
+        TellFileMessage(DefaultPartRefusalText(shown, kind == KESL::PlainFile::TooLarge,
+                                               static_cast<int>(kDefaultPartBound / kMiB)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/program_start.h"
 
+#include "app/platform/user_files.h"
+
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_set_form.h"
 #include "app/calc/soap_form.h"
@@ -37,6 +39,8 @@ TProgramWindows::~TProgramWindows()
 
 std::unique_ptr<TProgramWindows> CreateProgramWindows(const TWindowMade& made)
 {
+    // Each start tells of each file it passed by, once.
+    ForgetSkippedFiles();
     auto windows = std::make_unique<TProgramWindows>();
     TMainForm& form = Made(windows->mainForm, std::make_unique<TMainForm>(), made);
     Made(windows->dlgReport, std::make_unique<TDlgReport>(&form), made);

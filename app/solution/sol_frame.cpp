@@ -16,6 +16,7 @@
 #include "app/platform/html_view.h"
 #include "app/platform/pager.h"
 #include "app/platform/registry.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/splitter.h"
 #include "app/platform/tool_bar.h"
 #include "app/solution/sol_host.h"
@@ -102,9 +103,6 @@ void MoveInto(QWidget* control, QWidget* parent)
     parent->layout()->addWidget(control);
 }
 
-// Negative widths and heights read from the settings are none.
-int Size(std::int32_t stored) { return std::max<std::int32_t>(stored, 0); }
-
 }  // namespace
 
 std::string ColumnWidthsToText(const TGrid& grid)
@@ -114,14 +112,14 @@ std::string ColumnWidthsToText(const TGrid& grid)
     return text;
 }
 
-void ApplyColumnWidths(TGrid& grid, const std::string& text)
+void ApplyColumnWidths(TGrid& grid, const std::string& text, int widest)
 {
     const std::vector<std::string> pieces = KESL::SplitString(text, ",");
     const int count = std::min(static_cast<int>(pieces.size()), grid.AllColCount());
     for (int col = 0; col < count; ++col) {
         bool overflow = false;
         const KESL::Long width = KESL::LeadingInteger(pieces[static_cast<std::size_t>(col)].c_str(), &overflow);
-        if (!overflow && width > 0) grid.SetColWidth(col, width);
+        if (!overflow && width > 0) grid.SetColWidth(col, std::min(width, std::max(widest, 1)));
     }
 }
 
@@ -456,10 +454,11 @@ void TFrameSol::LoadLayout()
 {
     TRegistry registry;
     if (registry.OpenKey(QString::fromLatin1(kLocationKey), true)) {
+        const QSize extent = WindowExtent(*this);
         if (const auto height = registry.ReadInteger(QStringLiteral("SolgridResumeHeight")))
-            gridSolResume->setFixedHeight(Size(*height));
+            gridSolResume->setFixedHeight(WithinBounds(*height, 0, extent.height()));
         if (const auto width = registry.ReadInteger(QStringLiteral("SolTreeBoxListWidth"))) {
-            pnlSolSteps->setFixedWidth(Size(*width));
+            pnlSolSteps->setFixedWidth(WithinBounds(*width, 0, extent.width()));
             if (pnlSolSteps->width() == 0) pnlSolSteps->setFixedWidth(1);
             pnlSol3dView->setFixedWidth(pnlSolSteps->width());
         }
@@ -468,7 +467,7 @@ void TFrameSol::LoadLayout()
     if (registry.OpenKey(QString::fromLatin1(kTableStateKey), true)) {
         for (const ColumnsValue& t : kColumnsValues) {
             if (const auto text = registry.ReadString(QString::fromLatin1(t.name)))
-                ApplyColumnWidths((this->*t.grid)->Grid(), text->toStdString());
+                ApplyColumnWidths((this->*t.grid)->Grid(), text->toStdString(), WindowExtent(*this).width());
         }
         registry.CloseKey();
     }

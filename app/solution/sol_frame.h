@@ -6,6 +6,7 @@
 // of the two frames at a time and owns both.
 #include <QPointer>
 #include <QWidget>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -297,5 +298,5 @@ bool WriteRestFile(const KESL::Q6D::Solution& solution, const std::string& path)
 std::string ColumnWidthsToText(const TGrid& grid);
 // Sets each column whose piece of the text reads as a positive width; pieces
 // past the columns are ignored, and a piece past the 32-bit range is not a
-// width.
-void ApplyColumnWidths(TGrid& grid, const std::string& text);
+// width. No column grows wider than widest (the window's width).
+void ApplyColumnWidths(TGrid& grid, const std::string& text, int widest = INT_MAX);

@@ -84,7 +84,9 @@ TEST_F(SettingsTest, ASecondWindowComesUpAsTheFirstWasSaved)
     int algHeight = 0;
     {
         TMainForm first;
-        first.resize(700, 650);
+        // Within the offscreen screen (800 x 600), which a restored
+        // window is fitted to.
+        first.resize(700, 550);
         first.move(30, 40);
         first.pnlTaskVeh->SetHeight(150);
         first.gridItm->Grid().SetColWidth(1, 77);
@@ -102,7 +104,7 @@ TEST_F(SettingsTest, ASecondWindowComesUpAsTheFirstWasSaved)
     EXPECT_EQ(ReadRecent().mid(0, 3), QStringList({"/loads/a.q6d", "/loads/b.q6d", "-"}));
 
     TMainForm second;
-    EXPECT_EQ(second.size(), QSize(700, 650));
+    EXPECT_EQ(second.size(), QSize(700, 550));
     EXPECT_EQ(second.pos(), QPoint(30, 40));
     EXPECT_EQ(second.pnlTaskVeh->ExpandedHeight(), 150);
     EXPECT_EQ(second.gridItm->Grid().ColWidth(1), 77);
@@ -126,7 +128,7 @@ TEST_F(SettingsTest, AWindowClosedMaximisedKeepsItsNormalGeometry)
 {
     {
         TMainForm first;
-        first.resize(640, 600);
+        first.resize(640, 500);
         first.move(10, 20);
         first.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
@@ -139,7 +141,7 @@ TEST_F(SettingsTest, AWindowClosedMaximisedKeepsItsNormalGeometry)
     registry.OpenKey(kProduct + "\\Location", true);
     EXPECT_EQ(registry.ReadInteger("MainWindowState"), 2);
     EXPECT_EQ(registry.ReadInteger("MainWidth"), 640);
-    EXPECT_EQ(registry.ReadInteger("MainHeight"), 600);
+    EXPECT_EQ(registry.ReadInteger("MainHeight"), 500);
     EXPECT_EQ(registry.ReadInteger("MainLeft"), 10);
     EXPECT_EQ(registry.ReadInteger("MainTop"), 20);
     registry.CloseKey();
@@ -150,7 +152,7 @@ TEST_F(SettingsTest, AWindowClosedMaximisedKeepsItsNormalGeometry)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     EXPECT_TRUE(second.isMaximized());
     // What restoring returns to (the offscreen screen restores no size).
-    EXPECT_EQ(second.normalGeometry(), QRect(10, 20, 640, 600));
+    EXPECT_EQ(second.normalGeometry(), QRect(10, 20, 640, 500));
 }
 
 TEST_F(SettingsTest, StoredAdvancedColumnsWaitForTheirHiddenActions)
