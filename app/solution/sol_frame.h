@@ -215,8 +215,9 @@ public:
     // rows from the solution's rest: the vehicles left that are not open,
     // the items left, each with a quantity.
     void FillRestGrids();
-    // The rest grids' titles from the task grids' column texts as they are now.
-    void ShowRestCaptions();
+    // The rest grids' titles from the task grids' column texts, and the
+    // kind names of their rows, as the language has them now.
+    void ShowRestTexts();
 
     // The translation store's hooks: the pages' captions and hints, the
     // titles written into the result grids, and the report sections'
@@ -285,6 +286,9 @@ private:
     // The step buttons' texts and events, the steps page's pictures.
     void MakeStepControls();
     void RegisterTextComponents();
+    // The rest grids' titles, and the kind names of their rows.
+    void ShowRestCaptions();
+    void ShowRestKinds();
     // Every object of a summary row is deleted.
     void DeleteRowObjects();
 };
