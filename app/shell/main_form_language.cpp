@@ -175,9 +175,9 @@ void TMainForm::ApplyLanguage()
     SwitchTexts(lang, ManagerOf(gridVeh));
     SwitchTexts(lang, ManagerOf(gridAlg));
     // The rest grids take their titles from the task grids' columns, which
-    // only now speak the new language, and their kinds from its names.
+    // only now speak the new language.
     for (int i = 1; i < pagerMain->PageCount(); ++i)
-        if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowRestTexts();
+        if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowSwitchedTexts();
     if (AlertSetForm) SwitchTexts(lang, AlertSetForm->textComponents);
     if (AlertForm) SwitchTexts(lang, AlertForm->textComponents);
     if (ExampForm) SwitchTexts(lang, ExampForm->textComponents);

@@ -538,7 +538,8 @@ std::vector<std::string> ColumnCells(const TGrid& grid, int col)
 
 // A Rest page made in one language shows, switched to the other, the kinds
 // of the items and the vehicles left in the new one: no kind name of the
-// language it was made in. Both ways.
+// language it was made in; and the box list names its planes in the new
+// one. Both ways.
 TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
 {
     Switch("en");
@@ -567,8 +568,18 @@ TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
         ASSERT_GE(ColumnCells(vehicles, 3).size(), 2u);
         ASSERT_FALSE(ColumnCells(items, 4).empty());
         for (const std::string& kind : ColumnCells(vehicles, 3)) EXPECT_EQ(madeNames.count(kind), 1u) << kind;
+        // The steps by planes: the box list names its planes.
+        sol->SetStepStyle(-1);
+        const QString madePlane = TGridView::ScreenText(GetHintText(33));
 
         Switch(shown);
+        int planes = 0;
+        for (QTreeWidgetItemIterator it(sol->treeSolBoxList); *it; ++it) {
+            const QString caption = Plain((*it)->text(0));
+            EXPECT_FALSE(caption.contains(madePlane)) << caption.toStdString();
+            planes += caption.contains(TGridView::ScreenText(GetHintText(33))) ? 1 : 0;
+        }
+        EXPECT_GT(planes, 0);
         const std::set<std::string> shownNames = KindNames();
         std::vector<std::string> kinds = ColumnCells(vehicles, 3);
         for (const std::string& kind : ColumnCells(items, 4)) kinds.push_back(kind);
