@@ -174,8 +174,8 @@ void TMainForm::ApplyLanguage()
     SwitchTexts(lang, ManagerOf(gridItm));
     SwitchTexts(lang, ManagerOf(gridVeh));
     SwitchTexts(lang, ManagerOf(gridAlg));
-    // The rest grids take their titles from the task grids' columns, which
-    // only now speak the new language.
+    // The result pages' rest grids take their titles from the task grids'
+    // columns, which only now speak the new language.
     for (int i = 1; i < pagerMain->PageCount(); ++i)
         if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowSwitchedTexts();
     if (AlertSetForm) SwitchTexts(lang, AlertSetForm->textComponents);

@@ -186,7 +186,6 @@ void TFrameSol::ShowRestKinds()
     }
 }
 
-
 void TFrameSol::GridEvents::GetCellColor(TGrid& sender, int col, int row, TGridDrawState state, TGridBrush& brush,
                                          TGridFont& font)
 {
