@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "app/calc/q6d_thread.h"
@@ -596,7 +597,7 @@ protected:
     // The shipped template of the language built over the solution, with
     // every table on when asked; its page's headings and its printed text.
     void BuildAndPrint(const Ptr<Solution>& solution, const std::string& code, const std::string& name,
-                       bool everything, std::vector<QString>& headings, QString& printed)
+                       bool everything, std::vector<QString>& headings, QString& printed, std::string* html = nullptr)
     {
         delete source;
         source = new TFrameSol(&solPage, solution, 0);
@@ -610,6 +611,7 @@ protected:
         ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
         ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
         headings = Headings(frame->report->html);
+        if (html) *html = frame->report->html;
         const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/shipped_report_printed.pdf");
         QFile::remove(pdf);
         modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
@@ -643,8 +645,9 @@ TEST_F(ShippedPrintTest, TheSummaryAndRestReportPrintsItsRestHeading)
 }
 
 // Each of the six templates the program ships, built over the boxes example
-// with items left over and printed: every heading of its page is printed.
-TEST_F(ShippedPrintTest, EveryHeadingOfEachShippedTemplatesPageIsPrinted)
+// with items left over and printed: every heading of its page is printed,
+// and every other text of it.
+TEST_F(ShippedPrintTest, EveryHeadingAndTextOfEachShippedTemplatesPageIsPrinted)
 {
     int templates = 0;
     for (const char* code : {"en", "ru"}) {
@@ -655,10 +658,22 @@ TEST_F(ShippedPrintTest, EveryHeadingOfEachShippedTemplatesPageIsPrinted)
             SCOPED_TRACE(KESL::Cp1251ToUtf8(name));
             std::vector<QString> headings;
             QString printed;
-            BuildAndPrint(solution, code, name, false, headings, printed);
+            std::string html;
+            BuildAndPrint(solution, code, name, false, headings, printed, &html);
             ASSERT_FALSE(headings.empty());
             ASSERT_FALSE(printed.isEmpty());
             for (const QString& heading : headings) EXPECT_TRUE(printed.contains(heading)) << heading.toStdString();
+            // Every letter of the page is on paper as often as on the page
+            // (the tool that reads the paper joins some words).
+            std::map<QChar, int> missing;
+            for (const QString& word : WordsOf(html))
+                for (const QChar c : word) ++missing[c];
+            for (const QChar c : printed) --missing[c];
+            missing.erase(QChar(QChar::ObjectReplacementCharacter));
+            QString unprinted;
+            for (const auto& [letter, count] : missing)
+                if (count > 0) unprinted += QString(count, letter);
+            EXPECT_TRUE(unprinted.isEmpty()) << "not printed: " << unprinted.toStdString();
             ++templates;
         }
     }
