@@ -67,6 +67,9 @@ public:
     virtual void EndGridsUpdate(std::uint16_t mask, bool repaint) = 0;
     // The task changed in a part: 1 algorithm settings, 2 vehicles, 3 items.
     virtual void NotifyModified(std::uint8_t kind) = 0;
+    // The vehicles as the vehicles table shows them, typed values included;
+    // null where the job's own vehicles stand for them.
+    virtual Ptr<KESL::Q6D::VehicleList> ShownVehicles() { return {}; }
     // One table switched an algorithm feature; the other managers follow.
     virtual void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) = 0;
     // True when the help page opened.

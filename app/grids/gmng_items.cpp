@@ -378,13 +378,27 @@ void GridMngItems::CheckRow(int row)
     }
 }
 
-void GridMngItems::CheckFit(int row)
+Ptr<KESL::Q6D::VehicleList> GridMngItems::FitVehicles() const
+{
+    if (Ptr<KESL::Q6D::VehicleList> shown = Host().ShownVehicles()) return shown;
+    return job ? job->GetVehicles() : Ptr<KESL::Q6D::VehicleList>();
+}
+
+void GridMngItems::CheckFits()
+{
+    const Ptr<KESL::Q6D::VehicleList> vehicles = FitVehicles();
+    for (int row = grid.FixedRows(); row < grid.AllRowCount(); ++row) CheckFit(row, vehicles);
+    UpdateRowHeader();
+}
+
+void GridMngItems::CheckFit(int row) { CheckFit(row, FitVehicles()); }
+
+void GridMngItems::CheckFit(int row, const Ptr<KESL::Q6D::VehicleList>& vehicles)
 {
     ItmObject* object = RowObject(row);
     if (!object || !object->item) return;
     const auto bit = [](int col) { return std::uint32_t{1} << col; };
     const std::uint32_t read = bit(icLength) | bit(icWidth) | bit(icHeight) | bit(icMass);
-    const Ptr<KESL::Q6D::VehicleList> vehicles = job ? job->GetVehicles() : Ptr<KESL::Q6D::VehicleList>();
     bool tooBig = false;
     bool tooHeavy = false;
     if (vehicles && !vehicles->empty() && (object->incorrect & read) == 0) {

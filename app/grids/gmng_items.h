@@ -115,6 +115,9 @@ public:
 
     // The row's object when it is an items row, else null.
     ItmObject* RowObject(int row) const;
+    // Every row's fit marks anew against the vehicles as they are now; the
+    // vehicles changed.
+    void CheckFits();
 
     // What a bulk rewrite of the rows saves and puts back: the painting the
     // host suspended for it, the contracted node rows, and whether the
@@ -140,6 +143,9 @@ private:
     // allowed orientation, and the Mass cell of one heavier than every
     // vehicle that fits it may carry; the row stays correct.
     void CheckFit(int row);
+    void CheckFit(int row, const Ptr<KESL::Q6D::VehicleList>& vehicles);
+    // The vehicles a unit must fit: the table's as shown, else the job's.
+    Ptr<KESL::Q6D::VehicleList> FitVehicles() const;
     // A check-box column's state: the box's, or the kept copy while the
     // cell has no box.
     bool CheckState(int col, int row) const;

@@ -258,6 +258,27 @@ Ptr<IVehicle> GridMngVehicles::RowVehicle(int row) const
     return object ? object->vehicle : Ptr<IVehicle>();
 }
 
+Ptr<KESL::Q6D::VehicleList> GridMngVehicles::ShownVehicles()
+{
+    Ptr<KESL::Q6D::VehicleList> shown(new KESL::Q6D::VehicleList);
+    if (!job) return shown;
+    for (int row = grid.FixedRows(); row < grid.AllRowCount() - 1; ++row) {
+        const Ptr<IVehicle> own = RowVehicle(row);
+        if (!own) continue;
+        VehObject copy(job->NewVehicle(own->GetKind(), own->GetName(), own));
+        if (!copy.vehicle) continue;
+        // A cell that does not read leaves the vehicle's value, as a store does.
+        for (int col = vcName; col < grid.AllColCount(); ++col) {
+            try {
+                StoreCellValue(col, row, copy);
+            } catch (const std::exception&) {
+            }
+        }
+        shown->push_back(copy.vehicle);
+    }
+    return shown;
+}
+
 void GridMngVehicles::ShowRow(int row, bool refresh)
 {
     for (int col = vcName; col < grid.AllColCount(); ++col) ShowCell(col, row, refresh);

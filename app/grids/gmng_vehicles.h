@@ -12,6 +12,7 @@
 #include "app/grids/gmng.h"
 #include "app/grids/veh_columns.h"
 #include "model/vehicle_if.h"
+#include "model/vehicle_list.h"
 
 // The row object of a vehicle row; freeing it releases the vehicle.
 class VehObject : public GrdObject {
@@ -130,6 +131,9 @@ public:
 
     // The row's vehicle, or null.
     Ptr<KESL::Q6D::IVehicle> RowVehicle(int row) const;
+    // Copies of the rows' vehicles with the values their cells hold now,
+    // in row order; the rows' own vehicles and the job stay as they are.
+    Ptr<KESL::Q6D::VehicleList> ShownVehicles();
 
     std::int32_t totalQuantity = 0;
     std::int32_t newCounter = 0;

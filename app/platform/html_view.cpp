@@ -296,6 +296,11 @@ void THtmlView::PointSizedFonts(QTextDocument& copy, int screenDpi)
 
 void THtmlView::FitPictures(QTextDocument& copy, const QPrinter& printer) const
 {
+    // The layout is made in steps. A change before the last step lays out
+    // only the paragraphs it touches and moves the others as they are, so a
+    // paragraph no step had reached would keep no lines and print nothing:
+    // the whole copy is laid out before anything of it changes.
+    copy.documentLayout()->documentSize();
     // Picture sizes are screen pixels, which the layout scales to the printer.
     const double scale = printer.logicalDpiY() / 96.0;
     const QSizeF page = copy.pageSize();

@@ -386,6 +386,9 @@ public:
     // document or any other kind. Typed values of the other grids stay.
     void LoadPartGridFromTask(KESL::Q6D::PartKind kind);
     void StoreGridsToTask();
+    // The items grid marks anew the items no vehicle of the vehicles grid
+    // can take.
+    void CheckItemFits();
 
     // The layout and the user's choices between runs, in the registry.
     void LoadSettings();
@@ -513,7 +516,9 @@ public:
     TGridEditRecord& EditRecord() override { return editRecord; }
     std::uint16_t BeginGridsUpdate(std::uint16_t mask) override;
     void EndGridsUpdate(std::uint16_t mask, bool repaint) override;
-    void NotifyModified(std::uint8_t kind) override { SetModified(kind); }
+    // A change of the vehicles marks the items anew that none can take.
+    void NotifyModified(std::uint8_t kind) override;
+    Ptr<KESL::Q6D::VehicleList> ShownVehicles() override;
     void NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool state, std::int32_t value) override;
     // Ends the context-help mode, then opens the page of the section's key
     // (with the anchor when one is given); the no-help message and false

@@ -322,7 +322,11 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
         SetModified(change ? change : std::uint8_t{6});
     }
     // A workbook's import has filled its grid already.
-    if (!workbook) LoadPartGridFromTask(readKind);
+    if (!workbook) {
+        LoadPartGridFromTask(readKind);
+    } else if (readKind == KESL::Q6D::kPartVehicles) {
+        CheckItemFits();
+    }
     CloseResultPages();
     solPageCount = 0;
     // Copied: opening pages must not disturb the list being walked.

@@ -401,11 +401,31 @@ void TMainForm::NotifyOtherGrids(GridMng* sender, std::uint8_t& feature, bool st
     }
 }
 
+void TMainForm::NotifyModified(std::uint8_t kind)
+{
+    SetModified(kind);
+    if (kind == 2) CheckItemFits();
+}
+
+Ptr<KESL::Q6D::VehicleList> TMainForm::ShownVehicles()
+{
+    auto* vehicles = dynamic_cast<GridMngVehicles*>(ManagerOf(gridVeh));
+    return vehicles ? vehicles->ShownVehicles() : Ptr<KESL::Q6D::VehicleList>();
+}
+
+void TMainForm::CheckItemFits()
+{
+    if (auto* items = dynamic_cast<GridMngItems*>(ManagerOf(gridItm))) items->CheckFits();
+}
+
 void TMainForm::LoadGridsFromTask()
 {
     for (TGridView* view : {gridItm, gridVeh, gridAlg}) {
         if (GridMng* manager = ManagerOf(view)) manager->LoadFromTask();
     }
+    // The items were checked against the vehicles grid before it took the
+    // task's vehicles.
+    CheckItemFits();
 }
 
 void TMainForm::LoadPartGridFromTask(KESL::Q6D::PartKind kind)
@@ -418,6 +438,7 @@ void TMainForm::LoadPartGridFromTask(KESL::Q6D::PartKind kind)
         return;
     case KESL::Q6D::kPartVehicles:
         if (vehicles) vehicles->LoadFromTask();
+        CheckItemFits();
         return;
     case KESL::Q6D::kPartAlg:
         // The header boxes of the other grids show settings of the

@@ -176,10 +176,10 @@ void TMainForm::ApplyLanguage()
     SwitchTexts(lang, ManagerOf(gridItm));
     SwitchTexts(lang, ManagerOf(gridVeh));
     SwitchTexts(lang, ManagerOf(gridAlg));
-    // The rest grids take their titles from the task grids' columns, which
-    // only now speak the new language.
+    // The result pages' rest grids take their titles from the task grids'
+    // columns, which only now speak the new language.
     for (int i = 1; i < pagerMain->PageCount(); ++i)
-        if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowRestCaptions();
+        if (TFrameSol* frame = FindFrameSol(pagerMain->Pages(i))) frame->ShowSwitchedTexts();
     if (AlertSetForm) SwitchTexts(lang, AlertSetForm->textComponents);
     if (AlertForm) SwitchTexts(lang, AlertForm->textComponents);
     if (ExampForm) SwitchTexts(lang, ExampForm->textComponents);

@@ -137,6 +137,10 @@ TFrameSol::TFrameSol(QWidget* owner, const Ptr<Solution>& sol, int number)
     MakeView3d();
     MakeStepControls();
     RegisterTextComponents();
+    // The page speaks the language from the start: the end of a run may
+    // show it under a message before the result's texts are applied.
+    // Only applied: the grids have no titles yet for the language to learn.
+    GridTextLanguage().ApplyForm(textComponents);
     layout->addWidget(tbarSol);
     layout->addWidget(pagerSol, 1);
     hide();

@@ -216,8 +216,10 @@ public:
     // rows from the solution's rest: the vehicles left that are not open,
     // the items left, each with a quantity.
     void FillRestGrids();
-    // The rest grids' titles from the task grids' column texts as they are now.
-    void ShowRestCaptions();
+    // After a language switch, what the page wrote from the task grids'
+    // column texts and the language's names, in the new language: the rest
+    // grids' titles and kinds, the box list's planes.
+    void ShowSwitchedTexts();
 
     // The translation store's hooks: the pages' captions and hints, the
     // titles written into the result grids, and the report sections'
@@ -286,6 +288,9 @@ private:
     // The step buttons' texts and events, the steps page's pictures.
     void MakeStepControls();
     void RegisterTextComponents();
+    // The rest grids' titles, and the kind names of their rows.
+    void ShowRestCaptions();
+    void ShowRestKinds();
     // Every object of a summary row is deleted.
     void DeleteRowObjects();
 };

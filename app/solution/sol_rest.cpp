@@ -125,8 +125,6 @@ void TFrameSol::FillRestGrids()
             veh.SetText(1, row, v->GetName());
             const ULong quantity = v->GetQuantity();
             veh.SetText(2, row, quantity == kUnlimitedQuantity ? std::string() : std::to_string(quantity));
-            // As the main window names the kinds.
-            veh.SetText(3, row, GetVehicleKindText(v->GetKind()));
             for (KESL::UShort axis = 0; axis < 3; ++axis) veh.SetText(4 + axis, row, std::to_string(v->Size(axis)));
             const double tonnage = v->GetTonnage();
             if (tonnage == kUnlimitedTonnage) {
@@ -155,14 +153,37 @@ void TFrameSol::FillRestGrids()
             const ULong colour = i->GetColor();
             itm.SetText(3, row, KESL::FormatC(16, "#%06X", static_cast<unsigned>(colour)));
             itm.SetCellColour(3, row, ColorToRgb(colour));
-            itm.SetText(4, row, GetItemText(i->GetKind()));
             for (KESL::UShort axis = 0; axis < 3; ++axis) itm.SetText(5 + axis, row, std::to_string(i->GetSize(axis)));
             itm.SetFloatValue(8, row, i->GetMass());
             restReasons.push_back(fleet && !fleet->empty() ? KESL::Q6D::WhyLeft(*i, *fleet, solution.get(), alg)
                                                            : KESL::Q6D::LeftReason{});
         }
     }
+    ShowRestKinds();
     WriteRestReasons();
+}
+
+void TFrameSol::ShowRestKinds()
+{
+    if (!solution || !solution->rest) return;
+    // The rows stand in the rest's order, as the fill wrote them.
+    TGrid& veh = gridRestVeh->Grid();
+    if (const Ptr<KESL::Q6D::VehicleList> vehicles = solution->rest->GetVehicles()) {
+        int row = 0;
+        for (const Ptr<IVehicle>& v : *vehicles) {
+            if (!ShownVehicle(v) || ++row >= veh.AllRowCount()) continue;
+            // As the main window names the kinds.
+            veh.SetText(3, row, GetVehicleKindText(v->GetKind()));
+        }
+    }
+    TGrid& itm = gridRestItm->Grid();
+    if (const Ptr<KESL::Q6D::ItemList> items = solution->rest->GetItems()) {
+        int row = 0;
+        for (const Ptr<IItem>& i : *items) {
+            if (!ShownItem(i) || ++row >= itm.AllRowCount()) continue;
+            itm.SetText(4, row, GetItemText(i->GetKind()));
+        }
+    }
 }
 
 void TFrameSol::GridEvents::GetCellColor(TGrid& sender, int col, int row, TGridDrawState state, TGridBrush& brush,

@@ -221,6 +221,15 @@ void TFrameSol::ApplyTexts(TextContainer& container)
     WriteRestReasons();
 }
 
+void TFrameSol::ShowSwitchedTexts()
+{
+    ShowRestCaptions();
+    ShowRestKinds();
+    if (!solution) return;
+    FillBoxListTree();
+    SyncTreeToView();
+}
+
 void TFrameSol::CollectTexts(TextContainer& container)
 {
     NameContainer(container);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "support/pdf_tools.h"
 #include "support/planted_fifo.h"
@@ -178,6 +180,40 @@ TEST(HtmlViewPrinting, ThePrinterGetsThePagesCountedAndARangeOfThem)
         const std::string partText = testsupport::PdfText(part);
         EXPECT_EQ(partText.find("Printed title") != std::string::npos, c.holds != nullptr);
     }
+}
+
+// Pictures the printing fits to the page, in table cells, and the texts
+// between the tables: every text of the page is printed, the ones after the
+// last table too.
+TEST(HtmlViewPrinting, TextsBetweenTablesOfPicturesArePrinted)
+{
+    testsupport::ScratchDir dir("html-print-texts");
+    std::string text = "<h1>First heading</h1>";
+    std::vector<std::string> texts = {"First heading"};
+    for (int table = 0; table < 3; ++table) {
+        text += "<table width='100%'>";
+        for (int row = 0; row < 8; ++row)
+            text += "<tr><td>Row " + std::to_string(row) + " of the table, with a sentence long enough to give the page "
+                    "some length</td><td><img src='pic' width='500' height='500'/></td></tr>";
+        const std::string after = "Heading after table " + std::to_string(table);
+        text += "</table><hr/><h2>" + after + "</h2>";
+        texts.push_back(after);
+    }
+    text += "<p>The last line</p>";
+    texts.push_back("The last line");
+    THtmlView view(nullptr, QStringLiteral("htmlTest"), nullptr);
+    const QByteArray picture = PictureBytes(Qt::red);
+    view.OnImageRequest = [&picture](const std::string&) { return picture; };
+    view.printPictureShare = 0.3;
+    view.LoadFromString(text);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString(dir.Path() + "/texts.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(view.Print(printer));
+    const std::string printed = testsupport::PdfText(pdf);
+    for (const std::string& shown : texts) EXPECT_NE(printed.find(shown), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "app/calc/q6d_thread.h"
@@ -26,6 +28,11 @@
 #include "core/method.h"
 #include "io/cp1251.h"
 #include "job/objective.h"
+#include "job/task.h"
+#include "model/item_list.h"
+#include "reports/report_info.h"
+#include "reports/report_result.h"
+#include "reports/report_tsk.h"
 #include "rep_host_fake.h"
 #include "support/event_wait.h"
 #include "support/pdf_tools.h"
@@ -515,3 +522,161 @@ TEST_F(RepPicturesTest, ThePrintedExampleReadsAtPrintSizesWithItsColoursAndItsTa
     }
     EXPECT_EQ(testsupport::PdfText(pdf).find(".000000"), std::string::npos);
 }
+
+namespace {
+
+// Every section of the report and every table in it on.
+void SwitchEverythingOn(Report& report)
+{
+    report.show = true;
+    for (ReportTsk* task : {report.tsk.get(), report.rst.get()}) {
+        if (!task) continue;
+        task->show = true;
+        if (task->veh) task->veh->show = true;
+        if (task->itm) task->itm->show = true;
+    }
+    if (report.inf) {
+        report.inf->show = true;
+        if (report.inf->recommend) report.inf->recommend->show = true;
+    }
+    for (ReportResult* result : {report.tab.get(), report.stp.get()}) {
+        if (!result) continue;
+        result->show = true;
+        if (!result->veh) continue;
+        result->veh->show = true;
+        if (result->veh->step) result->veh->step->show = true;
+        if (result->veh->item) result->veh->item->show = true;
+    }
+}
+
+// The texts of the page's headings, in order, each as one line of words.
+std::vector<QString> Headings(const std::string& html)
+{
+    static const QRegularExpression heading(QStringLiteral("<h([1-6])[^>]*>(.*?)</h\\1>"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    std::vector<QString> texts;
+    const QString page = QString::fromStdString(KESL::Cp1251ToUtf8(html));
+    for (auto it = heading.globalMatch(page); it.hasNext();) {
+        const QString text = QTextDocumentFragment::fromHtml(it.next().captured(2)).toPlainText().simplified();
+        if (!text.isEmpty()) texts.push_back(text);
+    }
+    return texts;
+}
+
+// The boxes example of a language, with more of its last item than the
+// container holds, so that the rest lists what is left.
+Ptr<Solution> ExampleWithARest(const std::string& code)
+{
+    const Ptr<Objective> job(new Objective);
+    const std::string example = QUADROVA_PROGRAM_DIR "/examp/" + code + "/boxes.q6d";
+    EXPECT_EQ(job->Load(example.c_str(), kPartData), kStreamOk) << example;
+    if (job->GetItems()->empty()) return {};
+    job->GetItems()->back()->SetQuantity(60);
+    const Ptr<Solution> solution = job->NewSolution("example");
+    solution->SetDeadline(KESL::CurrentTime() + 600);
+    solution->Calculate();
+    EXPECT_TRUE(solution->rest && solution->rest->GetItems() && !solution->rest->GetItems()->empty());
+    return solution;
+}
+
+// The names of the templates a language ships, as the page names them.
+std::vector<std::string> ShippedTemplates(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".q6t") names.push_back(KESL::Utf8ToCp1251(entry.path().stem().string()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+class ShippedPrintTest : public RepPicturesTest {
+protected:
+    // The shipped template of the language built over the solution, with
+    // every table on when asked; its page's headings and its printed text.
+    void BuildAndPrint(const Ptr<Solution>& solution, const std::string& code, const std::string& name,
+                       bool everything, std::vector<QString>& headings, QString& printed, std::string* html = nullptr)
+    {
+        delete source;
+        source = new TFrameSol(&solPage, solution, 0);
+        source->SetState(q6dStateFinished);
+        host.shipped = QUADROVA_PROGRAM_DIR "/lang/" + code + "/reports/";
+        ScriptedModal modal;
+        auto* frame = new TFrameRep(&repPage, source, name, Ptr<Report>(new Report));
+        ASSERT_EQ(frame->report->name, name);
+        if (everything) SwitchEverythingOn(*frame->report);
+        frame->Start(nullptr, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, testsupport::kWorkBoundMs));
+        ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
+        headings = Headings(frame->report->html);
+        if (html) *html = frame->report->html;
+        const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/shipped_report_printed.pdf");
+        QFile::remove(pdf);
+        modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+        frame->PrintReport();
+        printed = QString::fromStdString(testsupport::PdfText(pdf)).simplified();
+        delete frame;
+    }
+};
+
+// "Summary and rest" with every table on, printed in both languages: the
+// rest table's heading is on paper as on the page.
+TEST_F(ShippedPrintTest, TheSummaryAndRestReportPrintsItsRestHeading)
+{
+    const struct {
+        const char* code;
+        const char* name;     // UTF-8
+        const char* heading;  // UTF-8
+    } languages[] = {{"en", "Summary and rest", "Items not loaded"}, {"ru", "Итоги и остаток", "Незагруженные грузы"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.code);
+        const Ptr<Solution> solution = ExampleWithARest(language.code);
+        ASSERT_TRUE(solution);
+        std::vector<QString> headings;
+        QString printed;
+        BuildAndPrint(solution, language.code, KESL::Utf8ToCp1251(language.name), true, headings, printed);
+        const QString heading = QString::fromUtf8(language.heading);
+        ASSERT_NE(std::find(headings.begin(), headings.end(), heading), headings.end());
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(printed.contains(heading)) << language.heading;
+    }
+}
+
+// Each of the six templates the program ships, built over the boxes example
+// with items left over and printed: every heading of its page is printed,
+// and every other text of it.
+TEST_F(ShippedPrintTest, EveryHeadingAndTextOfEachShippedTemplatesPageIsPrinted)
+{
+    int templates = 0;
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        const Ptr<Solution> solution = ExampleWithARest(code);
+        ASSERT_TRUE(solution);
+        for (const std::string& name : ShippedTemplates(QUADROVA_PROGRAM_DIR "/lang/" + std::string(code) + "/reports/")) {
+            SCOPED_TRACE(KESL::Cp1251ToUtf8(name));
+            std::vector<QString> headings;
+            QString printed;
+            std::string html;
+            BuildAndPrint(solution, code, name, false, headings, printed, &html);
+            ASSERT_FALSE(headings.empty());
+            ASSERT_FALSE(printed.isEmpty());
+            for (const QString& heading : headings) EXPECT_TRUE(printed.contains(heading)) << heading.toStdString();
+            // Every letter of the page is on paper as often as on the page
+            // (the tool that reads the paper joins some words).
+            std::map<QChar, int> missing;
+            for (const QString& word : WordsOf(html))
+                for (const QChar c : word) ++missing[c];
+            for (const QChar c : printed) --missing[c];
+            missing.erase(QChar(QChar::ObjectReplacementCharacter));
+            QString unprinted;
+            for (const auto& [letter, count] : missing)
+                if (count > 0) unprinted += QString(count, letter);
+            EXPECT_TRUE(unprinted.isEmpty()) << "not printed: " << unprinted.toStdString();
+            ++templates;
+        }
+    }
+    EXPECT_EQ(templates, 6);
+}
+

@@ -237,6 +237,69 @@ TEST_F(AxleChecksTest, AnItemNoVehicleTakesIsMarkedAndTheRestSaysWhy)
     Picture(*frame, "rest-too-big.png");
 }
 
+// Every vehicle typed lower than every item alarms every item row; one made
+// high again clears the alarms. A vehicle typed into the new row, its
+// deletion, and vehicles loaded from the task move the alarms the same way.
+TEST_F(AxleChecksTest, VehiclesShrunkBelowEveryItemAlarmEveryRowUntilOneHoldsThemAgain)
+{
+    for (const char* name : {"c1", "c2"}) {
+        Ptr<IVehicle> v = MakeVehicle(kKindContainer, {});
+        v->SetName(name);
+        v->SetSize(0, 6000);
+        v->SetSize(1, 2400);
+        v->SetSize(2, 2400);
+        form.job->GetVehicles()->push_back(v);
+    }
+    for (KESL::ULong side : {400u, 600u, 900u})
+        form.job->GetItems()->push_back(
+            Ptr<IItem>(new Item3dImpl("box" + std::to_string(side), side, side + 100, side, 1, 0x996633, 10.0)));
+    form.LoadGridsFromTask();
+    Show();
+    const int first = Veh().FixedRows();
+    const auto alarmed = [this] {
+        int rows = 0;
+        for (int row = Itm().FixedRows(); row < Itm().AllRowCount() - 1; ++row) {
+            const bool length = Itm().HasComment(icLength, row) && Itm().Comment(icLength, row) == GetHintText(50);
+            const bool header = Itm().Text(1, row).find("href=\"alarm\"") != std::string::npos;
+            EXPECT_EQ(length, header) << row;
+            rows += length ? 1 : 0;
+        }
+        return rows;
+    };
+    ASSERT_EQ(Itm().AllRowCount() - 1 - Itm().FixedRows(), 3);
+    EXPECT_EQ(alarmed(), 0);
+
+    TGridDriver vehicles(Veh());
+    vehicles.Edit(vcHeight, first, "300");
+    EXPECT_EQ(alarmed(), 0) << "the other vehicle holds every item";
+    vehicles.Edit(vcHeight, first + 1, "300");
+    EXPECT_EQ(alarmed(), 3);
+    vehicles.Edit(vcHeight, first + 1, "2400");
+    EXPECT_EQ(alarmed(), 0);
+
+    // A vehicle typed into the new row takes the model's sizes, which hold
+    // every item; deleted, it leaves the items alarmed again.
+    vehicles.Edit(vcHeight, first + 1, "300");
+    ASSERT_EQ(alarmed(), 3);
+    const int added = Veh().AllRowCount() - 1;
+    vehicles.Edit(vcName, added, "big");
+    ASSERT_EQ(Veh().AllRowCount() - 1, added + 1);
+    EXPECT_EQ(alarmed(), 0);
+    // The manager deletes the row itself and refuses the grid's delete.
+    vehicles.DeleteRow(added);
+    ASSERT_EQ(Veh().AllRowCount() - 1, added);
+    EXPECT_EQ(alarmed(), 3);
+
+    // Loaded: the job's vehicles, which the edits above never reached.
+    form.LoadPartGridFromTask(kPartVehicles);
+    EXPECT_EQ(Veh().Text(vcHeight, first + 1), "2400");
+    EXPECT_EQ(alarmed(), 0);
+    form.job->GetVehicles()->front()->SetSize(2, 300);
+    form.job->GetVehicles()->back()->SetSize(2, 300);
+    form.LoadGridsFromTask();
+    EXPECT_EQ(alarmed(), 3);
+}
+
 // One pallet of 15000 kg overloads an axle wherever it stands: the run ends
 // with the empty result's message, and after it the rest page names both
 // axles and their limits, and the log shows what the run warned of.

@@ -30,12 +30,14 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/alerts/alert_form.h"
+#include "app/grids/grid_texts.h"
 #include "app/calc/soap_error.h"
 #include "app/grids/gmng_vehicles.h"
 #include "app/help/examp_form.h"
@@ -55,10 +57,12 @@
 #include "app/shell/program_start.h"
 #include "app/solution/sol_frame.h"
 #include "app/translation/dlg_transl.h"
+#include "io/cp1251.h"
 #include "job/objective.h"
 #include "job/solution.h"
 #include "job/task.h"
 #include "model/item_list.h"
+#include "model/vehicle_kind.h"
 #include "model/vehicle_list.h"
 #include "support/clean_settings.h"
 #include "support/event_wait.h"
@@ -210,8 +214,11 @@ private:
 class LookingModal : public ScriptedModal {
 public:
     ShownTexts* shown = nullptr;
+    // Called with each form as it would show, before anything else.
+    std::function<void(QDialog&)> onForm;
     int RunForm(QDialog& form) override
     {
+        if (onForm) onForm(form);
         // Shown as a user sees it, with what its show event puts there.
         form.show();
         QCoreApplication::processEvents();
@@ -505,6 +512,110 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
     ShownTexts english;
     Look(english, sol, rep, false);
     ExpectNone(english.Cyrillic(data), "in Russian under English");
+}
+
+namespace {
+
+// The kind names the Rest page may show, in the current language.
+std::set<std::string> KindNames()
+{
+    std::set<std::string> names = {GetItemText(0)};
+    for (KESL::Q6D::VehicleKind kind : {KESL::Q6D::kKindContainer, KESL::Q6D::kKindLorry, KESL::Q6D::kKindFreightCar})
+        names.insert(GetVehicleKindText(kind));
+    return names;
+}
+
+// The texts of a grid's column below its title.
+std::vector<std::string> ColumnCells(const TGrid& grid, int col)
+{
+    std::vector<std::string> cells;
+    for (int row = grid.FixedRows(); row < grid.AllRowCount(); ++row)
+        if (!grid.Text(col, row).empty()) cells.push_back(grid.Text(col, row));
+    return cells;
+}
+
+}  // namespace
+
+// A Rest page made in one language shows, switched to the other, the kinds
+// of the items and the vehicles left in the new one: no kind name of the
+// language it was made in; and the box list names its planes in the new
+// one. Both ways.
+TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
+{
+    Switch("en");
+    form->OpenExample(kBoxes);
+    ASSERT_GT(form->job->GetItems()->size(), 0u);
+    // Items left over, and a lorry and a freight car too small to be used.
+    form->job->GetItems()->back()->SetQuantity(60);
+    for (KESL::Q6D::VehicleKind kind : {KESL::Q6D::kKindLorry, KESL::Q6D::kKindFreightCar}) {
+        Ptr<KESL::Q6D::IVehicle> small = KESL::Q6D::MakeVehicle(kind, {});
+        small->SetName(kind == KESL::Q6D::kKindLorry ? "small lorry" : "small car");
+        for (KESL::UShort axis = 0; axis < 3; ++axis) small->SetSize(axis, 50);
+        form->job->GetVehicles()->push_back(small);
+    }
+    form->LoadGridsFromTask();
+    for (const auto& [made, shown] : {std::pair{"en", "ru"}, std::pair{"ru", "en"}}) {
+        SCOPED_TRACE(std::string(made) + " to " + shown);
+        Switch(made);
+        ASSERT_TRUE(form->actRun->Execute());
+        TFrameSol* sol = form->FindFrameSol();
+        ASSERT_TRUE(sol);
+        ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+        const std::set<std::string> madeNames = KindNames();
+        const TGrid& vehicles = sol->gridRestVeh->Grid();
+        const TGrid& items = sol->gridRestItm->Grid();
+        // The page was made in its language.
+        ASSERT_GE(ColumnCells(vehicles, 3).size(), 2u);
+        ASSERT_FALSE(ColumnCells(items, 4).empty());
+        for (const std::string& kind : ColumnCells(vehicles, 3)) EXPECT_EQ(madeNames.count(kind), 1u) << kind;
+        // The steps by planes: the box list names its planes.
+        sol->SetStepStyle(-1);
+        const QString madePlane = TGridView::ScreenText(GetHintText(33));
+
+        Switch(shown);
+        int planes = 0;
+        for (QTreeWidgetItemIterator it(sol->treeSolBoxList); *it; ++it) {
+            const QString caption = Plain((*it)->text(0));
+            EXPECT_FALSE(caption.contains(madePlane)) << caption.toStdString();
+            planes += caption.contains(TGridView::ScreenText(GetHintText(33))) ? 1 : 0;
+        }
+        EXPECT_GT(planes, 0);
+        const std::set<std::string> shownNames = KindNames();
+        std::vector<std::string> kinds = ColumnCells(vehicles, 3);
+        for (const std::string& kind : ColumnCells(items, 4)) kinds.push_back(kind);
+        for (const std::string& kind : kinds) {
+            EXPECT_EQ(shownNames.count(kind), 1u) << KESL::Cp1251ToUtf8(kind);
+            EXPECT_EQ(madeNames.count(kind), 0u) << KESL::Cp1251ToUtf8(kind);
+        }
+    }
+}
+
+// The run of a task that nothing fits ends under the empty result's
+// message in Russian: the page shown behind it speaks Russian already.
+TEST_F(LanguageWalk, APageShownUnderTheEmptyResultsMessageSpeaksItsLanguage)
+{
+    Switch("ru");
+    form->OpenExample(kBoxes);
+    for (const Ptr<KESL::Q6D::IVehicle>& vehicle : *form->job->GetVehicles()) vehicle->SetSize(2, 50);
+    form->LoadGridsFromTask();
+    std::vector<QString> seen;
+    modal.onForm = [this, &seen](QDialog&) {
+        TFrameSol* sol = form->FindFrameSol();
+        if (!sol || !sol->isVisible() || !seen.empty()) return;
+        for (int i = 0; i < sol->pagerSol->count(); ++i) seen.push_back(sol->pagerSol->tabText(i));
+        seen.push_back(sol->toolSStyleLevel->text());
+        seen.push_back(sol->toolSStyleDir->text());
+    };
+    ASSERT_TRUE(form->actRun->Execute());
+    TFrameSol* sol = form->FindFrameSol();
+    ASSERT_TRUE(sol);
+    ASSERT_TRUE(ProcessEventsUntil([sol] { return sol->GetState() == q6dStateFinished; }, kCalculationBoundMs));
+    modal.onForm = nullptr;
+    ASSERT_TRUE(sol->GetSolution());
+    EXPECT_EQ(sol->GetSolution()->Size(), 0u);
+    ASSERT_GE(seen.size(), 8u) << "no message over the shown page";
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& text : seen) EXPECT_FALSE(Plain(text).contains(latin)) << text.toStdString();
 }
 
 }  // namespace
