@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "algorithm/quadrova.h"
 #include "core/method.h"
 #include "engine/init.h"
 #include "job/objective.h"

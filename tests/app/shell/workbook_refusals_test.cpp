@@ -106,6 +106,19 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
         ASSERT_EQ(form.langs.GetCurrentCode(), code);
         LangText* lang = CurrentLanguage(form.langs);
         ASSERT_TRUE(lang);
+        // The one message, the language's text with its figure filled in.
+        const auto ExpectSaid = [&](const char* key, int figure) {
+            ASSERT_EQ(modal.messages.size(), 1u);
+            const std::string format = lang->others["alert"][key].name;
+            ASSERT_FALSE(format.empty());
+            char expected[1024];
+            std::snprintf(expected, sizeof expected, format.c_str(), figure);
+            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
+                << modal.messages[0].text.toStdString();
+            if (std::string(code) == "ru") {
+                EXPECT_NE(format, KeyedAlertText(key));
+            }
+        };
         n = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.key);
@@ -115,16 +128,9 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
             modal.messages.clear();
             PartKind items = kPartItems;
             EXPECT_FALSE(form.LoadFile(file.c_str(), &items));
-            ASSERT_EQ(modal.messages.size(), 1u);
-            const std::string format = lang->others["alert"][c.key].name;
-            ASSERT_FALSE(format.empty());
-            char expected[1024];
-            std::snprintf(expected, sizeof expected, format.c_str(), c.figure);
-            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
-                << modal.messages[0].text.toStdString();
-            EXPECT_TRUE(modal.messages[0].text.contains(QString::number(c.figure)));
-            if (std::string(code) == "ru") {
-                EXPECT_NE(format, KeyedAlertText(c.key));
+            ExpectSaid(c.key, c.figure);
+            if (!modal.messages.empty()) {
+                EXPECT_TRUE(modal.messages[0].text.contains(QString::number(c.figure)));
             }
         }
         // A .xls past the file bound, a damaged workbook, a reader that
@@ -147,16 +153,7 @@ TEST(WorkbookRefusals, EachSaysWhyWithItsFigureInBothLanguages)
             modal.messages.clear();
             PartKind items = kPartItems;
             EXPECT_FALSE(form.LoadFile(c.file.c_str(), &items));
-            ASSERT_EQ(modal.messages.size(), 1u);
-            const std::string format = lang->others["alert"][c.key].name;
-            ASSERT_FALSE(format.empty());
-            char expected[1024];
-            std::snprintf(expected, sizeof expected, format.c_str(), c.figure);
-            EXPECT_TRUE(modal.messages[0].text.contains(TGridView::ScreenText(expected)))
-                << modal.messages[0].text.toStdString();
-            if (std::string(code) == "ru") {
-                EXPECT_NE(format, KeyedAlertText(c.key));
-            }
+            ExpectSaid(c.key, c.figure);
         }
         // An export the program would not read back: why, and the bound.
         form.workbookLimits = defaults;
