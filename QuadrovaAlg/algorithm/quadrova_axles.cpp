@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "algorithm/limit_trim.h"
 #include "managers/pack_manager.h"
 #include "model/item_list_counts.h"
 #include "result/axle_loads.h"
@@ -342,6 +343,28 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackTwoParts(const Ptr<ItemList>& items
 template <class T>
 Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
                                                      const Ptr<Root>& preproc)
+{
+    const ItemCountList initial = CountListOf(items);
+    const Ptr<PackResultElement> result = PackWithinAxles(items, vehicle, preproc);
+    // A load added to an earlier one keeps what the vehicle held before.
+    if (!result || !vehicle || dynamic_cast<const PackResultElement*>(vehicle.get())) return result;
+    const TrimCount trimmed = TrimToLimits(*result, PackAlgPtr(this), AxleRuleInForce(vehicle));
+    if (trimmed.Total() == 0) return result;
+    // What came off goes on to the next vehicles.
+    if (items) {
+        items->SetFromCounts(initial);
+        items->DecQuantities(CountItems(*result), 1);
+    }
+    if (trimmed.press > 0)
+        this->WarningF(kTrimPressKey, kTrimPressText, static_cast<int>(trimmed.press));
+    if (trimmed.axles > 0)
+        this->WarningF(kTrimAxlesKey, kTrimAxlesText, static_cast<int>(trimmed.axles));
+    return result;
+}
+
+template <class T>
+Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
+                                                         const Ptr<Root>& preproc)
 {
     if (!AxleRuleInForce(vehicle)) {
         this->MessageF("", "PACK-AXLE: SKIP!");

@@ -47,10 +47,16 @@ public:
     void SetParam(const Byte& code, const bool& on, const Long& value) override;
 
     // The axle pass; the compaction pass alone where the axle rule is not in
-    // force. Unwound by an exception, it leaves the vehicle's tonnage, the
-    // tonnage switch and the item list as it found them.
+    // force. Then no box may carry more than its press limit, nor an axle
+    // more than its limit: what would is taken off and left in the list.
+    // Unwound by an exception, it leaves the vehicle's tonnage, the tonnage
+    // switch and the item list as it found them.
     Ptr<PackResultElement> PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
                                        const Ptr<Root>& preproc) override;
+    // The axle pass proper, before the last guard takes off what still
+    // breaks a limit.
+    Ptr<PackResultElement> PackWithinAxles(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
+                                           const Ptr<Root>& preproc);
     // Confines the manager to the part being packed.
     bool PrepareManager(const Ptr<IVehicle>& vehicle, const Ptr<IPackManager>& manager) override;
 

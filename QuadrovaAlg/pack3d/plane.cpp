@@ -6,6 +6,7 @@
 #include "geometry/crank.h"
 #include "model/vehicle_if.h"
 #include "pack3d/plane_set_element.h"
+#include "placement/block_if.h"
 #include "placement/packed_set.h"
 
 namespace KESL::Q6D {
@@ -301,6 +302,68 @@ double PlaneImpl::GetPressLimit(const PackAlgPtr& alg) const
     return bottom_plane ? bottom_plane->GetRemainingPress(alg) : -1.0;
 }
 
+namespace {
+
+// A box at the foot of a placed item, with its own mass and all that rests
+// on it within the item: a block is weighed part by part, so that a heavy
+// part beside light ones presses as it is, not by the block's mean.
+struct FootPiece {
+    Long low[2];
+    Long high[2];
+    VerticalLoad load;
+};
+
+void FootPiecesOf(const IBoxPos3d& placed, std::vector<FootPiece>& out)
+{
+    out.clear();
+    const Ptr<IItem> item = placed.GetItem();
+    if (!item) return;
+    const auto whole = [&](const IBoxPos3d& box, const VerticalLoad& load) {
+        out.push_back({{box.MinCoord(0), box.MinCoord(1)}, {box.MaxCoord(0), box.MaxCoord(1)}, load});
+    };
+    const auto own = [](const IBoxPos3d& box) {
+        const double mass = box.GetItem() ? box.GetItem()->GetMass() : 0.0;
+        const tPointNd<double, 3> c = box.MassCenter();
+        return VerticalLoad{mass, mass * c[0], mass * c[1]};
+    };
+    if (item->IsElementary()) {
+        whole(placed, own(placed));
+        return;
+    }
+    BoxPosList list;
+    placed.CollectItems(list, kStepElements);
+    std::vector<StackBox> boxes;
+    std::vector<const IBoxPos3d*> of;
+    for (const Ptr<IBoxPos>& p : list) {
+        const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
+        if (!box || !box->GetItem()) continue;
+        StackBox s;
+        for (UShort a = 0; a < 3; ++a) s.low[a] = box->MinCoord(a), s.high[a] = box->MaxCoord(a);
+        s.own = own(*box);
+        boxes.push_back(s);
+        of.push_back(box);
+    }
+    if (boxes.empty()) {
+        whole(placed, own(placed));
+        return;
+    }
+    SpreadDownward(boxes);
+    const Long bottom = placed.MinCoord(2);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].low[2] != bottom) continue;
+        VerticalLoad load = boxes[i].own;
+        load += boxes[i].carried;
+        whole(*of[i], load);
+    }
+}
+
+double FootArea(const FootPiece& p)
+{
+    return (static_cast<double>(p.high[0]) - p.low[0]) * (static_cast<double>(p.high[1]) - p.low[1]);
+}
+
+}  // namespace
+
 double PlaneImpl::GetRemainingPress(const PackAlgPtr& alg) const
 {
     if (Elements().empty() || !Elements().front()) return -1.0;
@@ -315,47 +378,78 @@ double PlaneImpl::GetRemainingPress(const PackAlgPtr& alg) const
     if (s == 0.0) return TighterPress(own, below);
     const double load = GetPackedSetMass(*this) / s;
     double carried = load < below ? below - load : 0.0;
-    // The mean load hides a heavy box, and one that rests on part of its
-    // foot: neither may hand down more than the plane beneath bears.
+    // The mean load hides a heavy box, a heavy part of a block, and one that
+    // rests on part of its foot: none may hand down more than the plane
+    // beneath bears.
+    std::vector<FootPiece> pieces;
     for (const Ptr<BoxPos3dImpl>& b : Elements()) {
-        const Ptr<IItem> item = b ? b->GetItem() : Ptr<IItem>();
-        if (!item) continue;
-        const Long low[2] = {b->MinCoord(0), b->MinCoord(1)};
-        const Long high[2] = {b->MaxCoord(0), b->MaxCoord(1)};
-        const double foot = (static_cast<double>(high[0]) - low[0]) * (static_cast<double>(high[1]) - low[1]);
-        if (foot <= 0.0) continue;
-        const double bound = below * RestingArea(low, high) / foot - item->GetMass() / foot;
-        carried = std::min(carried, std::max(0.0, bound));
+        if (!b) continue;
+        FootPiecesOf(*b, pieces);
+        for (const FootPiece& p : pieces) {
+            const double foot = FootArea(p);
+            if (foot <= 0.0) continue;
+            const double bound = below * RestingArea(p.low, p.high) / foot - p.load.force / foot;
+            carried = std::min(carried, std::max(0.0, bound));
+        }
     }
     return TighterPress(own, carried);
 }
 
-double PlaneImpl::RestingArea(const Long (&low)[2], const Long (&high)[2]) const
+void PlaneImpl::ContactsBeneath(const Long (&low)[2], const Long (&high)[2], std::vector<ContactRect>& out) const
 {
-    const double whole = (static_cast<double>(high[0]) - low[0]) * (static_cast<double>(high[1]) - low[1]);
+    out.clear();
     const auto* under = dynamic_cast<const PlaneImpl*>(bottom_plane.get());
-    if (!under) return whole;
+    if (!under) {
+        out.push_back({static_cast<double>(low[0]), static_cast<double>(low[1]), static_cast<double>(high[0]),
+                       static_cast<double>(high[1])});
+        return;
+    }
     const Long level = GetLevel();
-    double area = 0.0;
     for (const Ptr<BoxPos3dImpl>& b : under->Elements()) {
         if (!b || b->MaxCoord(2) != level) continue;
         const Long x0 = std::max(low[0], b->MinCoord(0)), x1 = std::min(high[0], b->MaxCoord(0));
         const Long y0 = std::max(low[1], b->MinCoord(1)), y1 = std::min(high[1], b->MaxCoord(1));
-        if (x1 > x0 && y1 > y0) area += (static_cast<double>(x1) - x0) * (static_cast<double>(y1) - y0);
+        if (x1 > x0 && y1 > y0)
+            out.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                           static_cast<double>(y1)});
     }
+}
+
+double PlaneImpl::RestingArea(const Long (&low)[2], const Long (&high)[2]) const
+{
+    std::vector<ContactRect> contacts;
+    ContactsBeneath(low, high, contacts);
+    double area = 0.0;
+    for (const ContactRect& c : contacts) area += c.Area();
     return area;
 }
 
 bool PlaneImpl::BearsPlacedBox(const IBoxPos2d& box, const double& pressLimit) const
 {
     const Ptr<IItem> item = box.GetItem();
-    if (!item || !bottom_plane) return true;
-    const Long low[2] = {box.MinCoord(0), box.MinCoord(1)};
-    const Long high[2] = {box.MaxCoord(0), box.MaxCoord(1)};
-    const double rests = RestingArea(low, high);
-    // A box over nothing at all is the support rule's to judge.
-    if (rests <= 0.0) return true;
-    return item->GetMass() / rests <= pressLimit;
+    const auto* element = dynamic_cast<const PlaneSet3dElement*>(item.get());
+    if (!element || !bottom_plane) return true;
+    // The box as it would stand, so that its parts and its centre of mass
+    // are where they would be.
+    const Ptr<BoxPos3dImpl> placed(new BoxPos3dImpl(element->GetItem(), ComposeCrank(element->GetZ(), box.GetCrank()),
+                                                    tPointNd<Long, 3>(box.MinCoord(0), box.MinCoord(1), GetLevel())));
+    std::vector<FootPiece> pieces;
+    FootPiecesOf(*placed, pieces);
+    std::vector<ContactRect> contacts;
+    std::vector<VerticalLoad> shares;
+    for (const FootPiece& p : pieces) {
+        ContactsBeneath(p.low, p.high, contacts);
+        // A box over nothing at all is the support rule's to judge.
+        if (contacts.empty()) continue;
+        // Each support takes what keeps the piece in balance; none more than
+        // the plane beneath bears where the piece rests on it.
+        SpreadOnContacts(contacts, p.load, shares);
+        for (std::size_t i = 0; i < contacts.size(); ++i) {
+            const double bears = pressLimit * contacts[i].Area();
+            if (shares[i].force > bears + 1e-9 * std::max(1.0, bears)) return false;
+        }
+    }
+    return true;
 }
 
 void PlaneImpl::Commit(IPackArea2d& chosen)

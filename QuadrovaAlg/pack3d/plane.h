@@ -8,9 +8,11 @@
 // every call; nothing is cached, so a plane below may still change.
 #include <list>
 #include <string>
+#include <vector>
 
 #include "core/fields.h"
 #include "pack2d/pack_area2d.h"
+#include "placement/contact_load.h"
 #include "placement/geometry_lists.h"
 #include "placement/plane_if.h"
 
@@ -68,8 +70,9 @@ public:
     bool AcceptsElement(const Ptr<IItem2d>& element, const PackAlgPtr& alg) const override;
     double GetPressLimit(const PackAlgPtr& alg) const override;
     double GetRemainingPress(const PackAlgPtr& alg) const override;
-    // The box's mass over the part of its foot that rests on the boxes
-    // beneath is within the limit.
+    // Each part at the box's foot, with what rests on it within the box,
+    // presses on no box beneath more than the limit allows where it rests
+    // on it, its load shared so that it balances.
     bool BearsPlacedBox(const IBoxPos2d& box, const double& pressLimit) const override;
     // A candidate whose placed item is no plane-set element changes nothing.
     void Commit(IPackArea2d& chosen) override;
@@ -105,6 +108,8 @@ private:
     // How much of the floor rectangle rests on the tops of the bottom
     // plane's boxes; the whole of it on the floor or on another kind of plane.
     double RestingArea(const Long (&low)[2], const Long (&high)[2]) const;
+    // Where on them it rests: one rectangle per box beneath it touches.
+    void ContactsBeneath(const Long (&low)[2], const Long (&high)[2], std::vector<ContactRect>& out) const;
 
     Entries& Elements() { return *this; }
     const Entries& Elements() const { return *this; }

@@ -13,6 +13,7 @@
 #include "placement/block_if.h"
 #include "placement/box_pos_cmp.h"
 #include "placement/box_pos_relation.h"
+#include "placement/contact_load.h"
 #include "result/axle_loads.h"
 
 namespace KESL::Q6D {
@@ -392,61 +393,39 @@ std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(co
     placed.clear();
     CollectBoxes(placed, static_cast<Long>(kStepElements));
 
-    struct Single {
-        Long low[3];
-        Long high[3];
-        double mass;
-        double carried;
-        IBoxPos3d* box;
-    };
-    std::vector<Single> boxes;
+    std::vector<StackBox> boxes;
+    std::vector<IBoxPos3d*> of;
     boxes.reserve(placed.size());
+    of.reserve(placed.size());
     for (const Ptr<IBoxPos>& p : placed) {
         auto* box = dynamic_cast<IBoxPos3d*>(p.get());
         const Ptr<IItem> item = box ? box->GetItem() : Ptr<IItem>();
         if (!item) continue;
-        Single s{{}, {}, item->GetMass(), 0.0, box};
+        StackBox s;
         for (UShort axis = 0; axis < 3; ++axis) {
             s.low[axis] = box->MinCoord(axis);
             s.high[axis] = box->MaxCoord(axis);
         }
+        // A box presses where its mass is, an off-centre one too.
+        const double mass = item->GetMass();
+        const tPointNd<double, 3> centre = box->MassCenter();
+        s.own = {mass, mass * centre[0], mass * centre[1]};
         boxes.push_back(s);
+        of.push_back(box);
     }
+    SpreadDownward(boxes);
 
-    // Highest first, so that a box has taken all it carries before it hands
-    // it on; the boxes it may stand on are those whose tops are at its foot.
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Single& a, const Single& b) { return a.low[2] > b.low[2]; });
-    std::map<Long, std::vector<std::size_t>> byTop;
-    for (std::size_t i = 0; i < boxes.size(); ++i) byTop[boxes[i].high[2]].push_back(i);
-    const auto overlap = [](const Single& a, const Single& b, UShort axis) {
-        const Long lo = std::max(a.low[axis], b.low[axis]), hi = std::min(a.high[axis], b.high[axis]);
-        return hi > lo ? static_cast<double>(hi) - static_cast<double>(lo) : 0.0;
-    };
-    std::vector<std::pair<std::size_t, double>> under;
-    for (const Single& b : boxes) {
-        const auto level = byTop.find(b.low[2]);
-        if (level == byTop.end()) continue;
-        under.clear();
-        double rests = 0.0;
-        for (const std::size_t j : level->second) {
-            const double area = overlap(b, boxes[j], 0) * overlap(b, boxes[j], 1);
-            if (area <= 0.0) continue;
-            under.emplace_back(j, area);
-            rests += area;
-        }
-        const double total = b.mass + b.carried;
-        for (const auto& [j, area] : under) boxes[j].carried += total * area / rests;
-    }
-
-    for (const Single& s : boxes) {
-        const double perArea = s.box->TopFacePress(alg);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const StackBox& s = boxes[i];
+        const double perArea = of[i]->TopFacePress(alg);
         if (perArea == kNoPress) continue;
         const double top = (static_cast<double>(s.high[0]) - static_cast<double>(s.low[0])) *
                            (static_cast<double>(s.high[1]) - static_cast<double>(s.low[1]));
         const double limit = std::max(0.0, perArea) * top;
+        const double carried = s.carried.force;
         // Shares of one mass summed in another order differ in the last bits.
-        if (s.carried > limit + 1e-9 * std::max(1.0, limit) + 1e-6)
-            breaks.push_back({Ptr<IBoxPos3d>(s.box), s.carried, limit});
+        if (carried > limit + 1e-9 * std::max(1.0, limit) + 1e-6)
+            breaks.push_back({Ptr<IBoxPos3d>(of[i]), carried, limit});
     }
     return breaks;
 }

@@ -167,7 +167,8 @@ public:
     };
     // Every single box whose top face carries more than it may: each box
     // hands its own mass and all it carries down to the boxes it stands on,
-    // shared by the area it rests on each. The placement check fails on any.
+    // each taking what keeps the box in balance where the load stands on it.
+    // The placement check fails on any.
     std::vector<PressBreak> FindPressBreaks(const PackAlgPtr& alg) const;
 
     // Takes older documents' planes into the manager, binds the manager to

@@ -1,5 +1,6 @@
 #include "app/calc/log_texts.h"
 
+#include "algorithm/limit_trim.h"
 #include "app/grids/grid_texts.h"
 #include "job/solution.h"
 #include "managers/block_combiner.h"
@@ -17,6 +18,8 @@ constexpr LogText kLogTexts[] = {
     {KESL::Q6D::BlockCombinerImpl::kStoreBoundKey, KESL::Q6D::BlockCombinerImpl::kStoreBoundText},
     {KESL::Q6D::Solution::kPressBreakKey, KESL::Q6D::Solution::kPressBreakText},
     {KESL::Q6D::Solution::kPressMoreKey, KESL::Q6D::Solution::kPressMoreText},
+    {KESL::Q6D::kTrimPressKey, KESL::Q6D::kTrimPressText},
+    {KESL::Q6D::kTrimAxlesKey, KESL::Q6D::kTrimAxlesText},
 };
 
 }  // namespace

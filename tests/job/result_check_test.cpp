@@ -188,9 +188,9 @@ TEST(ResultCheckTest, AnOrientationTheItemForbidsFails)
     EXPECT_FALSE(LorryWith({At(a, 0)})->CheckPlacement(PackAlgPtr()));
 }
 
-// Cubes of 1000 mm: a crate of the given top press under what the case
-// stacks on it, everything above it counted and shared by the area each box
-// rests on.
+// Cubes of 1000 mm and a few boxes of other lengths: a crate of the given
+// top press under what the case stacks on it, everything above it counted,
+// each load pressing where it stands.
 TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
 {
     const auto crate = [](const char* name, double press, double mass) {
@@ -202,6 +202,18 @@ TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
     const Ptr<IItem3d> firm = crate("firm", 100.0, 60.0);
     const Ptr<IItem3d> free = crate("free", kNoPress, 60.0);
     const Ptr<IItem3d> light = crate("light", kNoPress, 5.0);
+    const auto box = [](const char* name, ULong length, ULong height, double press, double mass) {
+        const Ptr<Item3dImpl> c(new Item3dImpl(name, length, 1000, height, 0, 0x112233, mass));
+        c->press_value[4] = c->press_value[5] = press;
+        return Ptr<IItem3d>(c.get());
+    };
+    const Ptr<IItem3d> block500 = box("block", 500, 1000, kNoPress, 60.0);
+    const Ptr<IItem3d> short100 = box("short", 100, 1000, 30.0, 10.0);
+    const Ptr<IItem3d> beam = box("beam", 1000, 500, kNoPress, 150.0);
+    const Ptr<IItem3d> left = crate("left", 100.0, 60.0);
+    const Ptr<IItem3d> right = crate("right", 100.0, 60.0);
+    const Ptr<IItem3d> plank = box("plank", 2000, 100, kNoPress, 10.0);
+    const Ptr<IItem3d> free150 = crate("heavy", kNoPress, 150.0);
     struct Case {
         const char* what;
         std::vector<Ptr<BoxPos3dImpl>> boxes;
@@ -221,6 +233,14 @@ TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
         {"a quarter on one, the rest over nothing", {At(firm, 0), Place(free, 0, P3(500, 500, 1000)),
                                                       Place(free, 0, P3(500, 500, 2000))},
          "firm"},
+        // A beam of 150 kg on a firm block over [0, 500] and a short one of
+        // 30 kg over [900, 1000]: by area the short end takes 25 kg, in
+        // balance about 48.
+        {"a beam over a gap", {At(block500, 0), At(short100, 900), At(beam, 0, 0, 1000)}, "short"},
+        // 150 kg on the left half of a plank across two crates of 100: the
+        // left one takes about 136 kg, not half of all.
+        {"a box on one end of a plank", {At(left, 0), At(right, 1000), At(plank, 0, 0, 1000), At(free150, 0, 0, 1100)},
+         "left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +267,9 @@ TEST(ResultCheckTest, NoBoxCarriesMoreThanItsPressLimit)
         s->SetLogger(Ptr<ILogger>(log.get()));
         EXPECT_EQ(s->WarnPressBreaks(), 1u);
         ASSERT_EQ(log->calls.size(), 1u);
-        EXPECT_EQ(log->calls[0].rfind(std::string("W:Solution_press:Box \"") + c.broken + "\" at 0, 0, 0 carries ", 0),
+        const tPointNd<Long, 3> at = breaks[0].box->GetPos();
+        const std::string where = std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", " + std::to_string(at[2]);
+        EXPECT_EQ(log->calls[0].rfind(std::string("W:Solution_press:Box \"") + c.broken + "\" at " + where + " carries ", 0),
                   0u)
             << log->calls[0];
     }

@@ -4,12 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/crank.h"
 #include "model/fakes.h"
 #include "model/veh_info.h"
 #include "pack2d/item2d.h"
 #include "pack3d/plane.h"
 #include "pack3d/plane_set_element.h"
+#include "placement/block_multi.h"
 #include "placement/box_impl.h"
+#include "placement/box_pos.h"
 #include "placement/geo_fakes.h"
 
 namespace {
@@ -244,6 +247,57 @@ TEST(PlaneTest, RemainingPressFallsByThePressOfEveryPlaneAbove)
         EXPECT_EQ(stack.top->GetRemainingPress(on), c.expected) << c.mass;
         EXPECT_EQ(stack.top->GetRemainingPress(Alg(false, true)), -1.0);
     }
+}
+
+// Each place is weighed part by part and in balance: a block whose heavy
+// part stands on a weak box is refused though its mean load would pass, and
+// a beam over a gap presses its short support by the balance, not by area.
+TEST(PlaneTest, APlaceIsWeighedPartByPartAndInBalance)
+{
+    // A weak box bearing 1 a unit of area (100 over its top) beside a firm one.
+    const Ptr<PlaneImpl> floor = OnBox(FreeBox(40, 10, 100));
+    const Ptr<Item3dImpl> weak = Box(10, 10, 10, 1.0);
+    SetPressPerArea(*weak, 5, 1.0);
+    floor->push_back(Place(weak, 0, P3(0, 0, 0)));
+    floor->push_back(Place(Box(10, 10, 10, 1.0), 0, P3(10, 0, 0)));
+    const Ptr<PlaneImpl> upper = OnPlane(floor);
+    const auto bears = [](const PlaneImpl& plane, const Ptr<IItem3d>& item, double limit) {
+        const Ptr<BoxPos2dImpl> at(new BoxPos2dImpl(Ptr<IItem2d>(Standing(item).get()), 0, tPointNd<Long, 2>(0, 0)));
+        return plane.BearsPlacedBox(*at, limit);
+    };
+    const Ptr<Item3dImpl> heavy = Box(10, 10, 5, 150.0);
+    const Ptr<Item3dImpl> light = Box(10, 10, 5, 10.0);
+    // The parts' code that lays them side by side, 20 long and 5 high.
+    const auto joined = [](const Ptr<Item3dImpl>& first, const Ptr<Item3dImpl>& second, UShort code) {
+        return Ptr<IItem3d>(new Block3dMulti(Ptr<IItem3d>(first.get()), code, Ptr<IItem3d>(second.get()), code));
+    };
+    UShort code = 0;
+    while (code < kCrankCount && (joined(heavy, light, code)->GetSize(0) != 20u ||
+                                  joined(heavy, light, code)->GetSize(2) != 5u))
+        ++code;
+    ASSERT_LT(code, kCrankCount);
+    const auto block = [&](const Ptr<Item3dImpl>& first, const Ptr<Item3dImpl>& second) {
+        return joined(first, second, code);
+    };
+    // 160 kg over 200: 0.8 a unit of area on the mean, the heavy part 1.5,
+    // whichever end it is at.
+    EXPECT_FALSE(bears(*upper, block(heavy, light), 1.0));
+    EXPECT_FALSE(bears(*upper, block(light, heavy), 1.0));
+    EXPECT_TRUE(bears(*upper, block(Box(10, 10, 5, 80.0), Box(10, 10, 5, 80.0)), 1.0));
+    EXPECT_TRUE(bears(*upper, Ptr<IItem3d>(Box(20, 10, 5, 160.0).get()), 1.0));
+    EXPECT_TRUE(bears(*upper, Ptr<IItem3d>(Box(10, 10, 5, 100.0).get()), 1.0));
+    EXPECT_FALSE(bears(*upper, Ptr<IItem3d>(Box(10, 10, 5, 100.5).get()), 1.0));
+
+    // A beam of 10 over supports [0, 5] and [9, 10] bearing 2.6 a unit of
+    // area: by area 150 / 60 = 2.5 would pass; in balance the short one
+    // takes about 48 of its 26.
+    const Ptr<PlaneImpl> gap = OnBox(FreeBox(40, 10, 100));
+    gap->push_back(Place(Box(5, 10, 10, 1.0), 0, P3(0, 0, 0)));
+    gap->push_back(Place(Box(1, 10, 10, 1.0), 0, P3(9, 0, 0)));
+    const Ptr<IItem3d> beam(Box(10, 10, 5, 150.0).get());
+    EXPECT_FALSE(bears(*OnPlane(gap), beam, 2.6));
+    // Where it bears 5 a unit, the short end's 48 of 50 pass.
+    EXPECT_TRUE(bears(*OnPlane(gap), beam, 5.0));
 }
 
 TEST(PlaneTest, AdmissionOfElements)

@@ -1,0 +1,269 @@
+#include "algorithm/limit_trim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "model/axles.h"
+#include "pack3d/plane.h"
+#include "placement/packed_set.h"
+#include "result/axle_loads.h"
+
+namespace KESL::Q6D {
+
+namespace {
+
+// One placed box of a set as it may come off.
+struct Unit {
+    IPackedSet* set = nullptr;
+    Ptr<IBoxPos3d> box;
+    Long low[3] = {0, 0, 0};
+    Long high[3] = {0, 0, 0};
+    double mass = 0.0;
+    double x = 0.0;  // of its centre of mass
+};
+
+bool MeetAcross(const Long (&al)[3], const Long (&ah)[3], const Long (&bl)[3], const Long (&bh)[3])
+{
+    return std::min(ah[0], bh[0]) > std::max(al[0], bl[0]) && std::min(ah[1], bh[1]) > std::max(al[1], bl[1]);
+}
+
+std::vector<Unit> UnitsOf(const PackResultElement& element)
+{
+    std::vector<Unit> units;
+    for (tIter<Ptr<IPackedSet>> s = element.pset_value->Begin(); !s.AtEnd(); ++s) {
+        IPackedSet* set = s->get();
+        if (!set) continue;
+        for (tIter<Ptr<IBoxPos3d>> b = set->Begin(); !b.AtEnd(); ++b) {
+            const Ptr<IBoxPos3d>& box = *b;
+            const Ptr<IItem> item = box ? box->GetItem() : Ptr<IItem>();
+            if (!item) continue;
+            Unit u;
+            u.set = set;
+            u.box = box;
+            for (UShort a = 0; a < 3; ++a) u.low[a] = box->MinCoord(a), u.high[a] = box->MaxCoord(a);
+            u.mass = item->GetMass();
+            u.x = box->MassCenter()[0];
+            units.push_back(u);
+        }
+    }
+    return units;
+}
+
+// Nothing stands anywhere above it over its floor plan.
+std::vector<bool> FreeOnTop(const std::vector<Unit>& units)
+{
+    std::vector<bool> free(units.size(), true);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        for (std::size_t j = 0; j < units.size() && free[i]; ++j)
+            if (j != i && units[j].low[2] >= units[i].high[2] &&
+                MeetAcross(units[i].low, units[i].high, units[j].low, units[j].high))
+                free[i] = false;
+    return free;
+}
+
+// Every plane rebuilds itself; the ones that did before must still.
+std::vector<bool> Rebuild(const PackResultElement& element)
+{
+    std::vector<bool> built;
+    for (tIter<Ptr<IPackedSet>> s = element.pset_value->Begin(); !s.AtEnd(); ++s)
+        if (auto* plane = dynamic_cast<PlaneImpl*>(s->get())) built.push_back(plane->Recalc());
+    return built;
+}
+
+bool StillBuilt(const std::vector<bool>& before, const std::vector<bool>& after)
+{
+    if (before.size() != after.size()) return false;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] && !after[i]) return false;
+    return true;
+}
+
+// Takes the box out of its set; false where the set cannot give it up.
+// `put_back` restores it where it stood in the list.
+class Removal {
+public:
+    bool Take(const Unit& u)
+    {
+        unit_ = u;
+        if (auto* plane = dynamic_cast<PlaneImpl*>(u.set)) {
+            auto& list = plane->GetList();
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == u.box.get()) {
+                    held_ = *it;
+                    where_ = std::distance(list.begin(), it);
+                    list.erase(it);
+                    plane_ = plane;
+                    return true;
+                }
+            return false;
+        }
+        if (auto* one = dynamic_cast<OneBoxPackedSet*>(u.set)) {
+            one->SetElement(Ptr<IBoxPos3d>());
+            one_ = one;
+            return true;
+        }
+        return false;
+    }
+
+    void PutBack()
+    {
+        if (plane_) {
+            auto& list = plane_->GetList();
+            list.insert(std::next(list.begin(), std::min<std::ptrdiff_t>(where_, static_cast<std::ptrdiff_t>(list.size()))),
+                        held_);
+        }
+        if (one_) one_->SetElement(unit_.box);
+    }
+
+private:
+    Unit unit_;
+    PlaneImpl* plane_ = nullptr;
+    OneBoxPackedSet* one_ = nullptr;
+    Ptr<BoxPos3dImpl> held_;
+    std::ptrdiff_t where_ = 0;
+};
+
+double Overload(const IVehAxles& axles, double x, double mass)
+{
+    double over = 0.0;
+    const double front = axles.GetFrontAxleTon(), back = axles.GetBackAxleTon();
+    if (front != -1.0) over += std::max(0.0, AxleLoad1(axles, &x, &mass) - front);
+    if (back != -1.0) over += std::max(0.0, AxleLoad2(axles, &x, &mass) - back);
+    return over;
+}
+
+bool AxlesHold(const IVehAxles& axles, double x, double mass)
+{
+    return AxleStatus1(axles, &x, &mass) != 0 && AxleStatus2(axles, &x, &mass) != 0;
+}
+
+// Of the boxes free on top, the one to take off for the break: of those
+// over the broken box, the one that weighs most on it; else the heaviest
+// free box above its top.
+std::ptrdiff_t ForPress(const std::vector<Unit>& units, const std::vector<bool>& candidate, const IBoxPos3d& broken)
+{
+    Long low[3], high[3];
+    for (UShort a = 0; a < 3; ++a) low[a] = broken.MinCoord(a), high[a] = broken.MaxCoord(a);
+    const double foot = (static_cast<double>(high[0]) - low[0]) * (static_cast<double>(high[1]) - low[1]);
+    std::ptrdiff_t best = -1, above = -1;
+    double bestScore = 0.0, aboveMass = -1.0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        if (!candidate[i] || u.low[2] < high[2]) continue;
+        if (u.mass > aboveMass) {
+            aboveMass = u.mass;
+            above = static_cast<std::ptrdiff_t>(i);
+        }
+        if (!MeetAcross(low, high, u.low, u.high) || !(foot > 0.0)) continue;
+        const double x = static_cast<double>(std::min(high[0], u.high[0]) - std::max(low[0], u.low[0]));
+        const double y = static_cast<double>(std::min(high[1], u.high[1]) - std::max(low[1], u.low[1]));
+        const double score = u.mass * x * y / foot;
+        if (best < 0 || score > bestScore) {
+            best = static_cast<std::ptrdiff_t>(i);
+            bestScore = score;
+        }
+    }
+    return best >= 0 ? best : above;
+}
+
+// Of the boxes free on top, the lightest that brings both axles within
+// their limits; else the one that takes most overload off per kg.
+std::ptrdiff_t ForAxles(const std::vector<Unit>& units, const std::vector<bool>& candidate, const IVehAxles& axles,
+                        const AxleInput& in)
+{
+    const double now = Overload(axles, in.x, in.mass);
+    std::ptrdiff_t holding = -1, best = -1;
+    double holdingMass = 0.0, bestGain = 0.0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        if (!candidate[i]) continue;
+        const double mass = in.mass - u.mass;
+        const double x = mass > 0.0 ? (in.x * in.mass - u.x * u.mass) / mass : in.x;
+        if (AxlesHold(axles, x, mass)) {
+            if (holding < 0 || u.mass < holdingMass) {
+                holding = static_cast<std::ptrdiff_t>(i);
+                holdingMass = u.mass;
+            }
+            continue;
+        }
+        const double gain = (now - Overload(axles, x, mass)) / std::max(u.mass, 1e-9);
+        if (best < 0 || gain > bestGain) {
+            best = static_cast<std::ptrdiff_t>(i);
+            bestGain = gain;
+        }
+    }
+    return holding >= 0 ? holding : best;
+}
+
+}  // namespace
+
+TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool axles)
+{
+    TrimCount count;
+    if (!element.pset_value || !element.vehicle_value) return count;
+    const auto* vehicleAxles = axles ? dynamic_cast<const IVehAxles*>(element.vehicle_value.get()) : nullptr;
+    if (vehicleAxles) {
+        // Where the empty vehicle breaks a limit already, no load helps.
+        const double own = element.vehicle_value->GetOwnMass();
+        const double x = element.vehicle_value->GetMassCenter()[0];
+        if (!AxlesHold(*vehicleAxles, x, own)) vehicleAxles = nullptr;
+    }
+    const auto axleOver = [&] { return vehicleAxles && element.GetAxleStatus() == 0; };
+
+    std::vector<PackResultElement::PressBreak> breaks = element.FindPressBreaks(alg);
+    if (breaks.empty() && !axleOver()) return count;
+
+    const std::vector<bool> builtBefore = Rebuild(element);
+    // Boxes whose taking off would leave a plane that cannot be rebuilt.
+    std::vector<const IBoxPos3d*> kept;
+    for (;;) {
+        const bool press = !breaks.empty();
+        if (!press && !axleOver()) break;
+        const std::vector<Unit> units = UnitsOf(element);
+        std::vector<bool> candidate = FreeOnTop(units);
+        for (std::size_t i = 0; i < units.size(); ++i)
+            if (std::find(kept.begin(), kept.end(), units[i].box.get()) != kept.end()) candidate[i] = false;
+        std::ptrdiff_t pick = -1;
+        if (press) {
+            // The most overloaded box first.
+            const auto worst = std::max_element(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) {
+                return a.load - a.limit < b.load - b.limit;
+            });
+            pick = ForPress(units, candidate, *worst->box);
+        } else {
+            pick = ForAxles(units, candidate, *vehicleAxles, element.GetAxleInput());
+        }
+        if (pick < 0 && press) {
+            // What breaks it lies within its own block: the block comes off.
+            const IBoxPos3d& broken = *breaks.front().box;
+            for (std::size_t i = 0; i < units.size() && pick < 0; ++i) {
+                bool inside = candidate[i];
+                for (UShort a = 0; a < 3 && inside; ++a)
+                    inside = units[i].low[a] <= broken.MinCoord(a) && broken.MaxCoord(a) <= units[i].high[a];
+                if (inside) pick = static_cast<std::ptrdiff_t>(i);
+            }
+        }
+        if (pick < 0) break;
+        const Unit& u = units[static_cast<std::size_t>(pick)];
+        Removal removal;
+        if (!removal.Take(u)) {
+            kept.push_back(u.box.get());
+            continue;
+        }
+        if (!StillBuilt(builtBefore, Rebuild(element))) {
+            removal.PutBack();
+            Rebuild(element);
+            kept.push_back(u.box.get());
+            continue;
+        }
+        (press ? count.press : count.axles) += 1;
+        element.AfterRead();
+        breaks = element.FindPressBreaks(alg);
+    }
+    if (count.Total() > 0) element.AfterRead();
+    return count;
+}
+
+}  // namespace KESL::Q6D
