@@ -10,6 +10,7 @@
 #include "job/left_reasons.h"
 #include "model/axles.h"
 #include "support/press_tasks.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -125,6 +126,19 @@ TEST(AxleLimits, TheMixedShipmentLeavesNoAxleOverItsLimit)
             if (e && e->GetVehicle() && e->GetVehicle()->GetName() == KindName(kKindLorry) && e->GetLoadMass() > 5000.0)
                 lorryLoaded = true;
         EXPECT_TRUE(lorryLoaded);
+        // A load boxes came off opens again as it was saved.
+        const testsupport::ScratchDir dir("axle-limits");
+        ASSERT_EQ(job->Save(dir.File("plan.q6s").c_str(), kPartSolution, calc, 1), kStreamOk);
+        const Ptr<Objective> read(new Objective);
+        ASSERT_EQ(read->Load(dir.File("plan.q6s").c_str(), kPartSolution), -kPartSolution);
+        ASSERT_FALSE(read->GetEntries().empty());
+        const Ptr<Solution> again = DynamicCast<Solution>(read->GetEntries().front());
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->CheckResult());
+        ASSERT_EQ(again->GetElements().size(), calc->GetElements().size());
+        for (auto a = again->GetElements().begin(), c = calc->GetElements().begin(); c != calc->GetElements().end();
+             ++a, ++c)
+            EXPECT_DOUBLE_EQ((*a)->GetLoadMass(), (*c)->GetLoadMass());
         // Whatever stays over is there for the axles' sake, or for want of room.
         for (const Ptr<IItem>& left : *calc->rest->GetItems()) {
             if (!left || left->GetQuantity() == 0) continue;
