@@ -7,6 +7,7 @@
 
 #include "model/axles.h"
 #include "pack3d/plane.h"
+#include "placement/block_if.h"
 #include "placement/packed_set.h"
 #include "result/axle_loads.h"
 
@@ -125,6 +126,49 @@ private:
     std::ptrdiff_t where_ = 0;
 };
 
+// A placed block in a plane as its single boxes, so that they come off one
+// by one; false, and the plane as it was, where it cannot be.
+class Split {
+public:
+    bool Make(const Unit& u)
+    {
+        plane_ = dynamic_cast<PlaneImpl*>(u.set);
+        const Ptr<IItem> item = u.box->GetItem();
+        if (!plane_ || !item || item->IsElementary()) return false;
+        BoxPosList parts;
+        u.box->CollectItems(parts, kStepElements);
+        std::vector<Ptr<BoxPos3dImpl>> singles;
+        for (const Ptr<IBoxPos>& p : parts) {
+            auto* single = dynamic_cast<BoxPos3dImpl*>(p.get());
+            if (!single || !single->GetItem()) return false;
+            singles.emplace_back(single);
+        }
+        if (singles.size() < 2) return false;
+        auto& list = plane_->GetList();
+        const auto at =
+            std::find_if(list.begin(), list.end(), [&](const Ptr<BoxPos3dImpl>& b) { return b.get() == u.box.get(); });
+        if (at == list.end()) return false;
+        block_ = *at;
+        where_ = std::distance(list.begin(), at);
+        count_ = singles.size();
+        list.insert(list.erase(at), singles.begin(), singles.end());
+        return true;
+    }
+
+    void Undo()
+    {
+        auto& list = plane_->GetList();
+        const auto first = std::next(list.begin(), where_);
+        list.insert(list.erase(first, std::next(first, static_cast<std::ptrdiff_t>(count_))), block_);
+    }
+
+private:
+    PlaneImpl* plane_ = nullptr;
+    Ptr<BoxPos3dImpl> block_;
+    std::ptrdiff_t where_ = 0;
+    std::size_t count_ = 0;
+};
+
 double Overload(const IVehAxles& axles, double x, double mass)
 {
     double over = 0.0;
@@ -218,6 +262,7 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
     const std::vector<bool> builtBefore = Rebuild(element);
     // Boxes whose taking off would leave a plane that cannot be rebuilt.
     std::vector<const IBoxPos3d*> kept;
+    bool changed = false;
     for (;;) {
         const bool press = !breaks.empty();
         if (!press && !axleOver()) break;
@@ -226,18 +271,17 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
         for (std::size_t i = 0; i < units.size(); ++i)
             if (std::find(kept.begin(), kept.end(), units[i].box.get()) != kept.end()) candidate[i] = false;
         std::ptrdiff_t pick = -1;
-        if (press) {
-            // The most overloaded box first.
-            const auto worst = std::max_element(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) {
-                return a.load - a.limit < b.load - b.limit;
-            });
+        // The most overloaded box first.
+        const auto worst = std::max_element(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) {
+            return a.load - a.limit < b.load - b.limit;
+        });
+        if (press)
             pick = ForPress(units, candidate, *worst->box);
-        } else {
+        else
             pick = ForAxles(units, candidate, *vehicleAxles, element.GetAxleInput());
-        }
         if (pick < 0 && press) {
-            // What breaks it lies within its own block: the block comes off.
-            const IBoxPos3d& broken = *breaks.front().box;
+            // What breaks it lies within its own block: the block comes apart.
+            const IBoxPos3d& broken = *worst->box;
             for (std::size_t i = 0; i < units.size() && pick < 0; ++i) {
                 bool inside = candidate[i];
                 for (UShort a = 0; a < 3 && inside; ++a)
@@ -247,6 +291,15 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
         }
         if (pick < 0) break;
         const Unit& u = units[static_cast<std::size_t>(pick)];
+        // A block comes apart first, so that no more than needs to comes off.
+        if (Split split; split.Make(u)) {
+            if (StillBuilt(builtBefore, Rebuild(element))) {
+                changed = true;
+                continue;
+            }
+            split.Undo();
+            Rebuild(element);
+        }
         Removal removal;
         if (!removal.Take(u)) {
             kept.push_back(u.box.get());
@@ -262,7 +315,7 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
         element.AfterRead();
         breaks = element.FindPressBreaks(alg);
     }
-    if (count.Total() > 0) element.AfterRead();
+    if (changed || count.Total() > 0) element.AfterRead();
     return count;
 }
 

@@ -346,19 +346,25 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
 {
     const ItemCountList initial = CountListOf(items);
     const Ptr<PackResultElement> result = PackWithinAxles(items, vehicle, preproc);
-    // A load added to an earlier one keeps what the vehicle held before.
-    if (!result || !vehicle || dynamic_cast<const PackResultElement*>(vehicle.get())) return result;
-    const TrimCount trimmed = TrimToLimits(*result, PackAlgPtr(this), AxleRuleInForce(vehicle));
-    if (trimmed.Total() == 0) return result;
-    // What came off goes on to the next vehicles.
-    if (items) {
-        items->SetFromCounts(initial);
-        items->DecQuantities(CountItems(*result), 1);
+    if (!result || !vehicle) return result;
+    const bool axles = AxleRuleInForce(vehicle);
+    try {
+        // A load added to an earlier one keeps what the vehicle held before.
+        const bool added = dynamic_cast<const PackResultElement*>(vehicle.get()) != nullptr;
+        const TrimCount trimmed = added ? TrimCount() : TrimToLimits(*result, PackAlgPtr(this), axles);
+        if (trimmed.Total() > 0 && items) {
+            // What came off goes on to the next vehicles.
+            items->SetFromCounts(initial);
+            items->DecQuantities(CountItems(*result), 1);
+        }
+        if (trimmed.press > 0) this->WarningF(kTrimPressKey, kTrimPressText, static_cast<int>(trimmed.press));
+        if (trimmed.axles > 0) this->WarningF(kTrimAxlesKey, kTrimAxlesText, static_cast<int>(trimmed.axles));
+        // Only a vehicle whose empty load breaks a limit already stays over.
+        if (axles) WarnOverloaded(*this, result.get(), dynamic_cast<const IVehAxles&>(*vehicle));
+    } catch (...) {
+        if (items) items->SetFromCounts(initial);
+        throw;
     }
-    if (trimmed.press > 0)
-        this->WarningF(kTrimPressKey, kTrimPressText, static_cast<int>(trimmed.press));
-    if (trimmed.axles > 0)
-        this->WarningF(kTrimAxlesKey, kTrimAxlesText, static_cast<int>(trimmed.axles));
     return result;
 }
 
@@ -396,14 +402,12 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& it
             vehicle->SetTonnage(SinglePointTonnage(frontTon, backTon));
             result = T::PackVehicle(items, vehicle, preproc);
             vehicle->SetTonnage(ownTonnage);
-            WarnOverloaded(*this, result.get(), axles);
             return result;
         }
 
         // Within the vehicle, so it fits its coordinates.
         const std::int64_t split = (f + b) / 2;
         if (IBox::Corner(*vehicle, 0)[0] >= split || IBox::Corner(*vehicle, 7)[0] <= split) {
-            WarnOverloaded(*this, result.get(), axles);
             return result;
         }
         const Long x = static_cast<Long>(split);
@@ -453,7 +457,6 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& it
             if (result) items->DecQuantities(CountItems(*result), 1);
         }
         this->Progress(1.0);
-        WarnOverloaded(*this, result.get(), axles);
         this->MessageF("", "PACK-AXLE: --> finish");
         return result;
     } catch (...) {

@@ -589,11 +589,11 @@ TEST(QuadrovaAxlesPass, AtMostNineIterationsWithHalvingWeights)
     EXPECT_EQ(progress[0], "P:0.750000");
     EXPECT_EQ(progress[1], "P:0.875000");
     EXPECT_EQ(rig.Messages(":PACK-AXLE: --> finish").size(), 1u);
-    EXPECT_EQ(rig.d.log->calls.back(), "M::PACK-AXLE: --> finish");
-    // Given up: the front axle is named just before the end, the unlimited
-    // back axle is not.
+    // Given up, with nothing to take off where the empty vehicle is over
+    // already: the front axle is named last, the unlimited back axle is not.
     EXPECT_EQ(rig.Warnings(), std::vector<std::string>{kFrontOver + "load 9000.000, limit 4000.000."});
-    EXPECT_EQ(rig.d.log->calls[rig.d.log->calls.size() - 2], rig.Warnings().front());
+    EXPECT_EQ(rig.d.log->calls.back(), rig.Warnings().front());
+    EXPECT_EQ(rig.d.log->calls[rig.d.log->calls.size() - 2], "M::PACK-AXLE: --> finish");
     EXPECT_EQ(rig.layers->packs, 1 + 2 * 9);
 
     // The last repack's result, its units taken from the initial list.
