@@ -52,6 +52,8 @@ QString AlertRecordKey(const std::string& key)
     return QString::fromLatin1(kAlertsKey) + QLatin1Char('\\') + ScreenText(key);
 }
 
+bool AlwaysAskedAlert(const std::string& key) { return key == "file_changed"; }
+
 LangText* CurrentLanguage(LangMulti& langs)
 {
     if (langs.empty()) return nullptr;
@@ -124,11 +126,11 @@ std::int32_t TAlertForm::Execute(const std::string& key, const std::string& text
 {
     std::int32_t remembered = 0;
     std::string message = text;
+    CheckBoxShow->setChecked(false);
     if (key.empty()) {
         CheckBoxShow->setVisible(false);
     } else {
-        CheckBoxShow->setVisible(true);
-        CheckBoxShow->setChecked(false);
+        CheckBoxShow->setVisible(!AlwaysAskedAlert(key));
         remembered = ReadAnswer(key);
         if (LangText* lang = CurrentLanguage(langs_)) {
             const std::string& stored = lang->others["alert"][key].name;
@@ -155,6 +157,7 @@ std::int32_t TAlertForm::Execute(const std::string& key, const std::string& text
 
 std::int32_t TAlertForm::ReadAnswer(const std::string& key)
 {
+    if (AlwaysAskedAlert(key)) return 0;
     TRegistry registry;
     if (!registry.OpenKey(AlertRecordKey(key), false)) return 0;
     const std::optional<std::int32_t> isShow = registry.ReadInteger(QStringLiteral("IsShow"));
@@ -172,7 +175,7 @@ void TAlertForm::WriteAnswer(const std::string& key, std::int32_t answer, const 
     registry.WriteInteger(QStringLiteral("Value"), answer);
     registry.WriteInteger(QStringLiteral("Flags"), flags);
     registry.WriteString(QStringLiteral("Msg"), ScreenText(text));
-    registry.WriteInteger(QStringLiteral("IsShow"), CheckBoxShow->isChecked() ? 1 : 0);
+    registry.WriteInteger(QStringLiteral("IsShow"), CheckBoxShow->isChecked() && !AlwaysAskedAlert(key) ? 1 : 0);
     registry.CloseKey();
 }
 

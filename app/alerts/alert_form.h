@@ -37,6 +37,10 @@ inline constexpr const char* kAlertsKey = "\\Software\\quadrova-solo\\Alerts";
 
 // The record key of an alert key (windows-1251).
 QString AlertRecordKey(const std::string& key);
+// An alert that is a guard against losing the user's work (another
+// program's save of the document): it is asked every time, offers no
+// "don't show again", and no stored answer stands in for it.
+bool AlwaysAskedAlert(const std::string& key);
 // The current language of the manager, null while it holds none.
 LangText* CurrentLanguage(LangMulti& langs);
 
@@ -63,11 +67,14 @@ public:
 
     // Shows one alert (texts windows-1251) and returns its answer code, or
     // the remembered one without showing anything. An empty key makes an
-    // alert without check box and without record.
+    // alert without check box and without record; an always-asked one has
+    // no check box and is always shown.
     std::int32_t Execute(const std::string& key, const std::string& text, std::int32_t flags);
-    // The record's "Value" when its "IsShow" is non-zero, else 0.
+    // The record's "Value" when its "IsShow" is non-zero, else 0; always 0
+    // for an always-asked alert, whatever its record says.
     std::int32_t ReadAnswer(const std::string& key);
-    // The key's record; "IsShow" is the state of CheckBoxShow.
+    // The key's record; "IsShow" is the state of CheckBoxShow (0 for an
+    // always-asked alert).
     void WriteAnswer(const std::string& key, std::int32_t answer, const std::string& text, std::int32_t flags);
     // A record written without showing the alert.
     void StoreAnswer(const std::string& key, std::int32_t answer, const std::string& text, std::int32_t flags,

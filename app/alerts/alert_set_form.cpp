@@ -151,6 +151,8 @@ void TAlertSetForm::FormShow()
     LangText* lang = CurrentLanguage(langs_);
     for (const QString& name : registry.GetKeyNames()) {
         SAlertProp record{LangMulti::FromUtf8(name.toStdString()), std::nullopt};
+        // Nothing can be chosen for a question that is always asked.
+        if (AlwaysAskedAlert(record.key)) continue;
         const int row = static_cast<int>(records.size()) + 1;
         TRegistry alert;
         if (alert.OpenKey(AlertRecordKey(record.key), false)) {

@@ -53,6 +53,7 @@ std::vector<TKeyedAlertText> Build()
         {"script_more", "(%d more messages of the files the console script names)"},
         {"show_examp", "Do you want load some examples?"},
         {"table_error", "Action is impossible. Some table has incorrect input data, please corret errors."},
+        {"table_error_cell", "The first incorrect cell: %s, row %d, %s: %s"},
         {"workbook_reading", "Reading the workbook \"%s\"..."},
         {"xls_no_keys",
          "No key row was found: the columns are told by a row of their keys in square brackets, beginning with "

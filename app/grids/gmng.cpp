@@ -226,6 +226,29 @@ void GridMng::UpdateRow(int /*realRow*/) {}
 void GridMng::UpdateCell(int /*col*/, int /*row*/, bool /*refreshHeader*/) {}
 void GridMng::UpdateRowHeader() {}
 
+void GridMng::UpdateEditedCell(int col, int row) { UpdateCell(col, row, true); }
+
+bool GridMng::FirstIncorrectCell(int& col, int& row)
+{
+    const int bound = std::min(grid.AllColCount(), 32);
+    for (int r = grid.FixedRows(); r < grid.AllRowCount() - 1; ++r) {
+        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, r));
+        if (!object || object->incorrect == 0) continue;
+        for (int c = 0; c < bound; ++c) {
+            if ((object->incorrect & (std::uint32_t{1} << c)) == 0) continue;
+            col = c;
+            row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string GridMng::CellName(int col, int /*row*/)
+{
+    return col >= 0 && col <= 255 ? GetColName(static_cast<std::uint8_t>(col)) : std::string();
+}
+
 void GridMng::OnGetCellColor(int col, int row, TGridDrawState /*state*/, TGridBrush& brush, TGridFont& font)
 {
     const int real = grid.RealRowIndex(row);

@@ -188,6 +188,15 @@ public:
     virtual void UpdateRow(int realRow);
     virtual void UpdateCell(int col, int row, bool refreshHeader);
     virtual void UpdateRowHeader();
+    // A cell's text changed (an edit, or its undo or redo): the cell is
+    // checked again, and so is every cell of the row whose check reads it,
+    // so that the row's alarms always follow its values.
+    virtual void UpdateEditedCell(int col, int row);
+    // The first cell that holds an incorrect value (real row), rows from
+    // the top and columns from the left; false when there is none.
+    virtual bool FirstIncorrectCell(int& col, int& row);
+    // What the user calls a cell (real row) in a message: its column's name.
+    virtual std::string CellName(int col, int row);
     // 29: the colours of an event's (displayed) cell.
     virtual void OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font);
     // 30: an editor opens on an event's cell.

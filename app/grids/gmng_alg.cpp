@@ -331,6 +331,23 @@ bool GridMngAlg::IsCorrect()
     return DoorArea(area);
 }
 
+bool GridMngAlg::FirstIncorrectCell(int& col, int& row)
+{
+    if (IsCorrect()) return false;
+    col = kValueCol;
+    row = afDoorArea;
+    return true;
+}
+
+std::string GridMngAlg::CellName(int col, int row)
+{
+    if (row >= 0 && row <= afDoorArea) {
+        if (const ObjGridColDescr* descr = AlgFeatureDescriptors::Find(static_cast<AlgFeatures>(row)))
+            return descr->name;
+    }
+    return GridMng::CellName(col, row);
+}
+
 void GridMngAlg::UpdateAndNotify()
 {
     UpdateCaption();

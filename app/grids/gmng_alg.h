@@ -38,6 +38,9 @@ public:
     void UpdateCell(int col, int row, bool refreshHeader) override;
     // False while the door area holds no number.
     bool IsCorrect() override;
+    // The door area's value, named by its row.
+    bool FirstIncorrectCell(int& col, int& row) override;
+    std::string CellName(int col, int row) override;
     void OnGetEditorType(int col, int row, TEditorType& type) override;
     void OnEditingDone(int col, int row) override;
     void ShowContextHelp(TGridPoint point) override;

@@ -688,7 +688,7 @@ void GridMngItems::OnEditingDone(int col, int row)
     }
     GridMng::OnEditingDone(col, row);
     if (row < grid.FixedRows()) return;
-    UpdateCell(col, row, true);
+    UpdateEditedCell(col, row);
     if (grid.HasCheckBox(col, row)) grid.SetObjectNumber(col, row, grid.CheckBoxState(col, row) ? 1 : 0);
     NotifyChanged();
 }

@@ -534,6 +534,12 @@ void GridMngVehicles::OnEditingDone(int col, int row)
         return;
     }
     GridMng::OnEditingDone(col, row);
+    UpdateEditedCell(col, row);
+    NotifyChanged();
+}
+
+void GridMngVehicles::UpdateEditedCell(int col, int row)
+{
     UpdateCell(col, row, true);
     if (col == vcLength) {
         UpdateCell(vcFrontAxlePos, row, true);
@@ -547,7 +553,6 @@ void GridMngVehicles::OnEditingDone(int col, int row)
     } else if (col == vcBackAxleMass) {
         UpdateCell(vcBackAxleTonnage, row, true);
     }
-    NotifyChanged();
 }
 
 bool GridMngVehicles::AxlesCross(int row) const

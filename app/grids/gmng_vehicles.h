@@ -101,6 +101,9 @@ public:
     // whose text is no number fails with the conversion alarm.
     void UpdateCell(int col, int row, bool refreshHeader) override;
     void UpdateRow(int realRow) override;
+    // Length and the axle positions check each other, and an empty axle
+    // load the axle's limit.
+    void UpdateEditedCell(int col, int row) override;
     void UpdateRowHeader() override;
     // The image of the kind in the row's kind cell; 0 for no kind.
     int RowKindImage(int row) const;

@@ -193,7 +193,9 @@ void URActEditCell::Put(const std::string& text)
     const bool box = grid.HasCheckBox(col_, row_);
     Restore(col_, row_, text);
     if (!box) {
-        Mng().UpdateCell(col_, row_, true);
+        // Checked as the edit itself was: the cells whose checks read this
+        // one lose or regain their alarms with it.
+        Mng().UpdateEditedCell(col_, row_);
         Mng().UpdateRowHeader();
         Mng().UpdateCaption();
     }

@@ -120,7 +120,7 @@ TPagerPage* PageOf(const QWidget* frame) { return dynamic_cast<TPagerPage*>(fram
 }  // namespace
 
 TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& templateName,
-                     const Ptr<Report>& rep)
+                     const Ptr<Report>& rep, const std::string& templateFile)
     : QWidget(owner), source(sourceFrame)
 {
     const TImageList* images = HostImages();
@@ -189,7 +189,9 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     if (!name.empty() && report && !report->sol) {
         // A missing or unreadable file leaves the built-in templates, in
         // the language's wording.
-        if (!ReadTemplate(*report, name, "utf-8")) LoadLanguageSentences(*report);
+        const bool read = templateFile.empty() ? ReadTemplate(*report, name, "utf-8")
+                                               : ReadTemplateFile(*report, templateFile, "utf-8");
+        if (!read) LoadLanguageSentences(*report);
         if (host) host->RepModified(kReportAdded);
     }
     UpdateCaptions();

@@ -42,9 +42,11 @@ public:
     // owner is the page that shows the frame, and its parent; source the
     // solution page the report is built from (null for none). A non-empty
     // template name ("&" marks dropped) is read into a report without a
-    // solution. Named "FrameRep<page>_<report>", hidden, in state 0.
+    // solution, from the template file when one is given, else from the
+    // current language's template of that name. Named
+    // "FrameRep<page>_<report>", hidden, in state 0.
     TFrameRep(QWidget* owner, TFrameSol* source, const std::string& templateName,
-              const Ptr<KESL::Q6D::Report>& report);
+              const Ptr<KESL::Q6D::Report>& report, const std::string& templateFile = std::string());
     ~TFrameRep() override;
 
     // The settings key of the layout; every report page shares its values.

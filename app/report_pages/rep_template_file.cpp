@@ -70,7 +70,11 @@ std::string TemplatePath(const std::string& name, TemplateUse use)
 
 bool ReadTemplate(Report& report, const std::string& name, const std::string& encoding)
 {
-    const std::string path = TemplatePath(name, TemplateUse::Read);
+    return ReadTemplateFile(report, TemplatePath(name, TemplateUse::Read), encoding);
+}
+
+bool ReadTemplateFile(Report& report, const std::string& path, const std::string& encoding)
+{
     if (path.empty() || !IsFile(path)) return false;
     const DetachedSolution detached(report);
     const Ptr<CountingLog> log(new CountingLog);

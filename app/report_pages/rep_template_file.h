@@ -24,6 +24,8 @@ std::string TemplatePath(const std::string& name, TemplateUse use);
 // file's declaration decide, any other is imposed. False when the name is
 // refused, the file missing, or the reader reported an error.
 bool ReadTemplate(KESL::Q6D::Report& report, const std::string& name, const std::string& encoding);
+// The same from a template file named by its path.
+bool ReadTemplateFile(KESL::Q6D::Report& report, const std::string& path, const std::string& encoding);
 
 // Writes the report as the named template, in windows-1251 under the object
 // "report" and version "1.4", replacing a file of that name; the report

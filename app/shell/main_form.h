@@ -287,8 +287,11 @@ public:
     // Why the user's default part was passed by for the shipped one: past
     // its bound (named with its figure in MiB), or damaged.
     std::string DefaultPartRefusalText(const std::string& file, bool tooLarge, int boundMiB);
-    // True, after its error box, when a task grid holds an incorrect row.
+    // True, after its error box, when a task grid holds an incorrect row;
+    // the box names the first incorrect cell and what is wrong with it.
     bool CheckTables();
+    // That line of the box; empty when the table names no cell.
+    std::string IncorrectCellText(GridMng& manager);
     // The job's check before a calculation as alerts "run_" + code; true
     // when the calculation must not start.
     bool ShowRunAlerts(const Ptr<KESL::Q6D::Solution>& solution);
@@ -567,8 +570,12 @@ public:
     // the shipped ones, each once: the default one (hint text 26) first, the
     // others in byte order. Only files "<name>.q6t" count.
     std::vector<std::string> ListReportTemplates() const;
-    // pmenuRTemplate anew: "mitm%02d" per template, the name as the item's
-    // data. Built once, at start.
+    // The file of each of those templates, by name: the user's where there
+    // is one, else the shipped one.
+    std::map<std::string, std::string> ReportTemplateFiles() const;
+    // pmenuRTemplate anew: "mitm%02d" per template, its name and its file as
+    // the item's data. Built at start and by every language switch, so the
+    // entries are the language's own and each reads its own file.
     void BuildReportTemplateMenu();
     // Build Report: the first template of the menu, or the default name.
     void actBuildReportExecute(QObject* sender);
@@ -592,7 +599,7 @@ public:
     void actRepActiveUpdate(QObject* sender);
     // The report page's frame; virtual, so what it is given can be watched.
     virtual TFrameRep* NewReportFrame(TPagerPage* page, TFrameSol* source, const std::string& templateName,
-                                      const Ptr<KESL::Q6D::Report>& report);
+                                      const Ptr<KESL::Q6D::Report>& report, const std::string& templateFile);
     // The print dialog of the report pages.
     TPrintDialog dlgPrint;
 

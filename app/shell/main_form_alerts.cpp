@@ -222,13 +222,35 @@ std::string TMainForm::ExportRefusalText(TWorkbookError refusal)
 
 bool TMainForm::CheckTables()
 {
-    for (const auto& [component, manager] : gridMngs) {
+    // The tables in the page's order, so that the cell named is the first
+    // the user meets.
+    for (TGridView* view : {gridAlg, gridVeh, gridItm}) {
+        GridMng* manager = ManagerOf(view);
         if (!manager || manager->IsCorrect()) continue;
-        const std::string text = FilledText(langs, "table_error", KeyedAlertText("table_error"));
+        std::string text = FilledText(langs, "table_error", KeyedAlertText("table_error"));
+        const std::string cell = IncorrectCellText(*manager);
+        if (!cell.empty()) text += "\n" + cell;
         ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
         return true;
     }
     return false;
+}
+
+std::string TMainForm::IncorrectCellText(GridMng& manager)
+{
+    int col = 0;
+    int row = 0;
+    if (!manager.FirstIncorrectCell(col, row)) return {};
+    const TGrid& grid = manager.grid;
+    std::string why = grid.HasComment(col, row) ? grid.Comment(col, row) : std::string();
+    // A cell whose check left no words still says that it is wrong.
+    if (why.empty()) why = GetHintText(10);
+    const char* builtin = KeyedAlertText("table_error_cell").c_str();
+    const std::string format = FilledText(langs, "table_error_cell", builtin);
+    const std::string title = manager.GetTitle();
+    const std::string name = manager.CellName(col, row);
+    return KESL::FormatC(1024 + title.size() + name.size() + why.size(), FittingFormat(format, builtin),
+                         title.c_str(), row - grid.FixedRows() + 1, name.c_str(), why.c_str());
 }
 
 bool TMainForm::ShowRunAlerts(const Ptr<KESL::Q6D::Solution>& solution)

@@ -171,6 +171,10 @@ void TMainForm::ApplyLanguage()
         }
     }
 
+    // The result pages offer the new language's templates, each read from
+    // its own file.
+    BuildReportTemplateMenu();
+
     SwitchTexts(lang, textEditor);
     if (DlgReport) SwitchTexts(lang, DlgReport->textComponents);
     SwitchTexts(lang, ManagerOf(gridItm));

@@ -15,10 +15,12 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QVariant>
 #include <QVBoxLayout>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -30,8 +32,9 @@ constexpr int kReportImage = 103;
 constexpr int kDefaultTemplateText = 26;
 constexpr const char* kTemplateExtension = ".q6t";
 
-// The template names of one folder; a folder that cannot be read has none.
-void AddTemplateNames(const std::string& folder, std::set<std::string>& names)
+// The template files of one folder by name, where no earlier folder gave
+// that name; a folder that cannot be read has none.
+void AddTemplateFiles(const std::string& folder, std::map<std::string, std::string>& files)
 {
     if (folder.empty()) return;
     std::error_code error;
@@ -46,7 +49,7 @@ void AddTemplateNames(const std::string& folder, std::set<std::string>& names)
         // A file name with characters the engine's texts cannot hold could
         // not be found again under its name.
         if (KESL::Cp1251ToUtf8(name) != file || !IsTemplateName(name)) continue;
-        names.insert(name);
+        files.emplace(name, path.string());
     }
 }
 
@@ -109,11 +112,19 @@ void TMainForm::RouteReportEvents()
 
 // --- templates -----------------------------------------------------------
 
+std::map<std::string, std::string> TMainForm::ReportTemplateFiles() const
+{
+    std::map<std::string, std::string> files;
+    // The user's template of a name stands before the shipped one.
+    AddTemplateFiles(GetUserReportsDir(), files);
+    AddTemplateFiles(GetReportsDir(), files);
+    return files;
+}
+
 std::vector<std::string> TMainForm::ListReportTemplates() const
 {
     std::set<std::string> names;
-    AddTemplateNames(GetUserReportsDir(), names);
-    AddTemplateNames(GetReportsDir(), names);
+    for (const auto& [name, file] : ReportTemplateFiles()) names.insert(name);
     std::vector<std::string> list;
     const std::string defaultName = GetHintText(kDefaultTemplateText);
     if (names.erase(defaultName) > 0) list.push_back(defaultName);
@@ -124,12 +135,17 @@ std::vector<std::string> TMainForm::ListReportTemplates() const
 void TMainForm::BuildReportTemplateMenu()
 {
     pmenuRTemplate->Clear();
+    const std::map<std::string, std::string> files = ReportTemplateFiles();
     int k = 0;
     for (const std::string& name : ListReportTemplates()) {
         auto* item = new TMenuItem(this, QString::asprintf("mitm%02d", k++));
         // Shown as it is written: "&&" is a plain "&" in a caption.
         item->SetCaption(TGridView::ScreenText(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        item->SetData(QByteArray::fromStdString(name));
+        // The entry is its file, not its caption or its place: a template
+        // of another language never stands in for it.
+        const auto file = files.find(name);
+        item->SetData(QVariantList{QByteArray::fromStdString(name),
+                                   QByteArray::fromStdString(file != files.end() ? file->second : std::string())});
         item->OnClick = [this](TMenuItem* sender) { rtemplMenuClick(sender); };
         pmenuRTemplate->Add(item);
     }
@@ -143,9 +159,9 @@ void TMainForm::actBuildReportExecute(QObject* /*sender*/)
 }
 
 TFrameRep* TMainForm::NewReportFrame(TPagerPage* page, TFrameSol* source, const std::string& templateName,
-                                     const Ptr<Report>& report)
+                                     const Ptr<Report>& report, const std::string& templateFile)
 {
-    return new TFrameRep(page, source, templateName, report);
+    return new TFrameRep(page, source, templateName, report, templateFile);
 }
 
 void TMainForm::rtemplMenuClick(QObject* sender)
@@ -156,10 +172,20 @@ void TMainForm::rtemplMenuClick(QObject* sender)
     auto* page = new TPagerPage(this, pagerMain);
     page->SetImageIndex(kReportImage);
     const std::string defaultName = GetHintText(kDefaultTemplateText);
-    const std::string name = item ? item->Data().toByteArray().toStdString() : defaultName;
+    std::string name = defaultName;
+    std::string file;
+    if (item) {
+        const QVariantList data = item->Data().toList();
+        if (data.size() == 2) {
+            name = data[0].toByteArray().toStdString();
+            file = data[1].toByteArray().toStdString();
+        } else {
+            name = item->Data().toByteArray().toStdString();
+        }
+    }
     const Ptr<KESL::Q6D::IReport> made = job->NewReport(defaultName.c_str());
     const Ptr<Report> report(dynamic_cast<Report*>(made.get()));
-    TFrameRep* frame = NewReportFrame(page, source, name, report);
+    TFrameRep* frame = NewReportFrame(page, source, name, report, file);
     // The default template's name is a text of the language: it follows it.
     if (report && report->name == defaultName) MarkDefaultCaption(page, kDefaultTemplateText);
     auto* layout = new QVBoxLayout(page);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -198,6 +199,128 @@ TEST_F(AxleChecksTest, ALimitBelowTheEmptyLoadIsAlarmedAndTheResultNamesTheAxle)
     frame->pagerSol->SetActivePageIndex(frame->pageSolResume->PageIndex());
     QApplication::processEvents();
     Picture(*frame, "axle-limit-below-empty.png");
+}
+
+// Length "-5" on a lorry with axles alarms Length and both axle positions;
+// Ctrl+Z puts the row back as it was, its alarms with its values, and F5
+// runs. Ctrl+Y brings the value and its alarms back.
+TEST_F(AxleChecksTest, UndoOfALengthTakesTheAxleAlarmsBackAndRunRuns)
+{
+    form.job->GetVehicles()->push_back(Lorry(13000.0, 3000.0));
+    form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("pallet", 1200, 800, 1000, 2, 0x996633, 400.0)));
+    form.job->GetAlg()->SetParam(kParamAxles, true, 0);
+    form.LoadGridsFromTask();
+    Show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const int row = Veh().FixedRows();
+    const std::string length = Veh().Text(vcLength, row);
+    ASSERT_EQ(length, "13600");
+    const auto alarms = [&] {
+        std::vector<std::string> tips;
+        for (int col : {vcLength, vcFrontAxlePos, vcBackAxlePos})
+            tips.push_back(Veh().HasComment(col, row) ? Veh().Comment(col, row) : std::string());
+        return tips;
+    };
+    const auto rowAlarmed = [&] { return Veh().Text(1, row).find("href=\"alarm\"") != std::string::npos; };
+    const std::string crossed = GetHintText(48);
+    ASSERT_EQ(crossed, "Incorrect positions of axles.");
+    ASSERT_EQ(alarms(), (std::vector<std::string>(3)));
+
+    TGridDriver driver(Veh());
+    driver.Edit(vcLength, row, "-5");
+    EXPECT_EQ(alarms(), (std::vector<std::string>(3, crossed)));
+    EXPECT_TRUE(rowAlarmed());
+
+    QTest::keyClick(form.gridVeh, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Veh().Text(vcLength, row), length);
+    EXPECT_EQ(alarms(), (std::vector<std::string>(3)));
+    EXPECT_FALSE(rowAlarmed());
+
+    QTest::keyClick(form.gridVeh, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Veh().Text(vcLength, row), "-5");
+    EXPECT_EQ(alarms(), (std::vector<std::string>(3, crossed)));
+    QTest::keyClick(form.gridVeh, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(alarms(), (std::vector<std::string>(3)));
+
+    // Compaction gives way to the axle limits: yes.
+    modal.formAnswers.push_back(kAnswerYes);
+    QTest::keyClick(form.gridVeh, Qt::Key_F5);
+    EXPECT_TRUE(modal.messages.empty()) << TGridView::EngineText(modal.messages.front().text);
+    ASSERT_EQ(form.pagerMain->PageCount(), 2);
+    TFrameSol* frame = form.FindFrameSol(form.pagerMain->Pages(1));
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->GetState() == q6dStateFinished; }, kHangMs));
+    ASSERT_TRUE(frame->GetSolution());
+    EXPECT_GT(frame->GetSolution()->Size(), 0u);
+}
+
+// A Run refused for incorrect input keeps its words and names the first
+// incorrect cell: its table, its row, its column and its alarm, in the
+// program's language; the upper table's cell comes first.
+TEST_F(AxleChecksTest, ARunRefusedForAnIncorrectCellNamesTheCellAndWhy)
+{
+    const std::string kRefusal = "Action is impossible. Some table has incorrect input data, please corret errors.";
+    struct Case {
+        const char* name;
+        const char* language;
+        // Vehicles' Length of the lorry and Width of the second item; empty
+        // leaves the cell.
+        const char* length;
+        const char* width;
+        std::string message;  // UTF-8; empty: compared by its parts below
+    };
+    const Case cases[] = {
+        {"a vehicle's Length", "en", "-5", "",
+         kRefusal + "\nThe first incorrect cell: Vehicles, row 1, Length: Incorrect positions of axles."},
+        {"an item's Width", "en", "", "0", kRefusal + "\nThe first incorrect cell: Items, row 2, Width: Min width of item is 1."},
+        {"both: the vehicle's, the table above", "en", "-5", "0",
+         kRefusal + "\nThe first incorrect cell: Vehicles, row 1, Length: Incorrect positions of axles."},
+        {"an item's Width in Russian", "ru", "", "0", ""},
+    };
+    form.langs.baseFolder = QUADROVA_PROGRAM_DIR "/lang";
+    form.langs.LoadLanguages(form.langs.baseFolder);
+    form.langs.OnBuildLanguageMenu();
+    const auto choose = [&](const std::string& code) {
+        for (int i = 0; i < form.mitmLang->Count(); ++i)
+            if (form.langs[static_cast<std::size_t>(i)].code == code) form.langMenuClick(form.mitmLang->Items(i));
+        ASSERT_EQ(form.langs.GetCurrentCode(), code);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.language);
+        form.job->GetVehicles()->clear();
+        form.job->GetItems()->clear();
+        form.job->GetVehicles()->push_back(Lorry(13000.0, 3000.0));
+        for (const char* name : {"first", "second"})
+            form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl(name, 1200, 800, 1000, 2, 0x996633, 400.0)));
+        form.LoadGridsFromTask();
+        TGridDriver vehicles(Veh());
+        TGridDriver items(Itm());
+        if (*c.length) vehicles.Edit(vcLength, Veh().FixedRows(), c.length);
+        const int second = Itm().FixedRows() + 1;
+        if (*c.width) items.Edit(icWidth, second, c.width);
+        modal.messages.clear();
+        const int pages = form.pagerMain->PageCount();
+        EXPECT_TRUE(form.actRun->Execute());
+        EXPECT_EQ(form.pagerMain->PageCount(), pages) << "no calculation";
+        ASSERT_EQ(modal.messages.size(), 1u);
+        const QString shown = modal.messages.front().text;
+        if (!c.message.empty()) {
+            EXPECT_EQ(shown.toStdString(), c.message);
+            continue;
+        }
+        // The language's own words, the cell's Russian alarm among them.
+        const QStringList lines = shown.split('\n');
+        ASSERT_EQ(lines.size(), 2) << shown.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Действие невозможно: в таблице неверные данные, исправьте ошибки."));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Первая неверная ячейка: "))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QStringLiteral(", строка 2, "))) << lines[1].toStdString();
+        const QString alarm = TGridView::ScreenText(Itm().Comment(icWidth, second));
+        EXPECT_TRUE(std::any_of(alarm.begin(), alarm.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; }))
+            << alarm.toStdString();
+        EXPECT_TRUE(lines[1].endsWith(": " + alarm)) << lines[1].toStdString();
+    }
 }
 
 // An item 20000 long for vehicles of 13800 and 4000 is marked in the items

@@ -7,6 +7,7 @@
 #include "app/alerts/alert_form.h"
 #include "app/alerts/alert_texts.h"
 #include "app/platform/grid/grid_view.h"
+#include "app/platform/html_label.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook_read.h"
@@ -20,6 +21,7 @@
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
+#include <QCheckBox>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -301,6 +303,124 @@ TEST_F(FileActionsTest, SaveAsksBeforeReplacingAFileThatAnotherWindowWroteSinceT
     ASSERT_TRUE(second.actSave->Execute());
     EXPECT_EQ(modal.forms.size(), 4u);
     EXPECT_TRUE(testsupport::ReadBytes(path) == changed) << "the file on disk changed";
+}
+
+// Two windows on one document, each question answered in the real alert
+// window: a Save over the other window's newer file asks every time,
+// whatever was ticked before and whatever answer the settings hold, and the
+// other window's save stays on disk until the user says Yes.
+class SaveConflictTest : public ::testing::Test {
+protected:
+    SaveConflictTest()
+    {
+        first.timerInit->SetEnabled(false);
+        second.timerInit->SetEnabled(false);
+    }
+    void Edit(TMainForm& window, const std::string& name)
+    {
+        window.job->GetItems()->push_back(Item(name));
+        window.LoadGridsFromTask();
+        window.SetModified(3);
+    }
+    // The next question is answered so, its "don't show again" ticked
+    // wherever the window offers one.
+    void Answer(std::int32_t answer)
+    {
+        modal.steps.push_back([this, answer](QDialog& dialog) {
+            auto& alert = dynamic_cast<TAlertForm&>(dialog);
+            questions.push_back(TGridView::EngineText(alert.HTMLLabelMsg->Html()));
+            boxes.push_back(!alert.CheckBoxShow->isHidden());
+            if (!alert.CheckBoxShow->isHidden()) alert.CheckBoxShow->setChecked(true);
+            return answer;
+        });
+    }
+    std::string LastItemOnDisk() const
+    {
+        const Ptr<Objective> reread(new Objective);
+        EXPECT_EQ(reread->Load(path.c_str(), kPartData), kStreamOk);
+        return reread->GetItems()->empty() ? std::string() : reread->GetItems()->back()->GetName();
+    }
+
+    CleanSettings clean;
+    StepRunner modal;
+    TMainForm first;
+    TMainForm second;
+    TAlertForm alerts{first.langs, &first.ilistMain};
+    testsupport::ScratchDir dir{"save-conflict"};
+    std::string path = dir.File("shared.q6d");
+    std::vector<std::string> questions;
+    std::vector<bool> boxes;
+};
+
+TEST_F(SaveConflictTest, TheQuestionComesAtEveryConflictWhateverWasTickedOrStored)
+{
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"nothing stored", false}, {"Yes stored under the key, not to be shown", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSettings();
+        questions.clear();
+        boxes.clear();
+        if (c.stored) {
+            // As an earlier version left it after a ticked Yes.
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKey(AlertRecordKey("file_changed"), true));
+            registry.WriteInteger("Value", kAnswerYes);
+            registry.WriteInteger("Flags", kAlertYesNo);
+            registry.WriteString("Msg", QString::fromStdString(KeyedAlertText("file_changed")));
+            registry.WriteInteger("IsShow", 1);
+            registry.CloseKey();
+        }
+        ASSERT_EQ(testsupport::SmallTaskJob()->Save(path.c_str(), kPartData, Ptr<Solution>(), 1), kStreamOk);
+        const PartKind whole = kPartData;
+        ASSERT_TRUE(first.LoadFile(path.c_str(), &whole));
+        ASSERT_TRUE(second.LoadFile(path.c_str(), &whole));
+
+        // Round after round the other window saves first; each Save over its
+        // file asks, and Yes (ticked) replaces it.
+        std::size_t asked = 0;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            const std::string mine = "first " + std::to_string(round);
+            const std::string theirs = "second " + std::to_string(round);
+            Edit(second, theirs);
+            if (round > 1) Answer(kAnswerYes);
+            ASSERT_TRUE(second.actSave->Execute());
+            asked += round > 1 ? 1 : 0;
+            ASSERT_EQ(questions.size(), asked);
+            ASSERT_EQ(LastItemOnDisk(), theirs);
+            Edit(first, mine);
+            Answer(kAnswerYes);
+            ASSERT_TRUE(first.actSave->Execute());
+            ASSERT_EQ(questions.size(), ++asked) << "the question came";
+            EXPECT_EQ(LastItemOnDisk(), mine);
+        }
+
+        // No keeps the other window's save byte for byte, Save As cancelled;
+        // only the next Yes replaces it.
+        Edit(second, "second kept");
+        Answer(kAnswerYes);
+        ASSERT_TRUE(second.actSave->Execute());
+        const std::string kept = testsupport::ReadBytes(path);
+        Edit(first, "first at last");
+        Answer(kAnswerNo);
+        modal.fileAnswers.push_back(std::nullopt);
+        ASSERT_TRUE(first.actSave->Execute());
+        EXPECT_TRUE(testsupport::ReadBytes(path) == kept) << "the file on disk changed";
+        EXPECT_NE(first.modified, 0);
+        Answer(kAnswerYes);
+        ASSERT_TRUE(first.actSave->Execute());
+        EXPECT_EQ(LastItemOnDisk(), "first at last");
+        EXPECT_EQ(first.modified, 0);
+
+        EXPECT_EQ(questions.size(), asked + 3);
+        EXPECT_TRUE(modal.steps.empty());
+        EXPECT_EQ(questions, std::vector<std::string>(questions.size(), KeyedAlertText("file_changed")));
+        EXPECT_EQ(boxes, std::vector<bool>(boxes.size(), false)) << "a \"don't show again\" box was offered";
+        EXPECT_EQ(alerts.ReadAnswer("file_changed"), 0);
+    }
 }
 
 TEST_F(FileActionsTest, ACancelledDialogOrAFailedWriteChangesNothing)

@@ -10,6 +10,7 @@
 #include "app/report_pages/rep_frame.h"
 #include "app/report_pages/rep_host_fake.h"
 #include "app/platform/caption_panel.h"
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
 #include "app/platform/menu.h"
@@ -23,6 +24,7 @@
 #include "support/small_solution.h"
 #include "io/cp1251.h"
 #include "job/objective.h"
+#include "model/item_impl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,22 +63,26 @@ public:
     }
 };
 
-// A window that tells the modified kinds it was given and the template
-// names its report frames were made with.
+// A window that tells the modified kinds it was given, the template names
+// its report frames were made with, and the name and rest switch of the
+// template each new frame read, before its first build.
 class RecordingForm : public TMainForm {
 public:
     std::vector<std::uint8_t> kinds;
     std::vector<std::string> templateNames;
+    std::vector<std::pair<std::string, bool>> templatesRead;
     void SetModified(const std::uint8_t& kind) override
     {
         kinds.push_back(kind);
         TMainForm::SetModified(kind);
     }
     TFrameRep* NewReportFrame(TPagerPage* page, TFrameSol* source, const std::string& name,
-                              const Ptr<Report>& report) override
+                              const Ptr<Report>& report, const std::string& file) override
     {
         templateNames.push_back(name);
-        return TMainForm::NewReportFrame(page, source, name, report);
+        TFrameRep* frame = TMainForm::NewReportFrame(page, source, name, report, file);
+        if (frame->report) templatesRead.emplace_back(frame->report->name, frame->report->rst->show);
+        return frame;
     }
 };
 
@@ -189,8 +195,8 @@ TEST_F(ReportsTest, TheMenuListsTheDefaultTemplateFirstThenTheOthersInByteOrder)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetReport()->name, "the user's a");
 
-    // Another language: the menu keeps the start language's templates, while
-    // the folder follows the new one.
+    // Another language made current without a switch of the windows: the
+    // folder follows at once, the menu waits for the switch to rebuild it.
     LangText other = form.langs[static_cast<std::size_t>(form.langs.current)];
     other.code = "zz";
     form.langs.push_back(other);
@@ -792,5 +798,87 @@ TEST_F(ReportLanguageTest, ASwitchBuildsAnEditedPageAndAPageOnItsFirstBuildInThe
         ASSERT_TRUE(WaitUntil([&] { return Settled(frame) && !HasCyrillic(frame->htmlReport->Text()); }));
         EXPECT_NE(FirstStep(frame->htmlReport->Text()).find("Step 1"), std::string::npos);
     }
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+namespace {
+
+// The small task with a box no vehicle takes, calculated: a page of it
+// has a rest table to print.
+Ptr<Solution> SmallWithARest()
+{
+    const Ptr<Objective> small = testsupport::SmallTaskJob();
+    small->GetItems()->push_back(Ptr<IItem>(new Item3dImpl("too long", 7000, 500, 500, 1, 0x336633, 10.0)));
+    const Ptr<Solution> solution = testsupport::NewSmallCalculation(small);
+    solution->Calculate();
+    EXPECT_TRUE(solution->rest && solution->rest->GetItems() && !solution->rest->GetItems()->empty());
+    return solution;
+}
+
+}  // namespace
+
+// A result page made in English, then Russian and English again: the Build
+// report menu lists the language's templates, each entry builds its own,
+// and "Summary and rest" prints its rest table's heading in either language.
+TEST_F(ReportLanguageTest, EachBuildReportEntryBuildsItsOwnTemplateAfterASwitchAndBack)
+{
+    form.BuildReportTemplateMenu();
+    const Ptr<Solution> result = SmallWithARest();
+    ASSERT_TRUE(result);
+    TPagerPage* resultPage = NewPage();
+    auto* frame = new TFrameSol(resultPage, result, form.solPageCount++);
+    auto* layout = new QVBoxLayout(resultPage);
+    layout->addWidget(frame);
+    layout->addWidget(frame->frameThr);
+    frame->LoadResult();
+    ASSERT_EQ(frame->GetState(), q6dStateFinished);
+
+    const struct {
+        const char* code;
+        QStringList entries;    // the menu's captions
+        const char* rest;       // the entry with the rest table
+        const char* heading;    // that table's heading
+    } languages[] = {
+        {"en", {"Report", "Steps by planes", "Summary and rest"}, "Summary and rest", "Items not loaded"},
+        {"ru",
+         {QStringLiteral("Отчёт"), QStringLiteral("Итоги и остаток"), QStringLiteral("Шаги по плоскостям")},
+         "Итоги и остаток", "Незагруженные грузы"},
+        {"en", {"Report", "Steps by planes", "Summary and rest"}, "Summary and rest", "Items not loaded"},
+    };
+    int printed = 0;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.code);
+        Switch(language.code);
+        EXPECT_EQ(MenuCaptions().join(" / ").toStdString(), language.entries.join(" / ").toStdString());
+        for (int i = 0; i < form.pmenuRTemplate->Count(); ++i) {
+            const QString entry = form.pmenuRTemplate->Items(i)->Caption();
+            SCOPED_TRACE(entry.toStdString());
+            form.pagerMain->SetActivePageIndex(resultPage->PageIndex());
+            // The page's own Build report menu is the window's.
+            ASSERT_EQ(form.FindFrameSol(nullptr), frame);
+            form.templatesRead.clear();
+            form.pmenuRTemplate->Items(i)->Shown()->trigger();
+            TFrameRep* report = form.FindFrameRep(nullptr);
+            ASSERT_TRUE(report);
+            // The template's own name, written in its file, and its rest switch.
+            const bool rest = entry == QString::fromUtf8(language.rest);
+            ASSERT_EQ(form.templatesRead.size(), 1u);
+            EXPECT_EQ(TGridView::ScreenText(form.templatesRead[0].first), entry);
+            EXPECT_EQ(form.templatesRead[0].second, rest);
+            // Built and printed: the rest table's heading is on paper.
+            if (rest) {
+                ASSERT_TRUE(WaitUntil([&] { return Settled(report); }));
+                const QString pdf = QString::fromStdString(dir.Path() + "/rest-" + language.code + ".pdf");
+                modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+                ASSERT_TRUE(form.actPrintReport->Execute());
+                const QString text = QString::fromStdString(testsupport::PdfText(pdf)).simplified();
+                EXPECT_TRUE(text.contains(QString::fromUtf8(language.heading))) << text.toStdString();
+                ++printed;
+            }
+            // Gone, the page is not built again by the next switch.
+            delete report->parentWidget();
+        }
+    }
+    EXPECT_EQ(printed, 3);
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
 }
