@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <limits>
 #include <locale>
 #include <set>
 #include <sstream>
@@ -17,6 +19,7 @@ namespace KESL {
 namespace {
 
 const char* const kTimeFormat = "%d/%m/%Y-%H:%M:%S";
+const char* const kCut = "cut_line";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -91,6 +94,43 @@ void StripLineEnd(std::string& line)
 
 std::string Indexed(const std::string& head, ULong position) { return head + "[" + Decimal(position) + "]"; }
 
+// A cell as a refusal quotes it: a long one cut, so the message stays short.
+std::string Quoted(const std::string& cell)
+{
+    constexpr std::size_t kShown = 40;
+    return cell.size() <= kShown ? cell : cell.substr(0, kShown) + "...";
+}
+
+std::string Trimmed(const std::string& cell)
+{
+    const std::size_t first = cell.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(const std::string& text)
+{
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The whole text as a whole number: a plus, or a minus where negative is
+// allowed, and digits; one past every 64-bit value saturates.
+bool WholeNumber(const std::string& text, bool negativeAllowed, long long& value)
+{
+    const bool negative = negativeAllowed && !text.empty() && text[0] == '-';
+    const bool sign = negative || (!text.empty() && text[0] == '+');
+    const std::string digits = sign ? text.substr(1) : text;
+    if (!AllDigits(digits)) return false;
+    long long v = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), v).ec != std::errc())
+        v = std::numeric_limits<long long>::max();
+    value = negative ? -v : v;
+    return true;
+}
+
 bool IsWriterList(IStorage& object, Ptr<StorageData>& list)
 {
     list = object.GetStorageData();
@@ -146,7 +186,8 @@ void TXT::ReadHeaderLine()
 {
     std::string line;
     std::getline(*this, line);
-    // The writer ends every line: one that ends with the input was cut.
+    line_ = 1;
+    // The writer ends every line: one that ends with the input may be cut.
     headerCut_ = eof();
     StripLineEnd(line);
     if (line.compare(0, 5, "#q6d-") != 0) return;
@@ -351,9 +392,28 @@ TXT& TXT::Read(IStorage* object)
     return *this;
 }
 
+TextRefusal TXT::At(ULong line, ULong column, const char* code, std::vector<std::string> args) const
+{
+    TextRefusal r;
+    r.line = line;
+    r.column = column;
+    r.code = code;
+    r.args = {Decimal(line), Decimal(column)};
+    for (std::string& a : args) r.args.push_back(std::move(a));
+    return r;
+}
+
+void TXT::Refuse(const char* key, TextRefusal refusal)
+{
+    const std::string text = DescribeRefusal(refusal);
+    if (!refusal_) refusal_ = std::move(refusal);
+    Error(key, "%s", text.c_str());
+}
+
 bool TXT::NextContentLine(std::string& line)
 {
     while (std::getline(*this, line)) {
+        ++line_;
         StripLineEnd(line);
         const std::size_t first = line.find_first_not_of(" \t\n\r");
         if (first != std::string::npos && line[first] != '#') return true;
@@ -365,6 +425,13 @@ bool TXT::AtEnd()
 {
     std::string line;
     return !NextContentLine(line);
+}
+
+bool TXT::RefuseMore()
+{
+    if (AtEnd()) return true;
+    Refuse("TXT_format_error", At(line_, 1, "rows_past", {Decimal(tableLine_), Decimal(tableRows_)}));
+    return false;
 }
 
 void TXT::ReadObject(const Ptr<IStorage>& object)
@@ -381,26 +448,35 @@ void TXT::ReadObject(const Ptr<IStorage>& object)
 
 void TXT::ReadTable(StorageData& list, const std::string& line)
 {
+    const ULong at = line_;
+    std::vector<std::string> labels = Cells(line);
     // The table header ended with the input: its labels or its count may
     // be cut.
     if (strict_ && eof()) {
-        Error("TXT_rows_missing", "The table header is cut short.");
+        Refuse("TXT_rows_missing", At(at, static_cast<ULong>(labels.size()), kCut));
         return;
     }
-    std::vector<std::string> labels = Cells(line);
     if (labels.empty()) return;
     const std::size_t open = labels[0].rfind('[');
-    if (open == std::string::npos) {
-        if (strict_) Error("TXT_format_error", "\"%s\" is no table header.", labels[0].c_str());
+    // Strictly, the first cell is the class, "[", the count and "]", and
+    // nothing else.
+    const bool countWhole = open != std::string::npos && labels[0].size() > open + 2 && labels[0].back() == ']' &&
+                            AllDigits(labels[0].substr(open + 1, labels[0].size() - open - 2));
+    if (open == std::string::npos || (strict_ && !countWhole)) {
+        if (strict_) Refuse("TXT_format_error", At(at, 1, "no_table", {Quoted(labels[0])}));
         return;
     }
     const std::string rowClass = labels[0].substr(0, open);
     const long long count = LeadingInteger(labels[0].substr(open + 1));
     if (count < 0 || count > static_cast<long long>(kMaxRows)) {
-        Error("TXT_format_error", "Table \"%s\" with %lld rows refused.", rowClass.c_str(), count);
+        std::string figure = labels[0].substr(open + 1);
+        if (!figure.empty() && figure.back() == ']') figure.pop_back();
+        Refuse("TXT_format_error", At(at, 1, "table_bound", {Quoted(figure), Decimal(kMaxRows)}));
         return;
     }
     labels[0] = "id";
+    tableLine_ = at;
+    tableRows_ = static_cast<ULong>(count);
 
     // The class must be known before the list is touched.
     Ptr<IStorage> next;
@@ -408,16 +484,17 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
         Ptr<Root> made = list.CreateObject(rowClass);
         next = dynamic_cast<IStorage*>(made.get());
         if (!next) {
-            Error("TXT_format_error", "Unknown row class \"%s\".", rowClass.c_str());
+            Refuse("TXT_format_error", At(at, 1, "unknown_class", {Quoted(rowClass)}));
             return;
         }
     }
     // A column the rows do not have would be dropped from every row, and
     // one named twice would take the second cell over the first.
     if (strict_) {
-        const std::string fault = StrictLabelFault(*next, labels);
-        if (!fault.empty()) {
-            Error("TXT_format_error", "Table \"%s\": %s", rowClass.c_str(), fault.c_str());
+        if (TextRefusal fault = StrictLabelFault(*next, labels)) {
+            fault.line = at;
+            fault.args[0] = Decimal(at);
+            Refuse("TXT_format_error", std::move(fault));
             return;
         }
     }
@@ -427,9 +504,10 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
     std::string row;
     while (rows.size() < static_cast<std::size_t>(count) && NextContentLine(row)) {
         // Every row carries a cell for each label; a last line that ends
-        // the file short of them was cut.
-        if (eof() && (strict_ || Cells(row).size() < labels.size())) {
-            Error("TXT_rows_missing", "Table \"%s\": the last row is cut short.", rowClass.c_str());
+        // the file short of them was cut. A strict read holds every row to
+        // its cells, the last one too, whether its line end is there or not.
+        if (!strict_ && eof() && Cells(row).size() < labels.size()) {
+            Refuse("TXT_rows_missing", At(line_, static_cast<ULong>(Cells(row).size()), kCut));
             return;
         }
         if (!next) {
@@ -437,7 +515,7 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
             next = dynamic_cast<IStorage*>(made.get());
             if (!next) return;
         }
-        ReadRow(*next, row, labels);
+        if (!ReadRow(*next, row, labels)) return;
         next->AfterRead();
         rows.push_back(next);
         next = nullptr;
@@ -445,8 +523,7 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
     // A table that ends before the rows it announces is a file cut short:
     // nothing of it is taken.
     if (rows.size() < static_cast<std::size_t>(count)) {
-        Error("TXT_rows_missing", "Table \"%s\" announces %lld rows, %zu follow.", rowClass.c_str(), count,
-              rows.size());
+        Refuse("TXT_rows_missing", At(at, 1, "rows_missing", {Decimal(count), Decimal(rows.size())}));
         return;
     }
     if (!list.SetULongValue(static_cast<ULong>(rows.size()))) return;
@@ -455,34 +532,178 @@ void TXT::ReadTable(StorageData& list, const std::string& line)
         e->SetRootRefValue(Ptr<Root>(rows[k++]));
 }
 
-void TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels)
+bool TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels)
 {
     const std::vector<std::string> cells = Cells(line);
+    if (strict_ && cells.size() < labels.size()) {
+        Refuse("TXT_format_error", At(line_, static_cast<ULong>(cells.size() + 1), "cell_missing",
+                                      {labels[cells.size()], Decimal(cells.size()), Decimal(labels.size())}));
+        return false;
+    }
+    if (strict_ && cells.size() > labels.size()) {
+        Refuse("TXT_format_error",
+               At(line_, static_cast<ULong>(labels.size() + 1), "cell_extra", {Decimal(labels.size())}));
+        return false;
+    }
     const std::size_t n = cells.size() < labels.size() ? cells.size() : labels.size();
     for (std::size_t k = 0; k < n; ++k) {
+        const ULong column = static_cast<ULong>(k + 1);
         // Only the first cell is the row's id: a field labelled "id" further
         // on is an ordinary field.
         if (k == 0) {
-            if (const ULong id = IdOf(cells[0])) Remember(id, Ptr<Root>(&object));
+            ULong id = 0;
+            if (strict_) {
+                long long v = 0;
+                if (!WholeNumber(Trimmed(cells[0]), false, v)) {
+                    Refuse("TXT_format_error", At(line_, column, "not_unsigned", {labels[0], Quoted(cells[0])}));
+                    return false;
+                }
+                // One past 32 bits names nothing, as in the tolerant read.
+                id = v > static_cast<long long>(kULongMax) ? 0 : static_cast<ULong>(v);
+            } else {
+                id = IdOf(cells[0]);
+            }
+            if (id) Remember(id, Ptr<Root>(&object));
+            continue;
+        }
+        if (strict_) {
+            Ptr<StorageData> field;
+            for (Ptr<StorageData> f = object.GetStorageData(); f && !field; f = f->Next())
+                field = FieldOfLabel(f, labels[k], "");
+            if (!field) continue;
+            TextRefusal fault;
+            if (!StrictValue(*field, cells[k], fault)) {
+                TextRefusal r = At(line_, column, fault.code.c_str(), {labels[k]});
+                for (std::string& a : fault.args) r.args.push_back(std::move(a));
+                Refuse("TXT_format_error", std::move(r));
+                return false;
+            }
             continue;
         }
         for (Ptr<StorageData> f = object.GetStorageData(); f; f = f->Next())
             if (ReadValue(f, cells[k], labels[k], "")) break;
     }
+    return true;
 }
 
-std::string TXT::StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const
+bool TXT::StrictValue(StorageData& field, const std::string& cell, TextRefusal& fault)
+{
+    const StorageType type = field.Type();
+    const auto refuse = [&fault, &cell](const char* code) {
+        fault.code = code;
+        fault.args = {Quoted(cell)};
+        return false;
+    };
+    // A number in its field's form but beyond its type's range is held to
+    // it, as every reader repairs it, and said so.
+    const auto repaired = [this, &cell, &field](const char* key, const char* what) {
+        if (GetLogger())
+            GetLogger()->WarningF(key, "Value \"%s\" of the field \"%s\" %s.", cell.c_str(), field.Name().c_str(),
+                                  what);
+    };
+    // Numbers may stand between blanks; what a blank cell holds is its own.
+    const std::string word = Trimmed(cell);
+    switch (type) {
+    case stBool:
+        if (word != "0" && word != "1") return refuse("not_bool");
+        field.SetBoolValue(word == "1");
+        return true;
+    case stByte:
+    case stChar:
+        if (cell.size() != 1) return refuse("not_char");
+        if (type == stByte)
+            field.SetByteValue(static_cast<Byte>(cell[0]));
+        else
+            field.SetCharValue(static_cast<Char>(cell[0]));
+        return true;
+    case stShort:
+    case stUShort:
+    case stLong:
+    case stULong: {
+        const bool signedType = type == stShort || type == stLong;
+        long long number = 0;
+        if (!WholeNumber(word, signedType, number)) return refuse(signedType ? "not_integer" : "not_unsigned");
+        ULong value = 0;
+        if (!IntegerOfType(number, type, value) && GetLogger())
+            GetLogger()->WarningF("TXT_NumberOutOfRange", "Number \"%s\" does not fit the field \"%s\".", cell.c_str(),
+                                  field.Name().c_str());
+        if (type == stShort)
+            field.SetShortValue(static_cast<Short>(static_cast<UShort>(value)));
+        else if (type == stUShort)
+            field.SetUShortValue(static_cast<UShort>(value));
+        else if (type == stLong)
+            field.SetLongValue(static_cast<Long>(value));
+        else
+            field.SetULongValue(value);
+        return true;
+    }
+    case stRootRef: {
+        long long id = 0;
+        if (!WholeNumber(word, false, id)) return refuse("not_unsigned");
+        field.SetRootRefValue(id == 0 || id > static_cast<long long>(kULongMax) ? Ptr<Root>()
+                                                                                : FindObject(static_cast<ULong>(id)));
+        return true;
+    }
+    case stReal:
+    case stLReal: {
+        // Digits with a point and an exponent, never a comma, a unit, a
+        // hexadecimal form, "inf" or "nan".
+        if (word.empty() || ScanDecimal(word) != word.size()) return refuse("not_real");
+        LReal value = 0;
+        bool inRange = false;
+        if (type == stReal) {
+            Real narrow = 0;
+            inRange = ParseDecimal(word, narrow);
+            value = narrow;
+        } else {
+            // The stream fails on a number beyond the type's range.
+            std::istringstream in(word);
+            in.imbue(std::locale::classic());
+            inRange = static_cast<bool>(in >> value) && std::isfinite(value);
+        }
+        if (!inRange) {
+            repaired("TXT_NotANumber", "is no number in range, read as 0");
+            value = 0;
+        } else if (value < 0 && field.Name() == "mass_value") {
+            repaired("TXT_NumberOutOfRange", "is below 0, read as 0");
+            value = 0;
+        }
+        if (type == stReal)
+            field.SetRealValue(static_cast<Real>(value));
+        else
+            field.SetLRealValue(value);
+        return true;
+    }
+    case stString: field.SetStringValue(cell == "nil" ? std::string() : cell); return true;
+    case stDateTime: {
+        if (word == "0") {
+            field.SetDateTimeValue(DateTime());
+            return true;
+        }
+        std::tm tm{};
+        const char* end = strptime(word.c_str(), kTimeFormat, &tm);
+        const DateTime t = end && *end == '\0' ? TextToTime(word, kTimeFormat) : DateTime();
+        if (t == DateTime()) return refuse("not_time");
+        field.SetDateTimeValue(t);
+        return true;
+    }
+    default: return true;
+    }
+}
+
+TextRefusal TXT::StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const
 {
     std::set<std::string> seen;
     for (std::size_t k = 1; k < labels.size(); ++k) {
         const std::string& label = labels[k];
-        if (!seen.insert(label).second) return "the column \"" + label + "\" is named twice.";
+        const ULong column = static_cast<ULong>(k + 1);
+        if (!seen.insert(label).second) return At(0, column, "column_twice", {Quoted(label)});
         bool known = false;
         for (Ptr<StorageData> f = row.GetStorageData(); f && !known; f = f->Next())
             known = static_cast<bool>(FieldOfLabel(f, label, ""));
-        if (!known) return "no field for the column \"" + label + "\".";
+        if (!known) return At(0, column, "unknown_column", {Quoted(label)});
     }
-    return std::string();
+    return TextRefusal();
 }
 
 Ptr<StorageData> TXT::FieldOfLabel(const Ptr<StorageData>& field, const std::string& label, const std::string& prefix)

@@ -10,6 +10,7 @@
 
 #include "core/storage.h"
 #include "io/iof.h"
+#include "io/text_refusal.h"
 
 namespace KESL {
 
@@ -45,15 +46,21 @@ public:
 
     // Tables read strictly: a table header that is cut, names no row class
     // the reader knows, or names a column its rows do not have or one
-    // column twice, and a row cut by the end of the input, refuse the table
-    // with an error, the list as it was. Off by default: the tolerant
-    // reader skips what it does not know.
+    // column twice; a row with fewer or more cells than the labels, or a
+    // cell that does not read whole as its field's type, refuse the table
+    // with an error, the list as it was. A last line without its line end
+    // is read like any other. Off by default: the tolerant reader skips
+    // what it does not know.
     void SetStrictTables(bool strict) { strict_ = strict; }
     // The header line ended with the input, before its line end: the file
-    // was cut inside it.
+    // may have been cut inside it.
     bool HeaderCut() const { return headerCut_; }
     // Skips blank and comment lines: true when no content line is left.
     bool AtEnd();
+    // AtEnd, and when a content line is left, the document refused for it.
+    bool RefuseMore();
+    // The first refusal since the adapter was made; empty when none.
+    const TextRefusal& Refusal() const { return refusal_; }
 
     // The name without a trailing "_value", blanks and line breaks as "_".
     static std::string FieldLabel(const std::string& name);
@@ -72,7 +79,8 @@ protected:
 
     void ReadObject(const Ptr<IStorage>& object);
     void ReadTable(StorageData& list, const std::string& line);
-    void ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels);
+    // False when a strict read refuses the row.
+    bool ReadRow(IStorage& object, const std::string& line, const std::vector<std::string>& labels);
     bool ReadValue(const Ptr<StorageData>& field, const std::string& cell, const std::string& label,
                    const std::string& prefix);
     // The value descriptor of field (or of an element of it) that the label
@@ -82,7 +90,13 @@ protected:
     // The header's column labels, "id" first, that a strict read refuses:
     // the first one no field of the row object has, or one named twice.
     // Empty when all are fine.
-    std::string StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const;
+    TextRefusal StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const;
+    // A cell read strictly into its field; the refusal's code and its own
+    // arguments when the cell does not read whole as the field's type.
+    bool StrictValue(StorageData& field, const std::string& cell, TextRefusal& fault);
+    // Keeps the first refusal and reports it under the key.
+    void Refuse(const char* key, TextRefusal refusal);
+    TextRefusal At(ULong line, ULong column, const char* code, std::vector<std::string> args = {}) const;
 
 private:
     void WriteHeaderLine();
@@ -96,6 +110,11 @@ private:
 
     bool strict_ = false;
     bool headerCut_ = false;
+    // Lines read so far, and the last table's header line and row count.
+    ULong line_ = 0;
+    ULong tableLine_ = 0;
+    ULong tableRows_ = 0;
+    TextRefusal refusal_;
     ULong lastId_ = 0;
     std::map<ULong, Ptr<Root>> refs_;
     // Object -> its lowest id, so a writer finds ids in constant time.

@@ -12,6 +12,7 @@
 #include "core/storage.h"
 #include "core/types.h"
 #include "io/container.h"
+#include "io/text_refusal.h"
 #include "job/job_io.h"
 #include "job/report_if.h"
 #include "job/task.h"
@@ -133,6 +134,10 @@ public:
     virtual void LoadDefaults(const char* folder, const PartKind& kind);
     virtual void SaveDefaults(const char* folder, const PartKind& kind);
 
+    // Why the last Load refused an item text, where the text shows it;
+    // empty after a Load that read one, or a document of another form.
+    const TextRefusal& GetTextRefusal() const { return text_refusal_; }
+
     // Containers open through this decoder; the default one opens none.
     const Ptr<ContainerDecoder>& GetContainerDecoder() const { return decoder_; }
     void SetContainerDecoder(const Ptr<ContainerDecoder>& decoder) { decoder_ = decoder; }
@@ -174,6 +179,7 @@ private:
     // names. The colour counter is the index of the next default colour.
     ULong item_counter_ = 0;
     ULong color_counter_ = 0;
+    TextRefusal text_refusal_;
     // The document's object, of the found kind, read into new objects and
     // taken over only when the adapter reported no error.
     StreamResult ReadOpened(KESL::XML& doc, const unsigned& errors, const PartKind& found);

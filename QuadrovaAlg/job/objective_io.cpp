@@ -18,6 +18,9 @@ namespace {
 // failure code of its own, beside the ones the result type names.
 constexpr StreamResult kStreamDamaged = static_cast<StreamResult>(6);
 
+// The version the item text is written in.
+constexpr const char* kTextVersion = "1.4";
+
 // Counts the errors an adapter reports, handing every message on. The
 // adapters report damage as keyed errors and carry on; a document that
 // caused any is not taken.
@@ -79,6 +82,7 @@ std::string DefaultPath(const char* folder, const char* name) { return std::stri
 
 StreamResult Objective::Load(const char* path, const PartKind& kind)
 {
+    text_refusal_ = TextRefusal();
     try {
         DocumentForm form = DocumentForm::Unknown;
         const StreamResult sniffed = SniffDocument(path ? path : "", form);
@@ -244,15 +248,27 @@ StreamResult Objective::ReadText(const char* path, const PartKind&)
         // The item text is the program's own form: what it does not hold
         // as the writer wrote it is damage, never skipped.
         doc.SetStrictTables(true);
-        if (doc.HeaderCut()) return kStreamDamaged;
-        if (doc.GetObjectName() != ObjectKindName(static_cast<Byte>(kPartItems))) return kStreamBadFormat;
+        const std::string items = ObjectKindName(static_cast<Byte>(kPartItems));
+        // A header line without its line end is whole when it names the
+        // version the program writes; the file may end there, with no item.
+        if (doc.HeaderCut() && (doc.GetObjectName() != items || doc.GetVersion() != kTextVersion)) {
+            text_refusal_ = TextRefusal{1, 1, "cut_line", {"1", "1"}};
+            return kStreamDamaged;
+        }
+        if (doc.GetObjectName() != items) {
+            text_refusal_ = TextRefusal{1, 1, "not_items", {"1", "1", doc.GetObjectName()}};
+            return kStreamBadFormat;
+        }
         const Ptr<ItemList> list = GetItems();
         if (!list) return kStreamWrongKind;
         Ptr<ItemList> read(new ItemList);
         doc.Read(read.get());
-        ThrowOnReadErrors(log->errors);
         // One table: rows past the count it announces are no part of it.
-        if (!doc.AtEnd()) return kStreamDamaged;
+        if (!log->errors) doc.RefuseMore();
+        if (log->errors) {
+            text_refusal_ = doc.Refusal();
+            return kStreamDamaged;
+        }
         CommitEntries(*list, *read);
         // The items, as every reader answers the part it read: an item text
         // is never a whole job.
@@ -350,7 +366,7 @@ StreamResult Objective::WriteText(const char* path, const PartKind& kind, const 
         FileReplacement file(path ? path : "");
         if (!file.IsOpen()) return kStreamCannotOpen;
         {
-            TXT doc(file.Stream(), ObjectKindName(static_cast<Byte>(kPartItems)), "1.4");
+            TXT doc(file.Stream(), ObjectKindName(static_cast<Byte>(kPartItems)), kTextVersion);
             doc.SetLogger(Ptr<ILogger>(log));
             doc.Write(items.get());
             doc.Close();

@@ -49,6 +49,19 @@ UShort DirFromText(const std::string& text)
     }
 }
 
+// A press as the vocabulary writes it: nothing for no limit.
+double PressOf(const std::string& text) { return IsBlank(text) ? kNoPress : RealOf(text); }
+std::string PressText(double press) { return press == kNoPress ? std::string() : RealText(press, 6); }
+
+// The one press of an axis whose faces may differ; a negative one is no
+// limit, as the press queries read it.
+double AxisPress(double low, double high)
+{
+    if (low < 0 && high >= 0) return high;
+    if (high < 0 || low <= high) return low;
+    return high;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -66,11 +79,17 @@ bool XMLAdapterQ6D::WriteItemTypeFields(const ItemType& type, xmlNodePtr e)
         xmlNodeAddContent(AddChild(dir, kAxisNames[a]), BAD_CAST DirLetter(type.dir_restrict_value[a]));
     xmlNodePtr press = AddChild(e, "press");
     for (int a = 0; a < 3; ++a) {
-        const double p = type.press_value[2 * a];
-        if (p == kNoPress)
-            AddChild(press, kAxisNames[a]);
-        else
-            AddReal(press, kAxisNames[a], p, 6);
+        const double low = type.press_value[2 * a];
+        const double high = type.press_value[2 * a + 1];
+        // The axis' text is what a reader of one value per axis gives both
+        // faces: where they differ, the tighter, so that no plan made from
+        // it loads either face beyond its limit.
+        const double both = AxisPress(low, high);
+        xmlNodePtr child = both == kNoPress ? AddChild(press, kAxisNames[a]) : AddReal(press, kAxisNames[a], both, 6);
+        if (low != high) {
+            SetAttribute(child, "low", PressText(low));
+            SetAttribute(child, "high", PressText(high));
+        }
     }
     return true;
 }
@@ -92,10 +111,13 @@ bool XMLAdapterQ6D::ReadItemTypeFields(ItemType& type, xmlNodePtr e)
             for (xmlNodePtr p = c->children; p; p = p->next) {
                 const int axis = AxisOf(p);
                 if (axis < 0) continue;
-                const std::string text = Content(p);
-                const double value = IsBlank(text) ? kNoPress : RealOf(text);
+                const double value = PressOf(Content(p));
                 type.press_value[2 * axis] = value;
                 type.press_value[2 * axis + 1] = value;
+                // A face of its own overrides the axis' value.
+                std::string face;
+                if (GetAttribute(p, "low", face)) type.press_value[2 * axis] = PressOf(face);
+                if (GetAttribute(p, "high", face)) type.press_value[2 * axis + 1] = PressOf(face);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/lang/lang_text.h"
+#include "io/text_refusal.h"
 #include "job/check_findings.h"
 
 namespace {
@@ -75,6 +76,9 @@ std::vector<TKeyedAlertText> Build()
         std::snprintf(key, sizeof key, "io%03d", static_cast<int>(i + 1));
         texts.push_back({key, kFileErrors[i]});
     }
+    // Why an item text was refused shows as "txt_" and the refusal's code.
+    for (const KESL::TextRefusalText& refusal : KESL::TextRefusalTexts())
+        texts.push_back({std::string(kTextRefusalPrefix) + refusal.code, refusal.text});
     // The pre-calculation check's findings show as "run_" and their code.
     for (const KESL::Q6D::CheckFinding& finding : KESL::Q6D::CheckFindings())
         texts.push_back({std::string("run_") + finding.code, finding.text});

@@ -13,6 +13,9 @@ struct TKeyedAlertText {
     std::string text;
 };
 
+// Why an item text was refused is keyed by this and the refusal's code.
+inline constexpr char kTextRefusalPrefix[] = "txt_";
+
 // Every keyed alert with a fixed English text, in no particular order.
 const std::vector<TKeyedAlertText>& KeyedAlertTexts();
 // The English text of the key; "" for a key that is not one of them.

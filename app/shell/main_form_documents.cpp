@@ -16,6 +16,7 @@
 #include "core/format.h"
 #include "core/logger.h"
 #include "io/container.h"
+#include "io/text_refusal.h"
 #include "job/solution.h"
 #include "job/task.h"
 
@@ -207,6 +208,14 @@ void ShowRepairs(TMainForm& form, const std::vector<std::string>& repairs)
     ShowMessage(&form, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Information);
 }
 
+// Why an item text was refused, where, in the current language.
+std::string TextRefusalText(TMainForm& form, const KESL::TextRefusal& refusal)
+{
+    return KESL::DescribeRefusal(refusal, [&form](const char* code, const char*) {
+        return AlertText(form, (std::string(kTextRefusalPrefix) + code).c_str());
+    });
+}
+
 // The busy window's line while a workbook is read.
 std::string ReadingWorkbookText(TMainForm& form, const std::string& file)
 {
@@ -300,7 +309,8 @@ bool TMainForm::LoadFile(const char* name, const PartKind* kind)
         job->SetLogger(own);
         repairs.swap(log->repairs);
     }
-    const std::string detail = !missingKeys.empty() ? NoKeyRowText(missingKeys) : WorkbookRefusalText(refusal);
+    std::string detail = !missingKeys.empty() ? NoKeyRowText(missingKeys) : WorkbookRefusalText(refusal);
+    if (!workbook && job->GetTextRefusal()) detail = TextRefusalText(*this, job->GetTextRefusal());
     if (ShowFileError(code, file, detail)) return false;
 
     // A part file opened as a document is taken in as an import of that

@@ -385,9 +385,11 @@ TEST(TextDocument, StrictTablesRefuseWhatTheTolerantReaderSkips)
         {"ItemType\tname\tsize[1]\tsize[2]\n" + rows, true},
         {"ItemType[2]\tname\tsize[1]\tsi", true},
         {"ItemType[", true},
-        // A last row that the input ends in, however many cells it has.
-        {head + "\n" + rows.substr(0, rows.size() - 2), true},
-        {head + "\n" + rows.substr(0, rows.size() - 1), true},
+        // A last row that the input ends in: refused when a cell is
+        // missing, read when every cell is there and reads whole.
+        {head + "\n" + rows.substr(0, rows.size() - 4), true},
+        {head + "\n" + rows.substr(0, rows.size() - 1), false},
+        {head + "\n" + rows.substr(0, rows.size() - 1) + "\r", false},
     };
     for (const bool strict : {false, true}) {
         for (const Case& c : cases) {
@@ -427,6 +429,117 @@ TEST(TextDocument, StrictTablesRefuseWhatTheTolerantReaderSkips)
     doc.Read(list.get());
     EXPECT_FALSE(doc.AtEnd());
     EXPECT_TRUE(doc.AtEnd());
+}
+
+// Strictly, a cell is read only when it reads whole as its field's type,
+// under a decimal-comma locale too; a refusal names the line, the column
+// and its label, and leaves the list as it was. A number of the field's
+// form beyond its type's range is held to it with a warning, as before.
+TEST(TextDocument, StrictCellsReadWholeAsTheirFieldsType)
+{
+    const auto rowClasses = RegisterRows();
+    TzGuard tz("UTC");
+    CommaLocale guard;
+    ASSERT_COMMA_LOCALE(guard);
+    const std::vector<std::string> labels = {"flag", "letter",     "small", "id",  "fine",
+                                             "when", "grid[1][2]", "link",  "note"};
+    const std::vector<std::string> good = {"1", "Q", "-5", "77", "12.5", "06/03/2012-14:07:09", "0.5", "0", "a_b"};
+    const char* const kRepaired = "repaired";
+    struct Case {
+        const char* label;
+        const char* cell;
+        const char* code;  // nullptr: read; kRepaired: read with a warning
+    };
+    const Case cases[] = {
+        {"flag", "0", nullptr},
+        {"flag", "2", "not_bool"},
+        {"flag", "true", "not_bool"},
+        {"letter", "QQ", "not_char"},
+        {"small", "-32768", nullptr},
+        {"small", "40000", kRepaired},
+        {"small", "1.5", "not_integer"},
+        {"small", "5x", "not_integer"},
+        {"small", " 12 ", nullptr},
+        {"small", "--5", "not_integer"},
+        {"small", "+5", nullptr},
+        {"id", "2147483647", nullptr},
+        {"id", "2147483648", kRepaired},
+        {"fine", "1e+06", nullptr},
+        {"fine", "12,5", "not_real"},
+        {"fine", "0x1p4", "not_real"},
+        {"fine", "inf", "not_real"},
+        {"fine", "1e99999", kRepaired},
+        {"grid[1][2]", "12kg", "not_real"},
+        {"grid[1][2]", "nan", "not_real"},
+        {"grid[1][2]", "1e999", kRepaired},
+        {"grid[1][2]", "-.5", nullptr},
+        {"grid[1][2]", " ", "not_real"},
+        {"when", "0", nullptr},
+        {"when", "32/13/2012-14:07:09", "not_time"},
+        {"when", "06/03/2012-14:07:09x", "not_time"},
+        {"link", "0", nullptr},
+        {"link", "-1", "not_unsigned"},
+        {"link", "99999999999", nullptr},
+        {"note", "-5", nullptr},
+    };
+    std::string head = "#q6d-data format version: 1.4\nTextRow[1]";
+    for (const std::string& l : labels) head += "\t" + l;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " = \"" + c.cell + "\"");
+        std::string row = "1";
+        std::size_t column = 0;
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            const bool mine = labels[k] == c.label;
+            if (mine) column = k + 2;
+            row += "\t" + (mine ? std::string(c.cell) : good[k]);
+        }
+        std::istringstream in(head + "\n" + row + "\n");
+        TXT doc(in);
+        doc.SetStrictTables(true);
+        Ptr<RecordingLogger> log(new RecordingLogger);
+        doc.SetLogger(log);
+        Ptr<List<Row>> list(new List<Row>);
+        list->items = {Ptr<Row>(new Row)};
+        list->at(0).note = "kept";
+        doc.Read(list.get());
+        ASSERT_EQ(list->items.size(), 1u);
+        if (!c.code || c.code == kRepaired) {
+            EXPECT_TRUE(log->errors.empty()) << log->errors[0];
+            EXPECT_FALSE(doc.Refusal());
+            EXPECT_NE(list->at(0).note, "kept");
+            const bool warned = std::any_of(log->calls.begin(), log->calls.end(),
+                                            [](const std::string& call) { return call.rfind("W:", 0) == 0; });
+            EXPECT_EQ(warned, c.code == kRepaired);
+            continue;
+        }
+        EXPECT_EQ(list->at(0).note, "kept");
+        ASSERT_EQ(log->errors.size(), 1u);
+        const KESL::TextRefusal& r = doc.Refusal();
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.line, 3u);
+        EXPECT_EQ(r.column, column);
+        const std::string said = KESL::DescribeRefusal(r);
+        EXPECT_EQ(said.rfind("Line 3, column " + std::to_string(column) + " (" + c.label + "): ", 0), 0u) << said;
+        EXPECT_NE(log->errors[0].find(said), std::string::npos) << log->errors[0];
+    }
+    // What a read keeps from the good row.
+    std::string row = "1";
+    for (const std::string& cell : good) row += "\t" + cell;
+    std::istringstream in(head + "\n" + row);
+    TXT doc(in);
+    doc.SetStrictTables(true);
+    Ptr<List<Row>> list(new List<Row>);
+    doc.Read(list.get());
+    ASSERT_EQ(list->items.size(), 1u);
+    const Row& read = list->at(0);
+    EXPECT_TRUE(read.flag);
+    EXPECT_EQ(read.letter, 'Q');
+    EXPECT_EQ(read.small, -5);
+    EXPECT_EQ(read.fine, 12.5L);
+    EXPECT_EQ(read.when, KESL::DateTime(1331042829));
+    EXPECT_EQ(read.grid[0][1], 0.5);
+    EXPECT_FALSE(read.link);
+    EXPECT_EQ(read.note, "a_b");
 }
 
 TEST(TextDocument, RowCellsReferencesAndContainers)

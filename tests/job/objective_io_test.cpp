@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 #include <string>
@@ -200,6 +201,178 @@ TEST_F(JobDocumentTest, ItemTextDocuments)
         EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"T1", "T2"}));
         EXPECT_EQ(TaskDoc(*job->GetItems()), TaskDoc(*source->GetItems()));
     }
+}
+
+// An item text as a user edits it. The program's own, saved by an editor
+// without its last line end, opens to the same items; a cell that does not
+// read whole as its field's type, or a row short of cells, is refused with
+// its line and column named, and the job stays as it was.
+TEST_F(JobDocumentTest, HandEditedItemTexts)
+{
+    const Ptr<Objective> source = Job({}, {"crate_1", "T2"});
+    const Ptr<Item3dImpl> first = DynamicCast<Item3dImpl>(source->GetItems()->front());
+    ASSERT_TRUE(first);
+    first->SetQuantity(kULongMax);
+    first->mass_value = 12.5;
+    first->press_value[0] = 900, first->press_value[1] = 50;
+    first->dir_restrict_value[2] = 2;
+    ASSERT_EQ(source->Save(File("items.txt").c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    const std::string lf = ReadBytes(File("items.txt"));
+    ASSERT_EQ(lf.back(), '\n');
+    std::string crlf;
+    for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_EQ(Job({}, {})->Save(File("none.txt").c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    const std::string none = ReadBytes(File("none.txt"));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t items;
+    } whole[] = {
+        {"as written", lf, 2},
+        {"without its last line end", lf.substr(0, lf.size() - 1), 2},
+        {"CR LF", crlf, 2},
+        {"CR LF without its last line end", crlf.substr(0, crlf.size() - 2), 2},
+        {"CR LF without its last line feed", crlf.substr(0, crlf.size() - 1), 2},
+        {"no items, without the header's line end", none.substr(0, none.size() - 1), 0},
+    };
+    for (const auto& c : whole) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(File("edited.txt"), c.bytes);
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        EXPECT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), -kPartItems);
+        EXPECT_FALSE(job->GetTextRefusal());
+        EXPECT_EQ(job->GetItems()->size(), c.items);
+        if (c.items) {
+            EXPECT_EQ(TaskDoc(*job->GetItems()), TaskDoc(*source->GetItems()));
+        }
+    }
+
+    // The text's lines and cells, to change one cell.
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t at = 0; at < lf.size();) {
+        const std::size_t end = lf.find('\n', at);
+        std::vector<std::string> cells;
+        const std::string line = lf.substr(at, end - at);
+        for (std::size_t c = 0; c <= line.size();) {
+            const std::size_t tab = std::min(line.find('\t', c), line.size());
+            cells.push_back(line.substr(c, tab - c));
+            c = tab + 1;
+        }
+        lines.push_back(cells);
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    const auto Column = [&](const std::string& label) {
+        const auto& head = lines[1];
+        return static_cast<std::size_t>(std::find(head.begin(), head.end(), label) - head.begin());
+    };
+    const auto Text = [](const std::vector<std::vector<std::string>>& table, bool lastEnd) {
+        std::string text;
+        for (const auto& cells : table) {
+            for (std::size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + cells[k];
+            text += "\n";
+        }
+        if (!lastEnd) text.pop_back();
+        return text;
+    };
+    ASSERT_EQ(Text(lines, true), lf);
+    const struct {
+        std::size_t line;  // from 1, as the refusal counts
+        const char* label;
+        const char* cell;  // nullptr: the row ends before this column
+        const char* code;
+        bool lastEnd;
+    } refused[] = {
+        {3, "quantity", "-5", "not_unsigned", true},
+        {4, "size[1]", "-600", "not_unsigned", true},
+        {3, "size[2]", "12,5", "not_unsigned", true},
+        {3, "mass", "12,5", "not_real", true},
+        {4, "size[3]", "12kg", "not_unsigned", true},
+        {3, "mass", "12kg", "not_real", true},
+        {3, "quantity", "1.5", "not_unsigned", true},
+        {3, "kind", "1.5", "not_unsigned", true},
+        {3, "mass", "0x1p4", "not_real", true},
+        {4, "press[2]", "0x1p4", "not_real", true},
+        {4, "size[1]", "0x1p4", "not_unsigned", true},
+        {3, "color", "0x336699", "not_unsigned", true},
+        {3, "dir_restrict[3]", nullptr, "cell_missing", true},
+        {4, "dir_restrict[3]", nullptr, "cell_missing", true},
+        {4, "dir_restrict[3]", nullptr, "cell_missing", false},
+        {4, "mass", nullptr, "cell_missing", false},
+        {4, "dir_restrict[3]", "3x", "not_unsigned", false},
+    };
+    for (const auto& c : refused) {
+        const std::size_t column = Column(c.label);
+        ASSERT_LT(column, lines[1].size()) << c.label;
+        SCOPED_TRACE(std::string(c.label) + " of line " + std::to_string(c.line) + ": " + (c.cell ? c.cell : "cut") +
+                     (c.lastEnd ? "" : ", no last line end"));
+        auto table = lines;
+        auto& row = table[c.line - 1];
+        if (c.cell)
+            row[column] = c.cell;
+        else
+            row.resize(column);
+        WriteBytes(File("edited.txt"), Text(table, c.lastEnd));
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        const JobSnapshot before(*job);
+        EXPECT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), 6);
+        before.ExpectSame(*job);
+        const TextRefusal& r = job->GetTextRefusal();
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.column, column + 1);
+        const std::string said = DescribeRefusal(r);
+        const std::string place = "Line " + std::to_string(c.line) + ", column " + std::to_string(column + 1) + " (" +
+                                  c.label + "): ";
+        EXPECT_EQ(said.rfind(place, 0), 0u) << said;
+        if (c.cell) {
+            EXPECT_NE(said.find(c.cell), std::string::npos) << said;
+        }
+    }
+
+    // Cut short elsewhere: inside the first line, after the table header,
+    // a row less than announced; a line past them.
+    const std::size_t header = lf.find('\n') + 1;
+    const std::size_t table = lf.find('\n', header) + 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+        StreamResult answer;
+        ULong line, column;
+        const char* code;
+    } cut[] = {
+        {"inside the first line", lf.substr(0, 21), static_cast<StreamResult>(6), 1, 1, "cut_line"},
+        {"at the table header", lf.substr(0, table - 1), static_cast<StreamResult>(6), 2,
+         static_cast<ULong>(lines[1].size()), "cut_line"},
+        {"after the table header", lf.substr(0, table), static_cast<StreamResult>(6), 2, 1, "rows_missing"},
+        {"after the first row", lf.substr(0, lf.find('\n', table) + 1), static_cast<StreamResult>(6), 2, 1,
+         "rows_missing"},
+        {"a row past the count", lf + "5\t1\t0", static_cast<StreamResult>(6), 5, 1, "rows_past"},
+        {"a vehicle text", "#q6d-vehicle format version: 1.4\n", kStreamBadFormat, 1, 1, "not_items"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(File("edited.txt"), c.bytes);
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        const JobSnapshot before(*job);
+        EXPECT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), c.answer);
+        before.ExpectSame(*job);
+        const TextRefusal& r = job->GetTextRefusal();
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.column, c.column);
+        const std::string said = DescribeRefusal(r);
+        EXPECT_EQ(said.rfind("Line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u)
+            << said;
+    }
+    // A load of another document forgets the refusal.
+    const Ptr<Objective> job = Job({"V"}, {"old"});
+    WriteBytes(File("edited.txt"), lf.substr(0, 21));
+    ASSERT_GT(job->Load(File("edited.txt").c_str(), kPartItems), 0);
+    ASSERT_TRUE(job->GetTextRefusal());
+    EXPECT_EQ(job->Load(File("items.txt").c_str(), kPartItems), -kPartItems);
+    EXPECT_FALSE(job->GetTextRefusal());
 }
 
 TEST_F(JobDocumentTest, ContainersOpenOnlyWithTheirDecoder)

@@ -95,6 +95,59 @@ TEST(Q6dItems, PressDirectionAndKindTables)
     EXPECT_EQ(noKind->size_value[0], 0u);
 }
 
+// Faces of one axis with presses of their own keep them as attributes;
+// the axis' own value, all that a reader of one value per axis takes, is
+// the tighter of the two. Faces alike are written as ever.
+TEST(Q6dItems, APressPerFace)
+{
+    const struct {
+        double low, high;
+        const char* written;
+    } cases[] = {
+        {900, 50, "<length low=\"900.000000\" high=\"50.000000\">50.000000</length>"},
+        {50, 900, "<length low=\"50.000000\" high=\"900.000000\">50.000000</length>"},
+        {-1, 300, "<length low=\"\" high=\"300.000000\">300.000000</length>"},
+        {0, -1, "<length low=\"0.000000\" high=\"\">0.000000</length>"},
+        {120, 120, "<length>120.000000</length>"},
+        {-1, -1, "<length/>"},
+    };
+    XMLAdapterQ6D plugin;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        Ptr<ItemType> t = Crate();
+        t->press_value[0] = c.low;
+        t->press_value[1] = c.high;
+        Scratch s;
+        xmlNodePtr e = plugin.WriteItemType(Ptr<IStorage>(t), s.root(), nullptr);
+        const std::string text = Dump(e);
+        EXPECT_NE(text.find(std::string("<press>") + c.written + "<width/><height>150.250000</height></press>"),
+                  std::string::npos)
+            << text;
+        Ptr<ItemType> back = DynamicCast<ItemType>(plugin.CreateItemType(e, nullptr));
+        ASSERT_TRUE(back);
+        ExpectSameType(*t, *back);
+    }
+    // An older document's axis value still stands for both faces; a face
+    // attribute overrides only its own face, whatever the order.
+    const struct {
+        const char* press;
+        double faces[2];
+    } read[] = {
+        {"<length>300</length>", {300, 300}},
+        {"<length high=\"40\">300</length>", {300, 40}},
+        {"<length low=\"\">300</length>", {-1, 300}},
+        {"<length high=\"7\" low=\"8\"/>", {8, 7}},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.press);
+        Ptr<ItemType> t = TypeFrom(std::string("<type><press>") + r.press + "</press></type>");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->press_value[0], r.faces[0]);
+        EXPECT_EQ(t->press_value[1], r.faces[1]);
+        EXPECT_EQ(t->press_value[2], kNoPress);
+    }
+}
+
 TEST(Q6dItems, ItemAndElemExactlyAndBack)
 {
     XMLAdapterQ6D plugin;

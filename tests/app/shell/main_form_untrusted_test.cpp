@@ -5,6 +5,10 @@
 // asked, and no file written that the user did not name.
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_form.h"
+#include "app/alerts/alert_texts.h"
+#include "app/lang/lang_text.h"
+#include "app/platform/grid/grid_view.h"
 #include "app/platform/registry.h"
 #include "app/platform/sheet/workbook.h"
 #include "app/platform/timer.h"
@@ -14,6 +18,7 @@
 #include "support/scripted_modal.h"
 #include "support/small_solution.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -138,8 +143,11 @@ TEST_F(UntrustedFilesTest, ItemTextsCutShortAreRefusedAsDamaged)
         SCOPED_TRACE(name);
         modal.messages.clear();
         EXPECT_FALSE(Load(dir.File(name), kPartItems));
-        // The file's name stands above the message.
-        EXPECT_EQ(Messages(), QStringList{QString::fromStdString(dir.File(name)) + "\n" + kDamaged});
+        // The file's name stands above the message, and where the text
+        // is cut below it.
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Messages()[0].startsWith(QString::fromStdString(dir.File(name)) + "\n" + kDamaged + "\nLine "))
+            << Messages()[0].toStdString();
         EXPECT_EQ(TaskText(), before);
         EXPECT_EQ(form.modified, 0);
     }
@@ -207,7 +215,9 @@ TEST_F(UntrustedFilesTest, ItemTextsCutOrWithAnUnknownOrRepeatedColumnAreRefused
         modal.messages.clear();
         if (!Load(file, kPartItems)) {
             ++refused;
-            EXPECT_EQ(Messages(), QStringList{QString::fromStdString(file) + "\n" + kDamaged});
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_TRUE(Messages()[0].startsWith(QString::fromStdString(file) + "\n" + kDamaged + "\nLine "))
+                << Messages()[0].toStdString();
             EXPECT_EQ(form.modified, 0);
         } else {
             EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
@@ -218,6 +228,58 @@ TEST_F(UntrustedFilesTest, ItemTextsCutOrWithAnUnknownOrRepeatedColumnAreRefused
     }
     // Every variant here lacks or changes part of the file.
     EXPECT_EQ(refused, variants.size());
+}
+
+// An item text edited by hand: the program's own without its last line end
+// opens; a cell that is no number of its field says where and why, in the
+// language shown, and the task stays.
+TEST_F(UntrustedFilesTest, AnEditedItemTextSaysWhereItIsWrongInBothLanguages)
+{
+    const std::string items = dir.File("items.txt");
+    ASSERT_EQ(form.job->Save(items.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
+    const std::string whole = ReadBytes(items);
+    const std::size_t header = whole.find('\n') + 1;
+    const std::size_t table = whole.find('\n', header) + 1;
+    // The first row's quantity, its second cell.
+    ASSERT_EQ(whole.substr(whole.find('\t', header) + 1, 9), "quantity\t");
+    const std::size_t quantity = whole.find('\t', table) + 1;
+    std::string minus = whole;
+    minus.replace(quantity, whole.find('\t', quantity) - quantity, "-5");
+    WriteBytes(dir.File("minus.txt"), minus);
+    WriteBytes(dir.File("open-end.txt"), whole.substr(0, whole.size() - 1));
+
+    ASSERT_TRUE(Load(items, kPartItems));
+    form.SetModified(0);
+    const std::string before = TaskText();
+    form.langs.baseFolder = QUADROVA_PROGRAM_DIR "/lang";
+    form.langs.LoadLanguages(QUADROVA_PROGRAM_DIR "/lang");
+    form.langs.OnBuildLanguageMenu();
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        for (int i = 0; i < form.mitmLang->Count(); ++i)
+            if (form.langs[static_cast<std::size_t>(i)].code == code) form.langMenuClick(form.mitmLang->Items(i));
+        ASSERT_EQ(form.langs.GetCurrentCode(), code);
+        TextContainer& alerts = CurrentLanguage(form.langs)->others["alert"];
+        const std::string format = alerts["txt_not_unsigned"].name;
+        ASSERT_FALSE(format.empty());
+        if (std::string(code) == "ru") {
+            EXPECT_NE(format, KeyedAlertText("txt_not_unsigned"));
+        }
+        char where[1024];
+        std::snprintf(where, sizeof where, format.c_str(), "3", "2", "quantity", "-5");
+        modal.messages.clear();
+        EXPECT_FALSE(Load(dir.File("minus.txt"), kPartItems));
+        EXPECT_EQ(Messages(), QStringList{TGridView::ScreenText(dir.File("minus.txt") + "\n" + alerts["io006"].name +
+                                                                "\n" + where)});
+        EXPECT_EQ(form.modified, 0);
+        EXPECT_EQ(TaskText(), before);
+
+        modal.messages.clear();
+        EXPECT_TRUE(Load(dir.File("open-end.txt"), kPartItems));
+        EXPECT_TRUE(modal.messages.empty()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(TaskText(), before);
+        form.SetModified(0);
+    }
 }
 
 TEST_F(UntrustedFilesTest, APartFileOpenedAsADocumentIsAnImportAndSaveNeverWritesOverIt)
@@ -310,7 +372,8 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
     text.replace(quantity + 10, text.find('<', quantity + 10) - quantity - 10, "100000000000000000000");
     WriteBytes(xml, text);
 
-    // The same items as text, a mass that is no number.
+    // The same items as text, a mass below 0 (one that is no number is
+    // refused there: the text is the program's own form).
     const std::string txt = dir.File("items.txt");
     ASSERT_EQ(form.job->Save(txt.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
     text = ReadBytes(txt);
@@ -328,7 +391,7 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
             at = text.find('\t', at);
             while (text[at] == '\t') ++at;
         }
-        text.replace(at, text.find_first_of("\t\n", at) - at, "heavy");
+        text.replace(at, text.find_first_of("\t\n", at) - at, "-12");
     }
     WriteBytes(txt, text);
 
@@ -351,7 +414,7 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
     };
     const Case cases[] = {
         {xml, kPartItems, "\"100000000000000000000\""},
-        {txt, kPartItems, "\"heavy\""},
+        {txt, kPartItems, "\"-12\""},
         {xlsx, kPartVehicles, "\"9\" read as"},
     };
     for (const Case& c : cases) {
