@@ -102,52 +102,58 @@ void AddMixedShipment(Objective& job)
     for (const auto& item : {drums, crates, pallets, cartons, pipes, tvs}) add(item);
 }
 
-TEST(AxleLimits, TheMixedShipmentLeavesNoAxleOverItsLimit)
+// One level a case, so that the levels run side by side.
+class MixedShipment : public testing::TestWithParam<int> {};
+
+TEST_P(MixedShipment, LeavesNoAxleOverItsLimit)
 {
-    for (const Char level : {Char(0), Char(1), Char(2)}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        const Ptr<Objective> job = AxleJob(kKindLorry, level, true);
-        const Ptr<IVehicle> lorry = job->GetVehicles()->front();
-        for (UShort a = 0; a < 3; ++a) lorry->SetSize(a, a == 0 ? 13600 : a == 1 ? 2450 : 2700);
-        const Ptr<IVehicle> car = job->GetVehicles()->back();
-        car->SetSize(2, 2700);
-        car->SetDoorWidth(3800);
-        car->SetDoorHeight(2300);
-        car->SetDoorPos(5000);
-        AddMixedShipment(*job);
-        const Ptr<Solution> calc = Calculate(job, "axles");
-        ASSERT_EQ(calc->status_value, Solution::kPacked);
-        // Every unit placed or left, and the check passing.
-        EXPECT_TRUE(calc->CheckResult());
-        ExpectAxlesHold(*calc, FiguresOf(kKindLorry));
-        // The lorry carries load, and what it could not is on the car.
-        bool lorryLoaded = false;
-        for (const Ptr<PackResultElement>& e : calc->GetElements())
-            if (e && e->GetVehicle() && e->GetVehicle()->GetName() == KindName(kKindLorry) && e->GetLoadMass() > 5000.0)
-                lorryLoaded = true;
-        EXPECT_TRUE(lorryLoaded);
-        // A load boxes came off opens again as it was saved.
-        const testsupport::ScratchDir dir("axle-limits");
-        ASSERT_EQ(job->Save(dir.File("plan.q6s").c_str(), kPartSolution, calc, 1), kStreamOk);
-        const Ptr<Objective> read(new Objective);
-        ASSERT_EQ(read->Load(dir.File("plan.q6s").c_str(), kPartSolution), -kPartSolution);
-        ASSERT_FALSE(read->GetEntries().empty());
-        const Ptr<Solution> again = DynamicCast<Solution>(read->GetEntries().front());
-        ASSERT_TRUE(again);
-        EXPECT_TRUE(again->CheckResult());
-        ASSERT_EQ(again->GetElements().size(), calc->GetElements().size());
-        for (auto a = again->GetElements().begin(), c = calc->GetElements().begin(); c != calc->GetElements().end();
-             ++a, ++c)
-            EXPECT_DOUBLE_EQ((*a)->GetLoadMass(), (*c)->GetLoadMass());
-        // Whatever stays over is there for the axles' sake, or for want of room.
-        for (const Ptr<IItem>& left : *calc->rest->GetItems()) {
-            if (!left || left->GetQuantity() == 0) continue;
-            const LeftReason why = WhyLeft(*left, *calc->task->GetVehicles(), calc.get(),
-                                           PackAlgPtr(dynamic_cast<IPackAlg*>(calc->alg.get())));
-            EXPECT_TRUE(why.kind == kLeftAxleLimit || why.kind == kLeftNoRoom) << left->GetName();
-        }
+    const Char level = static_cast<Char>(GetParam());
+    const Ptr<Objective> job = AxleJob(kKindLorry, level, true);
+    const Ptr<IVehicle> lorry = job->GetVehicles()->front();
+    for (UShort a = 0; a < 3; ++a) lorry->SetSize(a, a == 0 ? 13600 : a == 1 ? 2450 : 2700);
+    const Ptr<IVehicle> car = job->GetVehicles()->back();
+    car->SetSize(2, 2700);
+    car->SetDoorWidth(3800);
+    car->SetDoorHeight(2300);
+    car->SetDoorPos(5000);
+    AddMixedShipment(*job);
+    const Ptr<Solution> calc = Calculate(job, "axles");
+    ASSERT_EQ(calc->status_value, Solution::kPacked);
+    // Every unit placed or left, and the check passing.
+    EXPECT_TRUE(calc->CheckResult());
+    ExpectAxlesHold(*calc, FiguresOf(kKindLorry));
+    // The lorry carries load, and what it could not is on the car.
+    bool lorryLoaded = false;
+    for (const Ptr<PackResultElement>& e : calc->GetElements())
+        if (e && e->GetVehicle() && e->GetVehicle()->GetName() == KindName(kKindLorry) && e->GetLoadMass() > 5000.0)
+            lorryLoaded = true;
+    EXPECT_TRUE(lorryLoaded);
+    // A load boxes came off opens again as it was saved.
+    const testsupport::ScratchDir dir("axle-limits");
+    ASSERT_EQ(job->Save(dir.File("plan.q6s").c_str(), kPartSolution, calc, 1), kStreamOk);
+    const Ptr<Objective> read(new Objective);
+    ASSERT_EQ(read->Load(dir.File("plan.q6s").c_str(), kPartSolution), -kPartSolution);
+    ASSERT_FALSE(read->GetEntries().empty());
+    const Ptr<Solution> again = DynamicCast<Solution>(read->GetEntries().front());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->CheckResult());
+    ASSERT_EQ(again->GetElements().size(), calc->GetElements().size());
+    for (auto a = again->GetElements().begin(), c = calc->GetElements().begin(); c != calc->GetElements().end();
+         ++a, ++c)
+        EXPECT_DOUBLE_EQ((*a)->GetLoadMass(), (*c)->GetLoadMass());
+    // Whatever stays over is there for the axles' sake, or for want of room.
+    for (const Ptr<IItem>& left : *calc->rest->GetItems()) {
+        if (!left || left->GetQuantity() == 0) continue;
+        const LeftReason why = WhyLeft(*left, *calc->task->GetVehicles(), calc.get(),
+                                       PackAlgPtr(dynamic_cast<IPackAlg*>(calc->alg.get())));
+        EXPECT_TRUE(why.kind == kLeftAxleLimit || why.kind == kLeftNoRoom) << left->GetName();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AxleLimits, MixedShipment, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Fast" : info.param == 1 ? "Norm" : "Slow");
+                         });
 
 // Random shipments of 0.5 to 1.3 times what the axles carry, some kinds
 // upright with a height press, on lorries, trailers and semi-trailers,
