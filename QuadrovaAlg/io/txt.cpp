@@ -98,7 +98,13 @@ std::string Indexed(const std::string& head, ULong position) { return head + "["
 std::string Quoted(const std::string& cell)
 {
     constexpr std::size_t kShown = 40;
-    return cell.size() <= kShown ? cell : cell.substr(0, kShown) + "...";
+    if (cell.size() <= kShown) return cell;
+    // Built by hand: g++ 12 at -O2 sees a false overrun in cell.substr() + "...".
+    std::string shown;
+    shown.reserve(kShown + 3);
+    shown.append(cell.data(), kShown);
+    shown.append(3, '.');
+    return shown;
 }
 
 std::string Trimmed(const std::string& cell)
