@@ -265,8 +265,14 @@ public:
     // A Yes/No box of the "request" texts: caption name, question desc; a
     // null or empty key answers false without asking.
     bool ShowRequest(const char* key, const char* question);
-    // A finished result that fails its check.
+    // A finished result that fails its check for no rule it breaks: an
+    // internal error, the user asked to send it to the support address.
     void ShowCalcError();
+    // The text of that error: the language's "calc_error" with the address
+    // in place of its %s (a text without one is shown as it is).
+    std::string CalcErrorText();
+    // A finished result that breaks a rule of its task: its page names it.
+    void ShowCalcBreaks();
     // The file alert "io%03d" of a failed read or write; true when shown
     // (0 and -8 to -1 are successes). The file's name, when given, heads
     // the message, and a detail follows the alert.
@@ -543,6 +549,7 @@ public:
     SolToolActions SolActions() override;
     void SolModified(std::uint8_t kind) override { SetModified(kind); }
     void SolCalcError() override;
+    void SolCalcBreaks() override { ShowCalcBreaks(); }
     std::string SolRestFile() override { return restAutosave; }
     TMenuItem* SolStepMenu() override { return pmenuSStyle; }
     void SolBuildStepLevelMenu(TMenuItem* menu, int level) override
