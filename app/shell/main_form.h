@@ -30,6 +30,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/print_dialog.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/tool_bar.h"
 #include "app/report_pages/rep_host.h"
 #include "app/solution/sol_host.h"
@@ -402,8 +403,9 @@ public:
     // The normal geometry LoadSettings fitted onto the screen, when the
     // stored one did not fit; a window closed maximised writes it back.
     std::optional<QRect> fittedGeometry;
-    // Set while a geometry from the settings waits for its first showing.
-    bool fitFrameAtShow = false;
+    // A geometry from the settings: its frame kept on the screen until the
+    // window manager has added it.
+    std::unique_ptr<TFrameFit> frameFit;
     // No task panel taller than the window, no column of the items and
     // vehicles grids wider.
     void FitLayoutToWindow();
@@ -632,8 +634,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // While the context-help mode grabs the mouse, every press lands here.
     void mousePressEvent(QMouseEvent* event) override;
-    // A restored window, once its frame is known, is fitted with its frame.
-    void showEvent(QShowEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,
