@@ -363,16 +363,12 @@ bool XML::IsUtf8Name(const std::string& e)
     return e.empty() || e == "UTF-8" || e == "UTF8" || e == "utf-8" || e == "utf8";
 }
 
-std::string XML::DetectEncoding(const std::string& path, const std::string& fallback)
+namespace {
+
+// The encoding the head of a document declares, else fallback.
+std::string DeclaredEncoding(const std::string& text, const std::string& fallback)
 {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return fallback;
-    char head[255];
-    file.read(head, sizeof head);
-    const std::size_t got = static_cast<std::size_t>(file.gcount());
-    file.close();
-    if (got < 16) return fallback;
-    const std::string text(head, got);
+    if (text.size() < 16) return fallback;
     const std::string key = "encoding=";
     std::size_t start = text.find(key);
     if (start == std::string::npos) return fallback;
@@ -383,30 +379,13 @@ std::string XML::DetectEncoding(const std::string& path, const std::string& fall
     return text.substr(start, end - start);
 }
 
-std::string XML::ReadEncoding(const std::string& path, const std::string& fallback)
-{
-    const std::string declared = DetectEncoding(path, std::string());
-    if (!declared.empty()) return declared;
-    // Earlier versions saved UTF-8 under a declaration without a name. Such
-    // text is told from windows-1251 by its bytes: Cyrillic windows-1251 text
-    // is practically never well-formed UTF-8.
-    if (!IsUtf8Name(fallback) && IsUtf8File(path)) return "UTF-8";
-    return fallback;
-}
-
-bool XML::IsUtf8File(const std::string& path)
-{
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return false;
-    bool multibyte = false;
-    int pending = 0;       // continuation bytes still expected
-    unsigned char lead = 0;  // the lead byte of the sequence, for its second byte
-    int seen = 0;            // continuation bytes of the sequence seen so far
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        const std::streamsize got = file.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
-            const auto b = static_cast<unsigned char>(chunk[i]);
+// Reads UTF-8 piece by piece: false at the first byte that cannot be.
+class Utf8Scan {
+public:
+    bool Take(const char* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
             if (pending > 0) {
                 unsigned char lo = 0x80, hi = 0xBF;
                 // Overlong forms, surrogates and code points past U+10FFFF.
@@ -434,9 +413,63 @@ bool XML::IsUtf8File(const std::string& path)
             seen = 0;
             multibyte = true;
         }
+        return true;
+    }
+    // Whole, and beyond ASCII.
+    bool Utf8() const { return multibyte && pending == 0; }
+
+private:
+    bool multibyte = false;
+    int pending = 0;         // continuation bytes still expected
+    unsigned char lead = 0;  // the lead byte of the sequence, for its second byte
+    int seen = 0;            // continuation bytes of the sequence seen so far
+};
+
+}  // namespace
+
+std::string XML::DetectEncoding(const std::string& path, const std::string& fallback)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return fallback;
+    char head[255];
+    file.read(head, sizeof head);
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    file.close();
+    return DeclaredEncoding(std::string(head, got), fallback);
+}
+
+std::string XML::ReadEncoding(const std::string& path, const std::string& fallback)
+{
+    const std::string declared = DetectEncoding(path, std::string());
+    if (!declared.empty()) return declared;
+    // Earlier versions saved UTF-8 under a declaration without a name. Such
+    // text is told from windows-1251 by its bytes: Cyrillic windows-1251 text
+    // is practically never well-formed UTF-8.
+    if (!IsUtf8Name(fallback) && IsUtf8File(path)) return "UTF-8";
+    return fallback;
+}
+
+std::string XML::TextEncoding(const std::string& text, const std::string& fallback)
+{
+    const std::string declared = DeclaredEncoding(text.substr(0, 255), std::string());
+    if (!declared.empty()) return declared;
+    if (IsUtf8Name(fallback)) return fallback;
+    Utf8Scan scan;
+    return scan.Take(text.data(), text.size()) && scan.Utf8() ? "UTF-8" : fallback;
+}
+
+bool XML::IsUtf8File(const std::string& path)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return false;
+    Utf8Scan scan;
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        const std::streamsize got = file.gcount();
+        if (!scan.Take(chunk, static_cast<std::size_t>(got))) return false;
         if (got < static_cast<std::streamsize>(sizeof chunk)) break;
     }
-    return multibyte && pending == 0;
+    return scan.Utf8();
 }
 
 void XML::Open()

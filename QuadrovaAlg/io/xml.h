@@ -132,6 +132,8 @@ public:
     // The declared encoding; without one, "UTF-8" for a file whose bytes are
     // well-formed UTF-8 beyond ASCII, else the fallback.
     static std::string ReadEncoding(const std::string& path, const std::string& fallback);
+    // The same for a whole document in memory.
+    static std::string TextEncoding(const std::string& text, const std::string& fallback);
     // Well-formed UTF-8 with at least one character beyond ASCII.
     static bool IsUtf8File(const std::string& path);
     // Empty, "UTF-8", "UTF8", "utf-8" or "utf8": no encoder is used.

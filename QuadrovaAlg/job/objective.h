@@ -3,7 +3,9 @@
 // calculations and reports of the open document, and the default parts a new
 // task starts from. It makes new vehicles, items, calculations and reports
 // but never inserts them anywhere: the caller decides where they go.
+#include <functional>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -122,6 +124,9 @@ public:
     virtual StreamResult Save(const char* path, const PartKind& kind, const Ptr<Solution>& solution, const Long& mode);
     virtual StreamResult LoadBinary(const char* path, const PartKind& kind);
     virtual StreamResult ReadXml(const char* path, const PartKind& kind);
+    // The same of a document already in memory (windows-1251 unless it
+    // declares its encoding or is UTF-8 beyond ASCII).
+    StreamResult ReadXmlText(const std::string& document, const PartKind& kind);
     virtual StreamResult ReadText(const char* path, const PartKind& kind);
     virtual StreamResult ReadQ6dXml(const char* path, const PartKind& kind);
     virtual StreamResult ReadUnknown(const char* path, const PartKind& kind);
@@ -132,6 +137,9 @@ public:
     // and "/def_itm.xml" (kind 0: all three). A file that does not read
     // leaves no default part of its kind; nothing is reported.
     virtual void LoadDefaults(const char* folder, const PartKind& kind);
+    // One default part (1, 2 or 4) from the bytes of its document, read by
+    // the caller; empty bytes or a document that does not read leave none.
+    void LoadDefaultPart(const PartKind& kind, const std::string& document);
     virtual void SaveDefaults(const char* folder, const PartKind& kind);
 
     // Why the last Load refused an item text, where the text shows it;
@@ -186,6 +194,13 @@ private:
     // The asked part of a whole job read on its own.
     StreamResult TakePart(const PartKind& kind, const Ptr<Objective>& whole);
     void LoadDefault(const char* folder, const PartKind& kind);
+    // The part read, or none of its kind where the read answered a failure.
+    void TakeDefault(const PartKind& kind, const StreamResult& r, const Objective& read);
+    // An engine document through the reader open makes; readWhole reads the
+    // same document as a whole job, for a part asked of one.
+    StreamResult ReadXmlDocument(const PartKind& kind,
+                                 const std::function<std::unique_ptr<KESL::XML>(const Ptr<ILogger>&)>& open,
+                                 const std::function<StreamResult(Objective&)>& readWhole);
     void SaveDefault(const char* folder, const PartKind& kind);
     Ptr<ContainerDecoder> decoder_ = MakePtr<ContainerDecoder>();
 

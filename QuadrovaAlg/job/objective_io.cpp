@@ -1,3 +1,5 @@
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string_view>
 
@@ -121,23 +123,43 @@ StreamResult Objective::TakePart(const PartKind& kind, const Ptr<Objective>& who
 
 StreamResult Objective::ReadXml(const char* path, const PartKind& kind)
 {
+    const std::string name = path ? path : "";
+    return ReadXmlDocument(
+        kind, [&name](const Ptr<ILogger>& log) { return std::make_unique<XML>(name, IOF::kIn, "", "", "windows-1251", log); },
+        [path](Objective& whole) { return whole.ReadXml(path, kPartData); });
+}
+
+StreamResult Objective::ReadXmlText(const std::string& document, const PartKind& kind)
+{
+    // The stream outlives the reader that borrows it.
+    std::istringstream in(document);
+    const std::string encoding = XML::TextEncoding(document, "windows-1251");
+    return ReadXmlDocument(
+        kind, [&](const Ptr<ILogger>& log) { return std::make_unique<XML>(in, encoding, log); },
+        [&document](Objective& whole) { return whole.ReadXmlText(document, kPartData); });
+}
+
+StreamResult Objective::ReadXmlDocument(const PartKind& kind,
+                                        const std::function<std::unique_ptr<XML>(const Ptr<ILogger>&)>& open,
+                                        const std::function<StreamResult(Objective&)>& readWhole)
+{
     try {
         const Ptr<DocumentLog> log = NewLog(*this);
         StreamResult answer = kStreamOk;
         {
-            XML doc(path ? path : "", IOF::kIn, "", "", "windows-1251", Ptr<ILogger>(log));
-            if (!doc.IsOpen()) return kStreamCannotOpen;
-            InstallPlugin(doc, log);
+            const std::unique_ptr<XML> doc = open(Ptr<ILogger>(log));
+            if (!doc->IsOpen()) return kStreamCannotOpen;
+            InstallPlugin(*doc, log);
             ThrowOnOpenErrors(*log);
-            const PartKind found = KindOfObjectName(doc.GetObjectName());
+            const PartKind found = KindOfObjectName(doc->GetObjectName());
             if (found == kUnknownObjectName) return kStreamBadFormat;
             if (kind != kPartData && found != kPartData && found != kind) return kStreamWrongKind;
-            if (kind == kPartData || found != kPartData) return ReadOpened(doc, log->errors, found);
+            if (kind == kPartData || found != kPartData) return ReadOpened(*doc, log->errors, found);
         }
         // A part of a whole job: the whole document into a job of its own,
         // the part taken from there.
         Ptr<Objective> whole(new Objective);
-        answer = whole->ReadXml(path, kPartData);
+        answer = readWhole(*whole);
         if (answer < -8 || answer > 0) return answer;
         return TakePart(kind, whole);
     } catch (StreamResult r) {
@@ -420,21 +442,32 @@ void Objective::LoadDefault(const char* folder, const PartKind& kind)
         LoadDefault(folder, kPartItems);
         return;
     }
+    const char* file = kind == kPartAlg ? "/def_alg.xml" : kind == kPartVehicles ? "/def_veh.xml" : "/def_itm.xml";
     Ptr<Objective> read(new Objective);
-    StreamResult r = kStreamOk;
+    const StreamResult r = read->ReadXml(DefaultPath(folder, file).c_str(), kind);
+    TakeDefault(kind, r, *read);
+}
+
+void Objective::LoadDefaultPart(const PartKind& kind, const std::string& document)
+{
+    try {
+        if (kind != kPartAlg && kind != kPartVehicles && kind != kPartItems) return;
+        Ptr<Objective> read(new Objective);
+        // Nothing to read is no part at all.
+        const StreamResult r = document.empty() ? kStreamCannotOpen : read->ReadXmlText(document, kind);
+        TakeDefault(kind, r, *read);
+    } catch (...) {
+        // A default part that cannot be read is simply absent.
+    }
+}
+
+void Objective::TakeDefault(const PartKind& kind, const StreamResult& r, const Objective& read)
+{
+    const bool ok = r == 0 || r == -kind;
     switch (kind) {
-    case kPartAlg:
-        r = read->ReadXml(DefaultPath(folder, "/def_alg.xml").c_str(), kind);
-        def_alg_ = r == 0 || r == -kPartAlg ? read->GetAlg() : Ptr<IQuadrova>();
-        break;
-    case kPartVehicles:
-        r = read->ReadXml(DefaultPath(folder, "/def_veh.xml").c_str(), kind);
-        def_vehicles_ = r == 0 || r == -kPartVehicles ? read->GetVehicles() : Ptr<VehicleList>();
-        break;
-    case kPartItems:
-        r = read->ReadXml(DefaultPath(folder, "/def_itm.xml").c_str(), kind);
-        def_items_ = r == 0 || r == -kPartItems ? read->GetItems() : Ptr<ItemList>();
-        break;
+    case kPartAlg: def_alg_ = ok ? read.GetAlg() : Ptr<IQuadrova>(); break;
+    case kPartVehicles: def_vehicles_ = ok ? read.GetVehicles() : Ptr<VehicleList>(); break;
+    case kPartItems: def_items_ = ok ? read.GetItems() : Ptr<ItemList>(); break;
     default: break;
     }
 }

@@ -15,6 +15,7 @@
 #include "placement/box_pos_relation.h"
 #include "placement/contact_load.h"
 #include "result/axle_loads.h"
+#include "result/placement_breaks.h"
 
 namespace KESL::Q6D {
 
@@ -331,50 +332,8 @@ bool PackResultElement::BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b
 
 bool PackResultElement::CheckPlacement(const PackAlgPtr& alg) const
 {
-    if (!pset_value || !vehicle_value) return false;
-    BoxPosList placed;
-    CollectBoxes(placed, 0);
-
-    struct Extent {
-        Long low[3];
-        Long high[3];
-        IBoxPos3d* box;
-    };
-    std::vector<Extent> boxes;
-    boxes.reserve(placed.size());
-    bool legal = true;
-    for (const Ptr<IBoxPos>& p : placed) {
-        auto* box = dynamic_cast<IBoxPos3d*>(p.get());
-        if (!box) return false;
-        const Ptr<IItem> item = box->GetItem();
-        if (!item) return false;
-        const auto* item3d = dynamic_cast<const IItem3d*>(item.get());
-        if (!item3d || !MatchDirRestrict(*item3d, alg)) return false;
-        // From here on a failure is noted and the other boxes still looked at.
-        if (!IsCrankAllowed(*item3d, box->GetCrank(), alg)) legal = false;
-        if (!vehicle_value->ContainsBox(Ptr<IBoxPos3d>(box))) legal = false;
-        Extent e{{}, {}, box};
-        for (UShort axis = 0; axis < 3; ++axis) {
-            e.low[axis] = box->MinCoord(axis);
-            e.high[axis] = box->MaxCoord(axis);
-        }
-        boxes.push_back(e);
-    }
-
-    // Colliding boxes meet on every axis, ends included. So after sorting by
-    // the low end along x each box is tested only against those that start
-    // before it ends along x and meet it across; the answer is that of
-    // testing every pair.
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Extent& a, const Extent& b) { return a.low[0] < b.low[0]; });
-    auto meet = [](const Extent& a, const Extent& b, UShort axis) {
-        return a.low[axis] <= b.high[axis] && b.low[axis] <= a.high[axis];
-    };
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].low[0] <= boxes[i].high[0]; ++j)
-            if (meet(boxes[i], boxes[j], 1) && meet(boxes[i], boxes[j], 2) &&
-                BoxesCollide(*boxes[i].box, Ptr<IBoxPos3d>(boxes[j].box)))
-                legal = false;
-    return legal && FindPressBreaks(alg).empty();
+    // The findings' list is the check: one rule, one place.
+    return FindPlacementBreaks(*this, alg).empty();
 }
 
 std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(const PackAlgPtr& alg) const

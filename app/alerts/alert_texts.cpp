@@ -24,6 +24,11 @@ const char* const kFileErrors[] = {
 std::vector<TKeyedAlertText> Build()
 {
     std::vector<TKeyedAlertText> texts = {
+        {"calc_breaks",
+         "The plan of this calculation breaks a rule of its task: its Resume page says what is broken."},
+        {"calc_error",
+         "Result of calculation is incorrent. It is internal error of program.\n"
+         "Please save this result to a file and send it to %s."},
         {"can_close", "Do you want to save the changes you've made to this document? "},
         {"can_overwrite", " File already Exists. Overwrite?"},
         {"cancel_remote", "Cancel remote calculation on server?"},

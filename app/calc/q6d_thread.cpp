@@ -71,16 +71,25 @@ void TQ6DThread::ThreadLogger::Message(const std::string& text, const char* key)
 
 void TQ6DThread::ThreadLogger::Warning(const std::string& text, const char* key)
 {
+    std::string shown = text;
+    // A noted warning came as its figures: kept, and said in the language.
+    if (thread && RunNoteFormat(key)) {
+        if (const std::optional<RunNote> note = ReadRunNote(key, text)) {
+            thread->Note(*note);
+            shown = RunNoteText(*note, thread->logTexts_);
+        }
+    }
     if (lines)
-        XmlLogger::Warning(text, key);
+        XmlLogger::Warning(shown, key);
     else if (!closed && thread)
         // Warnings are few and the page shows them after the run: kept as
         // written, without the prefix of a log line.
-        thread->OnMessage(text, q6dLogWarning);
+        thread->OnMessage(shown, q6dLogWarning);
 }
 
 std::string TQ6DThread::ThreadLogger::Translate(const char* key, const char* text)
 {
+    if (const char* figures = RunNoteFormat(key)) return figures;
     if (thread && key) {
         const auto it = thread->logTexts_.find(key);
         if (it != thread->logTexts_.end()) return it->second;
@@ -309,6 +318,21 @@ void TQ6DThread::OnProgress()
         depth_.store(static_cast<int>(logger->Depth()), std::memory_order_relaxed);
     }
     PassGate();
+}
+
+void TQ6DThread::Note(const RunNote& note)
+{
+    std::lock_guard<std::mutex> lock(linesMutex_);
+    // The first of each key: later runs of the same bound say no more.
+    for (const RunNote& kept : notes_)
+        if (kept.key == note.key) return;
+    notes_.push_back(note);
+}
+
+std::vector<RunNote> TQ6DThread::Notes() const
+{
+    std::lock_guard<std::mutex> lock(linesMutex_);
+    return notes_;
 }
 
 void TQ6DThread::KeepLine(const std::string& line, char level)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calc/log_texts.h"
 #include "app/calc/q6d_callback.h"
 #include "core/xmllogger.h"
 #include "job/solution.h"
@@ -97,6 +98,10 @@ public:
     // pass the gate.
     void OnMessage(const std::string& line, char level);
     void OnProgress();
+    // A noted warning of the run (log_texts.h), the first of its key.
+    void Note(const RunNote& note);
+    // Any thread: the notes so far.
+    std::vector<RunNote> Notes() const;
     // A report's picture; an empty name goes nowhere.
     void RequestPicture(const std::string& name, int width, int height, double scale);
     static std::string PictureCallback(const std::string& source, int width, int height, double scale,
@@ -198,8 +203,9 @@ private:
     bool keepLines_ = false;
     // Set before the worker starts, only read by it.
     std::map<std::string, std::string> logTexts_;
-    std::mutex linesMutex_;
+    mutable std::mutex linesMutex_;
     std::vector<LogLine> kept_;
+    std::vector<RunNote> notes_;
 
     // Window thread: the batch being shown and what the receiver has.
     std::vector<LogLine> batch_;

@@ -234,6 +234,7 @@ void TFrameThr::Start(Solution* solution, Report* report)
             // A frame used again: the failure of its last run is not this one's.
             lastError.clear();
             serverError = SoapError();
+            runNotes.clear();
             progress = 0;
         }
         if (thread) {
@@ -318,6 +319,7 @@ void TFrameThr::btnCancelClick(QObject* sender)
 void TFrameThr::onThreadTerminate(TQ6DThread* sender)
 {
     SetState(sender->RunState());
+    runNotes = sender->Notes();
     if (sender->RunState() != q6dStateCancelled) Finish(std::string());
     thread = nullptr;
 }

@@ -7,7 +7,9 @@
 // Cancel that asks the server to cancel.
 #include <QWidget>
 #include <string>
+#include <vector>
 
+#include "app/calc/log_texts.h"
 #include "app/calc/q6d_callback.h"
 #include "app/calc/soap_error.h"
 #include "app/translation/component_registry.h"
@@ -53,6 +55,8 @@ public:
     std::string lastError;
     // An empty address means no server error.
     SoapError serverError;
+    // The noted warnings of the last run, taken when its worker ended.
+    std::vector<RunNote> runNotes;
 
     // Q6DProcess.
     QString GetLogName() override;

@@ -3,10 +3,21 @@
 #include "app/platform/folders.h"
 #include "app/platform/user_files.h"
 
+#include "io/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -24,26 +35,137 @@ QString GroupOf(const QString& path)
     return group;
 }
 
-// QSettings opens its file itself, and would wait on a FIFO there for a
-// writer (or, saving, for a reader). Unless the user's file is a regular
-// file within its bound, or none yet, the settings of this run are kept in
-// a file of its own that nothing else sees and that goes with the run.
-std::unique_ptr<QSettings> OpenSettings()
+// QSettings opens its file itself, by path and without a bound, waits on a
+// FIFO there, and waits for ever on a lock file it cannot read. So it works
+// on a shadow of the user's file that only this process sees: the user's
+// file is read into the shadow in one step by the bounded reader whenever
+// it changed, and what QSettings writes into the shadow is written back
+// into it in one replacement, under the lock file when that is a regular
+// file or none. A user's file that is no regular file within its bound is
+// not the user's settings: this run keeps its settings in a file of its own
+// that goes with the run.
+struct Shadow {
+    std::mutex mutex;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString path;
+    // The user's file as the shadow last took it or gave it back.
+    std::string seen;
+    bool made = false;
+    // Each new content gets a time of its own, so that QSettings, which
+    // tells a changed file by its size and time, always sees the change.
+    std::int64_t stamp = 1000000000;
+};
+
+Shadow& TheShadow()
+{
+    static Shadow shadow;
+    return shadow;
+}
+
+std::string UserSettingsPath()
 {
     const QString organisation = QString::fromLatin1(TRegistry::kOrganisation);
-    const QString own = UserConfigFolder() + QLatin1Char('/') + organisation + QStringLiteral(".ini");
-    const KESL::PlainFile kind = CheckUserFile(QFile::encodeName(own).toStdString(), kSettingsFileBound);
-    if (kind == KESL::PlainFile::Ok || kind == KESL::PlainFile::Missing)
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, organisation);
+    return QFile::encodeName(UserConfigFolder() + QLatin1Char('/') + organisation + QStringLiteral(".ini"))
+        .toStdString();
+}
+
+// Shadow's mutex held.
+void TakeIntoShadow(Shadow& shadow, const std::string& bytes)
+{
+    if (!shadow.folder) {
+        shadow.folder = std::make_unique<QTemporaryDir>();
+        shadow.path = shadow.folder->filePath(QString::fromLatin1(TRegistry::kOrganisation) + QStringLiteral(".ini"));
+    }
+    const std::string path = QFile::encodeName(shadow.path).toStdString();
+    KESL::ReplaceFile(path, bytes);
+    const struct timespec times[2] = {{static_cast<time_t>(shadow.stamp), 0}, {static_cast<time_t>(shadow.stamp), 0}};
+    ++shadow.stamp;
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+    shadow.seen = bytes;
+    shadow.made = true;
+}
+
+// The lock of the user's settings while they are written back: taken only
+// when the lock file is a regular file or none, and not waited on for
+// long; otherwise the settings are written without it, as the log says.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string& settings) : path_(settings + ".lock")
+    {
+        struct stat st{};
+        if (lstat(path_.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) {
+            LogUnlockedSettings(path_);
+            return;
+        }
+        lock_ = std::make_unique<QLockFile>(QFile::decodeName(QByteArray::fromStdString(path_)));
+        if (!lock_->tryLock(kWaitMs)) {
+            lock_.reset();
+            LogUnlockedSettings(path_);
+        }
+    }
+    ~SettingsLock()
+    {
+        if (lock_) lock_->unlock();
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+private:
+    // Another run of the program holds it for a moment at most.
+    static constexpr int kWaitMs = 10000;
+    std::string path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+std::unique_ptr<QSettings> OpenSettings(bool& userBacked)
+{
+    std::string bytes;
+    const KESL::PlainFile kind = ReadUserFile(UserSettingsPath(), kSettingsFileBound, bytes);
+    userBacked = kind == KESL::PlainFile::Ok || kind == KESL::PlainFile::Missing;
+    if (userBacked) {
+        Shadow& shadow = TheShadow();
+        const std::lock_guard<std::mutex> lock(shadow.mutex);
+        if (!shadow.made || bytes != shadow.seen) TakeIntoShadow(shadow, bytes);
+        return std::make_unique<QSettings>(shadow.path, QSettings::IniFormat);
+    }
     static QTemporaryDir aside;
-    return std::make_unique<QSettings>(aside.filePath(organisation + QStringLiteral(".ini")), QSettings::IniFormat);
+    return std::make_unique<QSettings>(aside.filePath(QString::fromLatin1(TRegistry::kOrganisation) +
+                                                      QStringLiteral(".ini")),
+                                       QSettings::IniFormat);
 }
 
 }  // namespace
 
-TRegistry::TRegistry() : settings_(OpenSettings()) {}
+TRegistry::TRegistry() : settings_(OpenSettings(userBacked_)) {}
 
-TRegistry::~TRegistry() = default;
+TRegistry::~TRegistry() { Sync(); }
+
+void TRegistry::Sync()
+{
+    if (!userBacked_) {
+        settings_->sync();
+        return;
+    }
+    Shadow& shadow = TheShadow();
+    const std::lock_guard<std::mutex> lock(shadow.mutex);
+    const std::string user = UserSettingsPath();
+    const SettingsLock userLock(user);
+    // What another run wrote meanwhile is taken first; QSettings puts this
+    // one's changes over it.
+    std::string bytes;
+    const KESL::PlainFile kind = ReadUserFile(user, kSettingsFileBound, bytes);
+    const bool usable = kind == KESL::PlainFile::Ok || kind == KESL::PlainFile::Missing;
+    if (usable && bytes != shadow.seen) TakeIntoShadow(shadow, bytes);
+    settings_->sync();
+    if (!usable) return;
+    std::string mine;
+    if (KESL::ReadPlainFile(QFile::encodeName(shadow.path).toStdString(), 4 * kSettingsFileBound, mine) !=
+            KESL::PlainFile::Ok ||
+        mine == shadow.seen)
+        return;
+    QDir().mkpath(UserConfigFolder());
+    if (KESL::ReplaceFile(user, mine)) shadow.seen = mine;
+}
 
 QString TRegistry::Resolve(const QString& key) const
 {
@@ -78,7 +200,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
 
 void TRegistry::CloseKey()
 {
-    settings_->sync();
+    Sync();
     current_.clear();
 }
 
@@ -144,4 +266,7 @@ bool TRegistry::DeleteValue(const QString& name)
     return true;
 }
 
-QString TRegistry::FileName() const { return settings_->fileName(); }
+QString TRegistry::FileName() const
+{
+    return userBacked_ ? QFile::decodeName(QByteArray::fromStdString(UserSettingsPath())) : settings_->fileName();
+}

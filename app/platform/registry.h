@@ -2,8 +2,9 @@
 // The user's settings as the program kept them in the registry: keys
 // written as registry paths ("\Software\quadrova-solo\Location"), 32-bit
 // integers, booleans (stored as 0 and 1) and strings. Stored in an INI file
-// of QSettings in the user's config folder. Each value carries its type, and
-// a value read as another type than it was written counts as absent.
+// of QSettings in the user's config folder, which is read and written only
+// as a whole, each in one step. Each value carries its type, and a value
+// read as another type than it was written counts as absent.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -41,7 +42,8 @@ public:
     void WriteString(const QString& name, const QString& value);
     bool DeleteValue(const QString& name);
 
-    // The file that holds the settings.
+    // The file that holds the settings: the user's, or this run's own where
+    // the user's is no regular file within its bound.
     QString FileName() const;
 
 private:
@@ -49,6 +51,11 @@ private:
     std::optional<QString> Raw(const QString& name, const QString& tag) const;
     void Write(const QString& name, const QString& stored);
 
+    // What was written goes into the file; at CloseKey and at the end.
+    void Sync();
+
+    // Set while settings_ is made: declared first.
+    bool userBacked_ = false;
     std::unique_ptr<QSettings> settings_;
     QString current_;
 };

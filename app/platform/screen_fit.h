@@ -3,8 +3,11 @@
 // runs now: a file written on a larger desktop, edited by hand or made to
 // hurt must not give a window larger than the screen, nor one wholly off
 // it, nor a panel or column larger than its window.
+#include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -16,8 +19,46 @@ QRect FitOnScreen(std::int64_t left, std::int64_t top, std::int64_t width, std::
                   QSize least);
 // Shrinks and moves a shown top-level window, in its normal state, until its
 // frame (known only once it is shown) lies on its screen's available area;
-// true when it had to.
+// true when it had to. The frame is the window's own, or the one given by
+// its margins around the window's geometry.
 bool FitFrameOnScreen(QWidget& window);
+bool FitFrameOnScreen(QWidget& window, const QMargins& frame);
+// The margins of the window's frame around its geometry; none while the
+// window manager has not told them.
+QMargins FrameMargins(const QWidget& window);
+
+// Keeps a top-level window's frame on its screen from its first showing
+// until the window manager has added the frame: a window manager adds it
+// after the window is shown, and the window moves or grows by it. The
+// window is fitted when it is first shown, and again on the first show,
+// move or resize in its normal state at which the frame is known (each fit
+// a moment later, outside the event); after that one nothing more is done,
+// so where the user puts the window it stays.
+class TFrameFit : public QObject {
+public:
+    // fitted runs after each fit that changed the window.
+    TFrameFit(QWidget& window, std::function<void()> fitted);
+    ~TFrameFit() override;
+    TFrameFit(const TFrameFit&) = delete;
+    TFrameFit& operator=(const TFrameFit&) = delete;
+
+    // The frame's margins as the window manager has them now.
+    std::function<QMargins(const QWidget&)> margins = FrameMargins;
+    // Still waiting for the frame.
+    bool Waiting() const { return !done_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Fit();
+
+    QWidget& window_;
+    std::function<void()> fitted_;
+    bool shown_ = false;
+    bool queued_ = false;
+    bool done_ = false;
+};
 // The available geometry of the screen the widget's window is on, or of the
 // primary screen; empty with no screen at all.
 QRect AvailableArea(const QWidget& widget);

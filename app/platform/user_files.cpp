@@ -29,6 +29,16 @@ void LogSkippedFile(const std::string& path, KESL::PlainFile why)
     qWarning("quadrova-solo: %s skipped: %s", path.c_str(), KESL::PlainFileReason(why));
 }
 
+void LogUnlockedSettings(const std::string& lockPath)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!logged.emplace(lockPath, KESL::PlainFile::NotRegular).second) return;
+    }
+    qWarning("quadrova-solo: %s is no regular file or stays taken: the settings are kept without a lock",
+             lockPath.c_str());
+}
+
 KESL::PlainFile CheckUserFile(const std::string& path, std::uint64_t bound)
 {
     const KESL::PlainFile kind = KESL::CheckPlainFile(path, bound);

@@ -27,5 +27,8 @@ KESL::PlainFile CheckUserFile(const std::string& path, std::uint64_t bound);
 KESL::PlainFile ReadUserFile(const std::string& path, std::uint64_t bound, std::string& bytes);
 // The log line alone, for a caller that checked the file itself.
 void LogSkippedFile(const std::string& path, KESL::PlainFile why);
+// The settings' lock file is no regular file, or stays taken: the settings
+// are written without it. Logged once in a start.
+void LogUnlockedSettings(const std::string& lockPath);
 // A new start logs every file again.
 void ForgetSkippedFiles();

@@ -30,6 +30,7 @@
 #include "app/platform/menu.h"
 #include "app/platform/pager.h"
 #include "app/platform/print_dialog.h"
+#include "app/platform/screen_fit.h"
 #include "app/platform/tool_bar.h"
 #include "app/report_pages/rep_host.h"
 #include "app/solution/sol_host.h"
@@ -265,8 +266,14 @@ public:
     // A Yes/No box of the "request" texts: caption name, question desc; a
     // null or empty key answers false without asking.
     bool ShowRequest(const char* key, const char* question);
-    // A finished result that fails its check.
+    // A finished result that fails its check for no rule it breaks: an
+    // internal error, the user asked to send it to the support address.
     void ShowCalcError();
+    // The text of that error: the language's "calc_error" with the address
+    // in place of its %s (a text without one is shown as it is).
+    std::string CalcErrorText();
+    // A finished result that breaks a rule of its task: its page names it.
+    void ShowCalcBreaks();
     // The file alert "io%03d" of a failed read or write; true when shown
     // (0 and -8 to -1 are successes). The file's name, when given, heads
     // the message, and a detail follows the alert.
@@ -399,8 +406,9 @@ public:
     // The normal geometry LoadSettings fitted onto the screen, when the
     // stored one did not fit; a window closed maximised writes it back.
     std::optional<QRect> fittedGeometry;
-    // Set while a geometry from the settings waits for its first showing.
-    bool fitFrameAtShow = false;
+    // A geometry from the settings: its frame kept on the screen until the
+    // window manager has added it.
+    std::unique_ptr<TFrameFit> frameFit;
     // No task panel taller than the window, no column of the items and
     // vehicles grids wider.
     void FitLayoutToWindow();
@@ -546,6 +554,7 @@ public:
     SolToolActions SolActions() override;
     void SolModified(std::uint8_t kind) override { SetModified(kind); }
     void SolCalcError() override;
+    void SolCalcBreaks() override { ShowCalcBreaks(); }
     std::string SolRestFile() override { return restAutosave; }
     TMenuItem* SolStepMenu() override { return pmenuSStyle; }
     void SolBuildStepLevelMenu(TMenuItem* menu, int level) override
@@ -632,8 +641,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // While the context-help mode grabs the mouse, every press lands here.
     void mousePressEvent(QMouseEvent* event) override;
-    // A restored window, once its frame is known, is fitted with its frame.
-    void showEvent(QShowEvent* event) override;
 
 private:
     TAction* MakeAction(const char* name, const char* category, const char* caption, const char* shortcut = nullptr,

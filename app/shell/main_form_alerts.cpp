@@ -104,12 +104,24 @@ std::string TMainForm::SupportAddress()
     return address.empty() ? kSupportAddress : address;
 }
 
+std::string TMainForm::CalcErrorText()
+{
+    const char* builtin = KeyedAlertText("calc_error").c_str();
+    const std::string text = FilledText(langs, "calc_error", builtin);
+    // A translation may leave the address out.
+    if (text.find('%') == std::string::npos) return text;
+    return KESL::FormatC(2048, KESL::CheckedPrintfFormat(text.c_str(), builtin), SupportAddress().c_str());
+}
+
 void TMainForm::ShowCalcError()
 {
-    const std::string text = FilledText(langs, "calc_error",
-                                        "Result of calculation is incorrent. It is internal error of program.\n"
-                                        "Please save this result to a file and send it to " +
-                                            SupportAddress() + ".");
+    ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(CalcErrorText()),
+                TMsgIcon::Error);
+}
+
+void TMainForm::ShowCalcBreaks()
+{
+    const std::string text = FilledText(langs, "calc_breaks", KeyedAlertText("calc_breaks"));
     ShowMessage(this, TGridView::ScreenText(GetHintText(30)), TGridView::ScreenText(text), TMsgIcon::Error);
 }
 

@@ -1,12 +1,16 @@
 // The main window as the host of the calculation and result pages.
 #include "app/shell/main_form.h"
 
+#include "app/alerts/alert_form.h"
+
 bool TMainForm::ServerToggled() { return actServer && actServer->Checked(); }
 
 std::int32_t TMainForm::CalcDebugLevel() { return debugLevel; }
 
 std::int32_t TMainForm::CalcAlert(const std::string& key, const std::string& text, std::int32_t type)
 {
+    // The one text of a failed result check takes the support address.
+    if (key == "calc_error" && AlertForm) return AlertForm->Execute(key, CalcErrorText(), type);
     return ShowAlert(key, text, type);
 }
 

@@ -23,5 +23,11 @@ void TMainForm::actDebugCheckExecute(QObject* /*sender*/)
 {
     const TFrameSol* frame = FindFrameSol();
     if (!frame || !frame->solution || frame->solution->Size() == 0) return;
-    if (!frame->solution->CheckResult()) ShowCalcError();
+    if (frame->solution->CheckResult()) return;
+    const KESL::Q6D::PlacementBreaks breaks =
+        KESL::Q6D::FindPlacementBreaks(*frame->solution, KESL::Q6D::PackAlgPtr(frame->solution->alg.get()));
+    if (NamedBreaks(breaks).empty())
+        ShowCalcError();
+    else
+        ShowCalcBreaks();
 }

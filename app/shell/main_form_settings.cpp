@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QShowEvent>
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -62,7 +61,7 @@ void TMainForm::LoadSettings()
         resize(fitted.size());
         move(fitted.topLeft());
         if (fitted != stored) fittedGeometry = fitted;
-        fitFrameAtShow = true;
+        frameFit = std::make_unique<TFrameFit>(*this, [this] { FitLayoutToWindow(); });
     }
     // The task database is never shown at start.
     pnlDB->setVisible(false);
@@ -117,14 +116,6 @@ void TMainForm::LoadSettings()
     }
     UpdateRecentFiles();
     registry.CloseKey();
-}
-
-void TMainForm::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!fitFrameAtShow || event->spontaneous()) return;
-    fitFrameAtShow = false;
-    if (FitFrameOnScreen(*this)) FitLayoutToWindow();
 }
 
 void TMainForm::FitLayoutToWindow()

@@ -121,13 +121,18 @@ void TMainForm::LoadDefaultParts()
                  {KESL::Q6D::kPartVehicles, "/def_veh.xml"},
                  {KESL::Q6D::kPartItems, "/def_itm.xml"}};
     for (const auto& part : parts) {
+        // Checked and read in one step, within its bound: a file that
+        // reports one size and yields another is not taken.
         const std::string own = user + part.file;
-        const KESL::PlainFile kind = CheckUserFile(own, kDefaultPartBound);
+        std::string document;
+        const KESL::PlainFile kind = ReadUserFile(own, kDefaultPartBound, document);
         if (kind == KESL::PlainFile::Ok) {
-            job->LoadDefaults(user.c_str(), part.kind);
+            job->LoadDefaultPart(part.kind, document);
             if (HasDefault(*job, part.kind)) continue;
         }
-        job->LoadDefaults(exeDir.c_str(), part.kind);
+        std::string shipped;
+        ReadUserFile(exeDir + part.file, kDefaultPartBound, shipped);
+        job->LoadDefaultPart(part.kind, shipped);
         // A FIFO or a device there is no part of his, only a line in the log.
         if (kind == KESL::PlainFile::Missing || kind == KESL::PlainFile::NotRegular) continue;
         const std::string shown = TGridView::EngineText(QFile::decodeName(QByteArray::fromStdString(own)));

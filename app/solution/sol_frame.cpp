@@ -1,6 +1,7 @@
 #include "app/solution/sol_frame.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -201,6 +202,14 @@ void TFrameSol::MakePages()
 
     // Summary: the information and the small view above, the grid below.
     auto* resume = Column(pageSolResume);
+    lblSolNotes = Named(new QLabel(pageSolResume), "lblSolNotes");
+    // Names and figures from the result: never markup.
+    lblSolNotes->setTextFormat(Qt::PlainText);
+    lblSolNotes->setWordWrap(true);
+    lblSolNotes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSolNotes->setStyleSheet(QStringLiteral("QLabel { background: #FFF1C4; color: #7A0000; padding: 4px; }"));
+    lblSolNotes->hide();
+    resume->addWidget(lblSolNotes);
     auto* top = new QWidget(pageSolResume);
     auto* topRow = Row(top);
     htmlSolInfo = new THtmlView(top, QStringLiteral("htmlSolInfo"), images);
@@ -347,7 +356,14 @@ void TFrameSol::Finish(const std::string&)
     LoadResult();
     ISolHost* host = SolHost();
     if (!host) return;
-    if (solution && solution->GetStatus() > kLastGoodStatus) host->SolCalcError();
+    if (solution && solution->GetStatus() > kLastGoodStatus) {
+        // A broken rule is named on the page, not taken for a fault of the
+        // program.
+        if (!NamedBreaks(checkBreaks).empty())
+            host->SolCalcBreaks();
+        else
+            host->SolCalcError();
+    }
     host->SolModified(kResultAdded);
 }
 
@@ -415,6 +431,10 @@ void TFrameSol::LoadResult()
     }
 
     if (ISolHost* host = SolHost()) WriteRestFile(*solution, host->SolRestFile());
+    checkBreaks.clear();
+    if (solution->GetStatus() == Solution::kCheckFailed)
+        checkBreaks = KESL::Q6D::FindPlacementBreaks(*solution, KESL::Q6D::PackAlgPtr(solution->alg.get()));
+    runNotes = frameThr ? frameThr->runNotes : std::vector<RunNote>();
 
     FillSummary();
     FillResultTable();
@@ -423,6 +443,7 @@ void TFrameSol::LoadResult()
     // report sections take its templates before they render.
     GridTextLanguage().ApplyForm(textComponents).CollectForm(textComponents);
     ShowSolutionInfo();
+    ShowResultNotes();
     FillBoxListTree();
 
     SetState(q6dStateFinished);
@@ -431,6 +452,18 @@ void TFrameSol::LoadResult()
         SetState(q6dStateClosed);
         Cancel();
     }
+}
+
+void TFrameSol::ShowResultNotes()
+{
+    std::vector<std::string> lines = CheckBreakLines(checkBreaks, checkTexts);
+    const std::map<std::string, std::string> logTexts = CurrentLogTexts();
+    for (const RunNote& note : runNotes)
+        if (std::string text = RunNoteText(note, logTexts); !text.empty()) lines.push_back(std::move(text));
+    QStringList shown;
+    for (const std::string& line : lines) shown << TGridView::ScreenText(line);
+    lblSolNotes->setText(shown.join(QLatin1Char('\n')));
+    lblSolNotes->setVisible(!shown.isEmpty());
 }
 
 // --- layout --------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "app/calc/q6d_callback.h"
 #include "app/platform/grid/grid_events.h"
+#include "app/solution/sol_notes.h"
 #include "app/solution/sol_summary.h"
 #include "app/translation/component_registry.h"
 #include "core/root.h"
@@ -26,6 +27,7 @@
 #include "reports/report_res_step.h"
 
 class QByteArray;
+class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 class TFrameThr;
@@ -71,6 +73,9 @@ public:
     TPagerPage* pageLog;
     // The two 3-D panels: GL widgets where the platform makes GL contexts,
     // else plain white ones.
+    // Above the summary: what the result breaks, and what the run warned of
+    // its plan; hidden while it has nothing to say.
+    QLabel* lblSolNotes;
     THtmlView* htmlSolInfo;
     QWidget* pnlOpenGLMain;
     TSplitter* splitterResume;
@@ -167,6 +172,15 @@ public:
                                                      kRestReasonDefaults[4], kRestReasonDefaults[5],
                                                      kRestReasonDefaults[6]};
     std::vector<KESL::Q6D::LeftReason> restReasons;
+    // What the result check found, for a result that failed it; what the
+    // run noted; and the notes' texts from the findings' formats (the
+    // language's once applied) and the current log texts.
+    KESL::Q6D::PlacementBreaks checkBreaks;
+    std::vector<RunNote> runNotes;
+    std::string checkTexts[kCheckTextCount] = {kCheckTextDefaults[0], kCheckTextDefaults[1], kCheckTextDefaults[2],
+                                               kCheckTextDefaults[3], kCheckTextDefaults[4], kCheckTextDefaults[5],
+                                               kCheckTextDefaults[6], kCheckTextDefaults[7]};
+    void ShowResultNotes();
     // The information view from the info report of the solution.
     void ShowSolutionInfo();
     // The box list tree anew from the solution and the step style: a node per

@@ -30,6 +30,8 @@ public:
     virtual void SolModified(std::uint8_t kind) = 0;
     // A finished result that failed.
     virtual void SolCalcError() = 0;
+    // A finished result that breaks a rule of its task, which its page names.
+    virtual void SolCalcBreaks() { SolCalcError(); }
     // Where a loaded result writes its rest items; empty for nowhere.
     virtual std::string SolRestFile() { return {}; }
     // The window's shared menu of step levels or directions, null for none,

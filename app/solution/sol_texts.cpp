@@ -219,6 +219,10 @@ void TFrameSol::ApplyTexts(TextContainer& container)
         if (const TextElement* element = container.Find(kRestReasonKeys[k]); element && !element->name.empty())
             restReasonTexts[k] = element->name;
     WriteRestReasons();
+    for (int k = 0; k < kCheckTextCount; ++k)
+        if (const TextElement* element = container.Find(kCheckTextKeys[k]); element && !element->name.empty())
+            checkTexts[k] = element->name;
+    ShowResultNotes();
 }
 
 void TFrameSol::ShowSwitchedTexts()
@@ -248,4 +252,5 @@ void TFrameSol::CollectTexts(TextContainer& container)
     CollectTitles(container, gridSolTable->Grid(), kFirstTableTitle, TableTitleKey);
     for (int axle = 0; axle < 2; ++axle) AddMissingCaption(container, kAxleOverKeys[axle], axleOverTexts[axle]);
     for (int k = 0; k < kRestReasonCount; ++k) AddMissingCaption(container, kRestReasonKeys[k], restReasonTexts[k]);
+    for (int k = 0; k < kCheckTextCount; ++k) AddMissingCaption(container, kCheckTextKeys[k], checkTexts[k]);
 }

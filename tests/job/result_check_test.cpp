@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -10,7 +11,9 @@
 #include "model/item_elem.h"
 #include "model/item_impl.h"
 #include "model/typed_item.h"
+#include "model/axles.h"
 #include "model/vehicle.h"
+#include "result/placement_breaks.h"
 #include "result/result_fakes.h"
 #include "support/recording_logger.h"
 
@@ -309,6 +312,128 @@ TEST(ResultCheckTest, AnElementWithoutVehicleOrManagerFailsTheResult)
         s->GetElements().pop_back();
         EXPECT_TRUE(s->CheckResult());
     }
+}
+
+// A lorry 13600 long whose front axle stands 1000 from the front and
+// carries 3000 kg empty, with the given front limit, the back axle free.
+Ptr<IVehicle> AxleLorry(double frontLimit)
+{
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("axled");
+    lorry->SetSize(0, 13600);
+    lorry->SetSize(1, 2450);
+    lorry->SetSize(2, 2700);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(2000);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(4000.0);
+    lorry->SetFrontAxleTon(frontLimit);
+    return Ptr<IVehicle>(lorry.get());
+}
+
+// What the check found, as the page names it: the kind, the boxes' names
+// and places, the axle and the figures.
+std::string Described(const PlacementBreak& b)
+{
+    const auto box = [](const Ptr<IBoxPos3d>& p) {
+        if (!p) return std::string("-");
+        const tPointNd<Long, 3> at = p->GetPos();
+        return p->GetItem()->GetName() + "@" + std::to_string(at[0]) + "," + std::to_string(at[1]) + "," +
+               std::to_string(at[2]);
+    };
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%u %.1f/%.1f", static_cast<unsigned>(b.axle), b.load, b.limit);
+    return std::to_string(static_cast<int>(b.kind)) + " " + box(b.box) + " " + box(b.other) + " " + figures;
+}
+
+// Each rule a plan can break is found with what names it; the result check
+// fails exactly where something is found, the axle over its limit included
+// where the algorithm keeps axle limits and the empty vehicle holds them.
+TEST(ResultCheckTest, TheFindingsNameWhatIsBrokenAndFailTheCheck)
+{
+    const auto crate = [](const char* name, double press, double mass) {
+        const Ptr<Item3dImpl> c(new Item3dImpl(name, 1000, 1000, 1000, 0, 0x112233, mass));
+        c->press_value[4] = c->press_value[5] = press;
+        return Ptr<IItem3d>(c.get());
+    };
+    const Ptr<IItem3d> glass = crate("glass", 0.0, 150.0);
+    const Ptr<IItem3d> light = crate("light", kNoPress, 5.0);
+    const Ptr<IItem3d> heavy = crate("heavy", kNoPress, 2000.0);
+    const Ptr<Item3dImpl> uprightItem(new Item3dImpl("upright", 1000, 1000, 500, 0, 0x112233, 1.0));
+    uprightItem->bottom_value = 0x30;
+    const Ptr<IItem3d> upright(uprightItem.get());
+    UShort lying = kNoCrank;
+    for (UShort code = 0; code < kCrankCount && lying == kNoCrank; ++code)
+        if (Crank3d::ItemAxisAlong(code, 2) != 2) lying = code;
+    ASSERT_NE(lying, kNoCrank);
+
+    struct NoAxles : FakeAlg {
+        bool GetParam(const Byte& code, Long*) const override { return code != kParamAxles; }
+    };
+    struct PlainLorryKind : FakeAlg {
+        bool GetParam(const Byte& code, Long* value) const override
+        {
+            if (code == kParamPrinciple && value) *value = 0x100;
+            return true;
+        }
+    };
+    const Ptr<IQuadrova> axlesOn(new FakeAlg), axlesOff(new NoAxles), otherKind(new PlainLorryKind);
+    // 2000 kg at the front end: 3000 + 2000 x 11100 / 10600 on the front axle.
+    const double frontLoad = 3000.0 + 2000.0 * 11100.0 / 10600.0;
+    char axleOver[64];
+    std::snprintf(axleOver, sizeof axleOver, "5 - - 1 %.1f/4000.0", frontLoad);
+    struct Case {
+        const char* what;
+        Ptr<IVehicle> vehicle;
+        std::vector<Ptr<BoxPos3dImpl>> boxes;
+        Ptr<IQuadrova> alg;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"a legal plan", Lorry(), {At(glass, 0), At(light, 1000)}, axlesOn, {}},
+        {"a box over its press limit", Lorry(), {At(glass, 1000), At(light, 1000, 0, 1000)}, axlesOn,
+         {"4 glass@1000,0,0 - 0 5.0/0.0"}},
+        {"two boxes in one place", Lorry(), {At(glass, 0), At(light, 2000), Place(light, 0, P3(500, 0, 0))}, axlesOn,
+         {"3 glass@0,0,0 light@500,0,0 0 0.0/0.0"}},
+        {"a box out of the vehicle", Lorry(), {At(light, 3500)}, axlesOn, {"2 light@3500,0,0 - 0 0.0/0.0"}},
+        {"a box on a side it may not lie on", Lorry(), {Place(upright, lying, P3(0, 0, 0))}, axlesOn,
+         {"1 upright@0,0,0 - 0 0.0/0.0"}},
+        {"the front axle over its limit", AxleLorry(4000.0), {At(heavy, 0)}, axlesOn, {axleOver}},
+        {"the same load carried well back", AxleLorry(4000.0), {At(heavy, 8000)}, axlesOn, {}},
+        {"axle loads off", AxleLorry(4000.0), {At(heavy, 0)}, axlesOff, {}},
+        {"an algorithm of another kind", AxleLorry(4000.0), {At(heavy, 0)}, otherKind, {}},
+        {"over its limit empty already", AxleLorry(2500.0), {At(heavy, 0)}, axlesOn, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<ManyBoxSet> set(new ManyBoxSet);
+        for (const Ptr<BoxPos3dImpl>& b : c.boxes) set->push_back(b);
+        const Ptr<PackResultElement> e = Packed(c.vehicle, Holding({Ptr<IPackedSet>(set.get())}));
+        const PackAlgPtr alg(c.alg.get());
+        std::vector<std::string> found;
+        for (const PlacementBreak& b : FindPlacementBreaks(*e, alg)) found.push_back(Described(b));
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(e->CheckPlacement(alg), c.found.empty());
+
+        // The result's list names the element; the check of the whole
+        // result fails with it.
+        const Ptr<Solution> s(new Solution);
+        s->alg = c.alg;
+        s->task = TaskOf({});
+        s->rest = TaskOf({});
+        s->Append(e);
+        const PlacementBreaks all = FindPlacementBreaks(*s, PackAlgPtr(s->alg.get()));
+        ASSERT_EQ(all.size(), c.found.size());
+        for (const PlacementBreak& b : all) EXPECT_EQ(b.element.get(), e.get());
+        EXPECT_EQ(s->CheckElements(alg), c.found.empty());
+    }
+
+    // Without a manager nothing can be looked at: one finding of its own.
+    const Ptr<PackResultElement> bare(new PackResultElement);
+    bare->vehicle_value = Lorry();
+    const PlacementBreaks none = FindPlacementBreaks(*bare, PackAlgPtr());
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].kind, PlacementBreak::kUnchecked);
 }
 
 TEST(SolutionAfterReadTest, TheRestsPackedUnitsGoToTheUniversalBoxes)

@@ -162,7 +162,20 @@ TEST_F(AlertsTest, TheCalculationErrorNamesTheConfiguredAddress)
         EXPECT_TRUE(box.text.startsWith("Result of calculation is incorrent. It is internal error of program.\n"))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QString::fromStdString(expected))) << box.text.toStdString();
-        EXPECT_EQ(Find("alert", "calc_error")->name, box.text.toStdString());
+        // The language keeps the text with the address's place in it.
+        const std::string kept = Find("alert", "calc_error")->name;
+        EXPECT_NE(kept.find("%s"), std::string::npos) << kept;
+        EXPECT_EQ(QString::fromStdString(kept).replace("%s", QString::fromStdString(expected)), box.text);
+    }
+    // A language's own text: the address in its place, or none at all.
+    for (const auto& [own, shown] : {std::pair{"Wrong result; write to %s.", "Wrong result; write to "},
+                                     std::pair{"Wrong result.", "Wrong result."}}) {
+        Find("alert", "calc_error")->name = own;
+        modal.messages.clear();
+        form.ShowCalcError();
+        ASSERT_EQ(modal.messages.size(), 1u);
+        EXPECT_TRUE(modal.messages[0].text.startsWith(QString::fromUtf8(shown))) << modal.messages[0].text.toStdString();
+        EXPECT_FALSE(modal.messages[0].text.contains("%s"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/platform/user_files.h"
 #include "app/shell/main_form.h"
 #include "app/shell/program_start.h"
+#include "support/child_process.h"
 #include "support/clean_settings.h"
 #include "support/event_wait.h"
 #include "support/heap_peak.h"
@@ -26,10 +27,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTest>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -96,6 +100,40 @@ std::unique_ptr<TProgramWindows> StartProgram(long long& peak)
     return program;
 }
 
+// A figure of this process's status in bytes ("VmRSS", "VmHWM"); -1 when
+// the system does not give it.
+long long StatusBytes(const char* name)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long long kib = -1;
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':') kib = std::atoll(line + length + 1);
+    std::fclose(status);
+    return kib < 0 ? -1 : kib * 1024;
+}
+
+// How far the resident set grew over what it held before (the kernel's
+// peak, reset to the present where it can be) while one start ran and
+// closed; -1 when it could not be told. Meant for a fresh run of the
+// program, whose peak is its start's.
+long long StartResidentGrowth()
+{
+    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    const long long before = std::max(StatusBytes("VmRSS"), StatusBytes("VmHWM"));
+    long long peak = 0;
+    std::unique_ptr<TProgramWindows> program = StartProgram(peak);
+    const long long top = StatusBytes("VmHWM");
+    program->mainForm->close();
+    program.reset();
+    return before < 0 || top < 0 ? -1 : top - before;
+}
+
 // What the window shows of its layout.
 struct Layout {
     QRect frame;
@@ -120,6 +158,8 @@ std::string LocationValues()
     return values;
 }
 
+struct FileCase;
+
 class UserFilesStart : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::ClearSettings(); }
@@ -135,12 +175,25 @@ protected:
         planted.push_back(path);
     }
 
+    // One case of the files at start: planted, a start, its checks.
+    void StartWith(const FileCase& c, const Objective& shipped);
+
     ScriptedModal modal;
     std::vector<std::string> planted;
 };
 
 TEST_F(UserFilesStart, WindowSizesNoScreenHasAreFittedAndWrittenBack)
 {
+    // A fresh run of the program for one start, where the heap cannot be
+    // counted: its resident set by the process's own figures.
+    if (const char* file = std::getenv("QUADROVA_START_RESIDENT")) {
+        Plant(SettingsFile(), testsupport::ReadBytes(kData + file));
+        const long long grown = StartResidentGrowth();
+        std::printf("[ peak resident ] %s: %.1f MB\n", file, grown / 1e6);
+        EXPECT_GE(grown, 0);
+        EXPECT_LT(grown, 400ll << 20);
+        return;
+    }
     for (const char* file : {"geometry-int-max.quadrova-solo.ini", "geometry-16384.quadrova-solo.ini",
                              "panels-int-max.quadrova-solo.ini"}) {
         SCOPED_TRACE(file);
@@ -162,10 +215,22 @@ TEST_F(UserFilesStart, WindowSizesNoScreenHasAreFittedAndWrittenBack)
                 EXPECT_LE(panel->ExpandedHeight(), form.height()) << panel->objectName().toStdString();
             for (int col = 0; col < form.gridItm->Grid().AllColCount(); ++col)
                 EXPECT_LE(form.gridItm->Grid().ColWidth(col), form.width()) << col;
-            // Counted only where the sanitizer's hooks are.
+            // The heap where the sanitizer's hooks count it; elsewhere the
+            // resident set, by the process's own figures, of the same start
+            // run again in a child.
             if (peak >= 0) {
                 std::printf("[ peak heap ] %s, start %d: %.1f MB\n", file, start + 1, peak / 1e6);
                 EXPECT_LT(peak, 400ll << 20);
+            } else if (start == 0) {
+                std::string output;
+                const int status = testsupport::RunThisTestAgain(
+                    testsupport::kEventBoundMs, {std::string("QUADROVA_START_RESIDENT=") + file}, output);
+                EXPECT_EQ(status, 0) << output;
+                std::printf("%s", output.substr(output.find("[ peak resident ]") == std::string::npos
+                                                    ? output.size()
+                                                    : output.find("[ peak resident ]"))
+                                      .substr(0, 80)
+                                      .c_str());
             }
 
             const Layout shown = LayoutOf(form);
@@ -206,8 +271,52 @@ TEST_F(UserFilesStart, AMaximisedWindowComesBackMaximisedAndItsNormalGeometryFit
     }
 }
 
-// How a case puts its file in place.
-enum class Kind { Fifo, DevZero, PastBound, Bytes };
+// A window manager adds the frame once the window is shown, and the window
+// moves by it: the window fitted at its showing is fitted again, frame and
+// all, onto the available area, and then left where it is.
+TEST_F(UserFilesStart, AFrameAddedAfterTheShowIsFittedOntoTheScreen)
+{
+    Plant(SettingsFile(), testsupport::ReadBytes(kData + "geometry-int-max.quadrova-solo.ini"));
+    std::unique_ptr<TProgramWindows> program = CreateProgramWindows();
+    TMainForm& form = *program->mainForm;
+    form.exeDir = QUADROVA_PROGRAM_DIR;
+    ASSERT_TRUE(form.frameFit);
+    // A title bar and borders, as a window manager draws them.
+    const QMargins frame(6, 28, 6, 6);
+    bool framed = false;
+    form.frameFit->margins = [&framed, frame](const QWidget&) { return framed ? frame : QMargins(); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect area = form.screen()->availableGeometry();
+    // Fitted without a frame: the window takes the whole area.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.contains(form.geometry()) && form.height() > area.height() / 2; },
+                                testsupport::kEventBoundMs));
+    ASSERT_FALSE(area.contains(form.geometry().marginsAdded(frame)));
+    EXPECT_TRUE(form.frameFit->Waiting());
+
+    framed = true;
+    QMoveEvent moved(form.pos() + QPoint(frame.left(), frame.top()), form.pos());
+    QCoreApplication::sendEvent(&form, &moved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(form.geometry().marginsAdded(frame)); },
+                                testsupport::kEventBoundMs))
+        << form.geometry().x() << "," << form.geometry().y() << " " << form.width() << "x" << form.height();
+    EXPECT_FALSE(form.frameFit->Waiting());
+    for (const TCaptionPanel* panel : {form.pnlTaskAlg, form.pnlTaskVeh, form.pnlTaskPal})
+        EXPECT_LE(panel->ExpandedHeight(), form.height()) << panel->objectName().toStdString();
+
+    // Where the user then puts it, it stays.
+    const QRect placed(area.left() + area.width() / 2, area.top() + 10, area.width(), area.height() / 2);
+    form.setGeometry(placed);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.geometry(), placed);
+    form.close();
+}
+
+// How a case puts its file in place: a FIFO, a link to /dev/zero or to
+// /proc/self/pagemap (which reports no size and yields without end), a file
+// one byte past its bound, or the given bytes.
+enum class Kind { Fifo, DevZero, Pagemap, PastBound, Bytes };
 
 struct FileCase {
     const char* name;
@@ -259,25 +368,36 @@ std::string VehicleNames(const Objective& job)
     return names;
 }
 
+// Each case starts in a fresh run of the test program, so that a start
+// that hangs on a FIFO or reads without end fails its assertion: that run
+// is killed at the bound of a wait. The lock file of the settings as a
+// FIFO: the settings are written without it, the log says so, and the close
+// ends.
 TEST_F(UserFilesStart, AFileThatIsNoneOrTooLargeOrDamagedIsPassedByForTheShippedOne)
 {
     const std::string config = Local(UserConfigFolder()), data = Local(UserDataFolder());
     const std::string keys = config + "/container-keys", text = LangMulti::UserLanguageFolder() + "/en/text.xml";
     const std::string items = data + "/def_itm.xml", vehicles = data + "/def_veh.xml";
+    const std::string lock = SettingsFile() + ".lock";
     const std::vector<FileCase> cases = {
         Case("settings FIFO", SettingsFile(), Kind::Fifo),
         Case("settings /dev/zero", SettingsFile(), Kind::DevZero),
+        Case("settings /proc/self/pagemap", SettingsFile(), Kind::Pagemap),
         Case("settings past bound", SettingsFile(), Kind::PastBound, kSettingsFileBound),
+        Case("settings lock FIFO", lock, Kind::Fifo),
         Case("keys FIFO", keys, Kind::Fifo),
         Case("keys /dev/zero", keys, Kind::DevZero),
         Case("keys past bound", keys, Kind::PastBound, kContainerKeysBound),
         Case("text FIFO", text, Kind::Fifo),
         Case("text /dev/zero", text, Kind::DevZero),
+        Case("text /proc/self/pagemap", text, Kind::Pagemap),
         Case("text past bound", text, Kind::PastBound, kLanguageFileBound),
         Case("items FIFO", items, Kind::Fifo),
         Case("items /dev/zero", items, Kind::DevZero),
+        Case("items /proc/self/pagemap", items, Kind::Pagemap, 0, true),
         Case("items past bound", items, Kind::PastBound, kDefaultPartBound, true),
         Case("vehicles FIFO", vehicles, Kind::Fifo),
+        Case("vehicles /proc/self/pagemap", vehicles, Kind::Pagemap, 0, true),
         Case("vehicles past bound", vehicles, Kind::PastBound, kDefaultPartBound, true),
         Case("vehicles damaged", vehicles, Kind::Bytes, 0, true, false,
              testsupport::ReadBytes(kData + "def_veh-random-4KiB.xml")),
@@ -288,60 +408,82 @@ TEST_F(UserFilesStart, AFileThatIsNoneOrTooLargeOrDamagedIsPassedByForTheShipped
     shipped->New();
     ASSERT_FALSE(shipped->GetVehicles()->empty());
 
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::ClearSettings();
-        modal.messages.clear();
-        fs::create_directories(fs::path(c.path).parent_path());
-        unlink(c.path.c_str());
-        switch (c.kind) {
-        case Kind::Fifo: ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0); break;
-        case Kind::DevZero: ASSERT_EQ(symlink("/dev/zero", c.path.c_str()), 0); break;
-        case Kind::PastBound: {
-            const int fd = open(c.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(ftruncate(fd, static_cast<off_t>(c.bound + 1)), 0);
-            close(fd);
-            break;
-        }
-        case Kind::Bytes: testsupport::WriteBytes(c.path, c.bytes); break;
-        }
-        planted.push_back(c.path);
-        const Opens opens(c.path);
-        std::unique_ptr<TProgramWindows> program;
-        {
-            LoggedLines log;
-            long long peak = 0;
-            program = StartProgram(peak);
-            EXPECT_EQ(log.Naming(c.path), c.logged ? 1 : 0);
-        }
-        TMainForm& form = *program->mainForm;
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(VehicleNames(*form.job), VehicleNames(*shipped));
-        EXPECT_EQ(form.job->GetItems()->size(), shipped->GetItems()->size());
-        // The shipped languages beside the program, over the user's folder.
-        form.langs.FindBaseFolder(QUADROVA_PROGRAM_DIR);
-        EXPECT_EQ(form.langs.at(static_cast<std::size_t>(form.langs.current)).name, "English");
-        int naming = 0;
-        for (const TMessageRequest& m : modal.messages) naming += Local(m.text).find(c.path) != std::string::npos;
-        EXPECT_EQ(naming, c.message ? 1 : 0);
-        form.close();
-        program.reset();
-        if (c.kind == Kind::Fifo) {
-            // Neither end was ever opened: no open at all, and no reader
-            // holds it now.
-            EXPECT_EQ(opens.Count(), 0);
-            errno = 0;
-            const int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            EXPECT_EQ(writer, -1);
-            EXPECT_EQ(errno, ENXIO);
-            if (writer >= 0) close(writer);
-            struct stat st{};
-            ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "replaced";
-        }
-        unlink(c.path.c_str());
+    // One case in a fresh run of its own: the start there may hang or read
+    // without end, and is killed at the bound of a wait.
+    if (const char* only = std::getenv("QUADROVA_START_CASE")) {
+        const std::size_t k = std::strtoul(only, nullptr, 10);
+        ASSERT_LT(k, cases.size());
+        StartWith(cases[k], *shipped);
+        return;
+    }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        std::string output;
+        const int status =
+            testsupport::RunThisTestAgain(testsupport::kEventBoundMs, {"QUADROVA_START_CASE=" + std::to_string(k)}, output);
+        ASSERT_NE(status, -1) << "the start hung:\n" << output;
+        EXPECT_EQ(status, 0) << output;
     }
 }
 
+void UserFilesStart::StartWith(const FileCase& c, const Objective& shipped)
+{
+    SCOPED_TRACE(c.name);
+    testsupport::ClearSettings();
+    modal.messages.clear();
+    fs::create_directories(fs::path(c.path).parent_path());
+    unlink(c.path.c_str());
+    switch (c.kind) {
+    case Kind::Fifo: ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0); break;
+    case Kind::DevZero: ASSERT_EQ(symlink("/dev/zero", c.path.c_str()), 0); break;
+    case Kind::Pagemap: ASSERT_EQ(symlink("/proc/self/pagemap", c.path.c_str()), 0); break;
+    case Kind::PastBound: {
+        const int fd = open(c.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(c.bound + 1)), 0);
+        close(fd);
+        break;
+    }
+    case Kind::Bytes: testsupport::WriteBytes(c.path, c.bytes); break;
+    }
+    planted.push_back(c.path);
+    const Opens opens(c.path);
+    std::unique_ptr<TProgramWindows> program;
+    {
+        LoggedLines log;
+        long long peak = 0;
+        program = StartProgram(peak);
+        EXPECT_EQ(log.Naming(c.path), c.logged ? 1 : 0);
+    }
+    TMainForm& form = *program->mainForm;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(VehicleNames(*form.job), VehicleNames(shipped));
+    EXPECT_EQ(form.job->GetItems()->size(), shipped.GetItems()->size());
+    // The shipped languages beside the program, over the user's folder.
+    form.langs.FindBaseFolder(QUADROVA_PROGRAM_DIR);
+    EXPECT_EQ(form.langs.at(static_cast<std::size_t>(form.langs.current)).name, "English");
+    int naming = 0;
+    for (const TMessageRequest& m : modal.messages) naming += Local(m.text).find(c.path) != std::string::npos;
+    EXPECT_EQ(naming, c.message ? 1 : 0);
+    form.close();
+    program.reset();
+    if (c.kind == Kind::Fifo) {
+        // Neither end was ever opened: no open at all, and no reader
+        // holds it now.
+        EXPECT_EQ(opens.Count(), 0);
+        errno = 0;
+        const int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_EQ(writer, -1);
+        EXPECT_EQ(errno, ENXIO);
+        if (writer >= 0) close(writer);
+        struct stat st{};
+        ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "replaced";
+    }
+    if (c.path == SettingsFile() + ".lock") {
+        // The run's settings were kept all the same, without the lock.
+        EXPECT_NE(testsupport::ReadBytes(SettingsFile()).find("MainWidth"), std::string::npos);
+    }
+    unlink(c.path.c_str());
+}
 }  // namespace

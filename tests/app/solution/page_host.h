@@ -44,5 +44,7 @@ public:
     SolToolActions SolActions() override { return {}; }
     void SolModified(std::uint8_t kind) override { modified.push_back(kind); }
     void SolCalcError() override { ++calcErrors; }
+    void SolCalcBreaks() override { ++calcBreaks; }
+    int calcBreaks = 0;
     std::string SolRestFile() override { return restFile; }
 };

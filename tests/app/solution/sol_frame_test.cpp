@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,7 +31,9 @@
 #include "app/platform/registry.h"
 #include "app/solution/sol_host.h"
 #include "managers/block_combiner_um.h"
+#include "model/axles.h"
 #include "model/item_impl.h"
+#include "result/result_fakes.h"
 #include "support/small_solution.h"
 #include "support/event_wait.h"
 #include "page_host.h"
@@ -328,6 +331,147 @@ TEST_F(SolFrameTest, TheStoreBoundsWarningShowsOnceInThePagesLanguage)
         const qsizetype at = log.indexOf(after);
         ASSERT_GE(at, 0) << log.toStdString();
         EXPECT_GT(log.mid(at + after.size()).section(QLatin1Char(' '), 0, 0).toInt(), 100000);
+
+        // The Resume page, where the result opens, says it too, and follows
+        // a switch to the other language.
+        const QString line = log.section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty);
+        EXPECT_EQ(frame->lblSolNotes->text(), line);
+        EXPECT_FALSE(frame->lblSolNotes->isHidden());
+        const LangText* other = langs.FindLanguage(std::string(c.code) == "en" ? "ru" : "en");
+        ASSERT_TRUE(other);
+        langs.current = static_cast<std::int32_t>(other - langs.data());
+        GridTextLanguage().ApplyForm(frame->textComponents);
+        const QString switched = frame->lblSolNotes->text();
+        EXPECT_EQ(switched.count(before), 0) << switched.toStdString();
+        EXPECT_TRUE(switched.contains(QString::fromUtf8(cases[&c == &cases[0] ? 1 : 0].before)))
+            << switched.toStdString();
+        EXPECT_EQ(switched.section(QLatin1Char(' '), -2, -2), line.section(QLatin1Char(' '), -2, -2));
+        delete frame->frameThr;
+    }
+}
+
+// Lays the named items of the rest where it is told, in the first vehicle,
+// and takes them from the rest unless told to lose them.
+class PlacingAlg : public virtual IQuadrova {
+public:
+    struct Placed {
+        const char* item;
+        KESL::Long x, z;
+    };
+    explicit PlacingAlg(std::vector<Placed> placed, bool counted = true) : places(std::move(placed)), lower(counted) {}
+    bool GetParam(const KESL::Byte&, KESL::Long*) const override { return true; }
+    void SetParam(const KESL::Byte&, const bool&, const KESL::Long&) override {}
+    KESL::ULong GetSpeed() const override { return 3; }
+    bool SetSpeed(const KESL::Byte&) override { return false; }
+    void SetDefaults() override {}
+    Ptr<Root> PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>& items, const Ptr<IListVehicle>& vehicles,
+                       const Ptr<Root>&) override
+    {
+        const Ptr<geo_test::ManyBoxSet> set(new geo_test::ManyBoxSet);
+        for (const Placed& p : places)
+            for (const Ptr<IItem>& item : *items) {
+                auto* item3d = dynamic_cast<IItem3d*>(item.get());
+                if (!item3d || item->GetName() != p.item) continue;
+                set->push_back(geo_test::Place(Ptr<IItem3d>(item3d), 0, geo_test::P3(p.x, 0, p.z)));
+                if (lower) item->SetQuantity(item->GetQuantity() - 1);
+                break;
+            }
+        result->Append(restest::Packed(vehicles->Front(), restest::Holding({Ptr<IPackedSet>(set.get())})));
+        return Ptr<Root>();
+    }
+    std::vector<Placed> places;
+    bool lower;
+};
+
+// A run whose plan fails its check names what it breaks on the Resume page,
+// in the page's language and in the other after a switch: the box over its
+// press limit, the axle over its limit, each with the load and the limit;
+// the window is told of a broken rule, not of an internal error. A result
+// whose counts do not add up is the internal error, and names nothing.
+TEST_F(SolFrameTest, AResultThatBreaksARuleNamesItOnItsResumePage)
+{
+    LangMulti langs;
+    langs.LoadLanguages(QUADROVA_PROGRAM_DIR "/lang");
+    SetGridTextLanguages(&langs);
+    struct Restore {
+        ~Restore() { SetGridTextLanguages(nullptr); }
+    } restore;
+    const auto crate = [](const char* name, double press, double mass) {
+        const Ptr<Item3dImpl> c(new Item3dImpl(name, 1000, 1000, 1000, 1, 0x112233, mass));
+        c->press_value[4] = c->press_value[5] = press;
+        return Ptr<IItem>(c.get());
+    };
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("axled");
+    lorry->SetSize(0, 13600);
+    lorry->SetSize(1, 2450);
+    lorry->SetSize(2, 2700);
+    lorry->SetQuantity(1);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(2000);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(4000.0);
+    lorry->SetFrontAxleTon(4000.0);
+    const struct {
+        const char* what;
+        std::vector<PlacingAlg::Placed> placed;
+        bool counted;
+        // What the page says in English and in Russian; none for the
+        // internal error.
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"a box over its press limit", {{"glass", 0, 0}, {"light", 0, 1000}}, true,
+         "box \"glass\" at 0, 0, 0 carries 5.0 kg where its press limit is 0.0 kg.",
+         "груз \"glass\" в точке 0, 0, 0 несёт 5.0 кг, а его допустимая нагрузка 0.0 кг."},
+        {"the front axle over its limit", {{"heavy", 0, 0}}, true,
+         "the front axle carries 5094.3 kg, over its limit of 4000.0 kg.",
+         "передняя ось несёт 5094.3 кг, больше своего предела 4000.0 кг."},
+        {"a unit lost", {{"light", 5000, 0}}, false, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LangText* english = langs.FindLanguage("en");
+        const LangText* russian = langs.FindLanguage("ru");
+        ASSERT_TRUE(english && russian);
+        langs.current = static_cast<std::int32_t>(english - langs.data());
+        job->GetItems()->clear();
+        job->GetItems()->push_back(crate("glass", 0.0, 150.0));
+        job->GetItems()->push_back(crate("light", kNoPress, 5.0));
+        job->GetItems()->push_back(crate("heavy", kNoPress, 2000.0));
+        job->GetVehicles()->clear();
+        job->GetVehicles()->push_back(Ptr<IVehicle>(lorry.get()));
+        const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+        calc->alg = Ptr<IQuadrova>(new PlacingAlg(c.placed, c.counted));
+        host.calcErrors = host.calcBreaks = 0;
+        auto frame = std::make_unique<TFrameSol>(&calcPage, calc, 1);
+        frame->Start(nullptr, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return frame->GetState() >= q6dStateFinished; }));
+        ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+        ASSERT_TRUE(frame->GetSolution());
+        EXPECT_EQ(frame->GetSolution()->GetStatus(), Solution::kCheckFailed);
+        EXPECT_EQ(frame->pagerSol->ActivePage(), frame->pageSolResume);
+        EXPECT_EQ(host.calcBreaks, c.english ? 1 : 0);
+        EXPECT_EQ(host.calcErrors, c.english ? 0 : 1);
+        if (!c.english) {
+            EXPECT_TRUE(frame->lblSolNotes->isHidden());
+            EXPECT_EQ(frame->lblSolNotes->text(), QString());
+            delete frame->frameThr;
+            continue;
+        }
+        EXPECT_FALSE(frame->lblSolNotes->isHidden());
+        const QString shown = frame->lblSolNotes->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("This plan breaks a rule of its task:\naxled:01, ")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.english))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("internal error"))) << shown.toStdString();
+
+        langs.current = static_cast<std::int32_t>(russian - langs.data());
+        GridTextLanguage().ApplyForm(frame->textComponents);
+        const QString switched = frame->lblSolNotes->text();
+        EXPECT_TRUE(switched.startsWith(QStringLiteral("Этот план нарушает правило своего задания:\naxled:01, ")))
+            << switched.toStdString();
+        EXPECT_TRUE(switched.contains(QString::fromUtf8(c.russian))) << switched.toStdString();
         delete frame->frameThr;
     }
 }

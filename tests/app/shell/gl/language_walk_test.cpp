@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iostream>
 #include <functional>
 #include <map>
@@ -516,13 +517,26 @@ TEST_F(LanguageWalk, RussianShowsNoEnglishTextAndEnglishNoRussianOne)
 
 namespace {
 
+// Every kind of vehicle there is.
+constexpr KESL::Q6D::VehicleKind kVehicleKinds[] = {KESL::Q6D::kKindContainer, KESL::Q6D::kKindLorry,
+                                                    KESL::Q6D::kKindFreightCar, KESL::Q6D::kKindTrailer,
+                                                    KESL::Q6D::kKindSemiTrailer};
+
 // The kind names the Rest page may show, in the current language.
 std::set<std::string> KindNames()
 {
     std::set<std::string> names = {GetItemText(0)};
-    for (KESL::Q6D::VehicleKind kind : {KESL::Q6D::kKindContainer, KESL::Q6D::kKindLorry, KESL::Q6D::kKindFreightCar})
-        names.insert(GetVehicleKindText(kind));
+    for (KESL::Q6D::VehicleKind kind : kVehicleKinds) names.insert(GetVehicleKindText(kind));
     return names;
+}
+
+// Each vehicle kind's name, in the current language, is among the cells.
+::testing::AssertionResult NamesEveryKind(const std::vector<std::string>& cells)
+{
+    for (KESL::Q6D::VehicleKind kind : kVehicleKinds)
+        if (std::find(cells.begin(), cells.end(), GetVehicleKindText(kind)) == cells.end())
+            return ::testing::AssertionFailure() << "no " << KESL::Cp1251ToUtf8(GetVehicleKindText(kind));
+    return ::testing::AssertionSuccess();
 }
 
 // The texts of a grid's column below its title.
@@ -545,11 +559,11 @@ TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
     Switch("en");
     form->OpenExample(kBoxes);
     ASSERT_GT(form->job->GetItems()->size(), 0u);
-    // Items left over, and a lorry and a freight car too small to be used.
+    // Items left over, and a vehicle of every kind too small to be used.
     form->job->GetItems()->back()->SetQuantity(60);
-    for (KESL::Q6D::VehicleKind kind : {KESL::Q6D::kKindLorry, KESL::Q6D::kKindFreightCar}) {
+    for (KESL::Q6D::VehicleKind kind : kVehicleKinds) {
         Ptr<KESL::Q6D::IVehicle> small = KESL::Q6D::MakeVehicle(kind, {});
-        small->SetName(kind == KESL::Q6D::kKindLorry ? "small lorry" : "small car");
+        small->SetName("small " + std::to_string(static_cast<int>(kind)));
         for (KESL::UShort axis = 0; axis < 3; ++axis) small->SetSize(axis, 50);
         form->job->GetVehicles()->push_back(small);
     }
@@ -564,10 +578,11 @@ TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
         const std::set<std::string> madeNames = KindNames();
         const TGrid& vehicles = sol->gridRestVeh->Grid();
         const TGrid& items = sol->gridRestItm->Grid();
-        // The page was made in its language.
-        ASSERT_GE(ColumnCells(vehicles, 3).size(), 2u);
+        // The page was made in its language, every kind of vehicle left.
+        ASSERT_GE(ColumnCells(vehicles, 3).size(), std::size(kVehicleKinds));
         ASSERT_FALSE(ColumnCells(items, 4).empty());
         for (const std::string& kind : ColumnCells(vehicles, 3)) EXPECT_EQ(madeNames.count(kind), 1u) << kind;
+        EXPECT_TRUE(NamesEveryKind(ColumnCells(vehicles, 3)));
         // The steps by planes: the box list names its planes.
         sol->SetStepStyle(-1);
         const QString madePlane = TGridView::ScreenText(GetHintText(33));
@@ -581,6 +596,7 @@ TEST_F(LanguageWalk, TheRestPagesKindsFollowASwitchBothWays)
         }
         EXPECT_GT(planes, 0);
         const std::set<std::string> shownNames = KindNames();
+        EXPECT_TRUE(NamesEveryKind(ColumnCells(vehicles, 3)));
         std::vector<std::string> kinds = ColumnCells(vehicles, 3);
         for (const std::string& kind : ColumnCells(items, 4)) kinds.push_back(kind);
         for (const std::string& kind : kinds) {
