@@ -9,6 +9,7 @@
 #include "managers/pack_manager.h"
 #include "model/item_list_counts.h"
 #include "result/axle_loads.h"
+#include "result/placement_breaks.h"
 
 namespace KESL::Q6D {
 
@@ -263,12 +264,8 @@ double QuadrovaAxles<T>::GetPartFill(const double& a, const double& b) const
 template <class T>
 bool QuadrovaAxles<T>::AxleRuleInForce(const Ptr<IVehicle>& vehicle) const
 {
-    if (!use_axles || !vehicle) return false;
-    const auto* axles = dynamic_cast<const IVehAxles*>(vehicle.get());
-    if (!axles || !axles->HasAxleLimits()) return false;
-    Long principle = 0;
-    this->GetParam(kParamPrinciple, &principle);
-    return ((static_cast<ULong>(principle) >> 8) & 0xFFu) == 0;
+    // The result check holds a plan to the same rule.
+    return use_axles && vehicle && AxleLimitsInForce(*vehicle, PackAlgPtr(this));
 }
 
 template <class T>
