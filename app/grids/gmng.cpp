@@ -249,6 +249,26 @@ std::string GridMng::CellName(int col, int /*row*/)
     return col >= 0 && col <= 255 ? GetColName(static_cast<std::uint8_t>(col)) : std::string();
 }
 
+void GridMng::CheckAlarmsAgain()
+{
+    const int bound = std::min(grid.AllColCount(), 32);
+    bool checked = false;
+    for (int r = grid.FixedRows(); r < grid.AllRowCount() - 1; ++r) {
+        const auto* object = dynamic_cast<const GrdObject*>(grid.Object(0, r));
+        if (!object || !object->Alarmed()) continue;
+        // Taken before the checks, which set the bits anew.
+        const std::uint32_t alarmed = object->incorrect | object->warned;
+        for (int c = 0; c < bound; ++c) {
+            if ((alarmed & (std::uint32_t{1} << c)) == 0) continue;
+            CheckAlarmedCell(c, r);
+            checked = true;
+        }
+    }
+    if (checked) UpdateRowHeader();
+}
+
+void GridMng::CheckAlarmedCell(int /*col*/, int /*row*/) {}
+
 void GridMng::OnGetCellColor(int col, int row, TGridDrawState /*state*/, TGridBrush& brush, TGridFont& font)
 {
     const int real = grid.RealRowIndex(row);

@@ -197,6 +197,14 @@ public:
     virtual bool FirstIncorrectCell(int& col, int& row);
     // What the user calls a cell (real row) in a message: its column's name.
     virtual std::string CellName(int col, int row);
+    // An alarm's words are those of the language its check ran in: after a
+    // switch or an edit of the texts every alarmed cell is checked again,
+    // its text left as it stands, so its tip and a refused Run say it in the
+    // language now current.
+    void CheckAlarmsAgain();
+    // One alarmed cell (real row) checked again as CheckAlarmsAgain asks;
+    // nothing for a table whose cells carry no alarms.
+    virtual void CheckAlarmedCell(int col, int row);
     // 29: the colours of an event's (displayed) cell.
     virtual void OnGetCellColor(int col, int row, TGridDrawState state, TGridBrush& brush, TGridFont& font);
     // 30: an editor opens on an event's cell.

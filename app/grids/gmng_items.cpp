@@ -888,5 +888,9 @@ void GridMngItems::ApplyTexts(TextContainer& texts)
     ApplyColumnTexts(texts);
     ShowColumnTitles(kFirstAdvanced, kGridCommentColour);
     ShowGroupHeaderText();
+    // The columns' alarm texts are the new ones only now.
+    CheckAlarmsAgain();
     UpdateCaption();
 }
+
+void GridMngItems::CheckAlarmedCell(int col, int row) { CheckCell(col, row); }

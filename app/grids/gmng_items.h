@@ -88,6 +88,7 @@ public:
     void ShowAdvanced(bool show) override;
     void CollectTexts(TextContainer& texts) override;
     void ApplyTexts(TextContainer& texts) override;
+    void CheckAlarmedCell(int col, int row) override;
 
     // One cell or row between the grid and the row's item; rows without an
     // item are left alone. A cell whose value cannot be read stops only its

@@ -806,8 +806,12 @@ void GridMngVehicles::ApplyTexts(TextContainer& texts)
     ShowColumnTitles(kFirstAdvanced, kCommentGreen);
     ShowGroupHeaderText();
     TranslateKindCells();
+    // The columns' alarm texts are the new ones only now.
+    CheckAlarmsAgain();
     UpdateCaption();
 }
+
+void GridMngVehicles::CheckAlarmedCell(int col, int row) { CheckCell(col, row); }
 
 void GridMngVehicles::TranslateKindCells()
 {

@@ -81,6 +81,7 @@ public:
 
     void CollectTexts(TextContainer& texts) override;
     void ApplyTexts(TextContainer& texts) override;
+    void CheckAlarmedCell(int col, int row) override;
     // Sums the correct rows into the panel's caption; without a panel
     // nothing changes.
     void UpdateCaption() override;

@@ -9,7 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
 
 #include "app/calc/calc_host.h"
 #include "app/calc/thr_frame.h"
@@ -119,8 +121,8 @@ TPagerPage* PageOf(const QWidget* frame) { return dynamic_cast<TPagerPage*>(fram
 
 }  // namespace
 
-TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& templateName,
-                     const Ptr<Report>& rep, const std::string& templateFile)
+TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& named, const Ptr<Report>& rep,
+                     const std::string& file)
     : QWidget(owner), source(sourceFrame)
 {
     const TImageList* images = HostImages();
@@ -184,14 +186,13 @@ TFrameRep::TFrameRep(QWidget* owner, TFrameSol* sourceFrame, const std::string& 
     frameThr->hide();
 
     report = rep;
-    std::string name = templateName;
+    std::string name = named;
     name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    if (!name.empty()) BindTemplate(name, file);
     if (!name.empty() && report && !report->sol) {
         // A missing or unreadable file leaves the built-in templates, in
         // the language's wording.
-        const bool read = templateFile.empty() ? ReadTemplate(*report, name, "utf-8")
-                                               : ReadTemplateFile(*report, templateFile, "utf-8");
-        if (!read) LoadLanguageSentences(*report);
+        if (!ReadTemplateFile(*report, templateFile, "utf-8")) LoadLanguageSentences(*report);
         if (host) host->RepModified(kReportAdded);
     }
     UpdateCaptions();
@@ -507,13 +508,18 @@ void TFrameRep::SetRootCaption(const std::string& name)
 
 void TFrameRep::UpdateCaptions()
 {
+    UpdatePageCaption();
+    if (report) SetRootCaption(report->name);
+}
+
+void TFrameRep::UpdatePageCaption()
+{
     const std::string name = report ? report->name : std::string();
     if (TPagerPage* page = PageOf(this)) {
         const int pageNumber = source ? source->pageNumber + 1 : 0;
         page->SetCaption(
             TGridView::ScreenText(KESL::FormatC(1024, "%s %d-%d", name.c_str(), pageNumber, reportNumber + 1)));
     }
-    if (report) SetRootCaption(name);
 }
 
 // --- template tree -------------------------------------------------------
@@ -678,14 +684,41 @@ void TFrameRep::ReloadTemplate()
         reloadAfterBuild = true;
         return;
     }
-    // A file that cannot be read leaves the report's layout as it was,
-    // unannounced, as every other template read; its summary and steps take
-    // the new language's wording. Either way the report is built again.
-    if (!ReadTemplate(*report, report->name, "utf-8")) LoadLanguageSentences(*report);
+    // The same template in the new language's texts where it has them: a
+    // template of another name there is never read in its place.
+    bool read = false;
+    for (const std::string& name : {TemplateNameOfKey(templateKey), templateName}) {
+        const std::string path = name.empty() ? std::string() : TemplatePath(name, TemplateUse::Read);
+        if (path.empty() || !ReadTemplateFile(*report, path, "utf-8")) continue;
+        // The page's tab names the template in the language it now speaks.
+        if (name != templateName) UpdatePageCaption();
+        templateName = name;
+        templateFile = path;
+        read = true;
+        break;
+    }
+    if (!read) read = ReadTemplateFile(*report, templateFile, "utf-8");
+    // A page of no file reads the template of the report's name, if the
+    // language has one. A file that cannot be read leaves the report's layout
+    // as it was, unannounced, as every other template read; its summary and
+    // steps take the new language's wording. Either way the report is built
+    // again.
+    if (!read && templateFile.empty()) read = ReadTemplate(*report, report->name, "utf-8");
+    if (!read) LoadLanguageSentences(*report);
     // The switches and the editor show what is built next, the root the name
     // it had.
     SyncTemplateTree(false);
     ScheduleRebuild();
+}
+
+void TFrameRep::BindTemplate(const std::string& name, const std::string& file)
+{
+    templateName = name;
+    templateFile = file.empty() ? TemplatePath(name, TemplateUse::Read) : file;
+    // A page of no file is told apart from one whose file went.
+    std::error_code error;
+    if (!templateFile.empty() && !std::filesystem::is_regular_file(templateFile, error)) templateFile.clear();
+    templateKey = TemplateKey(name);
 }
 
 // --- layout --------------------------------------------------------------

@@ -41,12 +41,13 @@ class TFrameRep : public QWidget, public Q6DProcess, public TextHooks {
 public:
     // owner is the page that shows the frame, and its parent; source the
     // solution page the report is built from (null for none). A non-empty
-    // template name ("&" marks dropped) is read into a report without a
-    // solution, from the template file when one is given, else from the
-    // current language's template of that name. Named
-    // "FrameRep<page>_<report>", hidden, in state 0.
+    // template name ("&" marks dropped) is the page's template
+    // (BindTemplate), read into a report without a solution, from the
+    // template file when one is given, else from the current language's
+    // template of that name. Named "FrameRep<page>_<report>", hidden, in
+    // state 0.
     TFrameRep(QWidget* owner, TFrameSol* source, const std::string& templateName,
-              const Ptr<KESL::Q6D::Report>& report, const std::string& templateFile = std::string());
+              const Ptr<KESL::Q6D::Report>& report, const std::string& file = std::string());
     ~TFrameRep() override;
 
     // The settings key of the layout; every report page shares its values.
@@ -123,6 +124,12 @@ public:
     // Empty while the worker builds it the first time; a rebuild works on a
     // copy, so the page's report stays editable meanwhile.
     Ptr<KESL::Q6D::Report> report;
+    // The template the page was made from, which a language switch reads
+    // again: its name and file in the language last read, and its key across
+    // the languages ("" for a template of one language).
+    std::string templateName;
+    std::string templateFile;
+    std::string templateKey;
     // Set while the worker builds a copy of the shown report; a change of
     // the template meanwhile asks for one more build after it.
     bool rebuilding = false;
@@ -249,10 +256,18 @@ public:
     // Enter or a blank inserts the chosen keyword.
     void listKeywordsKeyPress(QObject* sender, QChar key);
 
-    // After a language switch: the tree's captions anew, and the template
-    // file read again, edits not saved given up, and the report built again;
-    // while the worker holds the report, once its build is shown.
+    // After a language switch: the tree's captions anew, and the page's
+    // template read again, edits not saved given up, and the report built
+    // again; while the worker holds the report, once its build is shown.
+    // The template is the same in any language: its counterpart of the new
+    // language where there is one (TemplateKey), else one of its name there,
+    // else its own file; a page read from no file takes the template of the
+    // report's name, or the language's wording of the built-in one.
     void ReloadTemplate();
+    // The page's template is from now on the named one of the current
+    // language (a template loaded into the page or the page saved as one);
+    // file is its path, "" to find it by the name.
+    void BindTemplate(const std::string& name, const std::string& file = std::string());
     // The cached picture of an image source under the report's step style
     // is appended to the stream; a source without a picture (or without a
     // report) leaves it as it was.
@@ -286,6 +301,8 @@ private:
     THtmlTreeNode* AddTreeNode(THtmlTreeNode* parent, TreeNodeID id, THtmlTreeNode::Switch kind);
     // The root's caption, with the name as text.
     void SetRootCaption(const std::string& name);
+    // The page's tab: the report's name and the page's numbers.
+    void UpdatePageCaption();
     // The language's description of a field ("r:" + name) or tag of the
     // section, the section's own entering an empty one.
     std::string Description(const KESL::Q6D::ReportBase& section, const std::string& key,

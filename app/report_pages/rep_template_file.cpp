@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/grids/grid_texts.h"
 #include "app/report_pages/rep_host.h"
 #include "core/logger.h"
 #include "io/cp1251.h"
@@ -16,6 +17,11 @@ using KESL::Q6D::Solution;
 namespace {
 
 constexpr const char* kExtension = ".q6t";
+constexpr const char* kTemplateNames = "report_templates";
+// Hint 26 names the default template in every language; its key is no
+// element of the list, so the two cannot meet.
+constexpr std::int32_t kDefaultTemplateHint = 26;
+constexpr const char* kDefaultTemplateKey = "#default";
 
 bool IsFile(const std::string& path)
 {
@@ -66,6 +72,39 @@ std::string TemplatePath(const std::string& name, TemplateUse use)
     if (!userDir.empty() && IsFile(userDir + file)) return userDir + file;
     const std::string shippedDir = host->RepReportsDir();
     return shippedDir.empty() ? std::string() : shippedDir + file;
+}
+
+std::string TemplateKey(const std::string& name)
+{
+    if (name.empty()) return {};
+    if (name == GetHintText(kDefaultTemplateHint)) return kDefaultTemplateKey;
+    const TextContainer* names = GridTextLanguage().others.Find(kTemplateNames);
+    if (!names) return {};
+    for (const auto& [key, element] : *names)
+        if (!key.empty() && element.name == name) return key;
+    return {};
+}
+
+std::string TemplateNameOfKey(const std::string& key)
+{
+    if (key.empty()) return {};
+    if (key == kDefaultTemplateKey) return GetHintText(kDefaultTemplateHint);
+    const TextContainer* names = GridTextLanguage().others.Find(kTemplateNames);
+    const TextElement* element = names ? names->Find(key) : nullptr;
+    return element ? element->name : std::string();
+}
+
+void RegisterTemplateNames(LangText& lang)
+{
+    static constexpr struct {
+        const char* key;
+        const char* name;
+    } kShipped[] = {{"steps", "Steps by planes"}, {"summary", "Summary and rest"}};
+    TextContainer& names = lang.others[kTemplateNames];
+    for (const auto& shipped : kShipped) {
+        TextElement& element = names[shipped.key];
+        if (element.name.empty()) element.name = shipped.name;
+    }
 }
 
 bool ReadTemplate(Report& report, const std::string& name, const std::string& encoding)

@@ -7,6 +7,8 @@
 
 #include "reports/report.h"
 
+class LangText;
+
 enum class TemplateUse { Read, Write };
 
 // A name that stays inside its folder: not empty, not "." or "..", and
@@ -17,6 +19,18 @@ bool IsTemplateName(const std::string& name);
 // is unknown. Reading takes the user's file when it exists, else the shipped
 // one (which may be missing too); writing takes the user's.
 std::string TemplatePath(const std::string& name, TemplateUse use);
+
+// What ties a template to its counterparts in the other languages: the
+// default template is the one of the language's default report name, the
+// others are listed by key under the language's "report_templates" texts.
+// "" for a template that only its name and file tie to one language.
+std::string TemplateKey(const std::string& name);
+// The name of the template of that key in the current language; "" when the
+// language names none.
+std::string TemplateNameOfKey(const std::string& key);
+// Enters the English names of the shipped templates, by key, where the
+// language has none of its own.
+void RegisterTemplateNames(LangText& lang);
 
 // Reads the named template into the report, which keeps what the file does
 // not hold. Its solution is detached for the read and attached again

@@ -15,6 +15,7 @@
 #include "app/platform/html_tree.h"
 #include "app/platform/splitter.h"
 #include "app/platform/timer.h"
+#include "app/report_pages/rep_template_file.h"
 #include "app/report_pages/report_nodes.h"
 #include "app/shell/grid_mng_maker.h"
 #include "app/shell/task_grid_panel.h"
@@ -103,6 +104,7 @@ TMainForm::TMainForm(QWidget* owner, GridMngMaker* maker) : QMainWindow(owner)
     RegisterFileTypeTexts();
     RegisterAlertTexts(langs[static_cast<std::size_t>(langs.current)]);
     RegisterLogTexts(langs[static_cast<std::size_t>(langs.current)]);
+    RegisterTemplateNames(langs[static_cast<std::size_t>(langs.current)]);
     ReportNodeDescriptors::Build();
     langs[static_cast<std::size_t>(langs.current)].ApplyUndoRedo(undoRedo);
 

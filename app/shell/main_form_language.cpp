@@ -24,6 +24,7 @@
 #include "app/platform/registry.h"
 #include "app/report_pages/dlg_report.h"
 #include "app/report_pages/rep_frame.h"
+#include "app/report_pages/rep_template_file.h"
 #include "app/solution/sol_frame.h"
 #include "app/translation/dlg_transl.h"
 
@@ -139,6 +140,7 @@ void TMainForm::ApplyLanguage()
     RegisterFileTypeTexts();
     RegisterAlertTexts(lang);
     RegisterLogTexts(lang);
+    RegisterTemplateNames(lang);
     // Qt's own dialogs follow as well.
     InstallQtTranslations(lang.code);
 

@@ -222,6 +222,16 @@ int TMainForm::RunReportDialog(TFrameRep* frame, bool open)
     dialog.report.reset();
     if (result != TDlgReport::kResultOk) return result;
     frame->UpdateCaptions();
+    // The page is of the template it read or was saved as: a language
+    // switch reads that one again.
+    const std::string name = TGridView::EngineText(dialog.editReportName->text());
+    if (IsTemplateName(name)) {
+        frame->BindTemplate(name);
+        // Only a page of the default template takes the language's default
+        // name at a switch.
+        const std::string defaultName = GetHintText(kDefaultTemplateText);
+        MarkDefaultCaption(frame->parentWidget(), name == defaultName ? kDefaultTemplateText : 0);
+    }
     if (open) {
         frame->SyncTemplateTree();
         SetModified(5);

@@ -206,11 +206,13 @@ TEST_F(RepTreeTest, ALanguageSwitchRelabelsTheTreeAndReadsTheTemplateAgainEdited
     frame->ShowReport();
     const std::string key = ReportNodeDescriptors::Get(tnPlanes).key;
 
-    // Not edited: the file's texts replace the page's; the root keeps the
+    // Not edited: the texts of the page's template file replace the page's,
+    // not those of a file named as the report now is; the root keeps the
     // name the page had before the read.
     report->name = "Before";
     report->report = "changed";
-    PlantTemplate(host.user + "Before.q6t", "After", "from file");
+    PlantTemplate(host.user + "Before.q6t", "Before", "not the page's template");
+    PlantTemplate(host.shipped + "Report.q6t", "After", "from file");
     langs.current = 1;
     langs[1].forms["FrameRep"][key].name = "Flat";
     frame->ReloadTemplate();
@@ -232,8 +234,9 @@ TEST_F(RepTreeTest, ALanguageSwitchRelabelsTheTreeAndReadsTheTemplateAgainEdited
 
 TEST_F(RepTreeTest, StoredNamesAreNeitherPathsNorMarkup)
 {
-    // A name that leaves the folder reads nothing on reload.
-    PlantTemplate(host.shipped + "Report.q6t", "../../x");
+    // A stored name that leaves the folder is never read as a path: a reload
+    // reads the page's own template again.
+    PlantTemplate(host.shipped + "Report.q6t", "../../x", "own");
     PlantTemplate(host.shipped + "../../x.q6t", "Planted");
     const Ptr<Report> report(new Report);
     TFrameRep* frame = NewFrame(report, "Report");
@@ -241,7 +244,7 @@ TEST_F(RepTreeTest, StoredNamesAreNeitherPathsNorMarkup)
     frame->ShowReport();
     report->report = "kept";
     frame->ReloadTemplate();
-    EXPECT_EQ(report->report, "kept");
+    EXPECT_EQ(report->report, "own");
     EXPECT_EQ(report->name, "../../x");
 
     // The name shows as text in the root and as it is in the page caption.
@@ -251,6 +254,17 @@ TEST_F(RepTreeTest, StoredNamesAreNeitherPathsNorMarkup)
     EXPECT_NE(root.indexOf("&lt;b&gt;T"), -1) << root.toStdString();
     EXPECT_EQ(root.indexOf("<b>T"), -1);
     EXPECT_EQ(repPage.Caption(), "<b>T 1-1");
+
+    // A page of no template file, which looks for its report's name, reads
+    // nothing for that name.
+    const Ptr<Report> unread(new Report);
+    TFrameRep* other = NewFrame(unread);
+    other->ShowReport();
+    unread->name = "../../x";
+    unread->report = "kept";
+    other->ReloadTemplate();
+    EXPECT_EQ(unread->report, "kept");
+    EXPECT_EQ(unread->name, "../../x");
 }
 
 TEST_F(RepTreeTest, AReloadWhileTheWorkerHoldsTheReportReadsNothing)

@@ -323,6 +323,92 @@ TEST_F(AxleChecksTest, ARunRefusedForAnIncorrectCellNamesTheCellAndWhy)
     }
 }
 
+// Alarms set in English, then a switch to Russian and back: every alarmed
+// cell's tip, warned ones included, and the refused Run's line speak the
+// language now current, and the English words come back as they were.
+TEST_F(AxleChecksTest, AlarmsSetBeforeALanguageSwitchSpeakTheNewLanguage)
+{
+    form.langs.baseFolder = QUADROVA_PROGRAM_DIR "/lang";
+    form.langs.LoadLanguages(form.langs.baseFolder);
+    form.langs.OnBuildLanguageMenu();
+    const auto choose = [&](const std::string& code) {
+        for (int i = 0; i < form.mitmLang->Count(); ++i)
+            if (form.langs[static_cast<std::size_t>(i)].code == code) form.langMenuClick(form.mitmLang->Items(i));
+        ASSERT_EQ(form.langs.GetCurrentCode(), code);
+    };
+    const auto cyrillic = [](const std::string& text) {
+        const QString shown = TGridView::ScreenText(text);
+        return std::any_of(shown.begin(), shown.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; });
+    };
+    choose("en");
+    // The back axle's limit below its empty load: warned, not incorrect.
+    form.job->GetVehicles()->push_back(Lorry(2500.0, 3000.0));
+    for (const char* name : {"first", "second"})
+        form.job->GetItems()->push_back(Ptr<IItem>(new Item3dImpl(name, 1200, 800, 1000, 2, 0x996633, 400.0)));
+    form.job->GetAlg()->SetParam(kParamAxles, true, 0);
+    form.LoadGridsFromTask();
+    const int lorry = Veh().FixedRows();
+    const int first = Itm().FixedRows();
+    TGridDriver(Veh()).Edit(vcLength, lorry, "-5");
+    TGridDriver(Itm()).Edit(icWidth, first, "0");
+    TGridDriver(Itm()).Edit(icQuantity, first + 1, "12kg");
+
+    const struct {
+        const char* name;
+        TGrid& grid;
+        int col;
+        int row;
+    } cells[] = {
+        {"Length, axles crossed", Veh(), vcLength, lorry},
+        {"front axle position", Veh(), vcFrontAxlePos, lorry},
+        {"back axle position", Veh(), vcBackAxlePos, lorry},
+        {"back axle limit below the empty load", Veh(), vcBackAxleTonnage, lorry},
+        {"item width below its minimum", Itm(), icWidth, first},
+        {"quantity that is no number", Itm(), icQuantity, first + 1},
+    };
+    const auto tips = [&] {
+        std::vector<std::string> out;
+        for (const auto& cell : cells)
+            out.push_back(cell.grid.HasComment(cell.col, cell.row) ? cell.grid.Comment(cell.col, cell.row) : "");
+        return out;
+    };
+    // The refusal's line that names the first incorrect cell.
+    const auto refusal = [&] {
+        modal.messages.clear();
+        EXPECT_TRUE(form.actRun->Execute());
+        EXPECT_EQ(modal.messages.size(), 1u);
+        const QStringList lines = modal.messages.empty() ? QStringList() : modal.messages.front().text.split('\n');
+        return lines.size() == 2 ? lines[1] : QString();
+    };
+    const std::vector<std::string> english = tips();
+    const QString englishLine = refusal();
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        SCOPED_TRACE(cells[i].name);
+        ASSERT_FALSE(english[i].empty());
+        EXPECT_FALSE(cyrillic(english[i])) << english[i];
+    }
+    ASSERT_EQ(english[0], "Incorrect positions of axles.");
+    ASSERT_EQ(englishLine.toStdString(), "The first incorrect cell: Vehicles, row 1, Length: " + english[0]);
+
+    choose("ru");
+    const std::vector<std::string> russian = tips();
+    for (std::size_t i = 0; i < russian.size(); ++i) {
+        SCOPED_TRACE(cells[i].name);
+        EXPECT_TRUE(cyrillic(russian[i])) << russian[i];
+        EXPECT_NE(russian[i], english[i]);
+    }
+    // Each axle cell says what a check in Russian says.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(russian[i], GetHintText(48)) << cells[i].name;
+    EXPECT_NE(russian[3].find("3000"), std::string::npos) << russian[3];
+    const QString russianLine = refusal();
+    EXPECT_TRUE(russianLine.startsWith(QStringLiteral("Первая неверная ячейка: "))) << russianLine.toStdString();
+    EXPECT_TRUE(russianLine.endsWith(": " + TGridView::ScreenText(russian[0]))) << russianLine.toStdString();
+
+    choose("en");
+    EXPECT_EQ(tips(), english);
+    EXPECT_EQ(refusal(), englishLine);
+}
+
 // An item 20000 long for vehicles of 13800 and 4000 is marked in the items
 // grid; the run leaves it, and the rest page says why.
 TEST_F(AxleChecksTest, AnItemNoVehicleTakesIsMarkedAndTheRestSaysWhy)

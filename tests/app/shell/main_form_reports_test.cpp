@@ -14,6 +14,7 @@
 #include "app/platform/html_tree.h"
 #include "app/platform/html_view.h"
 #include "app/platform/menu.h"
+#include "app/platform/modal.h"
 #include "app/platform/timer.h"
 #include "app/solution/sol_frame.h"
 #include "support/clean_settings.h"
@@ -41,6 +42,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -880,5 +883,129 @@ TEST_F(ReportLanguageTest, EachBuildReportEntryBuildsItsOwnTemplateAfterASwitchA
         }
     }
     EXPECT_EQ(printed, 3);
+    ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
+}
+
+namespace {
+
+// What a template lays out: its sections' switches and its step style.
+std::vector<int> Layout(const Report& report)
+{
+    std::vector<int> out{report.show, report.steps_level, report.steps_dir};
+    for (const ReportBase* section : std::initializer_list<const ReportBase*>{
+             report.tsk.get(), report.inf.get(), report.tab.get(), report.stp.get(), report.rst.get()})
+        out.push_back(section ? section->show : -1);
+    return out;
+}
+
+}  // namespace
+
+// Pages open when the language changes are built again from their own
+// templates: a shipped one from its counterpart of the new language, in its
+// words; a user's template of one language from its own file; a template
+// loaded into a page through the dialog is the page's from then on. The
+// layout stays, and the rest table's heading is on paper in the template's
+// words; back in English each page is its English template again.
+TEST_F(ReportLanguageTest, AnOpenPageIsBuiltAgainFromItsOwnTemplateAfterASwitch)
+{
+    // The user's own, English only, laid out as "Summary and rest".
+    {
+        std::ifstream in(kShippedLanguages + "/en/reports/Summary and rest.q6t", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stored = ">Summary and rest<";
+        ASSERT_NE(text.find(stored), std::string::npos);
+        text.replace(text.find(stored), stored.size(), ">Mine<");
+        std::filesystem::create_directories(User());
+        std::ofstream(User() + "Mine.q6t", std::ios::binary) << text;
+    }
+    form.BuildReportTemplateMenu();
+    const Ptr<Solution> result = SmallWithARest();
+    ASSERT_TRUE(result);
+    TPagerPage* resultPage = NewPage();
+    auto* source = new TFrameSol(resultPage, result, form.solPageCount++);
+    auto* layout = new QVBoxLayout(resultPage);
+    layout->addWidget(source);
+    layout->addWidget(source->frameThr);
+    source->LoadResult();
+    ASSERT_EQ(source->GetState(), q6dStateFinished);
+
+    const std::string kRestEn = "Items not loaded";
+    const std::string kRestRu = "Незагруженные грузы";
+    const struct {
+        const char* entry;       // opened from the menu in English
+        const char* loaded;      // then loaded through the dialog; null for none
+        const char* english;     // the page's template name in English
+        const char* russian;     // and after the switch
+        const std::string* rest; // the rest table's heading in Russian; null for no rest table
+    } cases[] = {
+        {"Report", nullptr, "Report", "Отчёт", nullptr},
+        {"Summary and rest", nullptr, "Summary and rest", "Итоги и остаток", &kRestRu},
+        {"Mine", nullptr, "Mine", "Mine", &kRestEn},
+        {"Report", "Summary and rest", "Summary and rest", "Итоги и остаток", &kRestRu},
+    };
+    std::vector<TFrameRep*> pages;
+    std::vector<std::vector<int>> layouts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded ? c.loaded : c.entry);
+        form.pagerMain->SetActivePageIndex(resultPage->PageIndex());
+        TMenuItem* item = MenuItem(c.entry);
+        ASSERT_TRUE(item);
+        item->Shown()->trigger();
+        TFrameRep* page = form.FindFrameRep(nullptr);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(WaitUntil([&] { return Settled(page); }));
+        if (c.loaded) {
+            {
+                DialogSteps steps;
+                steps.steps.push_back([&](QDialog&) {
+                    const QList<QListWidgetItem*> found =
+                        DlgReport->listRepors->findItems(QString::fromUtf8(c.loaded), Qt::MatchExactly);
+                    EXPECT_EQ(found.size(), 1);
+                    if (!found.empty()) DlgReport->listRepors->setCurrentItem(found.front());
+                    DlgReport->OKBtn->click();
+                    return DlgReport->result();
+                });
+                page->mitmLoadTemplate->Shown()->trigger();
+                ASSERT_EQ(steps.forms.size(), 1u);
+            }
+            SetModalRunner(&modal);
+            ASSERT_TRUE(WaitUntil([&] { return Settled(page); }));
+        }
+        ASSERT_EQ(page->GetReport()->name, c.english);
+        pages.push_back(page);
+        layouts.push_back(Layout(*page->GetReport()));
+    }
+    // The layouts differ where the templates do.
+    EXPECT_NE(layouts[0], layouts[1]);
+
+    int printed = 0;
+    const auto print = [&](TFrameRep* page) {
+        form.pagerMain->SetActivePageIndex(dynamic_cast<TPagerPage*>(page->parentWidget())->PageIndex());
+        const QString pdf = QString::fromStdString(dir.Path() + "/open-page-" + std::to_string(printed++) + ".pdf");
+        modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
+        EXPECT_TRUE(form.actPrintReport->Execute());
+        return QString::fromStdString(testsupport::PdfText(pdf)).simplified();
+    };
+    for (const char* code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        Switch(code);
+        const bool russian = std::string(code) == "ru";
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const auto& c = cases[i];
+            SCOPED_TRACE(c.loaded ? c.loaded : c.entry);
+            TFrameRep* page = pages[i];
+            ASSERT_TRUE(WaitUntil([&] { return Settled(page); }));
+            const std::string name = russian ? c.russian : c.english;
+            EXPECT_EQ(KESL::Cp1251ToUtf8(page->GetReport()->name), name);
+            const QString tab = dynamic_cast<TPagerPage*>(page->parentWidget())->Caption();
+            EXPECT_TRUE(tab.startsWith(QString::fromStdString(name + " "))) << tab.toStdString();
+            EXPECT_EQ(Layout(*page->GetReport()), layouts[i]);
+            if (!c.rest) continue;
+            const std::string heading = russian ? *c.rest : (c.rest == &kRestRu ? kRestEn : *c.rest);
+            const QString text = print(page);
+            EXPECT_TRUE(text.contains(QString::fromStdString(heading))) << text.toStdString();
+            if (heading != kRestEn) EXPECT_FALSE(text.contains(QString::fromStdString(kRestEn))) << text.toStdString();
+        }
+    }
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
 }
