@@ -58,6 +58,12 @@ protected:
     // it, since a long merge is a long level of its own.
     ULong MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress,
                       double end);
+    // MergeBlocks, and x loses the blocks an entry of r outdoes (covers
+    // without being covered, which only presses make): whatever such a
+    // block builds with a partner, the entry builds at least as well, so it
+    // is paired no further. Without presses x stays as it was.
+    ULong MergeAndPrune(ItemList::Entries& r, EquivalenceIndex& index, ItemList::Entries& x, double progress,
+                        double end);
 
     // Mirror symmetry of an item across each of its axes.
     struct Symmetry {
@@ -75,6 +81,9 @@ protected:
     ULong max_multi_warp = 0;
 
 private:
+    ULong Merge(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress, double end,
+                std::vector<ItemList::Entries::const_iterator>* outdone);
+
     // What the pairing asks of each item of a range, gathered once per
     // range: a pass pairs every item with the same long range, and walking
     // the items themselves each time costs more than the pairing.
