@@ -50,8 +50,9 @@ protected:
     // block's unit: such a pair is better made as a uniform block.
     static bool SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, UShort codeB);
     // Adds x to r: entries that are not blocks as they are, a block unless r
-    // already held an equivalent one, which it replaces when it has fewer
-    // leaves. Answers the blocks added. The index holds every entry of r and
+    // already held one that serves wherever it does (FindCover): an
+    // equivalent one it replaces when it has fewer leaves, and one it serves
+    // better than it replaces in place. Answers the blocks added. The index holds every entry of r and
     // is kept so: the added entries join it after the walk. The figure of
     // the enclosing procedure moves from progress to end as the entries of
     // x are merged, repeated on the way so that a cancel or a pause reaches
