@@ -8,7 +8,8 @@
 // N tasks per vehicle and level (default 50; six vehicles: a lorry, a
 // trailer and a semi-trailer, each alone and with a freight car), at level 3
 // ("full") --full-tasks of them (default 4); the same seed gives the same
-// tasks. Each break gets a line of its own unless --quiet.
+// tasks. Each break, and each task of more than 10 s, gets a line of its
+// own unless --quiet.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -96,7 +97,11 @@ int main(int argc, char** argv)
                     for (const Ptr<IItem>& item : *job->GetItems()) f.asked += item->GetQuantity();
                     const double start = Cpu();
                     const Ptr<Solution> calc = Calculate(job, "limits");
-                    f.cpu += Cpu() - start;
+                    const double took = Cpu() - start;
+                    f.cpu += took;
+                    if (!quiet && took > 10.0)
+                        std::printf("  level %d %s%s task %d: %.1f s\n", level, KindName(kind), car ? " + car" : "", t,
+                                    took);
                     ++f.tasks;
                     if (!calc->CheckResult()) ++f.refused;
                     bool axle = false;
