@@ -1,7 +1,8 @@
 // Random tasks whose items set press limits, calculated at each speed level
 // in every vehicle kind: how many placed boxes carry more than their limit
-// (everything resting on them counted), how many results the result check
-// refuses, the boxes placed and the fill.
+// (everything resting on them counted, each load pressing where it stands;
+// the limits from the task's item figures), how many results the result
+// check refuses, the boxes placed and the fill.
 //   press_sweep [--tasks N] [--speed 0-3] [--boxes N] [--seed S]
 // N tasks per vehicle kind and level (default 20), of at most --boxes boxes
 // (default 60); the same seed gives the same tasks. Each overloaded box is
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
                 ++f.tasks;
                 if (!calc->CheckResult()) ++f.refused;
                 long over = 0;
-                for (const std::vector<Single>& vehicle : Loads(*calc))
+                for (const std::vector<Single>& vehicle : Loads(*calc, *job))
                     for (const Single& s : vehicle) {
                         ++f.placed;
                         f.limited += s.limit != kNoPress ? 1 : 0;

@@ -8,79 +8,20 @@
 #include <vector>
 
 #include "job/left_reasons.h"
-#include "model/axles.h"
-#include "support/press_tasks.h"
+#include "support/axle_tasks.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 using namespace presstest;
 
-struct AxleFigures {
-    Long frontPos, backPos;
-    double frontTon, backTon, frontMas, backMas;
-};
-
-// A lorry as the planner set it, a trailer and a semi-trailer of the usual
-// figures.
-AxleFigures FiguresOf(VehicleKind kind)
-{
-    switch (kind) {
-    case kKindTrailer: return {1200, 1500, 6500, 7000, 1800, 1700};
-    case kKindSemiTrailer: return {1000, 1400, 11000, 16000, 2500, 4500};
-    default: return {1500, 3000, 9000, 11500, 4000, 3000};
-    }
-}
-
-Ptr<Objective> AxleJob(VehicleKind kind, Char level, bool freightCar)
-{
-    const Ptr<Objective> job = NewJob(kind, level);
-    job->GetAlg()->SetParam(kParamAxles, true, 0);
-    const Ptr<IVehicle> v = job->GetVehicles()->front();
-    auto* axles = dynamic_cast<IVehAxles*>(v.get());
-    EXPECT_TRUE(axles);
-    const AxleFigures f = FiguresOf(kind);
-    axles->SetFrontAxlePos(f.frontPos);
-    axles->SetBackAxlePos(f.backPos);
-    axles->SetFrontAxleTon(f.frontTon);
-    axles->SetBackAxleTon(f.backTon);
-    axles->SetFrontAxleMas(f.frontMas);
-    axles->SetBackAxleMas(f.backMas);
-    v->SetTonnage(kind == kKindTrailer ? 12000.0 : 20000.0);
-    if (freightCar) {
-        const Ptr<IVehicle> car = VehicleOf(*job, kKindFreightCar);
-        car->SetTonnage(60000.0);
-        job->GetVehicles()->push_back(car);
-    }
-    return job;
-}
-
 // Each loaded vehicle with axles: the front and back loads by the lever rule
 // from the boxes' centres, within the task's limits.
-void ExpectAxlesHold(const Solution& calc, const AxleFigures& figures)
+void ExpectAxlesHold(const Solution& calc, const Objective& job)
 {
-    const AxleFigures* f = &figures;
-    for (const Ptr<PackResultElement>& e : calc.GetElements()) {
-        if (!e || !e->GetVehicle()) continue;
-        const std::string name = e->GetVehicle()->GetName();
-        if (name == KindName(kKindFreightCar)) continue;
-        BoxPosList boxes;
-        e->CollectBoxes(boxes, static_cast<Long>(kStepElements));
-        const double x0 = static_cast<double>(IBox::MinCoord(*e->GetVehicle(), 0));
-        const double front = x0 + f->frontPos;
-        const double back = x0 + static_cast<double>(e->GetVehicle()->Size(0)) - f->backPos;
-        double onFront = f->frontMas, onBack = f->backMas;
-        for (const Ptr<IBoxPos>& p : boxes) {
-            const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
-            if (!box || !box->GetItem()) continue;
-            const double m = box->GetItem()->GetMass();
-            const double x = (static_cast<double>(box->MinCoord(0)) + box->MaxCoord(0)) / 2.0;
-            onFront += m * (back - x) / (back - front);
-            onBack += m * (x - front) / (back - front);
-        }
-        // The engine takes the centre at whole units: a kilogram or two.
-        EXPECT_LE(onFront, f->frontTon + 3.0) << name << ": front axle";
-        EXPECT_LE(onBack, f->backTon + 3.0) << name << ": back axle";
+    for (const AxleLoad& l : AxleLoads(calc, job)) {
+        EXPECT_FALSE(FrontOver(l)) << l.vehicle << ": front axle " << l.front << " of " << l.frontTon;
+        EXPECT_FALSE(BackOver(l)) << l.vehicle << ": back axle " << l.back << " of " << l.backTon;
     }
 }
 
@@ -121,7 +62,7 @@ TEST_P(MixedShipment, LeavesNoAxleOverItsLimit)
     ASSERT_EQ(calc->status_value, Solution::kPacked);
     // Every unit placed or left, and the check passing.
     EXPECT_TRUE(calc->CheckResult());
-    ExpectAxlesHold(*calc, FiguresOf(kKindLorry));
+    ExpectAxlesHold(*calc, *job);
     // The lorry carries load, and what it could not is on the car.
     bool lorryLoaded = false;
     for (const Ptr<PackResultElement>& e : calc->GetElements())
@@ -176,23 +117,11 @@ TEST(AxleLimits, RandomShipmentsLeaveNoAxleOverItsLimit)
                              std::to_string(l.level) + ", seed " + std::to_string(seed));
                 const Ptr<Objective> job = AxleJob(kind, l.level, car);
                 std::mt19937 draw(seed);
-                const AxleFigures f = FiguresOf(kind);
-                const double capacity = f.frontTon + f.backTon - f.frontMas - f.backMas;
-                const double wanted = capacity * (0.5 + 0.8 * static_cast<double>(draw() % 1000) / 1000.0);
-                const ULong kindsOf = 3 + draw() % 4;
-                for (ULong k = 0; k < kindsOf; ++k) {
-                    const ULong l0 = 400 + draw() % 900, w0 = 300 + draw() % 700, h0 = 300 + draw() % 900;
-                    const double mass = 20.0 + draw() % 500;
-                    const ULong quantity =
-                        std::max<ULong>(1, std::min<ULong>(40, static_cast<ULong>(wanted / kindsOf / mass)));
-                    const Ptr<Item3dImpl> item = Item("kind" + std::to_string(k), l0, w0, h0, mass, quantity);
-                    if (draw() % 3 == 0) StandOn(*item, 2, DrawPress(draw));
-                    job->GetItems()->push_back(Ptr<IItem>(item.get()));
-                }
+                AddShipment(*job, draw, FiguresOf(kind));
                 const Ptr<Solution> calc = Calculate(job, "axles");
                 ASSERT_EQ(calc->status_value, Solution::kPacked);
                 EXPECT_TRUE(calc->CheckResult());
-                ExpectAxlesHold(*calc, f);
+                ExpectAxlesHold(*calc, *job);
                 for (const Ptr<PackResultElement>& e : calc->GetElements())
                     if (e && e->GetLoadMass() > 0.0) ++loaded;
             }

@@ -1,9 +1,12 @@
 #pragma once
 // Tasks whose items set press limits, built in code, calculated, and the
-// load on every single placed box worked out from the placements alone:
-// each box hands its mass and all it carries to the boxes it stands on, by
-// the area it rests on each.
+// load on every single placed box worked out from the placements and the
+// task's own item figures alone, never from the engine's answers: each box's
+// limit is the press its item sets for the face its orientation turns up,
+// and each box hands its mass and all it carries to the boxes it stands on
+// so that it stays in balance.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -11,9 +14,12 @@
 
 #include "core/method.h"
 #include "engine/init.h"
+#include "geometry/crank.h"
 #include "job/objective.h"
 #include "job/solution.h"
 #include "model/item_impl.h"
+#include "model/item_list.h"
+#include "model/item_type.h"
 #include "model/pack_alg_if.h"
 #include "model/vehicle_if.h"
 #include "placement/block_if.h"
@@ -121,19 +127,164 @@ inline void AddRandomItems(Objective& job, std::mt19937& rnd, ULong boxes)
     }
 }
 
+// A press per face, each side drawn on its own, so that the two faces
+// across one axis mostly differ.
+inline void DrawFaces(Item3dImpl& item, std::mt19937& rnd)
+{
+    for (double& p : item.press_value) p = DrawPress(rnd);
+}
+
+// 3 to 6 kinds, `total` boxes in all: a third upright with a press on top,
+// the rest free to turn with a press drawn per face.
+inline void AddFaceItems(Objective& job, std::mt19937& rnd, ULong total)
+{
+    const ULong kinds = 3 + rnd() % 4;
+    std::vector<ULong> quantity(kinds, 1);
+    for (ULong n = kinds; n < total; ++n) ++quantity[rnd() % kinds];
+    for (ULong k = 0; k < kinds; ++k) {
+        // One draw after the other, whatever order a compiler gives arguments.
+        ULong size[3];
+        for (ULong& s : size) s = 300 + rnd() % 1000;
+        const double mass = 5.0 + rnd() % 296;
+        const Ptr<Item3dImpl> item = Item("kind" + std::to_string(k), size[0], size[1], size[2], mass, quantity[k]);
+        if (rnd() % 3 == 0)
+            StandOn(*item, 2, DrawPress(rnd));
+        else
+            DrawFaces(*item, rnd);
+        job.GetItems()->push_back(Ptr<IItem>(item.get()));
+    }
+}
+
+// A single placed box as the oracle sees it: where it stands, and the
+// task's own figures of its item.
 struct Single {
     std::string name;
-    Long low[3], high[3];
+    Long low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    UShort code = kNoCrank;
+    // A task item of its name whose sizes fit its extents in that code.
+    bool known = false;
+    UShort top = 6;           // the item's side that points up
     double mass = 0.0;
     double limit = kNoPress;  // kg its top face may carry
-    double carried = 0.0;
+    // All that rests on it: the force and its first moments.
+    double carried = 0.0, mx = 0.0, my = 0.0;
 };
 
-// The single boxes of every vehicle, each with what rests on it.
-inline std::vector<std::vector<Single>> Loads(const Solution& calc)
+// The item's side that points up in the code: the high face of the item
+// axis along z where that axis runs up, its low face where it runs down.
+inline UShort TopSide(UShort code)
+{
+    const UShort axis = Crank3d::ItemAxisAlong(code, 2);
+    return static_cast<UShort>(2 * axis + (Crank3d::SenseAlong(code, 2) > 0 ? 1 : 0));
+}
+
+// The task's item of that name; null when there is none.
+inline const ItemType* TaskItem(const ItemList& items, const std::string& name)
+{
+    for (const Ptr<IItem>& item : items)
+        if (item && item->GetName() == name) return dynamic_cast<const ItemType*>(item.get());
+    return nullptr;
+}
+
+// Fills in the task's figures for a box standing in `code` (the task's
+// press option on): its limit is the press its item sets for the face on top.
+inline void TakeFigures(Single& s, const ItemList& items)
+{
+    const ItemType* item = TaskItem(items, s.name);
+    s.known = item != nullptr && s.code < kCrankCount;
+    for (UShort a = 0; a < 3 && s.known; ++a)
+        s.known = static_cast<Long>(item->GetSize(Crank3d::ItemAxisAlong(s.code, a))) == s.high[a] - s.low[a];
+    if (!s.known) return;
+    s.mass = item->GetMass();
+    s.top = TopSide(s.code);
+    const double press = item->press_value[s.top];
+    s.limit = press >= 0.0 ? press : kNoPress;
+}
+
+// Every box hands its own mass and all it carries to the boxes whose tops
+// meet its foot, highest first. A box is rigid on a bed that gives evenly:
+// each contact is cut into cells, and the cells' pressures, least in their
+// sum of squares that keep the box in balance (force and both moments),
+// come out linear across the contact. The midpoint rule gets the force and
+// first moments of a cell exactly, so the balance holds exactly; a
+// contact's second moment about its own centre falls short by 1 / kCells^2.
+inline void Spread(std::vector<Single>& boxes)
+{
+    constexpr int kCells = 64;
+    struct Contact {
+        std::size_t under;
+        double x0, y0, x1, y1;
+    };
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].low[2] > boxes[b].low[2]; });
+    std::vector<Contact> contacts;
+    for (const std::size_t i : order) {
+        const Single& b = boxes[i];
+        contacts.clear();
+        for (std::size_t j = 0; j < boxes.size(); ++j) {
+            const Single& c = boxes[j];
+            if (j == i || c.high[2] != b.low[2]) continue;
+            const Long x0 = std::max(b.low[0], c.low[0]), x1 = std::min(b.high[0], c.high[0]);
+            const Long y0 = std::max(b.low[1], c.low[1]), y1 = std::min(b.high[1], c.high[1]);
+            if (x1 > x0 && y1 > y0)
+                contacts.push_back({j, static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                                    static_cast<double>(y1)});
+        }
+        if (contacts.empty()) continue;
+        const double cx = (static_cast<double>(b.low[0]) + b.high[0]) / 2.0;
+        const double cy = (static_cast<double>(b.low[1]) + b.high[1]) / 2.0;
+        const double force = b.mass + b.carried, mx = b.mass * cx + b.mx, my = b.mass * cy + b.my;
+        // Every cell's midpoint and area, in turn.
+        const auto cells = [&](const auto& visit) {
+            for (const Contact& c : contacts) {
+                const double dx = (c.x1 - c.x0) / kCells, dy = (c.y1 - c.y0) / kCells;
+                for (int u = 0; u < kCells; ++u)
+                    for (int v = 0; v < kCells; ++v) visit(c, c.x0 + (u + 0.5) * dx, c.y0 + (v + 0.5) * dy, dx * dy);
+            }
+        };
+        double area = 0.0, ox = 0.0, oy = 0.0;
+        cells([&](const Contact&, double x, double y, double a) { area += a, ox += a * x, oy += a * y; });
+        ox /= area, oy /= area;
+        // p = l0 + l1 (x - ox) + l2 (y - oy); the normal equations of balance.
+        double n[3][4] = {};
+        cells([&](const Contact&, double x, double y, double a) {
+            const double f[3] = {1.0, x - ox, y - oy};
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) n[r][k] += a * f[r] * f[k];
+        });
+        n[0][3] = force;
+        n[1][3] = mx - force * ox;
+        n[2][3] = my - force * oy;
+        for (int r = 0; r < 3; ++r) {
+            int pivot = r;
+            for (int k = r + 1; k < 3; ++k)
+                if (std::abs(n[k][r]) > std::abs(n[pivot][r])) pivot = k;
+            for (int k = 0; k < 4; ++k) std::swap(n[r][k], n[pivot][k]);
+            for (int k = 0; k < 3; ++k) {
+                if (k == r || n[r][r] == 0.0) continue;
+                const double f = n[k][r] / n[r][r];
+                for (int m = 0; m < 4; ++m) n[k][m] -= f * n[r][m];
+            }
+        }
+        double l[3];
+        for (int r = 0; r < 3; ++r) l[r] = n[r][r] != 0.0 ? n[r][3] / n[r][r] : 0.0;
+        cells([&](const Contact& c, double x, double y, double a) {
+            const double share = (l[0] + l[1] * (x - ox) + l[2] * (y - oy)) * a;
+            Single& s = boxes[c.under];
+            s.carried += share;
+            s.mx += share * x;
+            s.my += share * y;
+        });
+    }
+}
+
+// The single boxes of every vehicle, each with what rests on it; the
+// limits and masses from `task`, the items the calculation was given.
+inline std::vector<std::vector<Single>> Loads(const Solution& calc, const ItemList& task)
 {
     std::vector<std::vector<Single>> vehicles;
-    const PackAlgPtr alg(calc.alg.get());
     for (const Ptr<PackResultElement>& e : calc.GetElements()) {
         if (!e) continue;
         BoxPosList list;
@@ -145,36 +296,24 @@ inline std::vector<std::vector<Single>> Loads(const Solution& calc)
             Single s;
             s.name = box->GetItem()->GetName();
             for (UShort a = 0; a < 3; ++a) s.low[a] = box->MinCoord(a), s.high[a] = box->MaxCoord(a);
-            s.mass = box->GetItem()->GetMass();
-            const double perArea = box->TopFacePress(alg);
-            if (perArea != kNoPress)
-                s.limit = perArea * static_cast<double>(s.high[0] - s.low[0]) * static_cast<double>(s.high[1] - s.low[1]);
+            s.code = box->GetCrank();
+            TakeFigures(s, task);
             boxes.push_back(s);
         }
-        // From the top down, every box pair by pair.
-        std::vector<std::size_t> order(boxes.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].low[2] > boxes[b].low[2]; });
-        const auto meet = [](const Single& a, const Single& b, int axis) {
-            return std::max<Long>(0, std::min(a.high[axis], b.high[axis]) - std::max(a.low[axis], b.low[axis]));
-        };
-        for (const std::size_t i : order) {
-            const Single& b = boxes[i];
-            double rests = 0.0;
-            for (const Single& c : boxes)
-                if (c.high[2] == b.low[2]) rests += static_cast<double>(meet(b, c, 0)) * static_cast<double>(meet(b, c, 1));
-            if (rests == 0.0) continue;
-            for (Single& c : boxes)
-                if (c.high[2] == b.low[2])
-                    c.carried += (b.mass + b.carried) * static_cast<double>(meet(b, c, 0)) *
-                                 static_cast<double>(meet(b, c, 1)) / rests;
-        }
+        Spread(boxes);
         vehicles.push_back(std::move(boxes));
     }
     return vehicles;
 }
 
-inline bool Overloaded(const Single& s) { return s.limit != kNoPress && s.carried > s.limit * (1 + 1e-9) + 1e-6; }
+inline std::vector<std::vector<Single>> Loads(const Solution& calc, const Objective& job)
+{
+    return Loads(calc, *job.GetItems());
+}
+
+// Past the limit by more than the grid's error (a few grams in 100 kg) and
+// the engine's centres at whole millimetres can make.
+inline bool Overloaded(const Single& s) { return s.limit != kNoPress && s.carried > s.limit * 1.001 + 0.01; }
 
 inline Ptr<Solution> Calculate(const Ptr<Objective>& job, const char* name = "press")
 {
