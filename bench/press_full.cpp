@@ -51,11 +51,11 @@ Ptr<Objective> Task(Char level, double scale, bool limits)
 }
 
 // FNV-1a over the sorted single placements (item, lower corner, sizes).
-std::uint64_t Digest(const Solution& calc)
+std::uint64_t Digest(const Solution& calc, const Objective& job)
 {
     using Key = std::tuple<std::string, long, long, long, long, long, long>;
     std::vector<Key> keys;
-    for (const std::vector<Single>& vehicle : Loads(calc))
+    for (const std::vector<Single>& vehicle : Loads(calc, job))
         for (const Single& s : vehicle)
             keys.emplace_back(s.name, s.low[0], s.low[1], s.low[2], s.high[0] - s.low[0], s.high[1] - s.low[1],
                               s.high[2] - s.low[2]);
@@ -112,14 +112,14 @@ int main(int argc, char** argv)
             const Ptr<Solution> calc = Calculate(job);
             const double cpu = Cpu() - start;
             ULong placed = 0, over = 0;
-            for (const std::vector<Single>& vehicle : Loads(*calc))
+            for (const std::vector<Single>& vehicle : Loads(*calc, *job))
                 for (const Single& s : vehicle) ++placed, over += Overloaded(s) ? 1 : 0;
             const bool sound = calc->CheckResult();
             broken = broken || over > 0 || !sound;
             std::printf("level %d %-6s boxes %3lu placed %3lu overloaded %2lu check %-6s digest %016llx  cpu %9.2f s\n",
                         level, limits ? "limits" : "none", static_cast<unsigned long>(asked),
                         static_cast<unsigned long>(placed), static_cast<unsigned long>(over),
-                        sound ? "passes" : "FAILS", static_cast<unsigned long long>(Digest(*calc)), cpu);
+                        sound ? "passes" : "FAILS", static_cast<unsigned long long>(Digest(*calc, *job)), cpu);
             std::fflush(stdout);
         }
     return broken ? 1 : 0;
