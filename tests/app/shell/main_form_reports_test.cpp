@@ -1004,7 +1004,9 @@ TEST_F(ReportLanguageTest, AnOpenPageIsBuiltAgainFromItsOwnTemplateAfterASwitch)
             const std::string heading = russian ? *c.rest : (c.rest == &kRestRu ? kRestEn : *c.rest);
             const QString text = print(page);
             EXPECT_TRUE(text.contains(QString::fromStdString(heading))) << text.toStdString();
-            if (heading != kRestEn) EXPECT_FALSE(text.contains(QString::fromStdString(kRestEn))) << text.toStdString();
+            if (heading != kRestEn) {
+                EXPECT_FALSE(text.contains(QString::fromStdString(kRestEn))) << text.toStdString();
+            }
         }
     }
     ASSERT_TRUE(WaitUntil([] { return TQ6DThread::Running() == 0; }));
