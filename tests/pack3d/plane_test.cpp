@@ -279,7 +279,7 @@ TEST(PlaneTest, APlaceIsWeighedPartByPartAndInBalance)
     const auto block = [&](const Ptr<Item3dImpl>& first, const Ptr<Item3dImpl>& second) {
         return joined(first, second, code);
     };
-    // 160 kg over 200: 0.8 a unit of area on the mean, the heavy part 1.5,
+    // 160 kg over 200: 0.8 a unit of area on the mean, 1.5 under the heavy half,
     // whichever end it is at.
     EXPECT_FALSE(bears(*upper, block(heavy, light), 1.0));
     EXPECT_FALSE(bears(*upper, block(light, heavy), 1.0));
