@@ -85,7 +85,7 @@ bool BlockCombinerImpl::StoreBoundReached(ULong count) const
 {
     // Only a run without a quantity limit is bounded so: the limits of the
     // other levels already end theirs, and their layouts stay as they were.
-    return max_quantity == 0 && count > kMaxStoredBlocks;
+    return StoreBoundOnly() && count > kMaxStoredBlocks;
 }
 
 bool BlockCombinerImpl::RunLimitsHold(ULong x) const

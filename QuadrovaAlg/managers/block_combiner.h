@@ -101,6 +101,8 @@ protected:
     bool TestRunLimits(ULong x);
     // The store bound holds the run of this count back.
     bool StoreBoundReached(ULong count) const;
+    // No quantity limit: only the store's bound ends the run.
+    bool StoreBoundOnly() const { return max_quantity == 0; }
     void CountEnumeration() { ++run_.enumeration_count; }
     // Clock seconds since the run's start.
     ULong RunSeconds() const;

@@ -150,6 +150,30 @@ bool BlockCombinerM::SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, U
 ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x,
                                   double from, double end)
 {
+    return Merge(r, index, x, from, end, nullptr);
+}
+
+ULong BlockCombinerM::MergeAndPrune(ItemList::Entries& r, EquivalenceIndex& index, ItemList::Entries& x, double from,
+                                    double end)
+{
+    std::vector<ItemList::Entries::const_iterator> outdone;
+    const ULong count = Merge(r, index, x, from, end, &outdone);
+    for (const auto& p : outdone) x.erase(p);
+    return count;
+}
+
+EquivalenceIndex::Position BlockCombinerM::Standing(const EquivalenceIndex& index, const IItem& block,
+                                                    const PackAlgPtr& cq, EquivalenceIndex::Position none,
+                                                    EquivalenceIndex::Cover& how, std::uint64_t* compared) const
+{
+    if (StoreBoundOnly()) return index.FindCover(block, cq, none, how, compared);
+    how = EquivalenceIndex::Cover::kSame;
+    return index.Find(block, cq, none, compared);
+}
+
+ULong BlockCombinerM::Merge(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double from,
+                            double end, std::vector<ItemList::Entries::const_iterator>* outdone)
+{
     if (x.empty()) return 0;
     const double step = (end - from) / static_cast<double>(x.size());
     double progress = from;
@@ -158,7 +182,8 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index,
     ItemList::Entries added;
     ULong count = 0;
     std::uint64_t work = 0, beat = kMergeBeat;
-    for (const Ptr<IItem>& e : x) {
+    for (auto at = x.cbegin(); at != x.cend(); ++at) {
+        const Ptr<IItem>& e = *at;
         CheckDeadline();
         progress += step;
         if (++work >= beat) {
@@ -171,12 +196,16 @@ ULong BlockCombinerM::MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index,
             added.push_back(e);
             continue;
         }
-        const auto same = index.Find(*e, cq, r.end(), &work);
+        EquivalenceIndex::Cover how;
+        const auto same = Standing(index, *e, cq, r.end(), how, &work);
         if (same == r.end()) {
             added.push_back(e);
             ++count;
-        } else if (e->GetLeafCount() < (*same)->GetLeafCount()) {
+        } else if (how == EquivalenceIndex::Cover::kBlock ||
+                   (how == EquivalenceIndex::Cover::kSame && e->GetLeafCount() < (*same)->GetLeafCount())) {
             *same = e;
+        } else if (how == EquivalenceIndex::Cover::kEntry && outdone) {
+            outdone->push_back(at);
         }
     }
     if (!added.empty()) {
@@ -291,9 +320,13 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
                         break;
                     }
                     if (block->GetQuantity() == 0 || !MatchDirRestrict(*block, cq)) continue;
-                    if (foundIndex.Find(*block, cq, found.end()) == found.end()) {
+                    EquivalenceIndex::Cover how;
+                    const auto same = Standing(foundIndex, *block, cq, found.end(), how);
+                    if (same == found.end()) {
                         found.push_back(block);
                         foundIndex.Add(std::prev(found.end()));
+                    } else if (how == EquivalenceIndex::Cover::kBlock) {
+                        *same = block;
                     }
                 }
             }
@@ -398,7 +431,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         if (work->empty()) break;
 
-        MergeBlocks(*result, index, *work, 1 - 1.75 * g, 1 - 1.5 * g);
+        MergeAndPrune(*result, index, *work, 1 - 1.75 * g, 1 - 1.5 * g);
         Progress(1 - 1.5 * g);
         if (!run.LimitsHold(static_cast<ULong>(result->size()))) break;
 
@@ -411,7 +444,7 @@ Ptr<ItemList> BlockCombinerM::CombineList(const Ptr<ItemList>& list)
                  static_cast<int>(i), static_cast<int>(cross->size()), static_cast<int>(RunSeconds()));
         ProcFinish();
 
-        MergeBlocks(*result, index, *cross, 1 - 1.25 * g, 1 - g);
+        MergeAndPrune(*result, index, *cross, 1 - 1.25 * g, 1 - g);
         pool->splice(pool->end(), *cross);
         Progress(1 - g);
         MessageF("Q6D_CombineItemListUM_i", "COMB-M: Finish %d iteration of multi-combine. Result-size=%d.",

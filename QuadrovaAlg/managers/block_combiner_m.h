@@ -50,14 +50,22 @@ protected:
     // block's unit: such a pair is better made as a uniform block.
     static bool SameItemAcrossJoint(IItem3d* a, UShort codeA, IItem3d* b, UShort codeB);
     // Adds x to r: entries that are not blocks as they are, a block unless r
-    // already held an equivalent one, which it replaces when it has fewer
-    // leaves. Answers the blocks added. The index holds every entry of r and
-    // is kept so: the added entries join it after the walk. The figure of
+    // already held one that stands for it (Standing): an equivalent one it
+    // replaces when it has fewer leaves, and one it serves better than it
+    // replaces in place. Answers the blocks added. The index holds every
+    // entry of r and is kept so: the added entries join it after the walk. The figure of
     // the enclosing procedure moves from progress to end as the entries of
     // x are merged, repeated on the way so that a cancel or a pause reaches
     // it, since a long merge is a long level of its own.
     ULong MergeBlocks(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress,
                       double end);
+    // MergeBlocks, and x loses the blocks an entry of r outdoes (covers
+    // without being covered, which only presses make): whatever such a
+    // block builds with a partner, the entry builds at least as well, so it
+    // is paired no further. Without presses, or under a count limit, x
+    // stays as it was.
+    ULong MergeAndPrune(ItemList::Entries& r, EquivalenceIndex& index, ItemList::Entries& x, double progress,
+                        double end);
 
     // Mirror symmetry of an item across each of its axes.
     struct Symmetry {
@@ -75,6 +83,16 @@ protected:
     ULong max_multi_warp = 0;
 
 private:
+    // The entry of the index that stands for the block, and how. Covering
+    // (FindCover) only where the store's bound alone ends the run: a limit
+    // on the count ends a run by what it keeps, and its layouts stay those
+    // of equivalence (Find, answered as kSame).
+    EquivalenceIndex::Position Standing(const EquivalenceIndex& index, const IItem& block, const PackAlgPtr& cq,
+                                        EquivalenceIndex::Position none, EquivalenceIndex::Cover& how,
+                                        std::uint64_t* compared = nullptr) const;
+    ULong Merge(ItemList::Entries& r, EquivalenceIndex& index, const ItemList::Entries& x, double progress, double end,
+                std::vector<ItemList::Entries::const_iterator>* outdone);
+
     // What the pairing asks of each item of a range, gathered once per
     // range: a pass pairs every item with the same long range, and walking
     // the items themselves each time costs more than the pairing.

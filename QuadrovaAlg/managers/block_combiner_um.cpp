@@ -50,7 +50,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         MessageF("BlockCombinerUM", "COMB-UM: Start UNI on iteration %d (time = %d)", static_cast<int>(i), seconds());
         const Ptr<ItemList> uni = BlockCombinerU::CombineList(work);
         ProcFinish();
-        MergeBlocks(*result, index, *uni, 0.25, 0.25);
+        MergeAndPrune(*result, index, *uni, 0.25, 0.25);
         Progress(0.25);
         if (!holds()) {
             ProcFinish();
@@ -65,7 +65,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         ProcFinish();
         Progress(0.5);
         if (!holds()) {
-            MergeBlocks(*result, index, *multi, 0.5, 0.5);
+            MergeAndPrune(*result, index, *multi, 0.5, 0.5);
             ProcFinish();
             break;
         }
@@ -77,7 +77,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         multi->splice(multi->end(), *multi2);
         ProcFinish();
         Progress(0.75);
-        MergeBlocks(*result, index, *multi, 0.75, 0.75);
+        MergeAndPrune(*result, index, *multi, 0.75, 0.75);
         if (!holds()) {
             ProcFinish();
             break;
@@ -90,7 +90,7 @@ Ptr<ItemList> BlockCombinerUM::CombineList(const Ptr<ItemList>& list)
         ListMergeSort(*work, VolumeGreater);
         work = BlockCombinerM::CombineTwoLists(work, uni);
         ProcFinish();
-        MergeBlocks(*result, index, *work, 1.0, 1.0);
+        MergeAndPrune(*result, index, *work, 1.0, 1.0);
         if (!holds()) {
             ProcFinish();
             break;

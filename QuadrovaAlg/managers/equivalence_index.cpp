@@ -54,8 +54,12 @@ void EquivalenceIndex::Add(Position p)
     groups_[key].push_back(entry);
 }
 
-EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const PackAlgPtr& cq, Position none,
-                                                  std::uint64_t* compared) const
+// Walks the block's group in list order; visit(shape, entry's shape, entry)
+// answers true to stop there. A block that is not a 3-D block is compared
+// by IsEquivalent alone.
+template <class Visit>
+EquivalenceIndex::Position EquivalenceIndex::Search(const IItem& block, const PackAlgPtr& cq, Position none,
+                                                    std::uint64_t* compared, Visit visit) const
 {
     std::uint64_t key;
     if (!Key(block, key)) return none;
@@ -82,9 +86,46 @@ EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const Pack
             e.of = item;
             e.under = cq.get();
         }
-        if (shape.SameAs(e.shape) && asBlock->SameElements(**e.at)) return e.at;
+        if (visit(shape, e)) return e.at;
     }
     return none;
+}
+
+EquivalenceIndex::Position EquivalenceIndex::Find(const IItem& block, const PackAlgPtr& cq, Position none,
+                                                  std::uint64_t* compared) const
+{
+    const IBlock* asBlock = block.AsBlock();
+    return Search(block, cq, none, compared, [asBlock](const ShapeProfile& shape, const Entry& e) {
+        return shape.SameAs(e.shape) && asBlock->SameElements(**e.at);
+    });
+}
+
+EquivalenceIndex::Position EquivalenceIndex::FindCover(const IItem& block, const PackAlgPtr& cq, Position none,
+                                                       Cover& how, std::uint64_t* compared) const
+{
+    const IBlock* asBlock = block.AsBlock();
+    Position weaker = none;
+    how = Cover::kNone;
+    const Position at = Search(block, cq, none, compared, [&](const ShapeProfile& shape, const Entry& e) {
+        // Without a press either way covering is SameAs, both ways at once.
+        const bool pressed = shape.limited || e.shape.limited;
+        const bool entryCovers = e.shape.Covers(shape);
+        const bool blockCovers = !entryCovers && pressed && weaker == none && shape.Covers(e.shape);
+        if ((!entryCovers && !blockCovers) || !asBlock->SameElements(**e.at)) return false;
+        if (blockCovers) {
+            weaker = e.at;
+            return false;
+        }
+        how = !pressed || shape.Covers(e.shape) ? Cover::kSame : Cover::kEntry;
+        return true;
+    });
+    if (at != none) {
+        // Not a 3-D block: equivalence alone.
+        if (how == Cover::kNone) how = Cover::kSame;
+        return at;
+    }
+    if (weaker != none) how = Cover::kBlock;
+    return weaker;
 }
 
 }  // namespace KESL::Q6D

@@ -37,7 +37,25 @@ public:
     // compared, when given, grows by the entries compared.
     Position Find(const IItem& block, const PackAlgPtr& cq, Position none, std::uint64_t* compared = nullptr) const;
 
+    // How the entry a covering search found stands to the block.
+    enum class Cover {
+        kNone,
+        kSame,     // each serves wherever the other does
+        kEntry,    // the entry serves wherever the block does: the block adds nothing
+        kBlock,    // the block serves wherever the entry does, and more
+    };
+    // The first entry, in list order, of the block's elements whose shape
+    // covers the block's (ShapeProfile::Covers); else the first whose shape
+    // the block's covers; else none. Where no side has a press, covering is
+    // equivalence and this answers as Find with kSame.
+    Position FindCover(const IItem& block, const PackAlgPtr& cq, Position none, Cover& how,
+                       std::uint64_t* compared = nullptr) const;
+
 private:
+    template <class Visit>
+    Position Search(const IItem& block, const PackAlgPtr& cq, Position none, std::uint64_t* compared,
+                    Visit visit) const;
+
     struct Entry {
         Position at;
         // The shape of the item the entry held, under the query, when last

@@ -60,7 +60,10 @@ ShapeProfile::ShapeProfile(const IItem3d& item, const PackAlgPtr& alg)
     for (UShort s = 0; s < 6; ++s) {
         press[s] = item.GetPressPerArea(s, alg);
         bottom[s] = item.IsBottomAllowed(s, alg);
+        limited = limited || press[s] != kNoPress;
     }
+    const bool block = item.GetKind() == kBlockKind;
+    for (UShort s = 0; s < 6; ++s) top[s] = bottom[s ^ 1u] || (!block && bottom[s]);
 }
 
 bool ShapeProfile::SameAs(const ShapeProfile& o) const
@@ -75,6 +78,37 @@ bool ShapeProfile::SameAs(const ShapeProfile& o) const
         for (unsigned m = 0; m < 3 && match; ++m)
             for (unsigned k = 0; k < 2 && match; ++k) match = bottom[2 * m + k] == o.bottom[2 * b[m] + k];
         if (match) return true;
+    }
+    return false;
+}
+
+bool ShapeProfile::Covers(const ShapeProfile& o) const
+{
+    // A bearing side: no press bears anything.
+    const auto bears = [](double a, double b) { return a == kNoPress || (b != kNoPress && a >= b); };
+    if (limited && !o.limited) return false;
+    const bool pressed = limited || o.limited;
+    const unsigned turns = pressed ? 8 : 1;
+    for (unsigned j = 0; j < 6; ++j) {
+        const unsigned p = j / 2, q = j % 2;
+        const unsigned b[3] = {p, (p + q + 1) % 3, (p + 2 - q) % 3};
+        bool sizes = true;
+        for (unsigned m = 0; m < 3 && sizes; ++m) sizes = size[m] == o.size[b[m]];
+        if (!sizes) continue;
+        for (unsigned t = 0; t < turns; ++t) {
+            bool match = true;
+            for (unsigned m = 0; m < 3 && match; ++m)
+                for (unsigned k = 0; k < 2 && match; ++k) {
+                    const unsigned mine = 2 * m + k, theirs = 2 * b[m] + (k ^ ((t >> m) & 1u));
+                    if (!pressed) {
+                        match = bottom[mine] == o.bottom[theirs];
+                        continue;
+                    }
+                    match = (bottom[mine] || !o.bottom[theirs]) &&
+                            (!o.top[theirs] || (top[mine] && bears(press[mine], o.press[theirs])));
+                }
+            if (match) return true;
+        }
     }
     return false;
 }

@@ -84,12 +84,24 @@ struct ShapeProfile {
     ULong size[3] = {0, 0, 0};
     double press[6] = {0, 0, 0, 0, 0, 0};
     bool bottom[6] = {false, false, false, false, false, false};
+    // Some side has a press; a block that has one stands only on its own
+    // bottom sides (IsCrankAllowed).
+    bool limited = false;
+    // The side can be on top: the side opposite is a bottom, or for a
+    // single box either side of the axis is.
+    bool top[6] = {false, false, false, false, false, false};
 
     ShapeProfile() = default;
     ShapeProfile(const IItem3d& item, const PackAlgPtr& alg);
     // Under one of the six axis assignments the sizes match, and the presses
     // and permissions of the sides going with them.
     bool SameAs(const ShapeProfile& other) const;
+    // This shape serves wherever the other does: under one of the six axis
+    // assignments, each axis also turned end for end where either has a
+    // press, the sizes and bottom permissions match and every side that can
+    // be on top bears at least what the other's bears. Without presses it
+    // answers as SameAs.
+    bool Covers(const ShapeProfile& other) const;
 };
 
 class IItem2d : public virtual IItem {

@@ -224,13 +224,12 @@ TEST(PressLimits, RandomTasksBreakNoLimitAtAnyLevel)
     EXPECT_GT(limited, 100u);
 }
 
-// The planner's freight car at "slow": four kinds with a press per face,
-// the two faces across one axis often unlike. Two-part blocks of three k0
-// beside four k1 once stood on k1 boxes whose mean load they kept while
-// their k0 strip overloaded them.
-TEST(PressLimits, AFreightCarOfKindsWithAPressPerFaceAtSlow)
+// The planner's freight car: four kinds with a press per face, the two
+// faces across one axis often unlike; share scales the quantities (1 is the
+// planner's 227 boxes).
+Ptr<Objective> FreightCarOfKinds(Char level, double share)
 {
-    const Ptr<Objective> job = NewJob(kKindFreightCar, 2);
+    const Ptr<Objective> job = NewJob(kKindFreightCar, level);
     job->GetVehicles()->front()->SetTonnage(60000.0);
     struct Kind {
         const char* name;
@@ -246,14 +245,33 @@ TEST(PressLimits, AFreightCarOfKindsWithAPressPerFaceAtSlow)
         {"k3", 900, 550, 300, 43, 185.0, false, {10, -1, 450, 350, 5, 900}},
     };
     for (const Kind& k : kinds) {
-        const Ptr<Item3dImpl> item = Item(k.name, k.l, k.w, k.h, k.mass, k.quantity);
+        const auto quantity = static_cast<ULong>(static_cast<double>(k.quantity) * share + 0.5);
+        const Ptr<Item3dImpl> item = Item(k.name, k.l, k.w, k.h, k.mass, quantity);
         for (UShort side = 0; side < 6; ++side) item->press_value[side] = k.faces[side];
         if (k.upright) item->dir_restrict_value[2] = kAxisZ;
         job->GetItems()->push_back(Ptr<IItem>(item.get()));
     }
+    return job;
+}
+
+// At "slow" two-part blocks of three k0 beside four k1 once stood on k1
+// boxes whose mean load they kept while their k0 strip overloaded them.
+TEST(PressLimits, AFreightCarOfKindsWithAPressPerFaceAtSlow)
+{
+    const Ptr<Objective> job = FreightCarOfKinds(2, 1.0);
     const Ptr<Solution> calc = Calculate(job);
     EXPECT_GT(ExpectSound(*calc, *job), 150u);
     EXPECT_GT(MixedTwoPartBlocks(*calc), 0);
+}
+
+// At "full" only the store bounds the combining: every block turned end
+// for end, or bearing less than one of the same parts, once stayed as well,
+// and a third of the task took minutes. A fifth of it here.
+TEST(PressLimits, AFreightCarOfKindsWithAPressPerFaceAtFull)
+{
+    const Ptr<Objective> job = FreightCarOfKinds(3, 0.2);
+    const Ptr<Solution> calc = Calculate(job);
+    EXPECT_EQ(ExpectSound(*calc, *job), 45u);
 }
 
 // Tasks of 100 to 250 boxes at "slow" with the level's own combining, so

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/method.h"
 #include "managers/block_combiner_u.h"
 #include "managers/block_combiner_um.h"
+#include "managers/equivalence_index.h"
 #include "placement/block_multi.h"
 #include "placement/block_uni.h"
 
@@ -225,6 +227,72 @@ TEST(UniMultiCombinerTest, ACancelAtAnyCallLeavesTheRunClosed)
         EXPECT_THROW(f.combiner->CombineList(task()), CancelException) << k;
         EXPECT_TRUE(RunClosed(*f.combiner)) << k;
     }
+}
+
+// Pressure limits off, every other switch on.
+class PressesOff : public FakeQuadrova {
+public:
+    bool GetParam(const Byte& code, Long*) const override { return code != kParamItemPress; }
+};
+
+// A planner's four kinds with a press per face, a fifth of the boxes,
+// combined without any limit as the level "full" does. Without presses the
+// same kinds make about a hundred blocks; with them every turned copy and
+// every arrangement bearing less on some face was kept besides, fourteen
+// times as many, and a full-size task ran into the store's bound.
+TEST(UniMultiCombinerTest, PressesPerFaceAddNoTurnedOrOutdoneBlocks)
+{
+    constexpr double N = kNoPress;
+    struct Kind {
+        ULong size[3];
+        double mass;
+        ULong quantity;
+        bool upright;
+        double press[6];
+    };
+    const Kind kinds[] = {
+        {{1150, 450, 1000}, 175.0, 8, true, {N, N, N, N, 150, 150}},
+        {{1150, 500, 650}, 15.0, 5, false, {900, 50, 900, 20, 25, 0}},
+        {{500, 450, 400}, 85.0, 3, false, {300, 300, N, N, N, N}},
+        {{900, 550, 300}, 185.0, 4, false, {10, N, 450, 350, 5, 900}},
+    };
+    const Ptr<FakeQuadrova> on(new FakeQuadrova), off(new PressesOff);
+    const auto combine = [&](FakeQuadrova* query) {
+        Ptr<ItemList> list(new ItemList);
+        int n = 0;
+        for (const Kind& k : kinds) {
+            const std::string name = "k" + std::to_string(n++);
+            const Ptr<Item3dImpl> item = Item(k.size[0], k.size[1], k.size[2], k.quantity, k.mass, name.c_str());
+            if (k.upright) item->dir_restrict_value[2] = kAxisZ;
+            for (UShort f = 0; f < 6; ++f) item->press_value[f] = k.press[f];
+            list->push_back(Ptr<IItem>(item.get()));
+        }
+        Ptr<BlockCombinerUM> combiner(new BlockCombinerUM);
+        combiner->SetConstraintQuery(query);
+        combiner->SetMaxIter(kULongMax);
+        combiner->SetMaxMultiIter(kULongMax);
+        combiner->SetMaxQuantity(0);
+        combiner->SetMaxEnumeration(0);
+        combiner->SetMaxTime(0);
+        return combiner->CombineList(list);
+    };
+    const Ptr<ItemList> plain = combine(off.get()), pressed = combine(on.get());
+    ASSERT_GT(plain->size(), 50u);
+    EXPECT_LE(pressed->size(), 2 * plain->size());
+    // No block kept stands where another of the same elements serves as well.
+    const PackAlgPtr cq(on.get());
+    long outdone = 0;
+    std::string first;
+    for (auto a = pressed->cbegin(); a != pressed->cend(); ++a)
+        for (auto b = std::next(a); b != pressed->cend(); ++b) {
+            std::uint64_t ka = 0, kb = 0;
+            if (!EquivalenceIndex::Key(**a, ka) || !EquivalenceIndex::Key(**b, kb) || ka != kb) continue;
+            if (!(*a)->AsBlock() || !(*a)->AsBlock()->SameElements(**b)) continue;
+            const ShapeProfile sa(*(*a)->As3d(), cq), sb(*(*b)->As3d(), cq);
+            if (!sa.Covers(sb) && !sb.Covers(sa)) continue;
+            if (outdone++ == 0) first = (*a)->GetName() + " and " + (*b)->GetName();
+        }
+    EXPECT_EQ(outdone, 0) << "first " << first;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "managers/block_combiner_m.h"
 #include "managers/block_combiner_u.h"
 #include "managers/equivalence_index.h"
+#include "model/item_type.h"
 #include "model/pack_alg_if.h"
 #include "placement/block_cache.h"
 #include "placement/block_multi.h"
@@ -292,6 +294,147 @@ TEST(EquivalenceIndexTest, ALongListOfOneGroupAnswersAsTheWalkAndMergesAlike)
                 << e->GetName();
         }
     }
+}
+
+// Without a press on either side, covering is the equivalence of before,
+// pair by pair: the layouts of tasks without press limits stay as they were.
+TEST(EquivalenceIndexTest, WithoutPressesCoveringIsEquivalence)
+{
+    std::mt19937 rnd(174);
+    const Crates c;
+    std::vector<ShapeProfile> shapes;
+    for (int i = 0; i < 150; ++i) {
+        const ULong sides[] = {300, 500};
+        const Ptr<Item3dImpl> item = Item(sides[rnd() % 2], sides[rnd() % 2], sides[rnd() % 2], 1);
+        item->bottom_value = static_cast<UShort>(rnd() % 64);
+        if (rnd() % 2 != 0) item->kind_value = kBlockKind;
+        shapes.emplace_back(*item, c.On());
+    }
+    long equivalent = 0;
+    for (const ShapeProfile& a : shapes)
+        for (const ShapeProfile& b : shapes) {
+            ASSERT_EQ(a.Covers(b), a.SameAs(b));
+            equivalent += a.SameAs(b) ? 1 : 0;
+        }
+    // More than each shape with itself.
+    EXPECT_GT(equivalent, 2 * static_cast<long>(shapes.size()));
+}
+
+// One shape serves wherever another does: the same sides and elements, each
+// bottom of the other's, and on every side that can be up at least what the
+// other's bears there. Blocks of presses stand only on their own bottoms.
+TEST(EquivalenceIndexTest, AShapeCoversOneItBearsAtLeastAsMuchAs)
+{
+    constexpr double N = kNoPress;
+    constexpr UShort kAll = 63, kOnZLow = 1u << 4;
+    struct Side {
+        ULong size[3];
+        double press[6];
+        UShort bottoms;
+    };
+    struct Case {
+        const char* what;
+        Side a, b;
+        bool aCoversB, bCoversA;
+    };
+    const Case cases[] = {
+        {"the same", {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll}, {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll}, true, true},
+        {"the sides in another order", {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll},
+         {{500, 300, 400}, {7, 7, 9, 9, 8, 8}, kAll}, true, true},
+        {"bears more on top", {{300, 400, 500}, {9, 9, 8, 8, 7, 70}, kAll},
+         {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll}, true, false},
+        {"bears more on one side, less on another", {{300, 400, 500}, {9, 9, 8, 8, 7, 70}, kAll},
+         {{300, 400, 500}, {9, 90, 8, 8, 7, 7}, kAll}, false, false},
+        {"turned end for end", {{300, 400, 500}, {9, 9, 8, 8, 7, 70}, kAll},
+         {{300, 400, 500}, {9, 9, 8, 8, 70, 7}, kAll}, true, true},
+        {"no press bears anything", {{300, 400, 500}, {9, 9, 8, 8, 7, N}, kAll},
+         {{300, 400, 500}, {9, 9, 8, 8, 7, 700}, kAll}, true, false},
+        {"the side beneath is never up", {{300, 400, 500}, {9, 9, 8, 8, 1, 7}, kOnZLow},
+         {{300, 400, 500}, {90, 90, 80, 80, 70, 7}, kOnZLow}, true, true},
+        {"stands on more sides", {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll},
+         {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kOnZLow}, true, false},
+        {"other sides", {{300, 400, 500}, {9, 9, 8, 8, 7, 7}, kAll}, {{300, 400, 600}, {9, 9, 8, 8, 7, 7}, kAll},
+         false, false},
+        {"no press at all against presses", {{300, 400, 500}, {N, N, N, N, N, N}, kOnZLow},
+         {{300, 400, 500}, {N, N, N, N, N, 7}, kOnZLow}, true, false},
+    };
+    const Crates c;
+    const auto shape = [&](const Side& s) {
+        const Ptr<Item3dImpl> item = Item(s.size[0], s.size[1], s.size[2], 1);
+        item->kind_value = kBlockKind;
+        item->bottom_value = s.bottoms;
+        for (UShort f = 0; f < 6; ++f) item->press_value[f] = s.press[f];
+        return ShapeProfile(*item, c.On());
+    };
+    for (const Case& k : cases) {
+        const ShapeProfile a = shape(k.a), b = shape(k.b);
+        EXPECT_EQ(a.Covers(b), k.aCoversB) << k.what;
+        EXPECT_EQ(b.Covers(a), k.bCoversA) << k.what;
+    }
+}
+
+class PruneProbe : public BlockCombinerM {
+public:
+    using BlockCombinerM::MergeAndPrune;
+    using BlockCombinerM::MergeBlocks;
+};
+
+// Two upright crates stood on each other, the upper in line with the lower
+// or turned a quarter. In line, the pair's sides across y keep what a crate
+// bears there; turned, a crate's weaker sides across x face every way.
+struct TwoPairs {
+    Crates c;
+    const UShort kTurnedZ = ComposeCrank(2, 1);
+    Ptr<IItem> inLine{new Block3dM(c.a, c.kUpZ, c.a, c.kUpZ)};
+    Ptr<IItem> turned{new Block3dM(c.a, c.kUpZ, c.a, kTurnedZ)};
+    Ptr<PruneProbe> combiner{new PruneProbe};
+};
+
+// Merged under presses, the pair in line takes the place of the turned one,
+// whichever comes first, and a pruned list loses the one outdone; without
+// presses the two are equivalent and merge as before.
+TEST(EquivalenceIndexTest, AMergeKeepsTheBlockThatBearsMore)
+{
+    TwoPairs t;
+    const PackAlgPtr on = t.c.On();
+    EquivalenceIndex::Cover how;
+    {
+        ItemList::Entries r{t.turned};
+        EquivalenceIndex index;
+        index.Assign(r);
+        ASSERT_EQ(index.FindCover(*t.inLine, on, r.end(), how), r.begin());
+        ASSERT_EQ(how, EquivalenceIndex::Cover::kBlock);
+        EXPECT_EQ(index.Find(*t.inLine, on, r.end()), r.end());
+    }
+    struct Case {
+        const char* what;
+        bool pressOn;
+        Long quantity;  // the run's quantity limit; 0 = the store's bound alone
+        Ptr<IItem> held, merged;
+        std::vector<Ptr<IItem>> kept;
+        std::size_t left;  // entries of the merged list after the pruned merge
+    };
+    const Case cases[] = {
+        {"the turned pair comes second", true, 0, t.inLine, t.turned, {t.inLine}, 0},
+        {"the turned pair comes first", true, 0, t.turned, t.inLine, {t.inLine}, 1},
+        {"pressure off: the first stays", false, 0, t.turned, t.inLine, {t.turned}, 1},
+        // A count ends such a run by what it keeps: equivalence alone.
+        {"a quantity limit: both stay", true, -10000, t.turned, t.inLine, {t.turned, t.inLine}, 1},
+    };
+    for (const Case& k : cases)
+        for (const bool prune : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (prune ? ", pruned" : ""));
+            t.combiner->SetConstraintQuery(k.pressOn ? t.c.pressOn.get() : t.c.pressOff.get());
+            t.combiner->SetMaxQuantity(k.quantity);
+            ItemList::Entries r{k.held}, x{k.merged};
+            EquivalenceIndex index;
+            index.Assign(r);
+            const ULong added = prune ? t.combiner->MergeAndPrune(r, index, x, 0.0, 0.0)
+                                      : t.combiner->MergeBlocks(r, index, x, 0.0, 0.0);
+            EXPECT_EQ(added, k.kept.size() - 1);
+            EXPECT_EQ(std::vector<Ptr<IItem>>(r.begin(), r.end()), k.kept);
+            EXPECT_EQ(x.size(), prune ? k.left : 1u);
+        }
 }
 
 }  // namespace
