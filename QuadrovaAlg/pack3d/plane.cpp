@@ -321,13 +321,8 @@ void FootPiecesOf(const IBoxPos3d& placed, std::vector<FootPiece>& out)
     const auto whole = [&](const IBoxPos3d& box, const VerticalLoad& load) {
         out.push_back({{box.MinCoord(0), box.MinCoord(1)}, {box.MaxCoord(0), box.MaxCoord(1)}, load});
     };
-    const auto own = [](const IBoxPos3d& box) {
-        const double mass = box.GetItem() ? box.GetItem()->GetMass() : 0.0;
-        const tPointNd<double, 3> c = box.MassCenter();
-        return VerticalLoad{mass, mass * c[0], mass * c[1]};
-    };
     if (item->IsElementary()) {
-        whole(placed, own(placed));
+        whole(placed, OwnLoad(placed));
         return;
     }
     BoxPosList list;
@@ -337,14 +332,11 @@ void FootPiecesOf(const IBoxPos3d& placed, std::vector<FootPiece>& out)
     for (const Ptr<IBoxPos>& p : list) {
         const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
         if (!box || !box->GetItem()) continue;
-        StackBox s;
-        for (UShort a = 0; a < 3; ++a) s.low[a] = box->MinCoord(a), s.high[a] = box->MaxCoord(a);
-        s.own = own(*box);
-        boxes.push_back(s);
+        boxes.push_back(StackBoxOf(*box));
         of.push_back(box);
     }
     if (boxes.empty()) {
-        whole(placed, own(placed));
+        whole(placed, OwnLoad(placed));
         return;
     }
     SpreadDownward(boxes);

@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "placement/box_pos.h"
+
 namespace KESL::Q6D {
 
 namespace {
@@ -80,6 +82,25 @@ void SpreadOnContacts(const std::vector<ContactRect>& contacts, const VerticalLo
         s.mx = level * r.u + b * r.uu + c * r.uv + cx * s.force;
         s.my = level * r.v + b * r.uv + c * r.vv + cy * s.force;
     }
+}
+
+VerticalLoad OwnLoad(const IBoxPos3d& box)
+{
+    // A box presses where its mass is, an off-centre one too.
+    const double mass = box.GetItem() ? box.GetItem()->GetMass() : 0.0;
+    const tPointNd<double, 3> c = box.MassCenter();
+    return VerticalLoad{mass, mass * c[0], mass * c[1]};
+}
+
+StackBox StackBoxOf(const IBoxPos3d& box)
+{
+    StackBox s;
+    for (UShort a = 0; a < 3; ++a) {
+        s.low[a] = box.MinCoord(a);
+        s.high[a] = box.MaxCoord(a);
+    }
+    s.own = OwnLoad(box);
+    return s;
 }
 
 void SpreadDownward(std::vector<StackBox>& boxes)

@@ -12,6 +12,8 @@
 
 namespace KESL::Q6D {
 
+class IBoxPos3d;
+
 // A force along the height with its first moments (force times x, times y),
 // so that loads add by adding their fields and the point they act at is
 // (mx / force, my / force).
@@ -48,6 +50,11 @@ struct StackBox {
     VerticalLoad own;      // its own mass at its centre of mass
     VerticalLoad carried;  // what rests on it, filled in by SpreadDownward
 };
+
+// A placed box's own mass at its centre of mass.
+VerticalLoad OwnLoad(const IBoxPos3d& box);
+// A placed box with its extents and its own load, nothing carried yet.
+StackBox StackBoxOf(const IBoxPos3d& box);
 
 // Every box hands its own load and all it carries to the boxes whose tops
 // meet its foot, highest first, so that each box ends with all that rests

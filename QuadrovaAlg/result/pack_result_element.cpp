@@ -358,18 +358,8 @@ std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(co
     of.reserve(placed.size());
     for (const Ptr<IBoxPos>& p : placed) {
         auto* box = dynamic_cast<IBoxPos3d*>(p.get());
-        const Ptr<IItem> item = box ? box->GetItem() : Ptr<IItem>();
-        if (!item) continue;
-        StackBox s;
-        for (UShort axis = 0; axis < 3; ++axis) {
-            s.low[axis] = box->MinCoord(axis);
-            s.high[axis] = box->MaxCoord(axis);
-        }
-        // A box presses where its mass is, an off-centre one too.
-        const double mass = item->GetMass();
-        const tPointNd<double, 3> centre = box->MassCenter();
-        s.own = {mass, mass * centre[0], mass * centre[1]};
-        boxes.push_back(s);
+        if (!box || !box->GetItem()) continue;
+        boxes.push_back(StackBoxOf(*box));
         of.push_back(box);
     }
     SpreadDownward(boxes);
