@@ -472,6 +472,14 @@ TEST_F(SolFrameTest, AResultThatBreaksARuleNamesItOnItsResumePage)
         EXPECT_TRUE(switched.startsWith(QStringLiteral("Этот план нарушает правило своего задания:\naxled:01, ")))
             << switched.toStdString();
         EXPECT_TRUE(switched.contains(QString::fromUtf8(c.russian))) << switched.toStdString();
+        if (c.placed.size() == 1) {
+            // What the planner reads of an axle over its limit, in Russian.
+            frame->resize(900, 500);
+            frame->show();
+            const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/resume-axle-over.png");
+            ASSERT_TRUE(frame->grab().save(path));
+            std::cout << "resume page: " << path.toStdString() << '\n';
+        }
         delete frame->frameThr;
     }
 }
