@@ -1,5 +1,8 @@
 #include "algorithm/alg_param.h"
 
+#include <memory>
+
+#include "algorithm/level_trials.h"
 #include "algorithm/speed_level.h"
 
 namespace KESL::Q6D {
@@ -19,7 +22,90 @@ Ptr<const StorageData> FindIn(Ptr<const StorageData> field, const std::string& n
     return field;
 }
 
+// Each level's part of the bar, by the measured costs: a faster level takes
+// a small share of a slower one's time.
+constexpr double kLevelShares[4][4] = {
+    {1.0, 0.0, 0.0, 0.0},
+    {0.15, 0.85, 0.0, 0.0},
+    {0.01, 0.04, 0.95, 0.0},
+    {0.005, 0.01, 0.05, 0.935},
+};
+
 }  // namespace
+
+Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<ItemList>& items,
+                                    const Ptr<IListVehicle>& vehicles, ULong level)
+{
+    const ULong start = ClockSeconds();
+    const SpeedSettings own = SpeedSettingsOf(*this);
+    const TaskQuantities before(items, vehicles);
+    const Ptr<ILogger> ownLogger = GetLogger();
+    const Ptr<ILogger> target(EffectiveLogger());
+
+    struct Plan {
+        PackResult::Elements elements;
+        std::unique_ptr<TaskQuantities> after;
+        PlanFigures figures;
+        Ptr<HeldLog> log;
+        Ptr<Root> record;
+        ULong level = 0;
+    } best;
+    // Settings, logger and quantities as a trial found them, whatever ends it.
+    const auto restore = [&] {
+        ApplySpeedSettings(*this, own);
+        SetLogger(ownLogger);
+    };
+    // Levels that combine alike (fast and norm) share the blocks and the
+    // plane sets: only the plane steps differ.
+    Ptr<Root> shared;
+    SpeedSettings combinedBy;
+    for (ULong l = 0; l <= level; ++l) {
+        if (l < level)
+            ApplySpeedLevel(*this, l);
+        else
+            ApplySpeedSettings(*this, own);
+        const SpeedSettings now = SpeedSettingsOf(*this);
+        if (!shared || !CombinesAlike(now, combinedBy)) shared = nullptr;
+        if (shared) RestorePreproc(shared);
+        const Ptr<HeldLog> log(new HeldLog(target));
+        SetLogger(Ptr<ILogger>(log.get()));
+        Ptr<Root> record;
+        ProcStart("PCK-L", kLevelShares[level][l]);
+        try {
+            record = QuadrovaAdv::PackTask(result, items, vehicles, shared);
+        } catch (...) {
+            log->Release();
+            log->Replay();
+            restore();
+            throw;
+        }
+        ProcFinish();
+        log->Release();
+        restore();
+        shared = record;
+        combinedBy = now;
+        const PlanFigures figures = FiguresOf(*result);
+        // A tie goes to the slower level, which comes later.
+        if (!best.log || !LoadsMore(best.figures, figures)) {
+            best.elements.swap(result->GetElements());
+            best.after = std::make_unique<TaskQuantities>(items, vehicles);
+            best.figures = figures;
+            best.log = log;
+            best.record = record;
+            best.level = l;
+        }
+        result->GetElements().clear();
+        before.PutBack();
+    }
+    result->GetElements().swap(best.elements);
+    best.after->PutBack();
+    best.log->Replay();
+    if (best.level != level)
+        MessageF("AlgParam_kept", "PACK: the plan of speed %d loads more than that of speed %d and is kept.",
+                 static_cast<int>(best.level), static_cast<int>(level));
+    result->SetWorkTime(start);
+    return best.record;
+}
 
 Ptr<Root> AlgParam::PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>& items,
                              const Ptr<IListVehicle>& vehicles, const Ptr<Root>& preproc)
@@ -34,7 +120,12 @@ Ptr<Root> AlgParam::PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>&
              "compact=%c, axles=%d %c",
              static_cast<int>(GetSpeed()), static_cast<unsigned>(principle), GetParam(kParamTonnage, nullptr) ? 1 : 0,
              0, 0, 0, 0, 0, compact, GetParam(kParamAxles, nullptr) ? 1 : 0, '.');
-    return QuadrovaAdv::PackTask(result, items, vehicles, preproc);
+    // The faster levels' plans are weighed only for a packing of its own:
+    // not over a record of an earlier pass, nor into vehicles loaded before.
+    const ULong level = GetSpeed();
+    if (level == 0 || level >= kSpeedCustom || preproc || !result || result->Size() > 0)
+        return QuadrovaAdv::PackTask(result, items, vehicles, preproc);
+    return PackKeepingBest(result, items, vehicles, level);
 }
 
 ULong AlgParam::GetSpeed() const { return SpeedLevelOf(*this); }

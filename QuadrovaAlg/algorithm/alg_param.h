@@ -15,7 +15,9 @@ public:
 
     KESL_CLASS_HEAD(AlgParam, "AlgParam")
 
-    // Logs the parameter line, then packs as the layer below.
+    // Logs the parameter line, then packs as the layer below; at a preset
+    // level above 0 it packs at each faster level too and keeps the plan
+    // that loads most.
     Ptr<Root> PackTask(const Ptr<PackResult>& result, const Ptr<ItemList>& items, const Ptr<IListVehicle>& vehicles,
                        const Ptr<Root>& preproc) override;
 
@@ -56,6 +58,14 @@ public:
     bool GetDirRestrict() const { return GetParam(kParamDirRestrict, nullptr); }
     bool SetDirRestrict(const bool& on);
 
+private:
+    // Levels 0 to level in turn, each from the task as given; the plan that
+    // loads most stays in the result, its quantities in the lists and its
+    // lines in the log.
+    Ptr<Root> PackKeepingBest(const Ptr<PackResult>& result, const Ptr<ItemList>& items,
+                              const Ptr<IListVehicle>& vehicles, ULong level);
+
+public:
     KESL_STORAGE_BEGIN(AlgParam, KESL::IStorage)
     KESL_FIELD_FUNC(speed, ULong, GetSpeedValue, SetSpeedValue)
     KESL_FIELD_FUNC(tonnage, bool, GetTonnage, SetTonnage)

@@ -76,4 +76,37 @@ bool ApplySpeedLevel(QuadrovaImpl& core, ULong level)
     return true;
 }
 
+SpeedSettings SpeedSettingsOf(const QuadrovaImpl& core)
+{
+    const Parts parts(core);
+    if (!parts) return {};
+    return {true,
+            parts.combiner->GetMaxTime(),
+            parts.combiner->GetMaxQuantity(),
+            parts.combiner->GetMaxEnumeration(),
+            parts.combiner->GetMaxIter(),
+            parts.combiner->GetMaxMultiIter(),
+            parts.layers->stop_criteria,
+            parts.flat->stop_criteria};
+}
+
+bool CombinesAlike(const SpeedSettings& a, const SpeedSettings& b)
+{
+    return a.kept && b.kept && a.max_time == b.max_time && a.max_quantity == b.max_quantity &&
+           a.max_enumeration == b.max_enumeration && a.max_iter == b.max_iter && a.max_multi_iter == b.max_multi_iter;
+}
+
+void ApplySpeedSettings(QuadrovaImpl& core, const SpeedSettings& s)
+{
+    const Parts parts(core);
+    if (!parts || !s.kept) return;
+    parts.combiner->SetMaxTime(s.max_time);
+    parts.combiner->SetMaxQuantity(s.max_quantity);
+    parts.combiner->SetMaxEnumeration(s.max_enumeration);
+    parts.combiner->SetMaxIter(s.max_iter);
+    parts.combiner->SetMaxMultiIter(s.max_multi_iter);
+    parts.layers->stop_criteria = s.stop3d;
+    parts.flat->stop_criteria = s.stop2d;
+}
+
 }  // namespace KESL::Q6D

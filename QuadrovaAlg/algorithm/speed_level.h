@@ -17,4 +17,21 @@ ULong SpeedLevelOf(const QuadrovaImpl& core);
 // level above 3 or a driver of other classes.
 bool ApplySpeedLevel(QuadrovaImpl& core, ULong level);
 
+// The seven settings a preset writes, as the driver has them; a driver of
+// other classes keeps none and gets none back.
+struct SpeedSettings {
+    bool kept = false;
+    ULong max_time = 0;
+    Long max_quantity = 0;
+    ULong max_enumeration = 0;
+    ULong max_iter = 0;
+    ULong max_multi_iter = 0;
+    double stop3d = 0.0;
+    double stop2d = 0.0;
+};
+SpeedSettings SpeedSettingsOf(const QuadrovaImpl& core);
+void ApplySpeedSettings(QuadrovaImpl& core, const SpeedSettings& settings);
+// The same combiner limits: the same blocks of the same items.
+bool CombinesAlike(const SpeedSettings& a, const SpeedSettings& b);
+
 }  // namespace KESL::Q6D
