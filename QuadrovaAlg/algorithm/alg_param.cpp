@@ -49,8 +49,9 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
         Ptr<HeldLog> log;
         Ptr<Root> record;
         ULong level = 0;
+        bool any = false;
     } best;
-    // Settings, logger and quantities as a trial found them, whatever ends it.
+    // Settings and logger as a trial found them, whatever ends it.
     const auto restore = [&] {
         ApplySpeedSettings(*this, own);
         SetLogger(ownLogger);
@@ -67,42 +68,48 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
         const SpeedSettings now = SpeedSettingsOf(*this);
         if (!shared || !CombinesAlike(now, combinedBy)) shared = nullptr;
         if (shared) RestorePreproc(shared);
-        const Ptr<HeldLog> log(new HeldLog(target));
-        SetLogger(Ptr<ILogger>(log.get()));
+        // A faster level's lines wait until its plan is kept; the level's
+        // own run, the long one, is logged as it goes.
+        Ptr<HeldLog> log;
+        if (l < level) {
+            log = new HeldLog(target);
+            SetLogger(Ptr<ILogger>(log.get()));
+        }
         Ptr<Root> record;
         ProcStart("PCK-L", kLevelShares[level][l]);
         try {
             record = QuadrovaAdv::PackTask(result, items, vehicles, shared);
         } catch (...) {
-            log->Release();
-            log->Replay();
+            if (log) log->Release(), log->Replay();
             restore();
             throw;
         }
         ProcFinish();
-        log->Release();
+        if (log) log->Release();
         restore();
         shared = record;
         combinedBy = now;
         const PlanFigures figures = FiguresOf(*result);
         // A tie goes to the slower level, which comes later.
-        if (!best.log || !LoadsMore(best.figures, figures)) {
+        if (!best.any || !LoadsMore(best.figures, figures)) {
             best.elements.swap(result->GetElements());
             best.after = std::make_unique<TaskQuantities>(items, vehicles);
             best.figures = figures;
             best.log = log;
             best.record = record;
             best.level = l;
+            best.any = true;
         }
         result->GetElements().clear();
         before.PutBack();
     }
     result->GetElements().swap(best.elements);
     best.after->PutBack();
-    best.log->Replay();
-    if (best.level != level)
+    if (best.level != level) {
+        best.log->Replay();
         MessageF("AlgParam_kept", "PACK: the plan of speed %d loads more than that of speed %d and is kept.",
                  static_cast<int>(best.level), static_cast<int>(level));
+    }
     result->SetWorkTime(start);
     return best.record;
 }
