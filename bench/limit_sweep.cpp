@@ -5,11 +5,18 @@
 // figures), how many the result check refuses, the boxes placed, the fill
 // and the CPU time.
 //   limit_sweep [--tasks N] [--full-tasks N] [--speed 0-3] [--seed S] [--quiet]
+//               [--only VEHICLE[+car]] [--task T] [--mixed]
 // N tasks per vehicle and level (default 50; six vehicles: a lorry, a
 // trailer and a semi-trailer, each alone and with a freight car), at level 3
 // ("full") --full-tasks of them (default 4); the same seed gives the same
 // tasks. Each break, and each task of more than 10 s, gets a line of its
-// own unless --quiet.
+// own unless --quiet. --only keeps one vehicle ("semi-trailer+car") and
+// --task one task of each vehicle (numbered from 0), drawn as in the whole
+// sweep, so that one task can run in a process of its own. --mixed
+// calculates the planner's mixed shipment instead (a lorry with axles and a
+// freight car, 138 boxes of six kinds; level 3 unless --speed says), as
+// given, with the press rule off and with the axle rule off (a rule off is
+// not judged).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,21 +51,84 @@ struct Figures {
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+// What a calculated plan breaks and places, added to f; the breaks get a
+// line each unless quiet. A rule switched off (off) is not judged.
+void Judge(const Solution& calc, const Objective& job, const std::string& what, bool quiet, Figures& f,
+           Byte off = 0)
+{
+    ++f.tasks;
+    if (!calc.CheckResult()) ++f.refused;
+    bool axle = false;
+    for (const AxleLoad& l : AxleLoads(calc, job)) {
+        if (off == kParamAxles || (!FrontOver(l) && !BackOver(l))) continue;
+        axle = true;
+        if (!quiet)
+            std::printf("  %s: %s axles %.1f of %.1f, %.1f of %.1f kg\n", what.c_str(), l.vehicle.c_str(), l.front,
+                        l.frontTon, l.back, l.backTon);
+    }
+    long over = 0;
+    for (const std::vector<Single>& vehicle : Loads(calc, job))
+        for (const Single& s : vehicle) {
+            ++f.placed;
+            f.limited += s.limit != kNoPress ? 1 : 0;
+            if (off == kParamItemPress || !Overloaded(s)) continue;
+            ++over;
+            if (!quiet)
+                std::printf("  %s: %s at %ld, %ld, %ld carries %.2f kg, limit %.2f kg\n", what.c_str(),
+                            s.name.c_str(), static_cast<long>(s.low[0]), static_cast<long>(s.low[1]),
+                            static_cast<long>(s.low[2]), s.carried, s.limit);
+        }
+    f.axleOver += axle ? 1 : 0;
+    f.overloaded += over;
+    f.pressOver += over ? 1 : 0;
+    f.fill += calc.GetMeanVolumeFill();
+}
+
+// The mixed shipment at each level, as given and with one rule off.
+int Mixed(int first, int last, bool quiet)
+{
+    struct Variant {
+        const char* what;
+        Byte off;  // the switch turned off; 0 none
+    };
+    const Variant variants[] = {{"as given", 0}, {"press rule off", kParamItemPress}, {"axle rule off", kParamAxles}};
+    Figures all;
+    for (int level = first; level <= last; ++level)
+        for (const Variant& v : variants) {
+            const Ptr<Objective> job = MixedShipmentJob(static_cast<Char>(level));
+            if (v.off != 0) job->GetAlg()->SetParam(v.off, false, 0);
+            Figures f;
+            for (const Ptr<IItem>& item : *job->GetItems()) f.asked += item->GetQuantity();
+            const double start = Cpu();
+            const Ptr<Solution> calc = Calculate(job, "mixed");
+            f.cpu = Cpu() - start;
+            const std::string what = "level " + std::to_string(level) + " mixed shipment, " + v.what;
+            Judge(*calc, *job, what, quiet, f, v.off);
+            f.Print(what.c_str());
+            std::fflush(stdout);
+            all.Add(f);
+        }
+    return all.axleOver || all.overloaded ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int tasks = 50, fullTasks = 4, first = 0, last = 3;
-    bool quiet = false;
+    int tasks = 50, fullTasks = 4, first = 0, last = 3, pick = -1;
+    bool quiet = false, mixed = false, levelGiven = false;
+    std::string only;
     std::uint32_t seed = 20261218;
+    const char* usage = "usage: limit_sweep [--tasks N] [--full-tasks N] [--speed 0-3] [--seed S] [--quiet]\n"
+                        "                   [--only VEHICLE[+car]] [--task T] [--mixed]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--quiet") {
-            quiet = true;
+        if (a == "--quiet" || a == "--mixed") {
+            (a == "--quiet" ? quiet : mixed) = true;
             continue;
         }
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "usage: limit_sweep [--tasks N] [--full-tasks N] [--speed 0-3] [--seed S] [--quiet]\n");
+            std::fprintf(stderr, "%s", usage);
             return 2;
         }
         const std::string v = argv[++i];
@@ -71,15 +141,22 @@ int main(int argc, char** argv)
         } else if (a == "--speed") {
             first = v[0] - '0';
             last = v.size() >= 3 ? v[2] - '0' : first;
+            levelGiven = true;
+        } else if (a == "--only") {
+            only = v;
+        } else if (a == "--task") {
+            pick = std::atoi(v.c_str());
         } else {
-            std::fprintf(stderr, "usage: limit_sweep [--tasks N] [--full-tasks N] [--speed 0-3] [--seed S] [--quiet]\n");
+            std::fprintf(stderr, "%s", usage);
             return 2;
         }
     }
+    if (mixed && !levelGiven) first = last = 3;
     if (first < 0 || last > 3 || first > last || tasks <= 0 || fullTasks <= 0) {
         std::fprintf(stderr, "limit_sweep: bad arguments\n");
         return 2;
     }
+    if (mixed) return Mixed(first, last, quiet);
     const VehicleKind kinds[] = {kKindLorry, kKindTrailer, kKindSemiTrailer};
     Figures all;
     for (int level = first; level <= last; ++level) {
@@ -87,49 +164,24 @@ int main(int argc, char** argv)
         const int count = level == 3 ? fullTasks : tasks;
         for (const VehicleKind kind : kinds)
             for (const bool car : {false, true}) {
+                if (!only.empty() && only != std::string(KindName(kind)) + (car ? "+car" : "")) continue;
                 Figures f;
                 std::mt19937 rnd(seed + 7919u * static_cast<std::uint32_t>(level) +
                                  31u * static_cast<std::uint32_t>(kind) + (car ? 1u : 0u));
                 for (int t = 0; t < count; ++t) {
                     const Ptr<Objective> job = AxleJob(kind, static_cast<Char>(level), car);
                     std::mt19937 draw(rnd());
+                    if (pick >= 0 && t != pick) continue;
                     AddShipment(*job, draw, FiguresOf(kind), true);
                     for (const Ptr<IItem>& item : *job->GetItems()) f.asked += item->GetQuantity();
                     const double start = Cpu();
                     const Ptr<Solution> calc = Calculate(job, "limits");
                     const double took = Cpu() - start;
                     f.cpu += took;
-                    if (!quiet && took > 10.0)
-                        std::printf("  level %d %s%s task %d: %.1f s\n", level, KindName(kind), car ? " + car" : "", t,
-                                    took);
-                    ++f.tasks;
-                    if (!calc->CheckResult()) ++f.refused;
-                    bool axle = false;
-                    for (const AxleLoad& l : AxleLoads(*calc, *job)) {
-                        if (!FrontOver(l) && !BackOver(l)) continue;
-                        axle = true;
-                        if (!quiet)
-                            std::printf("  level %d %s%s task %d: %s axles %.1f of %.1f, %.1f of %.1f kg\n", level,
-                                        KindName(kind), car ? " + car" : "", t, l.vehicle.c_str(), l.front,
-                                        l.frontTon, l.back, l.backTon);
-                    }
-                    long over = 0;
-                    for (const std::vector<Single>& vehicle : Loads(*calc, *job))
-                        for (const Single& s : vehicle) {
-                            ++f.placed;
-                            f.limited += s.limit != kNoPress ? 1 : 0;
-                            if (!Overloaded(s)) continue;
-                            ++over;
-                            if (!quiet)
-                                std::printf("  level %d %s%s task %d: %s at %ld, %ld, %ld carries %.2f kg, limit %.2f kg\n",
-                                            level, KindName(kind), car ? " + car" : "", t, s.name.c_str(),
-                                            static_cast<long>(s.low[0]), static_cast<long>(s.low[1]),
-                                            static_cast<long>(s.low[2]), s.carried, s.limit);
-                        }
-                    f.axleOver += axle ? 1 : 0;
-                    f.overloaded += over;
-                    f.pressOver += over ? 1 : 0;
-                    f.fill += calc->GetMeanVolumeFill();
+                    const std::string task = "level " + std::to_string(level) + " " + KindName(kind) +
+                                             (car ? " + car" : "") + " task " + std::to_string(t);
+                    if (!quiet && (took > 10.0 || pick >= 0)) std::printf("  %s: %.1f s\n", task.c_str(), took);
+                    Judge(*calc, *job, task, quiet, f);
                 }
                 const std::string what =
                     "level " + std::to_string(level) + " " + KindName(kind) + (car ? " + freight car" : "");

@@ -41,13 +41,15 @@ BlockCombinerImpl::Run::Run(BlockCombinerImpl& combiner, ULong size)
     combiner_.run_depth_ = combiner_.Depth();
     combiner_.run_tested_ = 0;
     combiner_.store_full_ = false;
+    combiner_.work_full_ = false;
+    combiner_.pairs_tried_ = 0;
 }
 
 BlockCombinerImpl::Run::~Run()
 {
     // Unwinding, nothing is said: the logger may be what threw, and would
     // throw again. Left early otherwise, the run's own count is what it keeps.
-    if (std::uncaught_exceptions() > 0) combiner_.store_full_ = false;
+    if (std::uncaught_exceptions() > 0) combiner_.store_full_ = combiner_.work_full_ = false;
     Close(combiner_.run_.result_count);
 }
 
@@ -57,9 +59,14 @@ void BlockCombinerImpl::Run::Close(ULong kept)
         if (combiner_.store_full_)
             combiner_.WarningF(kStoreBoundKey, kStoreBoundText, static_cast<unsigned>(kMaxStoredBlocks),
                                static_cast<unsigned>(kept));
+        else if (combiner_.work_full_)
+            combiner_.WarningF(kWorkBoundKey, kWorkBoundText, static_cast<unsigned>(kMaxBuiltBlocks),
+                               static_cast<unsigned>(kMaxPairsTried), static_cast<unsigned>(kept));
         combiner_.run_ = RunState();
         combiner_.run_tested_ = 0;
         combiner_.store_full_ = false;
+        combiner_.work_full_ = false;
+        combiner_.pairs_tried_ = 0;
     }
     opened_ = false;
 }
@@ -75,6 +82,10 @@ bool BlockCombinerImpl::TestRunLimits(ULong x)
 {
     // Past its enumeration limit the run has ended where it stood.
     if (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) return false;
+    if (WorkBoundReached()) {
+        work_full_ = true;
+        return false;
+    }
     run_tested_ = std::max(run_tested_, run_.result_count + x);
     const bool holds = RunLimitsHold(x);
     if (!holds && StoreBoundReached(run_.result_count + x)) store_full_ = true;
@@ -98,7 +109,7 @@ bool BlockCombinerImpl::RunLimitsHold(ULong x) const
         const ULong entries = run_.start_size != 0 ? run_.start_size : 1;
         if (count / entries > 0u - static_cast<ULong>(max_quantity)) return false;
     }
-    if (StoreBoundReached(count)) return false;
+    if (StoreBoundReached(count) || WorkBoundReached()) return false;
     // Summed wide: a long limit late in the clock's range does not wrap.
     if (max_time != 0 && run_.start_time != 0 &&
         std::uint64_t{ClockSeconds()} >= std::uint64_t{run_.start_time} + max_time)
@@ -121,7 +132,11 @@ double BlockCombinerImpl::RunBudgetUsed() const
         const double allowed = static_cast<double>(run_.start_size) * -static_cast<double>(max_quantity);
         used = std::max(used, count / allowed);
     }
-    if (max_quantity == 0) used = std::max(used, count / static_cast<double>(kMaxStoredBlocks));
+    if (max_quantity == 0) {
+        used = std::max(used, count / static_cast<double>(kMaxStoredBlocks));
+        used = std::max(used, static_cast<double>(run_.enumeration_count) / static_cast<double>(kMaxBuiltBlocks));
+        used = std::max(used, static_cast<double>(pairs_tried_) / static_cast<double>(kMaxPairsTried));
+    }
     if (max_time != 0 && run_.start_time != 0)
         used = std::max(used, static_cast<double>(RunSeconds()) / static_cast<double>(max_time));
     return std::min(used, 1.0);

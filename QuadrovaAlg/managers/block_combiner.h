@@ -2,6 +2,7 @@
 // What every block combiner shares: the limits on blocks and on a combining
 // run, the run that the outermost combining call opens and closes, and the
 // algorithm whose switches the item rules follow.
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 
@@ -63,6 +64,23 @@ public:
         "COMBINE: block combining ended at its bound of %u stored blocks, whatever the time and enumeration "
         "limits; the run keeps %u blocks.";
 
+    // The bounds on the work of a run without a quantity limit, whatever it
+    // keeps: a merge may keep one block of many built (under presses one
+    // covers the others), and a run that so never reaches the store's bound
+    // went on pairing ever larger blocks for hours. The first limit test
+    // past one ends the run as the store's bound does. Counts, so that the
+    // layout is the same on every machine: the blocks built (the run's
+    // enumeration count, uniform ones included) and the pairs of parts
+    // tried (most pairs of a large pool share no face and build nothing).
+    static constexpr ULong kMaxBuiltBlocks = 1200000;
+    static constexpr std::uint64_t kMaxPairsTried = 100000000;
+    // The warning of a run one of them ended: both bounds and the count the
+    // run keeps.
+    static constexpr const char* kWorkBoundKey = "BlockCombinerImpl_work";
+    static constexpr const char* kWorkBoundText =
+        "COMBINE: block combining ended at its bound of %u blocks built or %u pairs tried, whatever the time and "
+        "enumeration limits; the run keeps %u blocks.";
+
     IQuadrova* GetConstraintQuery() const { return constraint_query_.alg; }
     const RunState& GetRunState() const { return run_; }
 
@@ -104,6 +122,19 @@ protected:
     // No quantity limit: only the store's bound ends the run.
     bool StoreBoundOnly() const { return max_quantity == 0; }
     void CountEnumeration() { ++run_.enumeration_count; }
+    void CountPairs(std::uint64_t n = 1) { pairs_tried_ += n; }
+    // The run has built as many blocks as it may: its enumeration limit, or
+    // without a quantity limit the bound on blocks built.
+    bool EnumerationEnded() const
+    {
+        return (max_enumeration != 0 && run_.enumeration_count >= max_enumeration) ||
+               (StoreBoundOnly() && run_.enumeration_count >= kMaxBuiltBlocks);
+    }
+    // The work bounds hold the run back (a run with a quantity limit has none).
+    bool WorkBoundReached() const
+    {
+        return StoreBoundOnly() && (run_.enumeration_count >= kMaxBuiltBlocks || pairs_tried_ >= kMaxPairsTried);
+    }
     // Clock seconds since the run's start.
     ULong RunSeconds() const;
     // The largest share of a limit the open run has used (time, blocks
@@ -163,6 +194,9 @@ private:
     ULong run_tested_ = 0;
     // The store bound ended the open run; said in the log when it closes.
     bool store_full_ = false;
+    // Likewise a work bound.
+    bool work_full_ = false;
+    std::uint64_t pairs_tried_ = 0;
     Query constraint_query_;
 
     // Only the three run limits are stored; AfterRead clears the rest.

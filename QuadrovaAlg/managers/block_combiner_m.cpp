@@ -259,6 +259,7 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
         behind = false;
     };
     for (const Partner* p = first; p != last; ++p, ++done) {
+        CountPairs();
         IItem3d* b = p->item.get();
         const double mass = b ? massA + p->mass : 0.0;
         if (!b || selfA == p->self || (max_units_ != 0 && AddCount(unitsA, p->units) > max_units_) ||
@@ -315,7 +316,7 @@ Ptr<ItemList> BlockCombinerM::CombineWith(const Ptr<IItem>& item, const Partner*
                         continue;
                     const Ptr<IItem> block(new Block3dM(a, codeA, p->item, codeB));
                     CountEnumeration();
-                    if (max_enumeration != 0 && GetRunState().enumeration_count >= max_enumeration) {
+                    if (EnumerationEnded()) {
                         enough = true;
                         break;
                     }

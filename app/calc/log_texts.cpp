@@ -20,6 +20,7 @@ struct LogText {
 // developers'.
 constexpr LogText kLogTexts[] = {
     {KESL::Q6D::BlockCombinerImpl::kStoreBoundKey, KESL::Q6D::BlockCombinerImpl::kStoreBoundText},
+    {KESL::Q6D::BlockCombinerImpl::kWorkBoundKey, KESL::Q6D::BlockCombinerImpl::kWorkBoundText},
     {KESL::Q6D::Solution::kPressBreakKey, KESL::Q6D::Solution::kPressBreakText},
     {KESL::Q6D::Solution::kPressMoreKey, KESL::Q6D::Solution::kPressMoreText},
     {KESL::Q6D::kTrimPressKey, KESL::Q6D::kTrimPressText},
@@ -51,19 +52,43 @@ namespace {
 
 using KESL::Q6D::BlockCombinerImpl;
 
-// The store bound: the bound and the blocks kept, two unsigned figures.
-bool IsStoreBound(const char* key) { return key && std::strcmp(key, BlockCombinerImpl::kStoreBoundKey) == 0; }
+// The warnings noted, each of unsigned figures alone: the store bound (the
+// bound and the blocks kept) and the work bounds (blocks built, pairs
+// tried, blocks kept).
+struct Noted {
+    const char* key;
+    const char* builtin;
+    const char* figures;
+    std::size_t count;
+};
+constexpr Noted kNoted[] = {
+    {BlockCombinerImpl::kStoreBoundKey, BlockCombinerImpl::kStoreBoundText, "%u %u", 2},
+    {BlockCombinerImpl::kWorkBoundKey, BlockCombinerImpl::kWorkBoundText, "%u %u %u", 3},
+};
+
+const Noted* NotedOf(const char* key)
+{
+    if (!key) return nullptr;
+    for (const Noted& n : kNoted)
+        if (std::strcmp(key, n.key) == 0) return &n;
+    return nullptr;
+}
 
 }  // namespace
 
-const char* RunNoteFormat(const char* key) { return IsStoreBound(key) ? "%u %u" : nullptr; }
+const char* RunNoteFormat(const char* key)
+{
+    const Noted* noted = NotedOf(key);
+    return noted ? noted->figures : nullptr;
+}
 
 std::optional<RunNote> ReadRunNote(const char* key, const std::string& figures)
 {
-    if (!IsStoreBound(key)) return std::nullopt;
+    const Noted* noted = NotedOf(key);
+    if (!noted) return std::nullopt;
     RunNote note{key, {}};
     const char* at = figures.c_str();
-    for (int n = 0; n < 2; ++n) {
+    for (std::size_t n = 0; n < noted->count; ++n) {
         if (*at == ' ') ++at;
         if (*at < '0' || *at > '9') return std::nullopt;
         char* end = nullptr;
@@ -76,10 +101,12 @@ std::optional<RunNote> ReadRunNote(const char* key, const std::string& figures)
 
 std::string RunNoteText(const RunNote& note, const std::map<std::string, std::string>& texts)
 {
-    if (!IsStoreBound(note.key.c_str()) || note.figures.size() != 2) return {};
+    const Noted* noted = NotedOf(note.key.c_str());
+    if (!noted || note.figures.size() != noted->count) return {};
     const auto it = texts.find(note.key);
-    const char* builtin = BlockCombinerImpl::kStoreBoundText;
-    const char* format = it != texts.end() ? it->second.c_str() : builtin;
-    return KESL::FormatC(1024, KESL::CheckedPrintfFormat(format, builtin), static_cast<unsigned>(note.figures[0]),
-                         static_cast<unsigned>(note.figures[1]));
+    const char* format = KESL::CheckedPrintfFormat(it != texts.end() ? it->second.c_str() : noted->builtin,
+                                                   noted->builtin);
+    const auto figure = [&](std::size_t n) { return static_cast<unsigned>(note.figures[n]); };
+    if (noted->count == 2) return KESL::FormatC(1024, format, figure(0), figure(1));
+    return KESL::FormatC(1024, format, figure(0), figure(1), figure(2));
 }

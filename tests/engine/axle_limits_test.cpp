@@ -25,39 +25,13 @@ void ExpectAxlesHold(const Solution& calc, const Objective& job)
     }
 }
 
-// The planner's shipment for a lorry with a freight car behind it.
-void AddMixedShipment(Objective& job)
-{
-    const auto add = [&](const Ptr<Item3dImpl>& item) { job.GetItems()->push_back(Ptr<IItem>(item.get())); };
-    const Ptr<Item3dImpl> drums = Item("drum", 600, 600, 900, 200.0, 16);
-    StandOn(*drums, 2, 400.0);
-    const Ptr<Item3dImpl> crates = Item("glass crate", 1200, 1000, 800, 150.0, 8);
-    StandOn(*crates, 2, 0.0);
-    const Ptr<Item3dImpl> pallets = Item("euro pallet", 1200, 800, 1500, 600.0, 30);
-    StandOn(*pallets, 2, 1200.0);
-    const Ptr<Item3dImpl> cartons = Item("carton", 600, 400, 400, 15.0, 60);
-    const Ptr<Item3dImpl> pipes = Item("pipe bundle", 6000, 400, 400, 300.0, 4);
-    pipes->dir_restrict_value[0] = kAxisX;
-    const Ptr<Item3dImpl> tvs = Item("tv box", 1000, 200, 700, 25.0, 20);
-    StandOn(*tvs, 2, 30.0);
-    for (const auto& item : {drums, crates, pallets, cartons, pipes, tvs}) add(item);
-}
-
 // One level a case, so that the levels run side by side.
 class MixedShipment : public testing::TestWithParam<int> {};
 
 TEST_P(MixedShipment, LeavesNoAxleOverItsLimit)
 {
     const Char level = static_cast<Char>(GetParam());
-    const Ptr<Objective> job = AxleJob(kKindLorry, level, true);
-    const Ptr<IVehicle> lorry = job->GetVehicles()->front();
-    for (UShort a = 0; a < 3; ++a) lorry->SetSize(a, a == 0 ? 13600 : a == 1 ? 2450 : 2700);
-    const Ptr<IVehicle> car = job->GetVehicles()->back();
-    car->SetSize(2, 2700);
-    car->SetDoorWidth(3800);
-    car->SetDoorHeight(2300);
-    car->SetDoorPos(5000);
-    AddMixedShipment(*job);
+    const Ptr<Objective> job = MixedShipmentJob(level);
     const Ptr<Solution> calc = Calculate(job, "axles");
     ASSERT_EQ(calc->status_value, Solution::kPacked);
     // Every unit placed or left, and the check passing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ public:
     std::vector<RunState> seen;  // the run state inside each call
     bool cancelInItem = false;
     bool cancelAfterProbe = false;
+    // Pairs of parts each probe tries besides its candidates.
+    std::uint64_t pairs = 0;
 
     // Opens a run of `entries`, builds `built` candidates, lets `seconds`
     // pass and tests with the opener's list of `size`; with `nested` the
@@ -143,6 +146,7 @@ public:
     {
         Run run(*this, entries);
         for (ULong i = 0; i < built; ++i) CountEnumeration();
+        CountPairs(pairs);
         clock.Advance(seconds);
         const bool own = run.LimitsHold(size);
         if (nested == kNone) return own;
@@ -254,6 +258,53 @@ TEST(BlockCombinerTest, AFullStoreEndsTheRunAndIsLoggedOnce)
     EXPECT_THROW(combiner->Probe(10, 0, 0, store, store + 1, clock), CancelException);
     EXPECT_TRUE(log->calls.empty());
     EXPECT_TRUE(RunClosed(*combiner));
+}
+
+// A run without a quantity limit ends at its bounds on blocks built and on
+// pairs tried however few blocks it keeps (a merge may keep one of many
+// built); a warning says so once, with both bounds and what the run keeps.
+// A run with a quantity limit has neither bound.
+TEST(BlockCombinerTest, TheWorkBoundsEndARunWithoutAQuantityLimit)
+{
+    const ULong built = BlockCombinerImpl::kMaxBuiltBlocks;
+    const std::uint64_t pairs = BlockCombinerImpl::kMaxPairsTried;
+    struct Case {
+        const char* what;
+        Long quantity;
+        ULong enumeration, built;
+        std::uint64_t pairs;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"blocks built one below the bound", 0, 0, built - 1, pairs - 1, true},
+        {"blocks built at the bound", 0, 0, built, 0, false},
+        {"pairs tried at the bound", 0, 0, 0, pairs, false},
+        {"an enumeration limit past the bound", 0, built + 10, built, 0, false},
+        {"a quantity limit has neither bound", -10000, 0, built, pairs, true},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock(5000);
+        Ptr<ProbeCombiner> combiner(new ProbeCombiner);
+        Ptr<RecordingLogger> log(new RecordingLogger);
+        combiner->SetLogger(log);
+        combiner->SetMaxQuantity(c.quantity);
+        combiner->SetMaxEnumeration(c.enumeration);
+        combiner->pairs = c.pairs;
+        EXPECT_EQ(combiner->Probe(10, c.built, 0, 7, ProbeCombiner::kNone, clock), c.holds) << c.what;
+        EXPECT_TRUE(RunClosed(*combiner)) << c.what;
+        std::vector<std::string> warnings;
+        for (const std::string& call : log->calls)
+            if (call.rfind("W:BlockCombinerImpl_", 0) == 0) warnings.push_back(call);
+        if (c.holds) {
+            EXPECT_TRUE(warnings.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_EQ(warnings[0], "W:BlockCombinerImpl_work:COMBINE: block combining ended at its bound of " +
+                                   std::to_string(built) + " blocks built or " + std::to_string(pairs) +
+                                   " pairs tried, whatever the time and enumeration limits; the run keeps 7 blocks.")
+            << c.what;
+    }
 }
 
 TEST(BlockCombinerTest, TheOutermostCallOwnsTheRun)

@@ -75,6 +75,35 @@ inline void AddShipment(Objective& job, std::mt19937& draw, const AxleFigures& f
     }
 }
 
+// The planner's mixed shipment: a lorry of 13600 x 2450 x 2700 with its
+// axles and a freight car behind, 138 boxes of six kinds, four upright with
+// a height press.
+inline Ptr<Objective> MixedShipmentJob(Char level)
+{
+    const Ptr<Objective> job = AxleJob(kKindLorry, level, true);
+    const Ptr<IVehicle> lorry = job->GetVehicles()->front();
+    for (UShort a = 0; a < 3; ++a) lorry->SetSize(a, a == 0 ? 13600 : a == 1 ? 2450 : 2700);
+    const Ptr<IVehicle> car = job->GetVehicles()->back();
+    car->SetSize(2, 2700);
+    car->SetDoorWidth(3800);
+    car->SetDoorHeight(2300);
+    car->SetDoorPos(5000);
+    const auto add = [&](const Ptr<Item3dImpl>& item) { job->GetItems()->push_back(Ptr<IItem>(item.get())); };
+    const Ptr<Item3dImpl> drums = Item("drum", 600, 600, 900, 200.0, 16);
+    StandOn(*drums, 2, 400.0);
+    const Ptr<Item3dImpl> crates = Item("glass crate", 1200, 1000, 800, 150.0, 8);
+    StandOn(*crates, 2, 0.0);
+    const Ptr<Item3dImpl> pallets = Item("euro pallet", 1200, 800, 1500, 600.0, 30);
+    StandOn(*pallets, 2, 1200.0);
+    const Ptr<Item3dImpl> cartons = Item("carton", 600, 400, 400, 15.0, 60);
+    const Ptr<Item3dImpl> pipes = Item("pipe bundle", 6000, 400, 400, 300.0, 4);
+    pipes->dir_restrict_value[0] = kAxisX;
+    const Ptr<Item3dImpl> tvs = Item("tv box", 1000, 200, 700, 25.0, 20);
+    StandOn(*tvs, 2, 30.0);
+    for (const auto& item : {drums, crates, pallets, cartons, pipes, tvs}) add(item);
+    return job;
+}
+
 // One loaded vehicle's axles: the loads by the lever rule and the limits
 // (-1 none), both from the task's figures of the vehicle of that name.
 struct AxleLoad {

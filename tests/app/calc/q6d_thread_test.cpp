@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/calc/log_texts.h"
 #include "app/platform/folders.h"
 #include "core/method.h"
 #include "job/objective.h"
+#include "managers/block_combiner.h"
 #include "support/xmllint.h"
 #include "support/event_wait.h"
 #include "support/held_alg.h"
@@ -612,6 +614,40 @@ TEST_F(Q6DThreadTest, AnyDebugLevelGivesTheSameLoggerSettings)
         EXPECT_EQ(depthLimit, c.depthLimit);
         EXPECT_EQ(prefixMode, c.prefixMode);
         EXPECT_FALSE(showTime);
+    }
+}
+
+// The warnings of both combining bounds go through the worker's logger as
+// their figures alone and read back whole, in the language's text, or in
+// the built-in one where a translation takes other figures.
+TEST(RunNoteTest, TheCombiningBoundsReadBackInTheirLanguage)
+{
+    const std::string store = BlockCombinerImpl::kStoreBoundKey, work = BlockCombinerImpl::kWorkBoundKey;
+    const std::map<std::string, std::string> texts = {
+        {work, "built %u or %u, kept %u"},
+        {store, "stored %s"},
+    };
+    struct Case {
+        std::string key;
+        const char* figures;
+        const char* text;  // null: no note
+    };
+    const Case cases[] = {
+        {work, "4000000 400000000 17", "built 4000000 or 400000000, kept 17"},
+        {store, "100000 100012",
+         "COMBINE: block combining ended at its bound of 100000 stored blocks, whatever the time and enumeration "
+         "limits; the run keeps 100012 blocks."},
+        {work, "4000000 17", nullptr},
+        {store, "100000 100012 5", nullptr},
+        {"AlgParam", "1 2", nullptr},
+    };
+    EXPECT_STREQ(RunNoteFormat(work.c_str()), "%u %u %u");
+    EXPECT_STREQ(RunNoteFormat(store.c_str()), "%u %u");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " " + c.figures);
+        const std::optional<RunNote> note = ReadRunNote(c.key.c_str(), c.figures);
+        ASSERT_EQ(note.has_value(), c.text != nullptr);
+        if (note) EXPECT_EQ(RunNoteText(*note, texts), c.text);
     }
 }
 
