@@ -9,14 +9,19 @@
 // trailer and a semi-trailer, each alone and with a freight car), at level 3
 // ("full") --full-tasks of them (default 4); the same seed gives the same
 // tasks. Each break, and each task of more than 10 s, gets a line of its
-// own unless --quiet.
+// own unless --quiet. Per level also the mass the axle handling took off
+// against the overload it met, as the engine's log gives them: the last
+// guard's, and the whole pass's (the first pack against what was loaded).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/axle_tasks.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -43,6 +48,43 @@ struct Figures {
 };
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Keeps the two figures of the axle handling: the mass taken off over the
+// overload met, for the guard and for the pass.
+struct AxleLog : public RecordingLogger {
+    std::vector<double> guard, pass;
+    void Message(const std::string& t, const char* k) override
+    {
+        double off = 0.0, from = 0.0, over = 0.0;
+        if (std::string(k) == "QuadrovaTrim_axle_mass" &&
+            std::sscanf(t.c_str(), "PACK-LIMIT: the axle guard took %lf kg off, %lf kg over.", &off, &over) == 2 &&
+            over > 0.0)
+            guard.push_back(off / over);
+        if (std::string(k) == "QuadrovaAxle_mass" &&
+            std::sscanf(t.c_str(), "PACK-AXLE: %lf kg of the first pack's %lf kg loaded, %lf kg over.", &off, &from,
+                        &over) == 3 &&
+            over > 0.0)
+            pass.push_back((from - off) / over);
+    }
+    void Progress(double) override {}
+    void ProcStart(const std::string&, double) override { ++depth; }
+    bool ProcFinish() override
+    {
+        if (depth) --depth;
+        return true;
+    }
+};
+
+void PrintRatios(const char* what, std::vector<double> r)
+{
+    if (r.empty()) {
+        std::printf("  %s: none\n", what);
+        return;
+    }
+    std::sort(r.begin(), r.end());
+    std::printf("  %s: %zu loads, mass off / overload median %.2f, max %.2f\n", what, r.size(), r[r.size() / 2],
+                r.back());
+}
 
 }  // namespace
 
@@ -84,6 +126,7 @@ int main(int argc, char** argv)
     Figures all;
     for (int level = first; level <= last; ++level) {
         Figures perLevel;
+        std::vector<double> guardRatios, passRatios;
         const int count = level == 3 ? fullTasks : tasks;
         for (const VehicleKind kind : kinds)
             for (const bool car : {false, true}) {
@@ -95,9 +138,15 @@ int main(int argc, char** argv)
                     std::mt19937 draw(rnd());
                     AddShipment(*job, draw, FiguresOf(kind), true);
                     for (const Ptr<IItem>& item : *job->GetItems()) f.asked += item->GetQuantity();
+                    const Ptr<AxleLog> log(new AxleLog);
                     const double start = Cpu();
-                    const Ptr<Solution> calc = Calculate(job, "limits");
+                    const Ptr<Solution> calc = job->NewSolution("limits");
+                    calc->SetLogger(Ptr<ILogger>(log.get()));
+                    calc->SetDeadline(CurrentTime() + 3600);
+                    calc->Calculate();
                     const double took = Cpu() - start;
+                    guardRatios.insert(guardRatios.end(), log->guard.begin(), log->guard.end());
+                    passRatios.insert(passRatios.end(), log->pass.begin(), log->pass.end());
                     f.cpu += took;
                     if (!quiet && took > 10.0)
                         std::printf("  level %d %s%s task %d: %.1f s\n", level, KindName(kind), car ? " + car" : "", t,
@@ -138,6 +187,8 @@ int main(int argc, char** argv)
                 perLevel.Add(f);
             }
         perLevel.Print(("level " + std::to_string(level)).c_str());
+        PrintRatios("axle guard", guardRatios);
+        PrintRatios("axle pass", passRatios);
         std::fflush(stdout);
         all.Add(perLevel);
     }

@@ -890,4 +890,43 @@ TEST(QuadrovaAxlesEndToEnd, ALorryPackedByTheDefaultMembersKeepsItsAxles)
     EXPECT_TRUE(log->errors.empty());
 }
 
+// A lorry whose empty back axle is over its limit is not loaded: no load
+// brings that axle within it. What it would have taken goes to the vehicle
+// after it.
+TEST(QuadrovaAxlesEndToEnd, ALorryOverItsAxleLimitWhenEmptyIsNotLoaded)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<Axles> q(new Axles);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("L");
+    lorry->SetSize(0, 8000);
+    lorry->SetSize(1, 2400);
+    lorry->SetSize(2, 2600);
+    lorry->SetQuantity(1);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(1999);
+    lorry->SetFrontAxleTon(9000.0);
+    lorry->SetBackAxleTon(2000.0);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(2500.0);
+    const Ptr<Item3dImpl> a(new Item3dImpl("A", 1000, 1000, 1000, 4, 0, 100.0));
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<Vehicle> truck = Truck("T", 1);
+    truck->SetSize(0, 8000);
+    truck->SetSize(1, 2400);
+    truck->SetSize(2, 2600);
+    const Ptr<VehicleList> fleet(new VehicleList);
+    fleet->push_back(Ptr<IVehicle>(lorry.get()));
+    fleet->push_back(Ptr<IVehicle>(truck.get()));
+    ASSERT_TRUE(q->PackTask(result, ListOf({a}), Ptr<IListVehicle>(fleet.get()), Ptr<Root>()));
+    ASSERT_EQ(result->Size(), 1u);
+    EXPECT_EQ(result->GetElements().front()->GetVehicle()->GetName(), "T");
+    EXPECT_EQ(UnitsInResult(*result, Ptr<IItem>(a.get())), 4u);
+    EXPECT_EQ(lorry->GetQuantity(), 1u);
+    EXPECT_FALSE(With(log->calls, "M:QuadrovaAxle_empty_over:PACK-AXLE: L is over an axle limit when empty").empty());
+    EXPECT_TRUE(With(log->calls, "M:QuadrovaAxle_iter:").empty());
+}
+
 }  // namespace
