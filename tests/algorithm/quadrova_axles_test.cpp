@@ -94,7 +94,7 @@ struct AxleLayers : public ScriptedLayers {
 };
 
 // A lorry 8000 long whose axles stand at 1000 and 6001 and whose empty axle
-// loads follow a script: entry 0 after the first pack, entry i after the
+// loads follow a script: none before the first pack, entry 0 after it, entry i after the
 // i-th two-part repack (each pack counted by the layers). The items weigh
 // nothing, so the axle loads are the scripted ones.
 class ScriptedLorry : public VehLorry {
@@ -123,6 +123,9 @@ public:
 private:
     std::pair<double, double> At() const
     {
+        // Nothing packed yet: the vehicle holds both limits empty, else it
+        // would not be loaded at all.
+        if (*packs_ == 0) return {0.0, 0.0};
         const std::size_t i = *packs_ > 0 ? static_cast<std::size_t>(*packs_ - 1) / 2 : 0;
         return i < loads.size() ? loads[i] : loads.back();
     }
