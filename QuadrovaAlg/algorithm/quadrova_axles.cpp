@@ -383,8 +383,7 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
     if (axles && !added && EmptyOverAxleLimit(*vehicle)) {
         // No load brings an axle the empty vehicle overloads within its
         // limit: the vehicle is not loaded.
-        this->MessageF("QuadrovaAxle_empty_over", "PACK-AXLE: %s is over an axle limit when empty and is not loaded.",
-                       vehicle->GetName().c_str());
+        this->WarningF(kEmptyOverKey, kEmptyOverText, vehicle->GetName().c_str());
         return Ptr<PackResultElement>(new PackResultElement);
     }
     const ItemCountList initial = CountListOf(items);

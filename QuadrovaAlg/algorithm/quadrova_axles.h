@@ -37,6 +37,10 @@ public:
     Vector cap_diff;
 };
 
+// The warning of a vehicle the axle rule does not load, a planner's to read.
+inline constexpr const char* kEmptyOverKey = "QuadrovaAxle_empty_over";
+inline constexpr const char* kEmptyOverText = "PACK-AXLE: %s is over an axle limit when empty and is not loaded.";
+
 template <class T>
 class QuadrovaAxles : public T {
 public:

@@ -928,7 +928,9 @@ TEST(QuadrovaAxlesEndToEnd, ALorryOverItsAxleLimitWhenEmptyIsNotLoaded)
     EXPECT_EQ(result->GetElements().front()->GetVehicle()->GetName(), "T");
     EXPECT_EQ(UnitsInResult(*result, Ptr<IItem>(a.get())), 4u);
     EXPECT_EQ(lorry->GetQuantity(), 1u);
-    EXPECT_FALSE(With(log->calls, "M:QuadrovaAxle_empty_over:PACK-AXLE: L is over an axle limit when empty").empty());
+    EXPECT_EQ(With(log->calls, "W:"),
+              std::vector<std::string>{"W:QuadrovaAxle_empty_over:PACK-AXLE: L is over an axle limit when empty and is "
+                                       "not loaded."});
     EXPECT_TRUE(With(log->calls, "M:QuadrovaAxle_iter:").empty());
 }
 
