@@ -10,6 +10,7 @@
 // trailer and a semi-trailer, each alone and with a freight car), at level 3
 // ("full") --full-tasks of them (default 4); the same seed gives the same
 // tasks. Each break, and each task of more than 10 s, gets a line of its
+<<<<<<< HEAD
 // own unless --quiet. --only keeps one vehicle ("semi-trailer+car") and
 // --task one task of each vehicle (numbered from 0), drawn as in the whole
 // sweep, so that one task can run in a process of its own. --mixed
@@ -17,13 +18,21 @@
 // freight car, 138 boxes of six kinds; level 3 unless --speed says), as
 // given, with the press rule off and with the axle rule off (a rule off is
 // not judged).
+=======
+// own unless --quiet. Per level also the mass the axle handling took off
+// against the overload it met, as the engine's log gives them: the last
+// guard's, and the whole pass's (the first pack against what was loaded).
+#include <algorithm>
+>>>>>>> i179-axle
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/axle_tasks.h"
+#include "support/recording_logger.h"
 
 namespace {
 
@@ -51,6 +60,7 @@ struct Figures {
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+<<<<<<< HEAD
 // What a calculated plan breaks and places, added to f; the breaks get a
 // line each unless quiet. A rule switched off (off) is not judged.
 void Judge(const Solution& calc, const Objective& job, const std::string& what, bool quiet, Figures& f,
@@ -109,6 +119,43 @@ int Mixed(int first, int last, bool quiet)
             all.Add(f);
         }
     return all.axleOver || all.overloaded ? 1 : 0;
+=======
+// Keeps the two figures of the axle handling: the mass taken off over the
+// overload met, for the guard and for the pass.
+struct AxleLog : public RecordingLogger {
+    std::vector<double> guard, pass;
+    void Message(const std::string& t, const char* k) override
+    {
+        double off = 0.0, from = 0.0, over = 0.0;
+        if (std::string(k) == "QuadrovaTrim_axle_mass" &&
+            std::sscanf(t.c_str(), "PACK-LIMIT: the axle guard took %lf kg off, %lf kg over.", &off, &over) == 2 &&
+            over > 0.0)
+            guard.push_back(off / over);
+        if (std::string(k) == "QuadrovaAxle_mass" &&
+            std::sscanf(t.c_str(), "PACK-AXLE: %lf kg of the first pack's %lf kg loaded, %lf kg over.", &off, &from,
+                        &over) == 3 &&
+            over > 0.0)
+            pass.push_back((from - off) / over);
+    }
+    void Progress(double) override {}
+    void ProcStart(const std::string&, double) override { ++depth; }
+    bool ProcFinish() override
+    {
+        if (depth) --depth;
+        return true;
+    }
+};
+
+void PrintRatios(const char* what, std::vector<double> r)
+{
+    if (r.empty()) {
+        std::printf("  %s: none\n", what);
+        return;
+    }
+    std::sort(r.begin(), r.end());
+    std::printf("  %s: %zu loads, mass off / overload median %.2f, max %.2f\n", what, r.size(), r[r.size() / 2],
+                r.back());
+>>>>>>> i179-axle
 }
 
 }  // namespace
@@ -161,6 +208,7 @@ int main(int argc, char** argv)
     Figures all;
     for (int level = first; level <= last; ++level) {
         Figures perLevel;
+        std::vector<double> guardRatios, passRatios;
         const int count = level == 3 ? fullTasks : tasks;
         for (const VehicleKind kind : kinds)
             for (const bool car : {false, true}) {
@@ -174,9 +222,15 @@ int main(int argc, char** argv)
                     if (pick >= 0 && t != pick) continue;
                     AddShipment(*job, draw, FiguresOf(kind), true);
                     for (const Ptr<IItem>& item : *job->GetItems()) f.asked += item->GetQuantity();
+                    const Ptr<AxleLog> log(new AxleLog);
                     const double start = Cpu();
-                    const Ptr<Solution> calc = Calculate(job, "limits");
+                    const Ptr<Solution> calc = job->NewSolution("limits");
+                    calc->SetLogger(Ptr<ILogger>(log.get()));
+                    calc->SetDeadline(CurrentTime() + 3600);
+                    calc->Calculate();
                     const double took = Cpu() - start;
+                    guardRatios.insert(guardRatios.end(), log->guard.begin(), log->guard.end());
+                    passRatios.insert(passRatios.end(), log->pass.begin(), log->pass.end());
                     f.cpu += took;
                     const std::string task = "level " + std::to_string(level) + " " + KindName(kind) +
                                              (car ? " + car" : "") + " task " + std::to_string(t);
@@ -190,6 +244,8 @@ int main(int argc, char** argv)
                 perLevel.Add(f);
             }
         perLevel.Print(("level " + std::to_string(level)).c_str());
+        PrintRatios("axle guard", guardRatios);
+        PrintRatios("axle pass", passRatios);
         std::fflush(stdout);
         all.Add(perLevel);
     }

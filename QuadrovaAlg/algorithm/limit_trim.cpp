@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "model/axles.h"
@@ -212,33 +214,106 @@ std::ptrdiff_t ForPress(const std::vector<Unit>& units, const std::vector<bool>&
     return best >= 0 ? best : above;
 }
 
-// Of the boxes free on top, the lightest that brings both axles within
-// their limits; else the one that takes most overload off per kg.
-std::ptrdiff_t ForAxles(const std::vector<Unit>& units, const std::vector<bool>& candidate, const IVehAxles& axles,
-                        const AxleInput& in)
+// One box that may come off for the axles: a unit free on top, or a part
+// of such a block that has nothing above it within the block, so that a
+// crate of a block can go where the whole block need not.
+struct AxleCandidate {
+    std::size_t unit = 0;
+    bool part = false;  // a part of the unit's block, which comes apart first
+    double mass = 0.0;
+    double x = 0.0;
+};
+
+// `whole`: blocks that did not come apart, offered whole.
+std::vector<AxleCandidate> AxleCandidates(const std::vector<Unit>& units, const std::vector<bool>& candidate,
+                                          const std::vector<const IBoxPos3d*>& whole)
+{
+    std::vector<AxleCandidate> out;
+    std::vector<Unit> parts;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (!candidate[i]) continue;
+        const Unit& u = units[i];
+        const Ptr<IItem> item = u.box->GetItem();
+        parts.clear();
+        if (item && !item->IsElementary() && dynamic_cast<PlaneImpl*>(u.set) &&
+            std::find(whole.begin(), whole.end(), u.box.get()) == whole.end()) {
+            BoxPosList list;
+            u.box->CollectItems(list, kStepElements);
+            for (const Ptr<IBoxPos>& p : list) {
+                auto* box = dynamic_cast<IBoxPos3d*>(p.get());
+                const Ptr<IItem> of = box ? box->GetItem() : Ptr<IItem>();
+                if (!of) continue;
+                Unit part;
+                part.box = Ptr<IBoxPos3d>(box);
+                for (UShort a = 0; a < 3; ++a) part.low[a] = box->MinCoord(a), part.high[a] = box->MaxCoord(a);
+                part.mass = of->GetMass();
+                part.x = box->MassCenter()[0];
+                parts.push_back(part);
+            }
+        }
+        if (parts.size() < 2) {
+            out.push_back({i, false, u.mass, u.x});
+            continue;
+        }
+        const std::vector<bool> top = FreeOnTop(parts);
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            if (top[k]) out.push_back({i, true, parts[k].mass, parts[k].x});
+    }
+    return out;
+}
+
+// Of the candidates, the lightest that brings both axles within their
+// limits, and of equal masses the one whose going unloads the overloaded
+// axles most (the farthest behind the back axle, ahead of the front one);
+// else the one that takes most overload off per kg.
+std::ptrdiff_t ForAxles(const std::vector<AxleCandidate>& candidates, const IVehAxles& axles, const AxleInput& in)
 {
     const double now = Overload(axles, in.x, in.mass);
+    double x0 = in.x, m0 = in.mass;
+    const bool over1 = AxleStatus1(axles, &x0, &m0) == 0, over2 = AxleStatus2(axles, &x0, &m0) == 0;
+    const double load1 = AxleLoad1(axles, &x0, &m0), load2 = AxleLoad2(axles, &x0, &m0);
     std::ptrdiff_t holding = -1, best = -1;
-    double holdingMass = 0.0, bestGain = 0.0;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const Unit& u = units[i];
-        if (!candidate[i]) continue;
-        const double mass = in.mass - u.mass;
-        const double x = mass > 0.0 ? (in.x * in.mass - u.x * u.mass) / mass : in.x;
+    double holdingMass = 0.0, holdingRelief = 0.0, bestGain = 0.0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const AxleCandidate& c = candidates[i];
+        double mass = in.mass - c.mass;
+        double x = mass > 0.0 ? (in.x * in.mass - c.x * c.mass) / mass : in.x;
         if (AxlesHold(axles, x, mass)) {
-            if (holding < 0 || u.mass < holdingMass) {
+            const double relief = (over1 ? load1 - AxleLoad1(axles, &x, &mass) : 0.0) +
+                                  (over2 ? load2 - AxleLoad2(axles, &x, &mass) : 0.0);
+            if (holding < 0 || c.mass < holdingMass || (c.mass == holdingMass && relief > holdingRelief)) {
                 holding = static_cast<std::ptrdiff_t>(i);
-                holdingMass = u.mass;
+                holdingMass = c.mass;
+                holdingRelief = relief;
             }
             continue;
         }
-        const double gain = (now - Overload(axles, x, mass)) / std::max(u.mass, 1e-9);
+        const double gain = (now - Overload(axles, x, mass)) / std::max(c.mass, 1e-9);
         if (best < 0 || gain > bestGain) {
             best = static_cast<std::ptrdiff_t>(i);
             bestGain = gain;
         }
     }
     return holding >= 0 ? holding : best;
+}
+
+// The single boxes a placed box holds: 1, or a block's parts.
+void CountSingles(const IBoxPos3d& box, std::map<std::string, ULong>& into, ULong& total)
+{
+    const Ptr<IItem> item = box.GetItem();
+    if (!item) return;
+    if (item->IsElementary()) {
+        into[item->GetName()] += 1;
+        total += 1;
+        return;
+    }
+    BoxPosList parts;
+    box.CollectItems(parts, kStepElements);
+    for (const Ptr<IBoxPos>& p : parts)
+        if (const Ptr<IItem> of = p ? p->GetItem() : Ptr<IItem>()) {
+            into[of->GetName()] += 1;
+            total += 1;
+        }
 }
 
 }  // namespace
@@ -260,8 +335,9 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
     if (breaks.empty() && !axleOver()) return count;
 
     const std::vector<bool> builtBefore = Rebuild(element);
-    // Boxes whose taking off would leave a plane that cannot be rebuilt.
-    std::vector<const IBoxPos3d*> kept;
+    // Boxes whose taking off would leave a plane that cannot be rebuilt,
+    // and blocks that cannot come apart.
+    std::vector<const IBoxPos3d*> kept, whole;
     bool changed = false;
     for (;;) {
         const bool press = !breaks.empty();
@@ -271,34 +347,53 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
         for (std::size_t i = 0; i < units.size(); ++i)
             if (std::find(kept.begin(), kept.end(), units[i].box.get()) != kept.end()) candidate[i] = false;
         std::ptrdiff_t pick = -1;
-        // The most overloaded box first.
-        const auto worst = std::max_element(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) {
-            return a.load - a.limit < b.load - b.limit;
-        });
-        if (press)
+        // A part of a block was chosen: the block comes apart, or goes whole.
+        bool part = false;
+        if (press) {
+            // The most overloaded box first.
+            const auto worst = std::max_element(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) {
+                return a.load - a.limit < b.load - b.limit;
+            });
             pick = ForPress(units, candidate, *worst->box);
-        else
-            pick = ForAxles(units, candidate, *vehicleAxles, element.GetAxleInput());
-        if (pick < 0 && press) {
-            // What breaks it lies within its own block: the block comes apart.
-            const IBoxPos3d& broken = *worst->box;
-            for (std::size_t i = 0; i < units.size() && pick < 0; ++i) {
-                bool inside = candidate[i];
-                for (UShort a = 0; a < 3 && inside; ++a)
-                    inside = units[i].low[a] <= broken.MinCoord(a) && broken.MaxCoord(a) <= units[i].high[a];
-                if (inside) pick = static_cast<std::ptrdiff_t>(i);
+            if (pick < 0) {
+                // What breaks it lies within its own block: the block comes apart.
+                const IBoxPos3d& broken = *worst->box;
+                for (std::size_t i = 0; i < units.size() && pick < 0; ++i) {
+                    bool inside = candidate[i];
+                    for (UShort a = 0; a < 3 && inside; ++a)
+                        inside = units[i].low[a] <= broken.MinCoord(a) && broken.MaxCoord(a) <= units[i].high[a];
+                    if (inside) pick = static_cast<std::ptrdiff_t>(i);
+                }
+            }
+            // A block comes apart first, so that no more than needs to comes off.
+            part = pick >= 0;
+        } else {
+            const std::vector<AxleCandidate> choice = AxleCandidates(units, candidate, whole);
+            const std::ptrdiff_t c = ForAxles(choice, *vehicleAxles, element.GetAxleInput());
+            if (c >= 0) {
+                pick = static_cast<std::ptrdiff_t>(choice[static_cast<std::size_t>(c)].unit);
+                part = choice[static_cast<std::size_t>(c)].part;
             }
         }
         if (pick < 0) break;
         const Unit& u = units[static_cast<std::size_t>(pick)];
-        // A block comes apart first, so that no more than needs to comes off.
-        if (Split split; split.Make(u)) {
+        if (!press && count.axles == 0) {
+            // The loads the guard found, as the rest reports them.
+            if (element.GetAxleStatus1() == 0) element.axle_trim.load1 = element.GetAxleLoad1();
+            if (element.GetAxleStatus2() == 0) element.axle_trim.load2 = element.GetAxleLoad2();
+        }
+        if (Split split; part && split.Make(u)) {
             if (StillBuilt(builtBefore, Rebuild(element))) {
                 changed = true;
                 continue;
             }
             split.Undo();
             Rebuild(element);
+            if (!press) {
+                // Weighed whole against the others before it goes whole.
+                whole.push_back(u.box.get());
+                continue;
+            }
         }
         Removal removal;
         if (!removal.Take(u)) {
@@ -311,7 +406,12 @@ TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool a
             kept.push_back(u.box.get());
             continue;
         }
-        (press ? count.press : count.axles) += 1;
+        if (press) {
+            std::map<std::string, ULong> singles;
+            CountSingles(*u.box, singles, count.press);
+        } else {
+            CountSingles(*u.box, element.axle_trim.units, count.axles);
+        }
         element.AfterRead();
         breaks = element.FindPressBreaks(alg);
     }

@@ -18,8 +18,9 @@ inline constexpr const char* kTrimAxlesKey = "QuadrovaTrim_axles";
 inline constexpr const char* kTrimAxlesText =
     "PACK-LIMIT: %d placed boxes taken off so that both axles hold their limits; they go to the next vehicles or stay over.";
 
+// Single boxes: a block taken off whole counts each of its boxes.
 struct TrimCount {
-    ULong press = 0;  // placed boxes taken off for a press limit
+    ULong press = 0;  // boxes taken off for a press limit
     ULong axles = 0;  // and for an axle
     ULong Total() const { return press + axles; }
 };
@@ -29,7 +30,9 @@ struct TrimCount {
 // its axle limits, both axles hold. Only a box with nothing above it
 // anywhere over its floor plan comes off, so nothing is left unsupported and
 // every plane keeps a shape it is rebuilt from when the result is read
-// back. An element that breaks no limit is left exactly as it is.
+// back. For the axles single boxes come off, a block coming apart where its
+// planes still rebuild, and what came off is noted in the element's
+// axle_trim. An element that breaks no limit is left exactly as it is.
 TrimCount TrimToLimits(PackResultElement& element, const PackAlgPtr& alg, bool axles);
 
 }  // namespace KESL::Q6D

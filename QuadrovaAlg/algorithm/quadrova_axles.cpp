@@ -80,6 +80,42 @@ void Shrink(double limit, double load, double otherLoad, int n, double& own, dou
     }
 }
 
+// How far the axles of the load stand over their limits together.
+double AxleOverload(const PackResultElement& element)
+{
+    const auto* axles = dynamic_cast<const IVehAxles*>(element.GetVehicle().get());
+    if (!axles) return 0.0;
+    double over = 0.0;
+    if (element.GetAxleStatus1() == 0) over += element.GetAxleLoad1() - axles->GetFrontAxleTon();
+    if (element.GetAxleStatus2() == 0) over += element.GetAxleLoad2() - axles->GetBackAxleTon();
+    return over;
+}
+
+// The least mass whose going can take the load's axles within their
+// limits: a kg taken off the far end of the vehicle unloads an axle most.
+double LeastRelief(const PackResultElement& element)
+{
+    const Ptr<IVehicle> vehicle = element.GetVehicle();
+    const auto* axles = dynamic_cast<const IVehAxles*>(vehicle.get());
+    if (!axles) return 0.0;
+    const double length = static_cast<double>(vehicle->Size(0));
+    const double f = static_cast<double>(axles->GetFrontAxlePos());
+    const double b = length - static_cast<double>(axles->GetBackAxlePos());
+    if (!(b > f)) return 0.0;
+    const double lever = std::max(b, length - f) / (b - f);
+    return AxleOverload(element) / lever;
+}
+
+// The empty vehicle already puts an axle over its limit.
+bool EmptyOverAxleLimit(const IVehicle& vehicle)
+{
+    const auto* axles = dynamic_cast<const IVehAxles*>(&vehicle);
+    if (!axles) return false;
+    double mass = vehicle.GetOwnMass();
+    double x = vehicle.GetMassCenter()[0];
+    return AxleStatus1(*axles, &x, &mass) == 0 || AxleStatus2(*axles, &x, &mass) == 0;
+}
+
 // Where the pass had to give up, the log names each axle it left over its
 // limit.
 void WarnOverloaded(ILogger& log, const PackResultElement* result, const IVehAxles& axles)
@@ -341,14 +377,28 @@ template <class T>
 Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
                                                      const Ptr<Root>& preproc)
 {
+    const bool axles = vehicle && AxleRuleInForce(vehicle);
+    // A load added to an earlier one keeps what the vehicle held before.
+    const bool added = dynamic_cast<const PackResultElement*>(vehicle.get()) != nullptr;
+    if (axles && !added && EmptyOverAxleLimit(*vehicle)) {
+        // No load brings an axle the empty vehicle overloads within its
+        // limit: the vehicle is not loaded.
+        this->WarningF(kEmptyOverKey, kEmptyOverText, vehicle->GetName().c_str());
+        return Ptr<PackResultElement>(new PackResultElement);
+    }
     const ItemCountList initial = CountListOf(items);
-    const Ptr<PackResultElement> result = PackWithinAxles(items, vehicle, preproc);
+    TrimCount trimmed;
+    const Ptr<PackResultElement> result = PackWithinAxles(items, vehicle, preproc, trimmed);
     if (!result || !vehicle) return result;
-    const bool axles = AxleRuleInForce(vehicle);
     try {
-        // A load added to an earlier one keeps what the vehicle held before.
-        const bool added = dynamic_cast<const PackResultElement*>(vehicle.get()) != nullptr;
-        const TrimCount trimmed = added ? TrimCount() : TrimToLimits(*result, PackAlgPtr(this), axles);
+        const double massBefore = result->GetLoadMass();
+        const double overBefore = axles ? AxleOverload(*result) : 0.0;
+        const TrimCount last = added ? TrimCount() : TrimToLimits(*result, PackAlgPtr(this), axles);
+        if (last.axles > 0)
+            this->MessageF("QuadrovaTrim_axle_mass", "PACK-LIMIT: the axle guard took %.1f kg off, %.1f kg over.",
+                           massBefore - result->GetLoadMass(), overBefore);
+        trimmed.press += last.press;
+        trimmed.axles += last.axles;
         if (trimmed.Total() > 0 && items) {
             // What came off goes on to the next vehicles.
             items->SetFromCounts(initial);
@@ -367,7 +417,7 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackVehicle(const Ptr<ItemList>& items,
 
 template <class T>
 Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
-                                                         const Ptr<Root>& preproc)
+                                                         const Ptr<Root>& preproc, TrimCount& trimmed)
 {
     if (!AxleRuleInForce(vehicle)) {
         this->MessageF("", "PACK-AXLE: SKIP!");
@@ -425,7 +475,9 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& it
 
         this->SetParam(kParamTonnage, true, 0);
         const Ptr<PackResultElement> firstPack = result;
-        Ptr<PackResultElement> lastLoaded;
+        const double firstMass = result->GetLoadMass();
+        const double firstOver = AxleOverload(*result);
+        Ptr<PackResultElement> lastLoaded, lastOver;
         double w = 0.25;
         double p = 0.5;
         for (int n = 1; n < 10 && result && !IsResultEmpty(*result); ++n) {
@@ -443,11 +495,17 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& it
             const double load1 = result->GetAxleLoad1();
             const double load2 = result->GetAxleLoad2();
             if (result->GetAxleStatus() != 0) break;
+            if (!IsResultEmpty(*result)) lastOver = result;
             Shrink(frontTon, load1, load2, n, ton1, ton2);
             Shrink(backTon, load2, load1, n, ton2, ton1);
         }
         this->SetParam(kParamTonnage, tonnageOn, 0);
         result = Balanced(result, lastLoaded, firstPack, axles, *vehicle);
+        // A load added to an earlier one is never trimmed here.
+        if (!dynamic_cast<const PackResultElement*>(vehicle.get()))
+            result = LeastTrimmed(result, {firstPack, lastOver}, trimmed);
+        this->MessageF("QuadrovaAxle_mass", "PACK-AXLE: %.1f kg of the first pack's %.1f kg loaded, %.1f kg over.",
+                       result ? result->GetLoadMass() : 0.0, firstMass, firstOver);
 
         if (items) {
             items->SetFromCounts(initial);
@@ -466,6 +524,35 @@ Ptr<PackResultElement> QuadrovaAxles<T>::PackWithinAxles(const Ptr<ItemList>& it
         if (items) items->SetFromCounts(initial);
         throw;
     }
+}
+
+template <class T>
+Ptr<PackResultElement> QuadrovaAxles<T>::LeastTrimmed(const Ptr<PackResultElement>& result,
+                                                      std::initializer_list<Ptr<PackResultElement>> overloaded,
+                                                      TrimCount& trimmed)
+{
+    if (!result) return result;
+    // The parts are packed in whole blocks and their budgets shrink by the
+    // overload, so a small overload can cost a whole block; the guard takes
+    // single boxes off a load that was over instead, where that keeps more.
+    Ptr<PackResultElement> chosen = result;
+    TrimCount chosenCount;
+    for (const Ptr<PackResultElement>& c : overloaded) {
+        if (!c || c == result || c == chosen || IsResultEmpty(*c) ||
+            !(c->GetLoadMass() - LeastRelief(*c) > chosen->GetLoadMass()))
+            continue;
+        const TrimCount count = TrimToLimits(*c, PackAlgPtr(this), true);
+        if (IsResultEmpty(*c) || c->GetAxleStatus() == 0 || !c->FindPressBreaks(PackAlgPtr(this)).empty() ||
+            !(c->GetLoadMass() > chosen->GetLoadMass()))
+            continue;
+        chosen = c;
+        chosenCount = count;
+    }
+    if (chosen == result) return result;
+    chosen->addpack_value = false;
+    trimmed.press += chosenCount.press;
+    trimmed.axles += chosenCount.axles;
+    return chosen;
 }
 
 template <class T>

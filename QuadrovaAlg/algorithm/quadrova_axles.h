@@ -4,8 +4,10 @@
 // halfway between the axles, each part with a tonnage budget of its own,
 // and the budgets shrink by the overload until both axles hold (at most
 // nine times).
+#include <initializer_list>
 #include <string>
 
+#include "algorithm/limit_trim.h"
 #include "algorithm/quadrova_compact.h"
 #include "core/numeric.h"
 #include "model/axles.h"
@@ -35,6 +37,10 @@ public:
     Vector cap_diff;
 };
 
+// The warning of a vehicle the axle rule does not load, a planner's to read.
+inline constexpr const char* kEmptyOverKey = "QuadrovaAxle_empty_over";
+inline constexpr const char* kEmptyOverText = "PACK-AXLE: %s is over an axle limit when empty and is not loaded.";
+
 template <class T>
 class QuadrovaAxles : public T {
 public:
@@ -48,15 +54,18 @@ public:
 
     // The axle pass; the compaction pass alone where the axle rule is not in
     // force. Then no box may carry more than its press limit, nor an axle
-    // more than its limit: what would is taken off and left in the list.
+    // more than its limit: what would is taken off and left in the list. A
+    // vehicle whose empty load already puts an axle over its limit, with the
+    // axle rule in force, is not loaded.
     // Unwound by an exception, it leaves the vehicle's tonnage, the tonnage
     // switch and the item list as it found them.
     Ptr<PackResultElement> PackVehicle(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
                                        const Ptr<Root>& preproc) override;
     // The axle pass proper, before the last guard takes off what still
-    // breaks a limit.
+    // breaks a limit; `trimmed` counts what the guard took off a load the
+    // pass chose for it.
     Ptr<PackResultElement> PackWithinAxles(const Ptr<ItemList>& items, const Ptr<IVehicle>& vehicle,
-                                           const Ptr<Root>& preproc);
+                                           const Ptr<Root>& preproc, TrimCount& trimmed);
     // Confines the manager to the part being packed.
     bool PrepareManager(const Ptr<IVehicle>& vehicle, const Ptr<IPackManager>& manager) override;
 
@@ -79,6 +88,11 @@ public:
     Ptr<PackResultElement> PackTwoParts(const Ptr<ItemList>& items, const ItemCountList& initial,
                                         const ItemCountList& partOne, const Ptr<IVehicle>& vehicle, Long x,
                                         double ton1, double ton2);
+    // Of the pass's result and the loads given that left an axle over, the
+    // one that carries most once the guard has taken off what keeps an axle
+    // over: the result where none carries more. The others are spent.
+    Ptr<PackResultElement> LeastTrimmed(const Ptr<PackResultElement>& result,
+                                        std::initializer_list<Ptr<PackResultElement>> overloaded, TrimCount& trimmed);
     // The second load's sets after the first's, in the first element.
     static Ptr<PackResultElement> MergeParts(const Ptr<IVehicle>& vehicle, const Ptr<PackResultElement>& first,
                                              const Ptr<PackResultElement>& second);

@@ -7,6 +7,7 @@
 #include "model/item_fit.h"
 #include "result/axle_loads.h"
 #include "result/pack_result_element.h"
+#include "result/placement_breaks.h"
 
 namespace KESL::Q6D {
 
@@ -79,6 +80,42 @@ std::vector<AxleOverload> AxleOverloads(const IVehicle& vehicle, const PackResul
     return out;
 }
 
+std::vector<AxleOverload> EmptyAxleOverloads(const IVehicle& vehicle)
+{
+    std::vector<AxleOverload> out;
+    const auto* axles = dynamic_cast<const IVehAxles*>(&vehicle);
+    if (!axles || !axles->HasAxleLimits()) return out;
+    double mass = vehicle.GetOwnMass();
+    double x = vehicle.GetMassCenter()[0];
+    if (AxleStatus1(*axles, &x, &mass) == 0)
+        out.push_back({vehicle.GetName(), 1, axles->GetFrontAxleTon(), AxleLoad1(*axles, &x, &mass)});
+    if (AxleStatus2(*axles, &x, &mass) == 0)
+        out.push_back({vehicle.GetName(), 2, axles->GetBackAxleTon(), AxleLoad2(*axles, &x, &mass)});
+    return out;
+}
+
+namespace {
+
+// The axles a load of the vehicle gave units of the item up for, at the
+// loads the guard found; empty when no load did.
+std::vector<AxleOverload> TrimmedFor(const IItemType& item, const IVehicle& vehicle, const PackResult* result)
+{
+    std::vector<AxleOverload> out;
+    const auto* axles = dynamic_cast<const IVehAxles*>(&vehicle);
+    if (!result || !axles) return out;
+    for (const Ptr<PackResultElement>& e : result->GetElements()) {
+        if (!e || !e->GetVehicle() || e->GetVehicle()->GetName() != vehicle.GetName()) continue;
+        const PackResultElement::AxleTrim& trim = e->axle_trim;
+        if (trim.units.find(item.GetName()) == trim.units.end()) continue;
+        if (trim.load1 != -1.0) out.push_back({vehicle.GetName(), 1, axles->GetFrontAxleTon(), trim.load1});
+        if (trim.load2 != -1.0) out.push_back({vehicle.GetName(), 2, axles->GetBackAxleTon(), trim.load2});
+        if (!out.empty()) return out;
+    }
+    return out;
+}
+
+}  // namespace
+
 LeftReason WhyLeft(const IItemType& item, const VehicleList& vehicles, const PackResult* result,
                    const PackAlgPtr& alg)
 {
@@ -95,6 +132,22 @@ LeftReason WhyLeft(const IItemType& item, const VehicleList& vehicles, const Pac
         if (TooHeavyFor(item, *vehicle, alg)) continue;
         carried = true;
         if (!axlesOn) return {kLeftNoRoom, {}};
+        if (AxleLimitsInForce(*vehicle, alg)) {
+            // Not loaded at all: the axles with the unit at its best place,
+            // or the empty loads where the unit would lift the axle over;
+            // else a load gave the item's units up.
+            std::vector<AxleOverload> over = EmptyAxleOverloads(*vehicle);
+            if (!over.empty()) {
+                std::vector<AxleOverload> with = AxleOverloads(*vehicle, nullptr, item.GetMass(), length);
+                if (!with.empty()) over = std::move(with);
+            } else {
+                over = TrimmedFor(item, *vehicle, result);
+            }
+            if (!over.empty()) {
+                if (firstOverloads.empty()) firstOverloads = std::move(over);
+                continue;
+            }
+        }
         // The vehicle as the result loads it, or empty: the least loaded
         // copy leaves the most to the axles.
         std::vector<AxleOverload> least;

@@ -2,7 +2,7 @@
 // Why a calculation left an item over, as far as the task and the result
 // tell: no vehicle can take one unit by its size or its mass, no position
 // along the vehicles keeps their axles within their limits with one more
-// unit, or the room was used up.
+// unit, the axles are why a load gave units up, or the room was used up.
 #include <string>
 #include <vector>
 
@@ -43,8 +43,15 @@ struct LeftReason {
 std::vector<AxleOverload> AxleOverloads(const IVehicle& vehicle, const PackResultElement* packed, double mass,
                                         ULong unitLength);
 
-// `axles` says whether the algorithm keeps axle limits; `result` holds the
-// packed vehicles (may be null).
+// The axles the empty vehicle already has over their limits, with its own
+// loads; empty when it holds them or has no axle limits. The axle rule does
+// not load such a vehicle.
+std::vector<AxleOverload> EmptyAxleOverloads(const IVehicle& vehicle);
+
+// The algorithm (may be null) says whether axle limits are kept; `result`
+// holds the packed vehicles (may be null). A unit the axle guard took off a
+// load of a vehicle, and one a vehicle over an axle limit when empty kept
+// out, is left for that vehicle's axles.
 LeftReason WhyLeft(const IItemType& item, const VehicleList& vehicles, const PackResult* result,
                    const PackAlgPtr& alg);
 

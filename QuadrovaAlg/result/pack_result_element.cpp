@@ -293,6 +293,7 @@ Root* PackResultElement::Clone(CopyMap* map, Root* target) const
     copy->quantity_value = quantity_value;
     copy->index_value = index_value;
     copy->addpack_value = addpack_value;
+    copy->axle_trim = axle_trim;
     copy->AfterRead();
     return copy.Record();
 }

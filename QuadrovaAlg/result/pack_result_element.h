@@ -196,6 +196,17 @@ public:
     mutable double axle_load1 = -1.0;
     mutable double axle_load2 = -1.0;
 
+    // What the last guard took off this load for its axles, so that the
+    // rest can say why those units stayed over: the single boxes by item
+    // name, and the load each overloaded axle had before (-1.0 for an axle
+    // that was not over). Copied with the element, never stored.
+    struct AxleTrim {
+        std::map<std::string, ULong> units;
+        double load1 = -1.0;
+        double load2 = -1.0;
+    };
+    AxleTrim axle_trim;
+
 private:
     // The centre of the sets' masses and the given mass with its moment.
     tPointNd<double, 3> CentreWith(double mass, const tPointNd<double, 3>& moment) const;

@@ -1,6 +1,7 @@
 #include "app/calc/log_texts.h"
 
 #include "algorithm/limit_trim.h"
+#include "algorithm/quadrova_axles.h"
 #include "app/grids/grid_texts.h"
 #include "core/format.h"
 #include "job/solution.h"
@@ -25,6 +26,7 @@ constexpr LogText kLogTexts[] = {
     {KESL::Q6D::Solution::kPressMoreKey, KESL::Q6D::Solution::kPressMoreText},
     {KESL::Q6D::kTrimPressKey, KESL::Q6D::kTrimPressText},
     {KESL::Q6D::kTrimAxlesKey, KESL::Q6D::kTrimAxlesText},
+    {KESL::Q6D::kEmptyOverKey, KESL::Q6D::kEmptyOverText},
 };
 
 }  // namespace

@@ -457,6 +457,10 @@ void TFrameSol::LoadResult()
 void TFrameSol::ShowResultNotes()
 {
     std::vector<std::string> lines = CheckBreakLines(checkBreaks, checkTexts);
+    if (solution && solution->task)
+        for (std::string& line : EmptyAxleLines(solution->task->GetVehicles().get(),
+                                                KESL::Q6D::PackAlgPtr(solution->alg.get()), emptyAxleTexts))
+            lines.push_back(std::move(line));
     const std::map<std::string, std::string> logTexts = CurrentLogTexts();
     for (const RunNote& note : runNotes)
         if (std::string text = RunNoteText(note, logTexts); !text.empty()) lines.push_back(std::move(text));

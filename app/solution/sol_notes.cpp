@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "placement/box_pos.h"
+#include "result/placement_breaks.h"
 
 using KESL::Q6D::IBoxPos3d;
 using KESL::Q6D::PlacementBreak;
@@ -79,5 +80,21 @@ std::vector<std::string> CheckBreakLines(const PlacementBreaks& breaks, const st
     for (std::size_t i = 0; i < named.size() && i < kListedBreaks; ++i) lines.push_back(Line(named[i], texts));
     if (named.size() > kListedBreaks)
         lines.push_back(KESL::FormatC(kLineSize, Format(texts, 7), static_cast<unsigned long>(named.size() - kListedBreaks)));
+    return lines;
+}
+
+std::vector<std::string> EmptyAxleLines(const KESL::Q6D::VehicleList* vehicles, const KESL::Q6D::PackAlgPtr& alg,
+                                        const std::string* texts)
+{
+    std::vector<std::string> lines;
+    if (!vehicles) return lines;
+    for (const Ptr<KESL::Q6D::IVehicle>& v : *vehicles) {
+        if (!v || v->GetQuantity() == 0 || !KESL::Q6D::AxleLimitsInForce(*v, alg)) continue;
+        for (const KESL::Q6D::AxleOverload& a : KESL::Q6D::EmptyAxleOverloads(*v)) {
+            const int k = a.axle == 1 ? 0 : 1;
+            lines.push_back(KESL::FormatC(kLineSize, KESL::CheckedPrintfFormat(texts[k].c_str(), kEmptyAxleDefaults[k]),
+                                          a.vehicle.c_str(), a.load, a.limit));
+        }
+    }
     return lines;
 }

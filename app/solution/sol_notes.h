@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/calc/log_texts.h"
+#include "job/left_reasons.h"
+#include "model/vehicle_list.h"
 #include "result/placement_breaks.h"
 
 // The findings' texts: the heading, then one format per kind of finding
@@ -28,6 +30,14 @@ inline constexpr const char* kCheckTextDefaults[kCheckTextCount] = {
 // Findings listed before the count of the others.
 inline constexpr std::size_t kListedBreaks = 10;
 
+// A vehicle over an axle limit when empty is not loaded: one format per
+// axle (the vehicle's name, the empty load, the limit).
+inline constexpr int kEmptyAxleTextCount = 2;
+inline constexpr const char* kEmptyAxleKeys[kEmptyAxleTextCount] = {"_EmptyAxleFront", "_EmptyAxleBack"};
+inline constexpr const char* kEmptyAxleDefaults[kEmptyAxleTextCount] = {
+    "%s is not loaded: empty, its front axle carries %.1f kg, over its limit of %.1f kg.",
+    "%s is not loaded: empty, its back axle carries %.1f kg, over its limit of %.1f kg."};
+
 // The findings that name a limit or a place; a check that failed for none
 // of them failed for another reason (counts, or a load that could not be
 // looked at).
@@ -36,3 +46,9 @@ KESL::Q6D::PlacementBreaks NamedBreaks(const KESL::Q6D::PlacementBreaks& breaks)
 // The lines of the findings (the heading first; none without findings),
 // from texts in the order of kCheckTextKeys; windows-1251.
 std::vector<std::string> CheckBreakLines(const KESL::Q6D::PlacementBreaks& breaks, const std::string* texts);
+
+// A line for each axle over its limit of each vehicle of the list (null for
+// none) that the axle rule of alg keeps and that is over it when empty, from
+// texts in the order of kEmptyAxleKeys; windows-1251.
+std::vector<std::string> EmptyAxleLines(const KESL::Q6D::VehicleList* vehicles, const KESL::Q6D::PackAlgPtr& alg,
+                                        const std::string* texts);

@@ -222,6 +222,9 @@ void TFrameSol::ApplyTexts(TextContainer& container)
     for (int k = 0; k < kCheckTextCount; ++k)
         if (const TextElement* element = container.Find(kCheckTextKeys[k]); element && !element->name.empty())
             checkTexts[k] = element->name;
+    for (int k = 0; k < kEmptyAxleTextCount; ++k)
+        if (const TextElement* element = container.Find(kEmptyAxleKeys[k]); element && !element->name.empty())
+            emptyAxleTexts[k] = element->name;
     ShowResultNotes();
 }
 
@@ -253,4 +256,6 @@ void TFrameSol::CollectTexts(TextContainer& container)
     for (int axle = 0; axle < 2; ++axle) AddMissingCaption(container, kAxleOverKeys[axle], axleOverTexts[axle]);
     for (int k = 0; k < kRestReasonCount; ++k) AddMissingCaption(container, kRestReasonKeys[k], restReasonTexts[k]);
     for (int k = 0; k < kCheckTextCount; ++k) AddMissingCaption(container, kCheckTextKeys[k], checkTexts[k]);
+    for (int k = 0; k < kEmptyAxleTextCount; ++k)
+        AddMissingCaption(container, kEmptyAxleKeys[k], emptyAxleTexts[k]);
 }

@@ -94,7 +94,7 @@ struct AxleLayers : public ScriptedLayers {
 };
 
 // A lorry 8000 long whose axles stand at 1000 and 6001 and whose empty axle
-// loads follow a script: entry 0 after the first pack, entry i after the
+// loads follow a script: none before the first pack, entry 0 after it, entry i after the
 // i-th two-part repack (each pack counted by the layers). The items weigh
 // nothing, so the axle loads are the scripted ones.
 class ScriptedLorry : public VehLorry {
@@ -123,6 +123,9 @@ public:
 private:
     std::pair<double, double> At() const
     {
+        // Nothing packed yet: the vehicle holds both limits empty, else it
+        // would not be loaded at all.
+        if (*packs_ == 0) return {0.0, 0.0};
         const std::size_t i = *packs_ > 0 ? static_cast<std::size_t>(*packs_ - 1) / 2 : 0;
         return i < loads.size() ? loads[i] : loads.back();
     }
@@ -888,6 +891,47 @@ TEST(QuadrovaAxlesEndToEnd, ALorryPackedByTheDefaultMembersKeepsItsAxles)
     EXPECT_EQ(lorry->GetTonnage(), -1.0);
     EXPECT_FALSE(q->GetParam(kParamTonnage, nullptr));
     EXPECT_TRUE(log->errors.empty());
+}
+
+// A lorry whose empty back axle is over its limit is not loaded: no load
+// brings that axle within it. What it would have taken goes to the vehicle
+// after it.
+TEST(QuadrovaAxlesEndToEnd, ALorryOverItsAxleLimitWhenEmptyIsNotLoaded)
+{
+    const RootFactory::Scoped models(&CreateModelObject);
+    const Ptr<Axles> q(new Axles);
+    const Ptr<RecordingLogger> log(new RecordingLogger);
+    q->SetLogger(Ptr<ILogger>(log.get()));
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("L");
+    lorry->SetSize(0, 8000);
+    lorry->SetSize(1, 2400);
+    lorry->SetSize(2, 2600);
+    lorry->SetQuantity(1);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(1999);
+    lorry->SetFrontAxleTon(9000.0);
+    lorry->SetBackAxleTon(2000.0);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(2500.0);
+    const Ptr<Item3dImpl> a(new Item3dImpl("A", 1000, 1000, 1000, 4, 0, 100.0));
+    const Ptr<PackResult> result(new PackResult);
+    const Ptr<Vehicle> truck = Truck("T", 1);
+    truck->SetSize(0, 8000);
+    truck->SetSize(1, 2400);
+    truck->SetSize(2, 2600);
+    const Ptr<VehicleList> fleet(new VehicleList);
+    fleet->push_back(Ptr<IVehicle>(lorry.get()));
+    fleet->push_back(Ptr<IVehicle>(truck.get()));
+    ASSERT_TRUE(q->PackTask(result, ListOf({a}), Ptr<IListVehicle>(fleet.get()), Ptr<Root>()));
+    ASSERT_EQ(result->Size(), 1u);
+    EXPECT_EQ(result->GetElements().front()->GetVehicle()->GetName(), "T");
+    EXPECT_EQ(UnitsInResult(*result, Ptr<IItem>(a.get())), 4u);
+    EXPECT_EQ(lorry->GetQuantity(), 1u);
+    EXPECT_EQ(With(log->calls, "W:"),
+              std::vector<std::string>{"W:QuadrovaAxle_empty_over:PACK-AXLE: L is over an axle limit when empty and is "
+                                       "not loaded."});
+    EXPECT_TRUE(With(log->calls, "M:QuadrovaAxle_iter:").empty());
 }
 
 }  // namespace

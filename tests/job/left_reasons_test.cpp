@@ -11,6 +11,7 @@
 #include "model/item_fit.h"
 #include "model/item_impl.h"
 #include "model/vehicle_kind.h"
+#include "result/pack_result.h"
 
 namespace {
 
@@ -95,6 +96,47 @@ TEST(LeftReasons, SizeMassAndAxlesInThatOrder)
     ASSERT_EQ(why.axles.size(), 1u);
     EXPECT_EQ(why.axles[0].limit, 2500.0);
     EXPECT_NEAR(why.axles[0].load, 3000.0 - 100.0 * 1100.0 / 9100.0, 1e-6);
+}
+
+// A vehicle over an axle limit when empty is not loaded: its axle is why,
+// also where a unit behind the back axle would lift the front one within
+// its limit. The units the axle guard took off a load are left for that
+// vehicle's axles, at the load the guard found, though another place on it
+// would hold one more; the items it took nothing of are left for room.
+TEST(LeftReasons, AVehicleOverWhenEmptyAndWhatTheAxleGuardTookOff)
+{
+    const Item3dImpl crate("crate", 1200, 800, 1000, 1, 0, 1000.0);
+    VehicleList lifted;
+    lifted.push_back(Lorry(3900.0, 13000.0));
+    const LeftReason empty = WhyLeft(crate, lifted, nullptr, PackAlgPtr());
+    EXPECT_EQ(empty.kind, kLeftAxleLimit);
+    ASSERT_EQ(empty.axles.size(), 1u);
+    EXPECT_EQ(empty.axles[0].axle, 1);
+    EXPECT_EQ(empty.axles[0].load, 4000.0);
+    EXPECT_EQ(empty.axles[0].limit, 3900.0);
+    EXPECT_EQ(EmptyAxleOverloads(*lifted.front()).size(), 1u);
+    EXPECT_TRUE(EmptyAxleOverloads(*Lorry(8000.0, 13000.0)).empty());
+
+    VehicleList fleet;
+    fleet.push_back(Lorry(8000.0, 13000.0));
+    PackResult result;
+    const Ptr<PackResultElement> loaded(new PackResultElement);
+    loaded->vehicle_value = fleet.front();
+    loaded->quantity_value = 1;
+    loaded->axle_trim.units["crate"] = 1;
+    loaded->axle_trim.load2 = 13150.0;
+    result.Append(loaded);
+    const LeftReason trimmed = WhyLeft(crate, fleet, &result, PackAlgPtr());
+    EXPECT_EQ(trimmed.kind, kLeftAxleLimit);
+    ASSERT_EQ(trimmed.axles.size(), 1u);
+    EXPECT_EQ(trimmed.axles[0].axle, 2);
+    EXPECT_EQ(trimmed.axles[0].load, 13150.0);
+    EXPECT_EQ(trimmed.axles[0].limit, 13000.0);
+    const Item3dImpl other("other", 1200, 800, 1000, 1, 0, 1000.0);
+    EXPECT_EQ(WhyLeft(other, fleet, &result, PackAlgPtr()).kind, kLeftNoRoom);
+    // A vehicle that follows and holds the unit leaves it for room.
+    fleet.push_back(Vehicle(kKindContainer, 13800, 20000.0));
+    EXPECT_EQ(WhyLeft(crate, fleet, &result, PackAlgPtr()).kind, kLeftNoRoom);
 }
 
 }  // namespace

@@ -300,6 +300,55 @@ TEST(PlaneTest, APlaceIsWeighedPartByPartAndInBalance)
     EXPECT_TRUE(bears(*OnPlane(gap), beam, 5.0));
 }
 
+// What a plane leaves to the planes above is weighed part by part: a
+// block's heavy part beside a light one, and a box resting on part of its
+// foot, leave less than the plane's mean load would.
+TEST(PlaneTest, RemainingPressIsWeighedPartByPart)
+{
+    const PackAlgPtr on = Alg(true, true);
+    // Floor boxes 10 x 10 x 10 bearing 1 a unit of area, from x 0.
+    const auto floorOf = [](int boxes) {
+        const Ptr<PlaneImpl> floor = OnBox(FreeBox(40, 10, 100));
+        for (int k = 0; k < boxes; ++k) {
+            const Ptr<Item3dImpl> low = Box(10, 10, 10, 1.0);
+            SetPressPerArea(*low, 5, 1.0);
+            floor->push_back(Place(low, 0, P3(10 * k, 0, 0)));
+        }
+        return floor;
+    };
+    const Ptr<Item3dImpl> heavy = Box(10, 10, 5, 90.0);
+    const Ptr<Item3dImpl> light = Box(10, 10, 5, 10.0);
+    const auto joined = [&](UShort code) {
+        return Ptr<IItem3d>(new Block3dMulti(Ptr<IItem3d>(heavy.get()), code, Ptr<IItem3d>(light.get()), code));
+    };
+    UShort code = 0;
+    while (code < kCrankCount && (joined(code)->GetSize(0) != 20u || joined(code)->GetSize(2) != 5u)) ++code;
+    ASSERT_LT(code, kCrankCount);
+
+    struct Case {
+        const char* what;
+        int floorBoxes;
+        Ptr<IItem3d> above;
+        double mean, expected;
+    };
+    const Case cases[] = {
+        // 100 kg over 200: 0.5 a unit on the mean, 0.9 under the heavy part.
+        {"a block with a heavy part", 2, joined(code), 0.5, 0.1},
+        // 50 kg over 200 on the mean, all of it on the one box beneath.
+        {"a box on half its foot", 1, Ptr<IItem3d>(Box(20, 10, 5, 50.0).get()), 0.75, 0.25},
+        {"a box of even load", 2, Ptr<IItem3d>(Box(20, 10, 5, 100.0).get()), 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<PlaneImpl> floor = floorOf(c.floorBoxes);
+        ASSERT_EQ(floor->GetRemainingPress(on), 1.0);
+        const Ptr<PlaneImpl> upper = OnPlane(floor);
+        upper->push_back(Place(c.above, 0, P3(0, 0, 10)));
+        EXPECT_NEAR(1.0 - GetPackedSetMass(*upper) / upper->OccupiedArea(), c.mean, 1e-9);
+        EXPECT_NEAR(upper->GetRemainingPress(on), c.expected, 1e-9);
+    }
+}
+
 TEST(PlaneTest, AdmissionOfElements)
 {
     const Stack stack(10.0, 0.0);

@@ -24,6 +24,7 @@
 #include "support/scripted_modal.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
@@ -157,7 +158,7 @@ TEST_F(AxleChecksTest, TheAxlesBoxTogglesOnAClickLikeTheTonnageBox)
 
 // A back axle limit of 2500 where the empty lorry puts 3000 on that axle:
 // the cell is alarmed with the empty load, the row too, and yet the task
-// runs; its result names the axle.
+// runs; the lorry is not loaded, and its result names the axle.
 TEST_F(AxleChecksTest, ALimitBelowTheEmptyLoadIsAlarmedAndTheResultNamesTheAxle)
 {
     form.job->GetVehicles()->push_back(Lorry(2500.0, 3000.0));
@@ -194,8 +195,12 @@ TEST_F(AxleChecksTest, ALimitBelowTheEmptyLoadIsAlarmedAndTheResultNamesTheAxle)
     // The log's warning stays readable after the run, without debugging.
     ASSERT_EQ(form.debugLevel, 0);
     EXPECT_TRUE(frame->pageLog->TabVisible());
-    EXPECT_TRUE(TGridView::EngineText(frame->memoLog->toPlainText()).find("back axle stays over its limit") !=
-                std::string::npos);
+    EXPECT_TRUE(TGridView::EngineText(frame->memoLog->toPlainText())
+                    .find("Lorry 13.6 m is over an axle limit when empty and is not loaded") != std::string::npos);
+    EXPECT_TRUE(frame->GetSolution()->GetElements().empty());
+    EXPECT_NE(frame->lblSolNotes->text().toStdString().find(
+                  "Lorry 13.6 m is not loaded: empty, its back axle carries 3000.0 kg, over its limit of 2500.0 kg."),
+              std::string::npos);
     frame->pagerSol->SetActivePageIndex(frame->pageSolResume->PageIndex());
     QApplication::processEvents();
     Picture(*frame, "axle-limit-below-empty.png");

@@ -1,6 +1,7 @@
 // The Rest page of a solution page: the vehicles and items a calculation
 // left over, their cells, and the titles taken from the task grids.
 #include <QCoreApplication>
+#include <QLabel>
 
 #include <iostream>
 #include <map>
@@ -12,11 +13,13 @@
 #include "app/grids/grid_texts.h"
 #include "app/grids/itm_columns.h"
 #include "app/grids/veh_columns.h"
+#include "app/lang/lang.h"
 #include "app/platform/grid/grid_view.h"
 #include "app/platform/pager.h"
 #include "app/solution/sol_frame.h"
 #include "app/solution/sol_images.h"
 #include "job/task.h"
+#include "model/axles.h"
 #include "model/item_impl.h"
 #include "model/vehicle.h"
 #include "support/small_solution.h"
@@ -114,6 +117,68 @@ TEST_F(SolRestTest, ItemsLeftByAPackedResultAreWhatThePackingDidNotTake)
     const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/solution-rest.png");
     ASSERT_TRUE(frame.grab().save(path));
     std::cout << "rest page: " << path.toStdString() << '\n';
+}
+
+// The axle rule does not load a lorry whose empty back axle is over its
+// limit: the Resume page names it, with its load and its limit, in the
+// page's language and in the other after a switch, and the Rest page leaves
+// every item for the axle limit.
+TEST_F(SolRestTest, ALorryOverItsAxleLimitWhenEmptyIsNamedAndKeepsItsItemsOut)
+{
+    LangMulti langs;
+    langs.LoadLanguages(QUADROVA_PROGRAM_DIR "/lang");
+    SetGridTextLanguages(&langs);
+    struct Restore {
+        ~Restore() { SetGridTextLanguages(nullptr); }
+    } restore;
+    const LangText* english = langs.FindLanguage("en");
+    const LangText* russian = langs.FindLanguage("ru");
+    ASSERT_TRUE(english && russian);
+    langs.current = static_cast<std::int32_t>(english - langs.data());
+
+    const Ptr<Objective> job = testsupport::SmallTaskJob();
+    job->GetAlg()->SetParam(kParamAxles, true, 0);
+    const Ptr<VehLorry> lorry(new VehLorry);
+    lorry->SetName("axled");
+    lorry->SetSize(0, 13600);
+    lorry->SetSize(1, 2450);
+    lorry->SetSize(2, 2700);
+    lorry->SetQuantity(1);
+    lorry->SetFrontAxlePos(1000);
+    lorry->SetBackAxlePos(2000);
+    lorry->SetFrontAxleMas(3000.0);
+    lorry->SetBackAxleMas(4000.0);
+    lorry->SetFrontAxleTon(9000.0);
+    lorry->SetBackAxleTon(3500.0);
+    job->GetVehicles()->clear();
+    job->GetVehicles()->push_back(Ptr<IVehicle>(lorry.get()));
+    const Ptr<Solution> calc = testsupport::NewSmallCalculation(job);
+    calc->Calculate();
+    EXPECT_TRUE(calc->GetElements().empty());
+
+    TFrameSol frame(nullptr, calc, 1);
+    frame.LoadResult();
+    const TGrid& grid = frame.gridRestItm->Grid();
+    ASSERT_EQ(grid.AllRowCount(), static_cast<int>(job->GetItems()->size()) + 1);
+    for (int row = 1; row < grid.AllRowCount(); ++row)
+        EXPECT_TRUE(grid.Text(9, row).starts_with("Axle limit: the back axle of axled would carry"))
+            << grid.Text(9, row);
+    const std::string line = "axled is not loaded: empty, its back axle carries 4000.0 kg, over its limit of 3500.0 kg.";
+    EXPECT_FALSE(frame.lblSolNotes->isHidden());
+    EXPECT_EQ(frame.lblSolNotes->text().toStdString(), line);
+
+    langs.current = static_cast<std::int32_t>(russian - langs.data());
+    GridTextLanguage().ApplyForm(frame.textComponents);
+    EXPECT_EQ(frame.lblSolNotes->text(),
+              QString::fromUtf8("axled не загружается: пустым он нагружает заднюю ось на 4000.0 кг, больше её "
+                                "предела 3500.0 кг."));
+    frame.resize(900, 500);
+    frame.pagerSol->SetActivePageIndex(frame.pageSolResume->PageIndex());
+    frame.show();
+    QCoreApplication::processEvents();
+    const QString path = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/resume-empty-axle-over.png");
+    ASSERT_TRUE(frame.grab().save(path));
+    std::cout << "resume page: " << path.toStdString() << '\n';
 }
 
 TEST_F(SolRestTest, VehiclesLeftThatAreShownAndTheirCells)
