@@ -10,7 +10,6 @@
 // trailer and a semi-trailer, each alone and with a freight car), at level 3
 // ("full") --full-tasks of them (default 4); the same seed gives the same
 // tasks. Each break, and each task of more than 10 s, gets a line of its
-<<<<<<< HEAD
 // own unless --quiet. --only keeps one vehicle ("semi-trailer+car") and
 // --task one task of each vehicle (numbered from 0), drawn as in the whole
 // sweep, so that one task can run in a process of its own. --mixed
@@ -18,12 +17,10 @@
 // freight car, 138 boxes of six kinds; level 3 unless --speed says), as
 // given, with the press rule off and with the axle rule off (a rule off is
 // not judged).
-=======
-// own unless --quiet. Per level also the mass the axle handling took off
+// Per level also the mass the axle handling took off
 // against the overload it met, as the engine's log gives them: the last
 // guard's, and the whole pass's (the first pack against what was loaded).
 #include <algorithm>
->>>>>>> i179-axle
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -60,7 +57,6 @@ struct Figures {
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-<<<<<<< HEAD
 // What a calculated plan breaks and places, added to f; the breaks get a
 // line each unless quiet. A rule switched off (off) is not judged.
 void Judge(const Solution& calc, const Objective& job, const std::string& what, bool quiet, Figures& f,
@@ -119,7 +115,8 @@ int Mixed(int first, int last, bool quiet)
             all.Add(f);
         }
     return all.axleOver || all.overloaded ? 1 : 0;
-=======
+}
+
 // Keeps the two figures of the axle handling: the mass taken off over the
 // overload met, for the guard and for the pass.
 struct AxleLog : public RecordingLogger {
@@ -155,7 +152,6 @@ void PrintRatios(const char* what, std::vector<double> r)
     std::sort(r.begin(), r.end());
     std::printf("  %s: %zu loads, mass off / overload median %.2f, max %.2f\n", what, r.size(), r[r.size() / 2],
                 r.back());
->>>>>>> i179-axle
 }
 
 }  // namespace
