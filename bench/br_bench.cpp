@@ -500,7 +500,8 @@ int main(int argc, char** argv)
     for (int level = o.first_speed; level <= o.last_speed; ++level) {
         const LevelSums& t = all.levels[level];
         std::printf("%s speed %d: mean fill %.2f %%, mean cpu %.3f s, mean wall %.3f s, capped %ld, above floor "
-                    "fully carried %.1f %%, carried share %.1f %%, refused by the check %ld, tipping %ld, overloaded %ld",
+                    "fully carried %.1f %%, carried share %.1f %%, refused by the check %ld, tipping %ld, "
+                    "overloaded %ld",
                     level == o.first_speed ? "" : " |", level, 100.0 * t.fill / n, t.cpu / n, t.seconds / n, t.capped,
                     t.above ? 100.0 * static_cast<double>(t.carried) / static_cast<double>(t.above) : 100.0,
                     t.above ? 100.0 * t.share / static_cast<double>(t.above) : 100.0, t.refused, t.tipping,

@@ -155,9 +155,10 @@ public:
     // Every block as placed is a box in space with an item that can be
     // placed at all, in an orientation the item allows, inside the vehicle
     // and sharing no volume with another block, no single box carries more
-    // than its press limit or would tip, and a loaded vehicle keeps the axle limits
-    // the algorithm holds it to. False without a manager or a vehicle; the
-    // findings themselves are FindPlacementBreaks' (placement_breaks.h).
+    // than its press limit or would tip, and a loaded vehicle keeps the axle
+    // limits the algorithm holds it to. False without a manager or a
+    // vehicle; the findings themselves are FindPlacementBreaks'
+    // (placement_breaks.h).
     bool CheckPlacement(const PackAlgPtr& alg) const;
     // The two boxes share volume; touching faces do not count.
     static bool BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b);

@@ -485,8 +485,8 @@ TEST(ResultCheckTest, NoSupportPullsAndABoxThatWouldTipIsNamed)
         SCOPED_TRACE(c.what);
         const Ptr<ManyBoxSet> set(new ManyBoxSet);
         for (const Ptr<BoxPos3dImpl>& b : c.boxes) set->push_back(b);
-        const Ptr<PackResultElement> e =
-            Packed(Ptr<IVehicle>(new Vehicle("high", 4000, 2400, 3000, 1, -1.0)), Holding({Ptr<IPackedSet>(set.get())}));
+        const Ptr<IVehicle> high(new Vehicle("high", 4000, 2400, 3000, 1, -1.0));
+        const Ptr<PackResultElement> e = Packed(high, Holding({Ptr<IPackedSet>(set.get())}));
         std::vector<std::string> found;
         for (const PlacementBreak& b : FindPlacementBreaks(*e, PackAlgPtr())) found.push_back(Described(b));
         EXPECT_EQ(found, c.found);
