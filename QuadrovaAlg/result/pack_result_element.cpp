@@ -342,16 +342,18 @@ void PackResultElement::WeighBoxes(const PackAlgPtr& alg, std::vector<PressBreak
     if (press) press->clear();
     if (tipping) tipping->clear();
     if (!pset_value) return;
-    // A block's top face is limited exactly where a box inside it is, so a
-    // load without limits is never taken apart for its presses.
     BoxPosList placed;
-    CollectBoxes(placed, static_cast<Long>(kStepParts));
-    const auto isLimited = [&](const Ptr<IBoxPos>& p) {
-        const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
-        return box && box->GetItem() && box->TopFacePress(alg) != kNoPress;
-    };
-    if (press && !tipping && std::none_of(placed.begin(), placed.end(), isLimited)) return;
-    placed.clear();
+    if (!tipping) {
+        // A block's top face is limited exactly where a box inside it is, so
+        // a load without limits is never taken apart for its presses alone.
+        CollectBoxes(placed, static_cast<Long>(kStepParts));
+        const auto isLimited = [&](const Ptr<IBoxPos>& p) {
+            const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
+            return box && box->GetItem() && box->TopFacePress(alg) != kNoPress;
+        };
+        if (std::none_of(placed.begin(), placed.end(), isLimited)) return;
+        placed.clear();
+    }
     CollectBoxes(placed, static_cast<Long>(kStepElements));
 
     std::vector<StackBox> boxes;
