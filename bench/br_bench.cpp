@@ -1,8 +1,9 @@
 // The BR container-loading classes: every problem packed into its container
 // by the algorithm a calculation runs (the user parameter layer with its
 // defaults, then a speed level), checked (inside, no overlaps, flags,
-// quantities) and measured (volume fill, time, how well the upper boxes rest
-// on the lower ones). Each problem is packed once per speed level and the
+// quantities), put to the result check (the results it refuses, the boxes
+// it finds would tip) and measured (volume fill, time, how well the upper
+// boxes rest on the lower ones). Each problem is packed once per speed level and the
 // levels are shown side by side, each with its own support measures. The
 // fill counts only the boxes that broke no rule; the time of a problem is
 // given as the CPU seconds of the process beside the wall seconds.
@@ -46,6 +47,7 @@
 #include "model/vehicle_list.h"
 #include "placement/packed_set.h"
 #include "result/pack_result.h"
+#include "result/placement_breaks.h"
 
 namespace {
 
@@ -89,6 +91,9 @@ struct Outcome {
     double combine_seconds = 0.0;
     long blocks = 0;
     bool capped = false;
+    // The result check's findings: boxes that would tip, boxes over their
+    // press limits, and all findings.
+    long tipping = 0, overloaded = 0, findings = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -309,6 +314,11 @@ Outcome Pack(const Problem& p, const Options& o, int speed)
             for (tIter<Ptr<IPackedSet>> it = e->pset_value->Begin(); !it.AtEnd(); ++it)
                 if (const Ptr<IPackedSet>& set = *it) Collect(*set, p, r.placements);
     }
+    for (const PlacementBreak& b : FindPlacementBreaks(*result, PackAlgPtr(alg.get()))) {
+        ++r.findings;
+        r.tipping += b.kind == PlacementBreak::kTipping ? 1 : 0;
+        r.overloaded += b.kind == PlacementBreak::kPress ? 1 : 0;
+    }
     alg->Clear();
     return r;
 }
@@ -322,9 +332,13 @@ struct LevelSums {
     long capped = 0;
     long above = 0, carried = 0;
     double share = 0.0;
+    long refused = 0, tipping = 0, overloaded = 0;
 
     void Add(double f, const Outcome& r, const brbench::CheckResult& check)
     {
+        refused += r.findings > 0 ? 1 : 0;
+        tipping += r.tipping;
+        overloaded += r.overloaded;
         above += check.above_floor;
         carried += check.fully_supported;
         share += check.supported_share * static_cast<double>(check.above_floor);
@@ -436,6 +450,10 @@ int main(int argc, char** argv)
                         ++mismatches;
                     }
                 }
+                if (r.findings > 0)
+                    std::printf("BR%d problem %d (speed %d): refused by the check, %ld findings, %ld boxes would tip, "
+                                "%ld over their press\n",
+                                c, p.number, level, r.findings, r.tipping, r.overloaded);
                 s.levels[level].Add(fill, r, check);
                 s.violations += static_cast<long>(check.violations.size());
                 if (csv)
@@ -451,13 +469,17 @@ int main(int argc, char** argv)
             const LevelSums& l = s.levels[level];
             std::printf("%s speed %d: fill %.2f %% (min %.2f, max %.2f), cpu %.3f s (max %.3f), wall %.3f s "
                         "(max %.3f, combining %.0f %%, capped %ld), blocks %ld, above floor fully carried %.1f %%, "
-                        "carried share %.1f %%",
+                        "carried share %.1f %%, refused %ld, tipping %ld, overloaded %ld",
                         level == o.first_speed ? "" : " |", level, 100.0 * l.fill / n, 100.0 * l.fill_min,
                         100.0 * l.fill_max, l.cpu / n, l.cpu_max, l.seconds / n, l.seconds_max,
                         l.seconds > 0.0 ? 100.0 * l.combine / l.seconds : 0.0, l.capped, l.blocks,
                         l.above ? 100.0 * static_cast<double>(l.carried) / static_cast<double>(l.above) : 100.0,
-                        l.above ? 100.0 * l.share / static_cast<double>(l.above) : 100.0);
+                        l.above ? 100.0 * l.share / static_cast<double>(l.above) : 100.0, l.refused, l.tipping,
+                        l.overloaded);
             LevelSums& t = all.levels[level];
+            t.refused += l.refused;
+            t.tipping += l.tipping;
+            t.overloaded += l.overloaded;
             t.fill += l.fill;
             t.seconds += l.seconds;
             t.cpu += l.cpu;
@@ -478,10 +500,12 @@ int main(int argc, char** argv)
     for (int level = o.first_speed; level <= o.last_speed; ++level) {
         const LevelSums& t = all.levels[level];
         std::printf("%s speed %d: mean fill %.2f %%, mean cpu %.3f s, mean wall %.3f s, capped %ld, above floor "
-                    "fully carried %.1f %%, carried share %.1f %%",
+                    "fully carried %.1f %%, carried share %.1f %%, refused by the check %ld, tipping %ld, "
+                    "overloaded %ld",
                     level == o.first_speed ? "" : " |", level, 100.0 * t.fill / n, t.cpu / n, t.seconds / n, t.capped,
                     t.above ? 100.0 * static_cast<double>(t.carried) / static_cast<double>(t.above) : 100.0,
-                    t.above ? 100.0 * t.share / static_cast<double>(t.above) : 100.0);
+                    t.above ? 100.0 * t.share / static_cast<double>(t.above) : 100.0, t.refused, t.tipping,
+                    t.overloaded);
     }
     std::printf(" | violations %ld", all.violations);
     if (!o.verify.empty()) std::printf(" | layouts differing from %s: %ld", o.verify.c_str(), mismatches);

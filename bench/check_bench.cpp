@@ -1,11 +1,13 @@
 // The result check of a calculation on one vehicle holding 1,000 and 5,000
 // placed boxes (cubes in a dense grid, so every box touches its
-// neighbours), and for comparison the same boxes tested pair by pair.
+// neighbours), and for comparison the same boxes tested pair by pair: the
+// wall time and the process CPU time of a check.
 //   check_bench [repeats]   (default 5 checks per size)
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "job/solution.h"
@@ -24,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr ULong kSide = 100;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // A calculation whose task asks for n cubes, all placed in one vehicle of
 // 10 x 10 cubes across and as many rows along x as they need.
@@ -66,14 +70,16 @@ Ptr<Solution> Packed(ULong n, std::vector<Ptr<IBoxPos3d>>& boxes)
 int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::printf("%8s %14s %18s %8s\n", "boxes", "ms per check", "ms all pairs", "passes");
+    std::printf("%8s %14s %14s %18s %8s\n", "boxes", "ms per check", "cpu ms", "ms all pairs", "passes");
     for (const ULong n : {1000u, 5000u}) {
         std::vector<Ptr<IBoxPos3d>> boxes;
         const Ptr<Solution> s = Packed(n, boxes);
         bool passes = true;
         const Clock::time_point start = Clock::now();
+        const double cpuStart = CpuMs();
         for (int r = 0; r < repeats; ++r) passes = s->CheckResult() && passes;
         const double perCheck = Since(start) / repeats;
+        const double cpuPerCheck = (CpuMs() - cpuStart) / repeats;
 
         // The n(n-1)/2 pairwise tests that a check without sorting makes.
         const Clock::time_point pairs = Clock::now();
@@ -83,7 +89,7 @@ int main(int argc, char** argv)
                 if (PackResultElement::BoxesCollide(*boxes[i], boxes[j])) ++collisions;
         const double allPairs = Since(pairs);
 
-        std::printf("%8u %14.2f %18.2f %8s\n", static_cast<unsigned>(n), perCheck, allPairs,
+        std::printf("%8u %14.2f %14.2f %18.2f %8s\n", static_cast<unsigned>(n), perCheck, cpuPerCheck, allPairs,
                     passes && collisions == 0 ? "yes" : "NO");
     }
     return 0;

@@ -2,8 +2,8 @@
 // behind, calculated at each speed level: how many plans leave an axle over
 // its limit (by the lever rule from the task's axle figures), how many leave
 // a box under more than its press (the tests' oracle, from the task's item
-// figures), how many the result check refuses, the boxes placed, the fill
-// and the CPU time.
+// figures), how many boxes would tip, how many plans the result check
+// refuses, the boxes placed, the fill and the CPU time.
 //   limit_sweep [--tasks N] [--full-tasks N] [--speed 0-3] [--seed S] [--quiet]
 //               [--only VEHICLE[+car]] [--task T] [--mixed]
 // N tasks per vehicle and level (default 50; six vehicles: a lorry, a
@@ -37,20 +37,20 @@ using namespace presstest;
 
 struct Figures {
     long tasks = 0, axleOver = 0, pressOver = 0, refused = 0;
-    long limited = 0, overloaded = 0, placed = 0, asked = 0;
+    long limited = 0, overloaded = 0, tipping = 0, placed = 0, asked = 0;
     double fill = 0.0, cpu = 0.0;
 
     void Add(const Figures& o)
     {
         tasks += o.tasks, axleOver += o.axleOver, pressOver += o.pressOver, refused += o.refused;
-        limited += o.limited, overloaded += o.overloaded, placed += o.placed, asked += o.asked;
+        limited += o.limited, overloaded += o.overloaded, tipping += o.tipping, placed += o.placed, asked += o.asked;
         fill += o.fill, cpu += o.cpu;
     }
     void Print(const char* what) const
     {
         std::printf("%-34s tasks %4ld  axle over %4ld  box overloaded %4ld  refused %4ld  limited boxes %6ld  "
-                    "overloaded %5ld  placed %6ld of %6ld  mean fill %6.2f %%  cpu %9.2f s\n",
-                    what, tasks, axleOver, pressOver, refused, limited, overloaded, placed, asked,
+                    "overloaded %5ld  tipping %5ld  placed %6ld of %6ld  mean fill %6.2f %%  cpu %9.2f s\n",
+                    what, tasks, axleOver, pressOver, refused, limited, overloaded, tipping, placed, asked,
                     tasks ? 100.0 * fill / tasks : 0.0, cpu);
     }
 };
@@ -77,6 +77,14 @@ void Judge(const Solution& calc, const Objective& job, const std::string& what, 
         for (const Single& s : vehicle) {
             ++f.placed;
             f.limited += s.limit != kNoPress ? 1 : 0;
+            if (s.tips) {
+                ++f.tipping;
+                if (!quiet)
+                    std::printf("  %s: %s at %ld, %ld, %ld would tip
+", what.c_str(), s.name.c_str(),
+                                static_cast<long>(s.low[0]), static_cast<long>(s.low[1]),
+                                static_cast<long>(s.low[2]));
+            }
             if (off == kParamItemPress || !Overloaded(s)) continue;
             ++over;
             if (!quiet)
@@ -246,5 +254,5 @@ int main(int argc, char** argv)
         all.Add(perLevel);
     }
     all.Print("all");
-    return all.axleOver || all.overloaded ? 1 : 0;
+    return all.axleOver || all.overloaded || all.tipping ? 1 : 0;
 }

@@ -1,12 +1,12 @@
 // Random tasks whose items set press limits, calculated at each speed level
 // in every vehicle kind: how many placed boxes carry more than their limit
 // (everything resting on them counted, each load pressing where it stands;
-// the limits from the task's item figures), how many results the result
-// check refuses, the boxes placed and the fill.
+// the limits from the task's item figures), how many would tip, how many
+// results the result check refuses, the boxes placed and the fill.
 //   press_sweep [--tasks N] [--speed 0-3] [--boxes N] [--seed S]
 // N tasks per vehicle kind and level (default 20), of at most --boxes boxes
-// (default 60); the same seed gives the same tasks. Each overloaded box is
-// named on a line of its own.
+// (default 60); the same seed gives the same tasks. Each overloaded box and
+// each that would tip is named on a line of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,20 +21,20 @@ using namespace presstest;
 
 struct Figures {
     long tasks = 0, broken_tasks = 0, refused = 0;
-    long limited = 0, overloaded = 0, placed = 0, asked = 0;
+    long limited = 0, overloaded = 0, tipping = 0, placed = 0, asked = 0;
     double fill = 0.0, cpu = 0.0;
 
     void Add(const Figures& o)
     {
         tasks += o.tasks, broken_tasks += o.broken_tasks, refused += o.refused;
-        limited += o.limited, overloaded += o.overloaded, placed += o.placed, asked += o.asked;
+        limited += o.limited, overloaded += o.overloaded, tipping += o.tipping, placed += o.placed, asked += o.asked;
         fill += o.fill, cpu += o.cpu;
     }
     void Print(const char* what) const
     {
         std::printf("%-22s tasks %4ld  with an overload %4ld  refused by the check %4ld  limited boxes %6ld  "
-                    "overloaded %5ld  placed %6ld of %6ld  mean fill %6.2f %%  cpu %8.2f s\n",
-                    what, tasks, broken_tasks, refused, limited, overloaded, placed, asked,
+                    "overloaded %5ld  tipping %5ld  placed %6ld of %6ld  mean fill %6.2f %%  cpu %8.2f s\n",
+                    what, tasks, broken_tasks, refused, limited, overloaded, tipping, placed, asked,
                     tasks ? 100.0 * fill / tasks : 0.0, cpu);
     }
 };
@@ -89,6 +89,12 @@ int main(int argc, char** argv)
                     for (const Single& s : vehicle) {
                         ++f.placed;
                         f.limited += s.limit != kNoPress ? 1 : 0;
+                        if (s.tips) {
+                            ++f.tipping;
+                            std::printf("  level %d %s task %d: %s at %ld, %ld, %ld would tip\n", level, KindName(kind),
+                                        t, s.name.c_str(), static_cast<long>(s.low[0]), static_cast<long>(s.low[1]),
+                                        static_cast<long>(s.low[2]));
+                        }
                         if (!Overloaded(s)) continue;
                         ++over;
                         std::printf("  level %d %s task %d: %s at %ld, %ld, %ld carries %.2f kg, limit %.2f kg\n", level,
@@ -107,5 +113,5 @@ int main(int argc, char** argv)
         all.Add(perLevel);
     }
     all.Print("all");
-    return all.overloaded ? 1 : 0;
+    return all.overloaded || all.tipping ? 1 : 0;
 }

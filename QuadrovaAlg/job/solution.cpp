@@ -113,6 +113,7 @@ void Solution::Run(bool recommend)
     if (!CheckResult()) {
         status_value = kCheckFailed;
         WarnPressBreaks();
+        WarnTippingBoxes();
     }
     ProcFinish();
 
@@ -192,6 +193,24 @@ ULong Solution::WarnPressBreaks()
     }
     if (named > kNamedBreaks)
         WarningF(kPressMoreKey, kPressMoreText, static_cast<unsigned long>(named - kNamedBreaks));
+    return named;
+}
+
+ULong Solution::WarnTippingBoxes()
+{
+    constexpr ULong kNamedBoxes = 10;
+    ULong named = 0;
+    for (const Ptr<PackResultElement>& element : GetElements()) {
+        if (!element) continue;
+        for (const Ptr<IBoxPos3d>& box : element->FindTippingBoxes()) {
+            if (++named > kNamedBoxes) continue;
+            const Ptr<IItem> item = box->GetItem();
+            const tPointNd<Long, 3> at = box->GetPos();
+            WarningF(kTipKey, kTipText, item ? item->GetName().c_str() : "", static_cast<long>(at[0]),
+                     static_cast<long>(at[1]), static_cast<long>(at[2]));
+        }
+    }
+    if (named > kNamedBoxes) WarningF(kTipMoreKey, kTipMoreText, static_cast<unsigned long>(named - kNamedBoxes));
     return named;
 }
 

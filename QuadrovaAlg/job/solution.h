@@ -129,6 +129,13 @@ public:
         "Box \"%s\" at %ld, %ld, %ld carries %.1f kg where its press limit is %.1f kg.";
     static constexpr const char* kPressMoreKey = "Solution_press_more";
     static constexpr const char* kPressMoreText = "%lu more boxes carry more than their press limits allow.";
+    // The same for each single box that would tip.
+    ULong WarnTippingBoxes();
+    static constexpr const char* kTipKey = "Solution_tip";
+    static constexpr const char* kTipText =
+        "Box \"%s\" at %ld, %ld, %ld would tip: its own mass and all it carries act outside what it stands on.";
+    static constexpr const char* kTipMoreKey = "Solution_tip_more";
+    static constexpr const char* kTipMoreText = "%lu more boxes would tip.";
 
     // Binds the placed boxes to the rest's items again after reading.
     bool AfterRead() override;

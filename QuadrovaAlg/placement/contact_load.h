@@ -43,12 +43,25 @@ struct ContactRect {
 void SpreadOnContacts(const std::vector<ContactRect>& contacts, const VerticalLoad& load,
                       std::vector<VerticalLoad>& shares);
 
+// As SpreadOnContacts, but no contact pulls: while a share is negative, the
+// contact of the most negative one takes none and the others are spread
+// again. The shares still add up to the load, and balance its moments as far
+// as the contacts left can.
+void SpreadPushing(const std::vector<ContactRect>& contacts, const VerticalLoad& load,
+                   std::vector<VerticalLoad>& shares);
+
+// The point the load acts at lies in the convex hull of the contacts' areas,
+// or no farther than slack outside it. Contacts without area (an edge, a
+// corner) span nothing, so a load on those alone, or on none, lies outside.
+bool LoadWithinContacts(const std::vector<ContactRect>& contacts, const VerticalLoad& load, double slack);
+
 // A box of a stack as the loads see it.
 struct StackBox {
     Long low[3] = {0, 0, 0};
     Long high[3] = {0, 0, 0};
     VerticalLoad own;      // its own mass at its centre of mass
     VerticalLoad carried;  // what rests on it, filled in by SpreadDownward
+    bool tips = false;     // set by SpreadDownwardPushing only
 };
 
 // A placed box's own mass at its centre of mass.
@@ -61,5 +74,14 @@ StackBox StackBoxOf(const IBoxPos3d& box);
 // on it. Boxes with nothing beneath (the floor, or outside the set) keep
 // their load.
 void SpreadDownward(std::vector<StackBox>& boxes);
+
+// The result check's weighing: as SpreadDownward, but with SpreadPushing, so
+// that no box beneath pulls; and a box whose foot is above the floor is
+// marked to tip where its load (its own and all it carries) lies outside
+// the hull of its contacts (LoadWithinContacts, within kTipSlack), as one
+// resting on edges only or on nothing does.
+void SpreadDownwardPushing(std::vector<StackBox>& boxes, Long floor);
+// The engine's centres of mass stand at whole millimetres.
+inline constexpr double kTipSlack = 1.0;
 
 }  // namespace KESL::Q6D

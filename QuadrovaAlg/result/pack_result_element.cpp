@@ -337,20 +337,24 @@ bool PackResultElement::CheckPlacement(const PackAlgPtr& alg) const
     return FindPlacementBreaks(*this, alg).empty();
 }
 
-std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(const PackAlgPtr& alg) const
+void PackResultElement::WeighBoxes(const PackAlgPtr& alg, std::vector<PressBreak>* press,
+                                   std::vector<Ptr<IBoxPos3d>>* tipping) const
 {
-    std::vector<PressBreak> breaks;
-    if (!pset_value) return breaks;
-    // A block's top face is limited exactly where a box inside it is, so a
-    // load without limits is never taken apart.
+    if (press) press->clear();
+    if (tipping) tipping->clear();
+    if (!pset_value) return;
     BoxPosList placed;
-    CollectBoxes(placed, static_cast<Long>(kStepParts));
-    const auto isLimited = [&](const Ptr<IBoxPos>& p) {
-        const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
-        return box && box->GetItem() && box->TopFacePress(alg) != kNoPress;
-    };
-    if (std::none_of(placed.begin(), placed.end(), isLimited)) return breaks;
-    placed.clear();
+    if (!tipping) {
+        // A block's top face is limited exactly where a box inside it is, so
+        // a load without limits is never taken apart for its presses alone.
+        CollectBoxes(placed, static_cast<Long>(kStepParts));
+        const auto isLimited = [&](const Ptr<IBoxPos>& p) {
+            const auto* box = dynamic_cast<const IBoxPos3d*>(p.get());
+            return box && box->GetItem() && box->TopFacePress(alg) != kNoPress;
+        };
+        if (std::none_of(placed.begin(), placed.end(), isLimited)) return;
+        placed.clear();
+    }
     CollectBoxes(placed, static_cast<Long>(kStepElements));
 
     std::vector<StackBox> boxes;
@@ -363,10 +367,14 @@ std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(co
         boxes.push_back(StackBoxOf(*box));
         of.push_back(box);
     }
-    SpreadDownward(boxes);
+    // A box on the vehicle's floor stands whatever its load.
+    const Long floor = vehicle_value ? IBox::MinCoord(*vehicle_value, 2) : 0;
+    SpreadDownwardPushing(boxes, floor);
 
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const StackBox& s = boxes[i];
+        if (tipping && s.tips) tipping->push_back(Ptr<IBoxPos3d>(of[i]));
+        if (!press) continue;
         const double perArea = of[i]->TopFacePress(alg);
         if (perArea == kNoPress) continue;
         const double top = (static_cast<double>(s.high[0]) - static_cast<double>(s.low[0])) *
@@ -375,9 +383,22 @@ std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(co
         const double carried = s.carried.force;
         // Shares of one mass summed in another order differ in the last bits.
         if (carried > limit + 1e-9 * std::max(1.0, limit) + 1e-6)
-            breaks.push_back({Ptr<IBoxPos3d>(of[i]), carried, limit});
+            press->push_back({Ptr<IBoxPos3d>(of[i]), carried, limit});
     }
+}
+
+std::vector<PackResultElement::PressBreak> PackResultElement::FindPressBreaks(const PackAlgPtr& alg) const
+{
+    std::vector<PressBreak> breaks;
+    WeighBoxes(alg, &breaks, nullptr);
     return breaks;
+}
+
+std::vector<Ptr<IBoxPos3d>> PackResultElement::FindTippingBoxes() const
+{
+    std::vector<Ptr<IBoxPos3d>> tipping;
+    WeighBoxes(PackAlgPtr(), nullptr, &tipping);
+    return tipping;
 }
 
 ULong PackResultElement::CollectBoxes(BoxPosList& list, Long level) const

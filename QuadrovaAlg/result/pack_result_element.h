@@ -154,10 +154,11 @@ public:
     // --- Placement check ------------------------------------------------
     // Every block as placed is a box in space with an item that can be
     // placed at all, in an orientation the item allows, inside the vehicle
-    // and sharing no volume with another block, and no single box carries
-    // more than its press limit, and a loaded vehicle keeps the axle limits
-    // the algorithm holds it to. False without a manager or a vehicle; the
-    // findings themselves are FindPlacementBreaks' (placement_breaks.h).
+    // and sharing no volume with another block, no single box carries more
+    // than its press limit or would tip, and a loaded vehicle keeps the axle
+    // limits the algorithm holds it to. False without a manager or a
+    // vehicle; the findings themselves are FindPlacementBreaks'
+    // (placement_breaks.h).
     bool CheckPlacement(const PackAlgPtr& alg) const;
     // The two boxes share volume; touching faces do not count.
     static bool BoxesCollide(const IBoxPos3d& a, const Ptr<IBoxPos3d>& b);
@@ -169,9 +170,17 @@ public:
     };
     // Every single box whose top face carries more than it may: each box
     // hands its own mass and all it carries down to the boxes it stands on,
-    // each taking what keeps the box in balance where the load stands on it.
-    // The placement check fails on any.
+    // each taking what keeps the box in balance where the load stands on it,
+    // none pulling (SpreadDownwardPushing). The placement check fails on any.
     std::vector<PressBreak> FindPressBreaks(const PackAlgPtr& alg) const;
+    // Every single box above the vehicle's floor that would tip: its own mass
+    // and all it carries act outside the hull of what it stands on, or it
+    // stands on an edge or a corner only, or on nothing. The placement check
+    // fails on any.
+    std::vector<Ptr<IBoxPos3d>> FindTippingBoxes() const;
+    // Both from one weighing; an absent list is not looked for.
+    void WeighBoxes(const PackAlgPtr& alg, std::vector<PressBreak>* press,
+                    std::vector<Ptr<IBoxPos3d>>* tipping) const;
 
     // Takes older documents' planes into the manager, binds the manager to
     // the vehicle and lets it rebuild itself; the caches start afresh.

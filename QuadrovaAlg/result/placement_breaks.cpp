@@ -119,7 +119,10 @@ PlacementBreaks FindPlacementBreaks(const PackResultElement& element, const Pack
                 if (++overlaps == kMostOverlaps) break;
             }
 
-    for (const PackResultElement::PressBreak& p : element.FindPressBreaks(alg)) {
+    std::vector<PackResultElement::PressBreak> press;
+    std::vector<Ptr<IBoxPos3d>> tipping;
+    element.WeighBoxes(alg, &press, &tipping);
+    for (const PackResultElement::PressBreak& p : press) {
         PlacementBreak b;
         b.kind = PlacementBreak::kPress;
         b.box = p.box;
@@ -127,6 +130,7 @@ PlacementBreaks FindPlacementBreaks(const PackResultElement& element, const Pack
         b.limit = p.limit;
         breaks.push_back(b);
     }
+    for (const Ptr<IBoxPos3d>& box : tipping) AddBoxBreak(breaks, PlacementBreak::kTipping, box.get());
     AddAxleBreaks(breaks, element, alg);
     return breaks;
 }

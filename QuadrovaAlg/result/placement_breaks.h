@@ -28,6 +28,9 @@ struct PlacementBreak {
         kPress,
         // axle (1 front, 2 back) carries load kg over its limit of limit kg
         kAxle,
+        // box, above the floor, would tip: its own mass and all it carries
+        // act outside what it stands on
+        kTipping,
     };
     Kind kind = kUnchecked;
     // The element found so; set by the result's list only.
@@ -47,8 +50,9 @@ bool AxleLimitsInForce(const IVehicle& vehicle, const PackAlgPtr& alg);
 
 // Every finding on one packed vehicle: orientations and places box by box,
 // then the overlapping pairs (the first kMostOverlaps of them), the boxes
-// over their press limits (FindPressBreaks), and each axle over its limit
-// where the algorithm keeps axle limits and the empty vehicle holds them.
+// over their press limits (FindPressBreaks), the boxes that would tip
+// (FindTippingBoxes), and each axle over its limit where the algorithm
+// keeps axle limits and the empty vehicle holds them.
 PlacementBreaks FindPlacementBreaks(const PackResultElement& element, const PackAlgPtr& alg);
 inline constexpr std::size_t kMostOverlaps = 1000;
 

@@ -24,6 +24,8 @@ constexpr LogText kLogTexts[] = {
     {KESL::Q6D::BlockCombinerImpl::kWorkBoundKey, KESL::Q6D::BlockCombinerImpl::kWorkBoundText},
     {KESL::Q6D::Solution::kPressBreakKey, KESL::Q6D::Solution::kPressBreakText},
     {KESL::Q6D::Solution::kPressMoreKey, KESL::Q6D::Solution::kPressMoreText},
+    {KESL::Q6D::Solution::kTipKey, KESL::Q6D::Solution::kTipText},
+    {KESL::Q6D::Solution::kTipMoreKey, KESL::Q6D::Solution::kTipMoreText},
     {KESL::Q6D::kTrimPressKey, KESL::Q6D::kTrimPressText},
     {KESL::Q6D::kTrimAxlesKey, KESL::Q6D::kTrimAxlesText},
     {KESL::Q6D::kEmptyOverKey, KESL::Q6D::kEmptyOverText},

@@ -179,7 +179,7 @@ public:
     std::vector<RunNote> runNotes;
     std::string checkTexts[kCheckTextCount] = {kCheckTextDefaults[0], kCheckTextDefaults[1], kCheckTextDefaults[2],
                                                kCheckTextDefaults[3], kCheckTextDefaults[4], kCheckTextDefaults[5],
-                                               kCheckTextDefaults[6], kCheckTextDefaults[7]};
+                                               kCheckTextDefaults[6], kCheckTextDefaults[7], kCheckTextDefaults[8]};
     std::string emptyAxleTexts[kEmptyAxleTextCount] = {kEmptyAxleDefaults[0], kEmptyAxleDefaults[1]};
     void ShowResultNotes();
     // The information view from the info report of the solution.

@@ -42,8 +42,9 @@ std::string Line(const PlacementBreak& b, const std::string* texts)
     const Named box = NameOf(b.box);
     switch (b.kind) {
     case PlacementBreak::kOrientation:
-    case PlacementBreak::kOutside: {
-        const int k = b.kind == PlacementBreak::kOrientation ? 1 : 2;
+    case PlacementBreak::kOutside:
+    case PlacementBreak::kTipping: {
+        const int k = b.kind == PlacementBreak::kOrientation ? 1 : b.kind == PlacementBreak::kOutside ? 2 : 7;
         return KESL::FormatC(kLineSize, Format(texts, k), vehicle.c_str(), box.name.c_str(), box.x, box.y, box.z);
     }
     case PlacementBreak::kOverlap: {
@@ -79,7 +80,7 @@ std::vector<std::string> CheckBreakLines(const PlacementBreaks& breaks, const st
     lines.push_back(texts[0]);
     for (std::size_t i = 0; i < named.size() && i < kListedBreaks; ++i) lines.push_back(Line(named[i], texts));
     if (named.size() > kListedBreaks)
-        lines.push_back(KESL::FormatC(kLineSize, Format(texts, 7), static_cast<unsigned long>(named.size() - kListedBreaks)));
+        lines.push_back(KESL::FormatC(kLineSize, Format(texts, 8), static_cast<unsigned long>(named.size() - kListedBreaks)));
     return lines;
 }
 

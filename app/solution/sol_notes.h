@@ -14,10 +14,10 @@
 // The findings' texts: the heading, then one format per kind of finding
 // (the vehicle's name first, each box as its name and x, y, z), then the
 // count of those not listed.
-inline constexpr int kCheckTextCount = 8;
+inline constexpr int kCheckTextCount = 9;
 inline constexpr const char* kCheckTextKeys[kCheckTextCount] = {
-    "_CheckBroken", "_CheckOrientation", "_CheckOutside",   "_CheckOverlap",
-    "_CheckPress",  "_CheckAxleFront",   "_CheckAxleBack", "_CheckMore"};
+    "_CheckBroken", "_CheckOrientation", "_CheckOutside", "_CheckOverlap", "_CheckPress",
+    "_CheckAxleFront", "_CheckAxleBack", "_CheckTipping", "_CheckMore"};
 inline constexpr const char* kCheckTextDefaults[kCheckTextCount] = {
     "This plan breaks a rule of its task:",
     "%s, box \"%s\" at %ld, %ld, %ld is turned in a way its item does not allow.",
@@ -26,6 +26,7 @@ inline constexpr const char* kCheckTextDefaults[kCheckTextCount] = {
     "%s, box \"%s\" at %ld, %ld, %ld carries %.1f kg where its press limit is %.1f kg.",
     "%s, the front axle carries %.1f kg, over its limit of %.1f kg.",
     "%s, the back axle carries %.1f kg, over its limit of %.1f kg.",
+    "%s, box \"%s\" at %ld, %ld, %ld would tip: its own mass and all it carries act outside what it stands on.",
     "%lu more findings."};
 // Findings listed before the count of the others.
 inline constexpr std::size_t kListedBreaks = 10;

@@ -19,8 +19,9 @@ namespace {
 
 using namespace presstest;
 
-// Every box within its limit, the check passing, and every unit of the task
-// placed or left in the rest; the number of boxes placed.
+// Every box within its limit and none that would tip, the check passing,
+// and every unit of the task placed or left in the rest; the number of
+// boxes placed.
 ULong ExpectSound(const Solution& calc, const Objective& job)
 {
     EXPECT_EQ(calc.status_value, Solution::kPacked);
@@ -32,6 +33,8 @@ ULong ExpectSound(const Solution& calc, const Objective& job)
             EXPECT_TRUE(s.known) << s.name << " in code " << s.code;
             EXPECT_FALSE(Overloaded(s)) << s.name << " at " << s.low[0] << ", " << s.low[1] << ", " << s.low[2]
                                         << " carries " << s.carried << " kg, limit " << s.limit;
+            EXPECT_FALSE(s.tips) << s.name << " at " << s.low[0] << ", " << s.low[1] << ", " << s.low[2]
+                                 << " would tip";
         }
     return placed;
 }
@@ -62,8 +65,9 @@ int MixedTwoPartBlocks(const Solution& calc)
 }
 
 // The oracle on stacks worked by hand (1,000 mm across y throughout): a
-// load presses where it stands, a box over supports balances on them, and
-// a box's limit is the press of the face its code turns up.
+// load presses where it stands, a box over supports balances on them with
+// none pulling, one whose load acts outside them tips, and a box's limit is
+// the press of the face its code turns up.
 TEST(PressLimits, TheOracleWeighsInBalanceAndByTheFaceOnTop)
 {
     const auto box = [](Long x0, Long y0, Long z0, Long x1, Long y1, Long z1, double mass) {
@@ -77,6 +81,7 @@ TEST(PressLimits, TheOracleWeighsInBalanceAndByTheFaceOnTop)
         const char* what;
         std::vector<Single> boxes;
         std::vector<double> carried;  // by each box, in the order given
+        std::vector<bool> tips = {};   // none where empty
     };
     const Case cases[] = {
         // Supports [0, 500] and [900, 1000]: p = 1/4 + b (x - 1100/3) per mm
@@ -109,6 +114,22 @@ TEST(PressLimits, TheOracleWeighsInBalanceAndByTheFaceOnTop)
           box(0, 0, 1000, 2000, 1000, 1200, 0), box(1500, 0, 1200, 2000, 1000, 1400, 10),
           box(1500, 0, 1400, 2000, 1000, 1600, 90)},
          {25.0 / 14.0, 1375.0 / 14.0, 100.0, 90.0, 0.0}},
+        // 10 kg of plank at 1500 and 150 kg at 2000 act at 1968.75: by
+        // balance alone the far crate would take 196.25 kg and the near one
+        // pull 36.25; it lifts off, and the far one takes all.
+        {"a plank's load over the far crate's end",
+         {box(0, 0, 0, 1000, 1000, 1000, 60), box(1000, 0, 0, 2000, 1000, 1000, 60),
+          box(0, 0, 1000, 3000, 1000, 1100, 10), box(1500, 0, 1100, 2500, 1000, 2100, 150)},
+         {0.0, 160.0, 150.0, 0.0}},
+        // At 2437.5 the load passes the far crate: the plank tips.
+        {"a plank's load beyond the far crate",
+         {box(0, 0, 0, 1000, 1000, 1000, 60), box(1000, 0, 0, 2000, 1000, 1000, 60),
+          box(0, 0, 1000, 3000, 1000, 1100, 10), box(2000, 0, 1100, 3000, 1000, 2100, 150)},
+         {0.0, 160.0, 150.0, 0.0},
+         {false, false, true, false}},
+        {"a box on an edge only", {box(0, 0, 0, 1000, 1000, 1000, 60), box(1000, 0, 1000, 2000, 1000, 2000, 150)},
+         {0.0, 0.0},
+         {false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +137,10 @@ TEST(PressLimits, TheOracleWeighsInBalanceAndByTheFaceOnTop)
         Spread(boxes);
         ASSERT_EQ(boxes.size(), c.carried.size());
         // The grid's error: a few grams of the 200 kg of a stack.
-        for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_NEAR(boxes[i].carried, c.carried[i], 0.02) << i;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_NEAR(boxes[i].carried, c.carried[i], 0.02) << i;
+            EXPECT_EQ(boxes[i].tips, !c.tips.empty() && c.tips[i]) << i;
+        }
     }
 
     // The face on top by the code's own table: item axis Az = (P + 2 - Q)

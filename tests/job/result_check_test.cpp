@@ -148,7 +148,7 @@ TEST(ResultCheckTest, BoxesMayTouchButNotShareVolume)
         {"stacked", P3(0, 0, 1000), true},
         {"touching at an edge", P3(1000, 1000, 0), true},
         {"apart", P3(2500, 0, 0), true},
-        {"above, across x", P3(500, 0, 1500), true},
+        {"on top, half across x", P3(500, 0, 1000), true},
         {"overlapping along x", P3(999, 0, 0), false},
         {"overlapping across", P3(500, 500, 500), false},
         {"the same place", P3(0, 0, 0), false},
@@ -162,8 +162,14 @@ TEST(ResultCheckTest, BoxesMayTouchButNotShareVolume)
         EXPECT_EQ(s->CheckElements(PackAlgPtr()), c.passes);
     }
 
-    // A pair far apart in the list is found as well.
     const Ptr<IItem3d> a = Cube("A", 0);
+    // Up in the air across x it shares no volume: it only has nothing to
+    // stand on.
+    const Ptr<BoxPos3dImpl> floor = At(a, 0), above = Place(a, 0, P3(500, 0, 1500));
+    EXPECT_FALSE(PackResultElement::BoxesCollide(*floor, Ptr<IBoxPos3d>(above.get())));
+    EXPECT_FALSE(PackResultElement::BoxesCollide(*above, Ptr<IBoxPos3d>(floor.get())));
+
+    // A pair far apart in the list is found as well.
     const Ptr<PackResultElement> e = LorryWith({At(a, 3000), At(a, 0), At(a, 1000), At(a, 2000), At(a, 0, 0, 1000),
                                                 Place(a, 0, P3(2900, 0, 0))});
     EXPECT_FALSE(e->CheckPlacement(PackAlgPtr()));
@@ -434,6 +440,75 @@ TEST(ResultCheckTest, TheFindingsNameWhatIsBrokenAndFailTheCheck)
     const PlacementBreaks none = FindPlacementBreaks(*bare, PackAlgPtr());
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].kind, PlacementBreak::kUnchecked);
+}
+
+// Placed by hand: no box beneath pulls, so a plank over two crates whose
+// load stands over the far one's end rests on that one alone, all 160 kg on
+// it, none pulled from the near one; a box whose load acts outside what it
+// stands on, or that rests on an edge or a corner only, or on nothing, would
+// tip and is named, by the findings and in the run's log; a box on the floor
+// stands whatever it carries, and one half over an edge still stands.
+TEST(ResultCheckTest, NoSupportPullsAndABoxThatWouldTipIsNamed)
+{
+    const auto box = [](const char* name, ULong length, ULong height, double press, double mass) {
+        const Ptr<Item3dImpl> c(new Item3dImpl(name, length, 1000, height, 0, 0x112233, mass));
+        c->press_value[4] = c->press_value[5] = press;
+        return Ptr<IItem3d>(c.get());
+    };
+    // Pulling, the far crate would carry 196.25 kg of the 160 and the near
+    // one -36.25.
+    const Ptr<IItem3d> near = box("near", 1000, 1000, 159.0, 60.0);
+    const Ptr<IItem3d> far = box("far", 1000, 1000, 159.0, 60.0);
+    const Ptr<IItem3d> plank = box("plank", 3000, 100, kNoPress, 10.0);
+    const Ptr<IItem3d> heavy = box("heavy", 1000, 1000, kNoPress, 150.0);
+    const Ptr<IItem3d> crate = box("crate", 1000, 1000, kNoPress, 60.0);
+    struct Case {
+        const char* what;
+        std::vector<Ptr<BoxPos3dImpl>> boxes;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"a plank's load over the far crate's end",
+         {At(near, 0), At(far, 1000), At(plank, 0, 0, 1000), At(heavy, 1500, 0, 1100)},
+         {"4 far@1000,0,0 - 0 160.0/159.0"}},
+        {"a plank's load beyond the far crate",
+         {At(near, 0), At(far, 1000), At(plank, 0, 0, 1000), At(heavy, 2000, 0, 1100)},
+         {"4 far@1000,0,0 - 0 160.0/159.0", "6 plank@0,0,1000 - 0 0.0/0.0"}},
+        {"an overhang on a crate on the floor", {At(crate, 0), At(heavy, 600, 0, 1000)},
+         {"6 heavy@600,0,1000 - 0 0.0/0.0"}},
+        {"half over the edge", {At(crate, 0), At(heavy, 500, 0, 1000)}, {}},
+        {"on an edge only", {At(crate, 0), At(heavy, 1000, 0, 1000)}, {"6 heavy@1000,0,1000 - 0 0.0/0.0"}},
+        {"on a corner only", {At(crate, 0), At(heavy, 1000, 1000, 1000)}, {"6 heavy@1000,1000,1000 - 0 0.0/0.0"}},
+        {"over nothing", {At(crate, 0), At(heavy, 0, 0, 1500)}, {"6 heavy@0,0,1500 - 0 0.0/0.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<ManyBoxSet> set(new ManyBoxSet);
+        for (const Ptr<BoxPos3dImpl>& b : c.boxes) set->push_back(b);
+        const Ptr<IVehicle> high(new Vehicle("high", 4000, 2400, 3000, 1, -1.0));
+        const Ptr<PackResultElement> e = Packed(high, Holding({Ptr<IPackedSet>(set.get())}));
+        std::vector<std::string> found;
+        for (const PlacementBreak& b : FindPlacementBreaks(*e, PackAlgPtr())) found.push_back(Described(b));
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(e->CheckPlacement(PackAlgPtr()), c.found.empty());
+
+        // The run's check names each box that would tip where the user reads
+        // the log.
+        const std::vector<Ptr<IBoxPos3d>> tipping = e->FindTippingBoxes();
+        const Ptr<Solution> s(new Solution);
+        s->Append(e);
+        const Ptr<RecordingLogger> log(new RecordingLogger);
+        s->SetLogger(Ptr<ILogger>(log.get()));
+        EXPECT_EQ(s->WarnTippingBoxes(), tipping.size());
+        ASSERT_EQ(log->calls.size(), tipping.size());
+        for (std::size_t i = 0; i < tipping.size(); ++i) {
+            const tPointNd<Long, 3> at = tipping[i]->GetPos();
+            const std::string where =
+                std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", " + std::to_string(at[2]);
+            EXPECT_EQ(log->calls[i], "W:Solution_tip:Box \"" + tipping[i]->GetItem()->GetName() + "\" at " + where +
+                                         " would tip: its own mass and all it carries act outside what it stands on.");
+        }
+    }
 }
 
 TEST(SolutionAfterReadTest, TheRestsPackedUnitsGoToTheUniversalBoxes)

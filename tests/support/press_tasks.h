@@ -4,8 +4,10 @@
 // task's own item figures alone, never from the engine's answers: each box's
 // limit is the press its item sets for the face its orientation turns up,
 // and each box hands its mass and all it carries to the boxes it stands on
-// so that it stays in balance.
+// so that it stays in balance, none of them pulling; a box above the floor
+// whose load acts outside what it stands on would tip.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -168,6 +170,8 @@ struct Single {
     double limit = kNoPress;  // kg its top face may carry
     // All that rests on it: the force and its first moments.
     double carried = 0.0, mx = 0.0, my = 0.0;
+    // Above the floor, its load outside the hull of what it stands on.
+    bool tips = false;
 };
 
 // The item's side that points up in the code: the high face of the item
@@ -201,6 +205,31 @@ inline void TakeFigures(Single& s, const ItemList& items)
     s.limit = press >= 0.0 ? press : kNoPress;
 }
 
+// The point (x, y) lies in the convex hull of the rectangles' corners, or
+// within slack of it: no line through two corners has every corner on one
+// side and the point beyond it on the other. Without a rectangle of area
+// there is no hull.
+inline bool WithinHull(const std::vector<std::array<double, 4>>& rects, double x, double y, double slack)
+{
+    std::vector<std::array<double, 2>> corners;
+    for (const auto& r : rects)
+        if (r[2] > r[0] && r[3] > r[1])
+            for (const double cx : {r[0], r[2]})
+                for (const double cy : {r[1], r[3]}) corners.push_back({cx, cy});
+    if (corners.empty()) return false;
+    for (const auto& a : corners)
+        for (const auto& b : corners) {
+            const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+            if (length == 0.0) continue;
+            // Signed distance to the left of a -> b.
+            const auto left = [&](double px, double py) { return (dx * (py - a[1]) - dy * (px - a[0])) / length; };
+            bool edge = true;
+            for (const auto& c : corners) edge = edge && left(c[0], c[1]) >= -1e-9;
+            if (edge && left(x, y) < -slack) return false;
+        }
+    return true;
+}
+
 // Every box hands its own mass and all it carries to the boxes whose tops
 // meet its foot, highest first. A box is rigid on a bed that gives evenly:
 // each contact is cut into cells, and the cells' pressures, least in their
@@ -208,68 +237,93 @@ inline void TakeFigures(Single& s, const ItemList& items)
 // come out linear across the contact. The midpoint rule gets the force and
 // first moments of a cell exactly, so the balance holds exactly; a
 // contact's second moment about its own centre falls short by 1 / kCells^2.
-inline void Spread(std::vector<Single>& boxes)
+// No support pulls: while a contact's share comes out negative, the most
+// negative one takes none and the box balances on the others again. A box
+// above the floor tips where its load acts more than 1 mm (the engine's
+// centres stand at whole millimetres) outside the hull of its contacts.
+inline void Spread(std::vector<Single>& boxes, Long floor = 0)
 {
     constexpr int kCells = 64;
     struct Contact {
         std::size_t under;
         double x0, y0, x1, y1;
+        bool bears = true;
     };
     std::vector<std::size_t> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return boxes[a].low[2] > boxes[b].low[2]; });
     std::vector<Contact> contacts;
+    std::vector<std::array<double, 4>> rects;
     for (const std::size_t i : order) {
-        const Single& b = boxes[i];
+        Single& b = boxes[i];
         contacts.clear();
+        rects.clear();
         for (std::size_t j = 0; j < boxes.size(); ++j) {
             const Single& c = boxes[j];
             if (j == i || c.high[2] != b.low[2]) continue;
             const Long x0 = std::max(b.low[0], c.low[0]), x1 = std::min(b.high[0], c.high[0]);
             const Long y0 = std::max(b.low[1], c.low[1]), y1 = std::min(b.high[1], c.high[1]);
-            if (x1 > x0 && y1 > y0)
+            if (x1 > x0 && y1 > y0) {
                 contacts.push_back({j, static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
                                     static_cast<double>(y1)});
+                rects.push_back({contacts.back().x0, contacts.back().y0, contacts.back().x1, contacts.back().y1});
+            }
         }
-        if (contacts.empty()) continue;
         const double cx = (static_cast<double>(b.low[0]) + b.high[0]) / 2.0;
         const double cy = (static_cast<double>(b.low[1]) + b.high[1]) / 2.0;
         const double force = b.mass + b.carried, mx = b.mass * cx + b.mx, my = b.mass * cy + b.my;
-        // Every cell's midpoint and area, in turn.
+        b.tips = b.low[2] > floor && force > 0.0 && !WithinHull(rects, mx / force, my / force, 1.0);
+        if (contacts.empty()) continue;
+        // Every cell's midpoint and area of the contacts that bear, in turn.
         const auto cells = [&](const auto& visit) {
             for (const Contact& c : contacts) {
+                if (!c.bears) continue;
                 const double dx = (c.x1 - c.x0) / kCells, dy = (c.y1 - c.y0) / kCells;
                 for (int u = 0; u < kCells; ++u)
                     for (int v = 0; v < kCells; ++v) visit(c, c.x0 + (u + 0.5) * dx, c.y0 + (v + 0.5) * dy, dx * dy);
             }
         };
-        double area = 0.0, ox = 0.0, oy = 0.0;
-        cells([&](const Contact&, double x, double y, double a) { area += a, ox += a * x, oy += a * y; });
-        ox /= area, oy /= area;
-        // p = l0 + l1 (x - ox) + l2 (y - oy); the normal equations of balance.
-        double n[3][4] = {};
-        cells([&](const Contact&, double x, double y, double a) {
-            const double f[3] = {1.0, x - ox, y - oy};
-            for (int r = 0; r < 3; ++r)
-                for (int k = 0; k < 3; ++k) n[r][k] += a * f[r] * f[k];
-        });
-        n[0][3] = force;
-        n[1][3] = mx - force * ox;
-        n[2][3] = my - force * oy;
-        for (int r = 0; r < 3; ++r) {
-            int pivot = r;
-            for (int k = r + 1; k < 3; ++k)
-                if (std::abs(n[k][r]) > std::abs(n[pivot][r])) pivot = k;
-            for (int k = 0; k < 4; ++k) std::swap(n[r][k], n[pivot][k]);
-            for (int k = 0; k < 3; ++k) {
-                if (k == r || n[r][r] == 0.0) continue;
-                const double f = n[k][r] / n[r][r];
-                for (int m = 0; m < 4; ++m) n[k][m] -= f * n[r][m];
+        double l[3] = {0.0, 0.0, 0.0}, ox = 0.0, oy = 0.0;
+        for (;;) {
+            double area = 0.0;
+            ox = 0.0, oy = 0.0;
+            cells([&](const Contact&, double x, double y, double a) { area += a, ox += a * x, oy += a * y; });
+            ox /= area, oy /= area;
+            // p = l0 + l1 (x - ox) + l2 (y - oy); the normal equations of balance.
+            double n[3][4] = {};
+            cells([&](const Contact&, double x, double y, double a) {
+                const double f[3] = {1.0, x - ox, y - oy};
+                for (int r = 0; r < 3; ++r)
+                    for (int k = 0; k < 3; ++k) n[r][k] += a * f[r] * f[k];
+            });
+            n[0][3] = force;
+            n[1][3] = mx - force * ox;
+            n[2][3] = my - force * oy;
+            for (int r = 0; r < 3; ++r) {
+                int pivot = r;
+                for (int k = r + 1; k < 3; ++k)
+                    if (std::abs(n[k][r]) > std::abs(n[pivot][r])) pivot = k;
+                for (int k = 0; k < 4; ++k) std::swap(n[r][k], n[pivot][k]);
+                for (int k = 0; k < 3; ++k) {
+                    if (k == r || n[r][r] == 0.0) continue;
+                    const double f = n[k][r] / n[r][r];
+                    for (int m = 0; m < 4; ++m) n[k][m] -= f * n[r][m];
+                }
             }
+            for (int r = 0; r < 3; ++r) l[r] = n[r][r] != 0.0 ? n[r][3] / n[r][r] : 0.0;
+            std::vector<double> share(contacts.size(), 0.0);
+            cells([&](const Contact& c, double x, double y, double a) {
+                share[static_cast<std::size_t>(&c - contacts.data())] += (l[0] + l[1] * (x - ox) + l[2] * (y - oy)) * a;
+            });
+            std::size_t worst = contacts.size();
+            for (std::size_t k = 0; k < contacts.size(); ++k)
+                if (contacts[k].bears && share[k] < -1e-6 * std::max(1.0, force) &&
+                    (worst == contacts.size() || share[k] < share[worst]))
+                    worst = k;
+            if (worst == contacts.size()) break;
+            contacts[worst].bears = false;
         }
-        double l[3];
-        for (int r = 0; r < 3; ++r) l[r] = n[r][r] != 0.0 ? n[r][3] / n[r][r] : 0.0;
         cells([&](const Contact& c, double x, double y, double a) {
             const double share = (l[0] + l[1] * (x - ox) + l[2] * (y - oy)) * a;
             Single& s = boxes[c.under];
@@ -300,7 +354,7 @@ inline std::vector<std::vector<Single>> Loads(const Solution& calc, const ItemLi
             TakeFigures(s, task);
             boxes.push_back(s);
         }
-        Spread(boxes);
+        Spread(boxes, e->GetVehicle() ? IBox::MinCoord(*e->GetVehicle(), 2) : 0);
         vehicles.push_back(std::move(boxes));
     }
     return vehicles;

@@ -385,7 +385,8 @@ public:
 
 // A run whose plan fails its check names what it breaks on the Resume page,
 // in the page's language and in the other after a switch: the box over its
-// press limit, the axle over its limit, each with the load and the limit;
+// press limit, the box that would tip, the axle over its limit, each with
+// the load and the limit where it has them;
 // the window is told of a broken rule, not of an internal error. A result
 // whose counts do not add up is the internal error, and names nothing.
 TEST_F(SolFrameTest, AResultThatBreaksARuleNamesItOnItsResumePage)
@@ -424,6 +425,10 @@ TEST_F(SolFrameTest, AResultThatBreaksARuleNamesItOnItsResumePage)
         {"a box over its press limit", {{"glass", 0, 0}, {"light", 0, 1000}}, true,
          "box \"glass\" at 0, 0, 0 carries 5.0 kg where its press limit is 0.0 kg.",
          "груз \"glass\" в точке 0, 0, 0 несёт 5.0 кг, а его допустимая нагрузка 0.0 кг."},
+        {"a box on an edge only", {{"glass", 0, 0}, {"light", 1000, 1000}}, true,
+         "box \"light\" at 1000, 0, 1000 would tip: its own mass and all it carries act outside what it stands on.",
+         "груз \"light\" в точке 1000, 0, 1000 опрокинется: его масса вместе со всем, что на нём лежит, приходится "
+         "вне его опоры."},
         {"the front axle over its limit", {{"heavy", 0, 0}}, true,
          "the front axle carries 5094.3 kg, over its limit of 4000.0 kg.",
          "передняя ось несёт 5094.3 кг, больше своего предела 4000.0 кг."},
