@@ -80,8 +80,7 @@ void Judge(const Solution& calc, const Objective& job, const std::string& what, 
             if (s.tips) {
                 ++f.tipping;
                 if (!quiet)
-                    std::printf("  %s: %s at %ld, %ld, %ld would tip
-", what.c_str(), s.name.c_str(),
+                    std::printf("  %s: %s at %ld, %ld, %ld would tip\n", what.c_str(), s.name.c_str(),
                                 static_cast<long>(s.low[0]), static_cast<long>(s.low[1]),
                                 static_cast<long>(s.low[2]));
             }

@@ -647,7 +647,9 @@ TEST(RunNoteTest, TheCombiningBoundsReadBackInTheirLanguage)
         SCOPED_TRACE(c.key + " " + c.figures);
         const std::optional<RunNote> note = ReadRunNote(c.key.c_str(), c.figures);
         ASSERT_EQ(note.has_value(), c.text != nullptr);
-        if (note) EXPECT_EQ(RunNoteText(*note, texts), c.text);
+        if (note) {
+            EXPECT_EQ(RunNoteText(*note, texts), c.text);
+        }
     }
 }
 
