@@ -107,8 +107,7 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
     best.after->PutBack();
     if (best.level != level) {
         best.log->Replay();
-        MessageF("AlgParam_kept", "PACK: the plan of speed %d loads more than that of speed %d and is kept.",
-                 static_cast<int>(best.level), static_cast<int>(level));
+        MessageF(kKeptPlanKey, kKeptPlanText, static_cast<int>(best.level), static_cast<int>(level));
     }
     result->SetWorkTime(start);
     return best.record;

@@ -9,6 +9,10 @@
 
 namespace KESL::Q6D {
 
+// Told when a faster level's plan loads more than the level's own.
+inline constexpr const char* kKeptPlanKey = "AlgParam_kept";
+inline constexpr const char* kKeptPlanText = "PACK: the plan of speed %d loads more than that of speed %d and is kept.";
+
 class AlgParam : public QuadrovaAdv {
 public:
     AlgParam() = default;

@@ -1,5 +1,6 @@
 #include "app/calc/log_texts.h"
 
+#include "algorithm/alg_param.h"
 #include "algorithm/limit_trim.h"
 #include "algorithm/quadrova_axles.h"
 #include "app/grids/grid_texts.h"
@@ -20,6 +21,7 @@ struct LogText {
 // Only warnings a planner can act on: the rest of the log is the
 // developers'.
 constexpr LogText kLogTexts[] = {
+    {KESL::Q6D::kKeptPlanKey, KESL::Q6D::kKeptPlanText},
     {KESL::Q6D::BlockCombinerImpl::kStoreBoundKey, KESL::Q6D::BlockCombinerImpl::kStoreBoundText},
     {KESL::Q6D::BlockCombinerImpl::kWorkBoundKey, KESL::Q6D::BlockCombinerImpl::kWorkBoundText},
     {KESL::Q6D::Solution::kPressBreakKey, KESL::Q6D::Solution::kPressBreakText},

@@ -612,7 +612,10 @@ protected:
         ASSERT_TRUE(ProcessEventsUntil([] { return TQ6DThread::Running() == 0; }, testsupport::kWorkBoundMs));
         headings = Headings(frame->report->html);
         if (html) *html = frame->report->html;
-        const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/shipped_report_printed.pdf");
+        // A file per test: the tests of this fixture may run side by side.
+        const QString pdf = QStringLiteral(QUADROVA_TEST_OUTPUT_DIR "/shipped_report_printed_") +
+                            QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                            QStringLiteral(".pdf");
         QFile::remove(pdf);
         modal.printAnswers = {ScriptedPrint{std::nullopt, pdf}};
         frame->PrintReport();
