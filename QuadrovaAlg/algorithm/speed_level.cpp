@@ -66,13 +66,8 @@ bool ApplySpeedLevel(QuadrovaImpl& core, ULong level)
     const Parts parts(core);
     if (!parts || level >= kLevels) return false;
     const Preset& p = kPresets[level];
-    parts.combiner->SetMaxTime(p.max_time);
-    parts.combiner->SetMaxQuantity(p.max_quantity);
-    parts.combiner->SetMaxEnumeration(p.max_enumeration);
-    parts.combiner->SetMaxIter(p.max_iter);
-    parts.combiner->SetMaxMultiIter(p.max_multi_iter);
-    parts.layers->stop_criteria = p.stop3d;
-    parts.flat->stop_criteria = p.stop2d;
+    ApplySpeedSettings(core, {true, p.max_time, p.max_quantity, p.max_enumeration, p.max_iter, p.max_multi_iter,
+                              p.stop3d, p.stop2d});
     return true;
 }
 
