@@ -104,16 +104,18 @@ void ObjGridColDescr::SetFloatValue(TGrid& grid, int row, double value, int col)
 void ObjGridColDescr::CheckFloatValue(TGrid& grid, int row, bool& alarm, int col)
 {
     const int c = Column(col);
-    const std::string text = grid.Text(c, row);
-    std::string message;
+    SetAlarm(grid, row, c, FloatTextAlarm(grid.Text(c, row), alarm));
+}
+
+std::string ObjGridColDescr::FloatTextAlarm(std::string_view text, bool& alarm) const
+{
     try {
-        const double value = text.empty() ? (empty_value <= 0 ? empty_value : 0.0) : grid.FloatValue(c, row);
-        message = RangeAlarm(value, alarm);
+        const double value = text.empty() ? (empty_value <= 0 ? empty_value : 0.0) : GridFloatValue(text);
+        return RangeAlarm(value, alarm);
     } catch (const TGridConversionError& e) {
-        message = GetHintText(0, text, e.what());
         alarm = true;
+        return GetHintText(0, std::string(text), e.what());
     }
-    SetAlarm(grid, row, c, message);
 }
 
 void ObjGridColDescr::ShowInFormat(TGrid& grid, int row, int col)
@@ -143,10 +145,14 @@ std::int32_t ObjGridColDescr::CheckedIntValue(TGrid& grid, int row, int col)
 
 double ObjGridColDescr::CheckedFloatValue(TGrid& grid, int row, int col)
 {
-    const int c = Column(col);
-    const bool empty = grid.Text(c, row).empty();
+    return CheckedFloatText(grid.Text(Column(col), row));
+}
+
+double ObjGridColDescr::CheckedFloatText(std::string_view text) const
+{
+    const bool empty = text.empty();
     if (empty && empty_value <= 0) return empty_value;
-    const double value = empty ? 0.0 : grid.FloatValue(c, row);
+    const double value = empty ? 0.0 : GridFloatValue(text);
     bool alarm = false;
     const std::string message = RangeAlarm(value, alarm);
     if (alarm) throw TCellRangeError(message);

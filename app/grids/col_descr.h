@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/lang/lang_text.h"
 #include "app/platform/grid/grid.h"
@@ -58,6 +59,11 @@ public:
     // reaches the job.
     std::int32_t CheckedIntValue(TGrid& grid, int row, int col = -1);
     double CheckedFloatValue(TGrid& grid, int row, int col = -1);
+    // The same for a decimal text that is not a whole cell (one of the
+    // values a cell holds): the alarm it would get ("" when it fits, alarm
+    // set otherwise), and the value a store takes.
+    std::string FloatTextAlarm(std::string_view text, bool& alarm) const;
+    double CheckedFloatText(std::string_view text) const;
     // A decimal column's typed number in the grid's float format, as loaded
     // values show; a text the format would round, or no number, stays.
     void ShowInFormat(TGrid& grid, int row, int col = -1);

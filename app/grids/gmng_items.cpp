@@ -203,6 +203,16 @@ Ptr<IItem3d> GridMngItems::NewRowItem(int row)
     return item;
 }
 
+void GridMngItems::ShowInFormat(int col, int row)
+{
+    ItmGridColDescr* descr = Descr(col);
+    if (!descr) return;
+    if (IsPressColumn(col))
+        descr->ShowFacesInFormat(grid, row, col);
+    else
+        descr->ShowInFormat(grid, row, col);
+}
+
 std::string GridMngItems::LoadedFloatText(const ObjGridColDescr& descr, double value) const
 {
     if (descr.empty_value <= 0 && value == static_cast<double>(descr.empty_value)) return std::string();
@@ -247,9 +257,11 @@ void GridMngItems::LoadCell(int col, int row, bool refreshHeader)
     case icLPress:
     case icWPress:
     case icHPress:
-        if (descr)
-            descr->SetFloatValue(grid, row, item.GetPress(static_cast<KESL::UShort>(2 * (col - icLPress)), kStored),
-                                 col);
+        if (descr) {
+            const auto side = static_cast<KESL::UShort>(2 * (col - icLPress));
+            grid.SetText(col, row, descr->FacesText(grid, item.GetPress(side, kStored),
+                                                    item.GetPress(static_cast<KESL::UShort>(side + 1), kStored)));
+        }
         break;
     default:
         break;
@@ -287,8 +299,8 @@ void GridMngItems::StoreCell(int col, int row)
         }
         // The rest belongs to the item's type, which only a self-typed item
         // owns. A cell that still shows what was loaded keeps the stored
-        // fields: the grid cannot show every stored value (one press of two
-        // faces, one restriction value of four, three decimals).
+        // fields: the grid cannot show every stored value (one restriction
+        // value of four, three decimals, a negative press other than -1).
         auto* own = dynamic_cast<Item3dImpl*>(&item);
         if (!own) return;
         switch (col) {
@@ -314,10 +326,14 @@ void GridMngItems::StoreCell(int col, int row)
         case icWPress:
         case icHPress: {
             const auto side = static_cast<KESL::UShort>(2 * (col - icLPress));
-            if (!descr || grid.Text(col, row) == LoadedFloatText(*descr, own->GetPress(side, kStored))) break;
-            const double press = descr->CheckedFloatValue(grid, row, col);
-            own->press_value[side] = press;
-            own->press_value[side + 1] = press;
+            const auto other = static_cast<KESL::UShort>(side + 1);
+            if (!descr) break;
+            const double low = own->GetPress(side, kStored);
+            const double high = own->GetPress(other, kStored);
+            if (grid.Text(col, row) == descr->FacesText(grid, low, high)) break;
+            const ItmGridColDescr::Faces faces = descr->CheckedFaces(grid, row, col);
+            own->press_value[side] = faces.low;
+            own->press_value[other] = faces.high;
             break;
         }
         default:
@@ -355,10 +371,12 @@ bool GridMngItems::CheckCell(int col, int row)
         if (descr) descr->CheckIntValue(grid, row, failed, col);
         break;
     case icMass:
+        if (descr) descr->CheckFloatValue(grid, row, failed, col);
+        break;
     case icLPress:
     case icWPress:
     case icHPress:
-        if (descr) descr->CheckFloatValue(grid, row, failed, col);
+        if (descr) descr->CheckFaces(grid, row, failed, col);
         break;
     case icColor:
         grid.SetCellColour(col, row, SwapRedBlue(ParseColour(grid.Text(col, row))));
@@ -440,9 +458,7 @@ void GridMngItems::CheckFit(int row, const Ptr<KESL::Q6D::VehicleList>& vehicles
 
 void GridMngItems::UpdateCell(int col, int row, bool /*refreshHeader*/)
 {
-    if (RowObject(row)) {
-        if (ItmGridColDescr* descr = Descr(col)) descr->ShowInFormat(grid, row, col);
-    }
+    if (RowObject(row)) ShowInFormat(col, row);
     if (CheckCell(col, row)) UpdateRowHeader();
 }
 
@@ -527,7 +543,7 @@ void GridMngItems::ImportRows(const MngDataTab& rows)
                 } else {
                     grid.SetText(col, row, text);
                     // Shown at once as a typed number shows ("18.000").
-                    if (ItmGridColDescr* descr = Descr(col)) descr->ShowInFormat(grid, row, col);
+                    ShowInFormat(col, row);
                 }
             }
             StoreRow(row);

@@ -159,6 +159,8 @@ private:
     // Shows or hides the advanced columns, the action (when there is one)
     // following and recording the switch.
     void ToggleAdvanced(TAction* action);
+    // A typed number shown as loaded numbers show, each face's of a press.
+    void ShowInFormat(int col, int row);
     // The text LoadCell writes for a decimal value of the column.
     std::string LoadedFloatText(const ObjGridColDescr& descr, double value) const;
 };

@@ -4,6 +4,7 @@
 // a language replaces them.
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "app/grids/col_descr.h"
 
@@ -32,7 +33,27 @@ public:
     std::int32_t GetIntValue(TGrid& grid, int row, int col = -1) override;
     void SetIntValue(TGrid& grid, int row, std::int32_t value, int col = -1) override;
     void CheckIntValue(TGrid& grid, int row, bool& alarm, int col = -1) override;
+
+    // A press cell stands for both faces of its axis: one value when they
+    // bear alike, "low / high" when they do not, so that no face is hidden.
+    // An empty value is the empty value (no limit); each value is read and
+    // checked as a one-value cell is.
+    struct Faces {
+        double low = 0;
+        double high = 0;
+    };
+    std::string FacesText(const TGrid& grid, double low, double high) const;
+    // Raises as CheckedFloatValue does when either value fails; a cell of
+    // one value gives it to both faces.
+    Faces CheckedFaces(TGrid& grid, int row, int col = -1) const;
+    // The alarm of the first value that fails.
+    void CheckFaces(TGrid& grid, int row, bool& alarm, int col = -1);
+    // ShowInFormat for each value.
+    void ShowFacesInFormat(TGrid& grid, int row, int col = -1);
 };
+
+// The press columns, whose cells hold the faces of one axis each.
+constexpr bool IsPressColumn(int col) { return col >= icLPress && col <= icHPress; }
 
 // The table is a static of its own, made empty before the first use and
 // destroyed at program exit.

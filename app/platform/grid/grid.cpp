@@ -451,15 +451,16 @@ std::int32_t TGrid::IntValue(int col, int row) const
 
 void TGrid::SetIntValue(int col, int row, std::int32_t value) { SetText(col, row, std::to_string(value)); }
 
-double TGrid::FloatValue(int col, int row) const
+double GridFloatValue(std::string_view text)
 {
-    const std::string& text = model_.Cell(col, row).text;
     const std::string_view trimmed = Trimmed(text);
     if (ReadsZero(trimmed)) return 0;
     double value = 0;
     if (!ParseGridFloat(trimmed, value)) throw TGridConversionError("Cell does not contain a float value");
     return value;
 }
+
+double TGrid::FloatValue(int col, int row) const { return GridFloatValue(model_.Cell(col, row).text); }
 
 void TGrid::SetFloatValue(int col, int row, double value)
 {

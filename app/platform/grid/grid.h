@@ -237,3 +237,6 @@ private:
 // allowed); what the value is.
 bool ParseGridInt(std::string_view text, std::int32_t& value);
 bool ParseGridFloat(std::string_view text, double& value);
+// A text as FloatValue reads a cell's: empty or a lone minus is 0; raises
+// TGridConversionError for a text that is no number.
+double GridFloatValue(std::string_view text);

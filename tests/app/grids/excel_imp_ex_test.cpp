@@ -415,6 +415,37 @@ TEST_F(ExcelTest, ItemsComeBackRowForRowThroughEveryFileForm)
     ExpectSameCells(TableOf(fixture), cells);
 }
 
+// Faces of one axis that bear differently go out as the cell's text and come
+// back as both faces.
+TEST_F(ExcelTest, APressPerFaceComesBackFaceForFace)
+{
+    testsupport::ScratchDir dir("excel-faces");
+    const std::string path = dir.File("items.xlsx");
+    MngDataRow row = ItemRows().front();
+    row[icLPress] = "900 / 50";
+    row[icHPress] = "/ 20";
+    RecordingItems& source = Items({row});
+    EXPECT_EQ(itemGrid.Text(icLPress, 2), "900.000 / 50.000");
+    const std::vector<ItemFields> stored = JobItems(*itemJob);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].press, (std::array<double, 6>{900, 50, -1, -1, -1, 20}));
+    ASSERT_EQ(excel.ExportExcel(path, &source), KESL::Q6D::kStreamOk);
+
+    const auto sheetXml = ZipEntry(path, "xl/worksheets/sheet1.xml");
+    const auto stringsXml = ZipEntry(path, "xl/sharedStrings.xml");
+    ASSERT_TRUE(sheetXml && stringsXml);
+    const Part sheet(*sheetXml), strings(*stringsXml);
+    EXPECT_EQ(sheet.Text("//m:c[@r='J4']/@t"), "s");
+    EXPECT_EQ(CellValue(sheet, strings, "J4"), "900.000 / 50.000");
+    EXPECT_EQ(CellValue(sheet, strings, "L4"), "/ 20.000");
+
+    RecordingItems& target = Items();
+    EXPECT_EQ(excel.ImportExcel(path, &target, 4), KESL::Q6D::StreamReadKind(4));
+    EXPECT_EQ(itemGrid.Text(icLPress, 2), "900.000 / 50.000");
+    EXPECT_EQ(target.RowObject(2)->incorrect, 0u);
+    EXPECT_EQ(JobItems(*itemJob), stored);
+}
+
 TEST_F(ExcelTest, VehiclesComeBackWithTheirKindsAndValues)
 {
     testsupport::ScratchDir dir("excel-vehicles");

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,6 +364,53 @@ TEST_F(ItemsEditTest, UndoingAScriptGivesBackTheStartingItems)
     EXPECT_EQ(host.undoRedo.Undo(steps), steps);
     mng->StoreToTask();
     EXPECT_EQ(JobFields(), start);
+}
+
+// The faces of one axis bear differently: the cell shows both, and an edit
+// writes only what the user typed and saw.
+TEST_F(ItemsEditTest, APressPerFaceShowsBothFacesAndEditsKeepWhatWasTyped)
+{
+    auto& box = dynamic_cast<Item3dImpl&>(*job->GetItems()->front());
+    box.press_value[0] = 900;
+    box.press_value[1] = 50;
+    Make();
+    Act("actAdvItem");
+    const auto lengthFaces = [&] {
+        mng->StoreToTask();
+        const auto& stored = dynamic_cast<const Item3dImpl&>(*job->GetItems()->front());
+        return std::make_pair(stored.press_value[0], stored.press_value[1]);
+    };
+    EXPECT_EQ(grid.Text(12, 2), "900.000 / 50.000");
+    EXPECT_EQ(grid.Text(13, 2), "");
+    EXPECT_EQ(lengthFaces(), std::make_pair(900.0, 50.0));
+
+    // One value is both faces; two are one each.
+    driver.Edit(12, 2, "800");
+    EXPECT_EQ(grid.Text(12, 2), "800.000");
+    EXPECT_EQ(lengthFaces(), std::make_pair(800.0, 800.0));
+    driver.Edit(12, 2, "800 / 50");
+    EXPECT_EQ(grid.Text(12, 2), "800.000 / 50.000");
+    EXPECT_EQ(mng->RowObject(2)->incorrect, 0u);
+    EXPECT_EQ(lengthFaces(), std::make_pair(800.0, 50.0));
+    // The other axes' faces were never touched.
+    EXPECT_EQ(std::get<6>(FieldsOf(*job->GetItems()->front())), (std::array<double, 6>{800, 50, -1, -1, -1, -1}));
+
+    // A value out of range flags the cell and leaves both faces.
+    driver.Edit(12, 2, "700 / -5");
+    EXPECT_EQ(mng->RowObject(2)->incorrect, 1u << 12);
+    EXPECT_EQ(grid.Comment(12, 2), "Min press value of item is 0.");
+    EXPECT_EQ(lengthFaces(), std::make_pair(800.0, 50.0));
+
+    EXPECT_EQ(host.undoRedo.Undo(2), 2);
+    EXPECT_EQ(grid.Text(12, 2), "800.000");
+    EXPECT_EQ(mng->RowObject(2)->incorrect, 0u);
+    EXPECT_EQ(lengthFaces(), std::make_pair(800.0, 800.0));
+    EXPECT_EQ(host.undoRedo.Undo(1), 1);
+    EXPECT_EQ(grid.Text(12, 2), "900.000 / 50.000");
+    EXPECT_EQ(lengthFaces(), std::make_pair(900.0, 50.0));
+    EXPECT_EQ(host.undoRedo.Redo(2), 2);
+    EXPECT_EQ(grid.Text(12, 2), "800.000 / 50.000");
+    EXPECT_EQ(lengthFaces(), std::make_pair(800.0, 50.0));
 }
 
 TEST_F(ItemsEditTest, ActivityAndEditorsOfTheCells)

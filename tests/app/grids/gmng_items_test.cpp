@@ -189,7 +189,7 @@ TEST_F(ItemsGridTest, LoadShowsEveryColumnOfBothItemKinds)
     EXPECT_EQ(mng->RowObject(2)->item.get(), static_cast<IItem3d*>(box.get()));
     EXPECT_EQ(mng->RowObject(3)->item.get(), static_cast<IItem3d*>(crate.get()));
     const std::vector<std::vector<std::string>> expected = {
-        {"Box", "5", "#123456", "1200", "800", "600", "2.346", "", "", "100.000", "", "50.000"},
+        {"Box", "5", "#123456", "1200", "800", "600", "2.346", "", "", "100.000 / 200.000", "", "50.000 /"},
         {"Crate", "3", "#AA0000", "500", "400", "300", "7.000", "", "", "", "", ""},
     };
     for (int r = 0; r < 2; ++r) {
@@ -232,7 +232,7 @@ TEST_F(ItemsGridTest, EditedCellsAreWrittenIntoTheSelfTypedItemOnly)
     Make();
     const std::vector<std::pair<int, std::string>> edits = {
         {3, "Big box"}, {4, "2000000"}, {5, "#ABCDEF"}, {6, "abc"},   {7, "810"},
-        {9, "3"},       {12, ""},       {13, "70"},     {14, "50.000"}};
+        {9, "3"},       {12, ""},       {13, "70"},     {14, "50.000 /"}};
     for (int row : {2, 3})
         for (const auto& [col, text] : edits) grid.SetText(col, row, row == 3 && col == 3 ? "Big crate" : text);
     ItemFields expected = Of(*box);
@@ -245,7 +245,7 @@ TEST_F(ItemsGridTest, EditedCellsAreWrittenIntoTheSelfTypedItemOnly)
     // The length cell does not read: only its own store stops.
     expected.size[1] = 810;
     expected.mass = 3;
-    // An empty press is no limit; "50.000" is what the cell showed.
+    // An empty press is no limit; "50.000 /" is what the cell showed.
     expected.press = {-1, -1, 70, 70, 50, -1};
     const ItemFields typeBefore = Of(*type);
 
@@ -431,6 +431,13 @@ TEST_F(ItemsGridTest, ACheckSetsExactlyItsColumnsBitAndAlarm)
         {9, "200000000", "Max mass of item is 100000000."},
         {13, "-2", "Min press value of item is 0."},
         {13, "", ""},
+        // Each face of a press is checked as one value is.
+        {12, "800 / -5", "Min press value of item is 0."},
+        {12, "200000000 / 5", "Max press value of item is 100000000."},
+        {12, "8 / x", "Cant set value 'x' for this cell by reason:\nCell does not contain a float value"},
+        {12, "1 / 2 / 3", "Cant set value '1 / 2 / 3' for this cell by reason:\nCell holds more than two values"},
+        {12, "/ 50", ""},
+        {12, "-1/0", ""},
         {6, "1", ""},
     };
     for (const auto& [col, text, comment] : cases) {
@@ -449,6 +456,70 @@ TEST_F(ItemsGridTest, ACheckSetsExactlyItsColumnsBitAndAlarm)
     mng->UpdateCell(6, 2, true);
     EXPECT_EQ(Incorrect(2), 1u << 6);
     EXPECT_TRUE(grid.HasComment(6, 2));
+}
+
+// The faces of an axis as the press cell shows them, and what a store of
+// the shown or a typed text leaves on them.
+TEST_F(ItemsGridTest, APressCellShowsBothFacesOfItsAxisAndStoresWhatItShows)
+{
+    struct LoadCase {
+        double low, high;
+        const char* shown;
+    };
+    const LoadCase loads[] = {
+        {100, 200, "100.000 / 200.000"}, {70, 70, "70.000"}, {-1, 50, "/ 50.000"}, {50, -1, "50.000 /"},
+        {-1, -1, ""},                    {0, 50, "0.000 / 50.000"},
+        // A negative press is no limit, however it is stored, and a store of
+        // the cell as loaded keeps it.
+        {-5, -1, ""},
+    };
+    for (const LoadCase& c : loads) {
+        SCOPED_TRACE(c.shown);
+        box->press_value[2] = c.low;
+        box->press_value[3] = c.high;
+        TGrid g;
+        GridMngItems m(host, job, g);
+        EXPECT_EQ(g.Text(13, 2), c.shown);
+        EXPECT_EQ(m.RowObject(2)->incorrect, 0u);
+        m.StoreToTask();
+        EXPECT_EQ(std::make_pair(box->press_value[2], box->press_value[3]), std::make_pair(c.low, c.high));
+    }
+
+    struct StoreCase {
+        const char* typed;
+        const char* shown;
+        double low, high;
+    };
+    // The faces start at 100 and 200; a cell that fails its check leaves them.
+    const StoreCase stores[] = {
+        {"800", "800.000", 800, 800},
+        {"800 / 50", "800.000 / 50.000", 800, 50},
+        {" 7/8 ", "7.000 / 8.000", 7, 8},
+        {"800 / 800", "800.000 / 800.000", 800, 800},
+        {"/ 50", "/ 50.000", -1, 50},
+        {"800 /", "800.000 /", 800, -1},
+        {"-1 / 5", "-1.000 / 5.000", -1, 5},
+        {"", "", -1, -1},
+        {"/", "/", -1, -1},
+        {"800 / -5", "800.000 / -5.000", 100, 200},
+        {"1 / 2 / 3", "1 / 2 / 3", 100, 200},
+        {"8 / x", "8 / x", 100, 200},
+        {"0.0001 / 5", "0.0001 / 5", 0.0001, 5},
+    };
+    for (const StoreCase& c : stores) {
+        SCOPED_TRACE(c.typed);
+        box->press_value[2] = 100;
+        box->press_value[3] = 200;
+        TGrid g;
+        GridMngItems m(host, job, g);
+        g.SetText(13, 2, c.typed);
+        m.UpdateCell(13, 2, true);
+        EXPECT_EQ(g.Text(13, 2), c.shown);
+        m.StoreToTask();
+        EXPECT_EQ(std::make_pair(box->press_value[2], box->press_value[3]), std::make_pair(c.low, c.high));
+        EXPECT_EQ(std::make_tuple(box->press_value[0], box->press_value[1], box->press_value[4], box->press_value[5]),
+                  std::make_tuple(100.0, 200.0, 50.0, -1.0));
+    }
 }
 
 }  // namespace
