@@ -12,6 +12,7 @@
 
 #include "core/method.h"
 #include "core/numtext.h"
+#include "io/cp1251.h"
 #include "io/xml.h"
 
 namespace KESL {
@@ -86,6 +87,36 @@ std::vector<std::string> Cells(const std::string& line)
     }
     return cells;
 }
+
+// The first cell of the line that holds nothing at all, left empty between
+// two tabs or after the last one; npos when there is none. Counted as Cells
+// counts, so up to it both give the same columns.
+std::size_t FirstEmptyCell(const std::string& line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) return std::string::npos;
+    for (std::size_t k = 0;; ++k) {
+        const std::size_t end = line.find('\t', i);
+        if (end == i) return k;
+        if (end == std::string::npos) return std::string::npos;
+        i = end + 1;
+        if (i == line.size()) return k + 1;
+    }
+}
+
+// What a field of an item allows below 0: a mass nothing, a press limit
+// only -1, which means none. Other fields hold what their type holds.
+enum class Below { Any, Nothing, NoneOnly };
+
+Below BelowZero(const std::string& fieldName)
+{
+    if (fieldName == "mass_value") return Below::Nothing;
+    if (fieldName == "press_value") return Below::NoneOnly;
+    return Below::Any;
+}
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 void StripLineEnd(std::string& line)
 {
@@ -196,12 +227,20 @@ void TXT::ReadHeaderLine()
     // The writer ends every line: one that ends with the input may be cut.
     headerCut_ = eof();
     StripLineEnd(line);
+    // Editors and spreadsheet programs may open a UTF-8 text with its mark;
+    // its strings are then UTF-8, not the engine's windows-1251.
+    if (line.compare(0, 3, kUtf8Mark) == 0) {
+        line.erase(0, 3);
+        utf8_ = true;
+    }
     if (line.compare(0, 5, "#q6d-") != 0) return;
     const std::size_t blank = line.find_first_of(" \t\n");
     if (blank != std::string::npos && blank >= 6) SetObjectName(line.substr(5, blank - 5));
     const std::size_t version = line.find("version: ");
     if (version != std::string::npos && version >= 6) SetVersion(line.substr(version + 9));
 }
+
+std::string TXT::Engine(const std::string& cell) const { return utf8_ ? Utf8ToCp1251(cell) : cell; }
 
 std::string TXT::FieldLabel(const std::string& name)
 {
@@ -542,6 +581,13 @@ bool TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<s
 {
     const std::vector<std::string> cells = Cells(line);
     if (strict_ && cells.size() < labels.size()) {
+        // A cell emptied between two tabs is named where it stands, not
+        // where the row runs out.
+        const std::size_t empty = FirstEmptyCell(line);
+        if (empty < labels.size()) {
+            Refuse("TXT_format_error", At(line_, static_cast<ULong>(empty + 1), "cell_empty", {labels[empty]}));
+            return false;
+        }
         Refuse("TXT_format_error", At(line_, static_cast<ULong>(cells.size() + 1), "cell_missing",
                                       {labels[cells.size()], Decimal(cells.size()), Decimal(labels.size())}));
         return false;
@@ -574,11 +620,13 @@ bool TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<s
         }
         if (strict_) {
             Ptr<StorageData> field;
+            Ptr<StorageData> named;
             for (Ptr<StorageData> f = object.GetStorageData(); f && !field; f = f->Next())
-                field = FieldOfLabel(f, labels[k], "");
+                if ((field = FieldOfLabel(f, labels[k], ""))) named = f;
             if (!field) continue;
             TextRefusal fault;
-            if (!StrictValue(*field, cells[k], fault)) {
+            // An element of an array has no name of its own: its array's counts.
+            if (!StrictValue(*field, named->Name(), cells[k], fault)) {
                 TextRefusal r = At(line_, column, fault.code.c_str(), {labels[k]});
                 for (std::string& a : fault.args) r.args.push_back(std::move(a));
                 Refuse("TXT_format_error", std::move(r));
@@ -592,7 +640,7 @@ bool TXT::ReadRow(IStorage& object, const std::string& line, const std::vector<s
     return true;
 }
 
-bool TXT::StrictValue(StorageData& field, const std::string& cell, TextRefusal& fault)
+bool TXT::StrictValue(StorageData& field, const std::string& fieldName, const std::string& cell, TextRefusal& fault)
 {
     const StorageType type = field.Type();
     const auto refuse = [&fault, &cell](const char* code) {
@@ -670,9 +718,12 @@ bool TXT::StrictValue(StorageData& field, const std::string& cell, TextRefusal& 
         if (!inRange) {
             repaired("TXT_NotANumber", "is no number in range, read as 0");
             value = 0;
-        } else if (value < 0 && field.Name() == "mass_value") {
-            repaired("TXT_NumberOutOfRange", "is below 0, read as 0");
-            value = 0;
+        } else if (value < 0) {
+            // A typo's minus must not make a crate weightless or a limit
+            // vanish: refused, as a negative count is.
+            const Below below = BelowZero(fieldName);
+            if (below == Below::Nothing) return refuse("negative");
+            if (below == Below::NoneOnly && value != -1) return refuse("negative_not_none");
         }
         if (type == stReal)
             field.SetRealValue(static_cast<Real>(value));
@@ -680,7 +731,7 @@ bool TXT::StrictValue(StorageData& field, const std::string& cell, TextRefusal& 
             field.SetLRealValue(value);
         return true;
     }
-    case stString: field.SetStringValue(cell == "nil" ? std::string() : cell); return true;
+    case stString: field.SetStringValue(cell == "nil" ? std::string() : Engine(cell)); return true;
     case stDateTime: {
         if (word == "0") {
             field.SetDateTimeValue(DateTime());
@@ -778,7 +829,7 @@ bool TXT::ReadValue(const Ptr<StorageData>& labelled, const std::string& cell, c
         break;
     }
     case stLReal: field->SetLRealValue(Extract<LReal>(cell)); break;
-    case stString: field->SetStringValue(cell == "nil" ? std::string() : cell); break;
+    case stString: field->SetStringValue(cell == "nil" ? std::string() : Engine(cell)); break;
     case stRootRef: {
         const ULong id = Extract<ULong>(cell);
         field->SetRootRefValue(id == 0 ? Ptr<Root>() : FindObject(id));

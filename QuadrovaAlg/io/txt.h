@@ -93,7 +93,8 @@ protected:
     TextRefusal StrictLabelFault(IStorage& row, const std::vector<std::string>& labels) const;
     // A cell read strictly into its field; the refusal's code and its own
     // arguments when the cell does not read whole as the field's type.
-    bool StrictValue(StorageData& field, const std::string& cell, TextRefusal& fault);
+    // fieldName is the stored field's own, or its array's for an element.
+    bool StrictValue(StorageData& field, const std::string& fieldName, const std::string& cell, TextRefusal& fault);
     // Keeps the first refusal and reports it under the key.
     void Refuse(const char* key, TextRefusal refusal);
     TextRefusal At(ULong line, ULong column, const char* code, std::vector<std::string> args = {}) const;
@@ -102,6 +103,8 @@ private:
     void WriteHeaderLine();
     void ReadHeaderLine();
     void EndLine();
+    // A string cell in the engine's windows-1251.
+    std::string Engine(const std::string& cell) const;
     // The next line that is neither blank nor a "#" comment; false at the end.
     bool NextContentLine(std::string& line);
 
@@ -110,6 +113,8 @@ private:
 
     bool strict_ = false;
     bool headerCut_ = false;
+    // The text began with a UTF-8 mark.
+    bool utf8_ = false;
     // Lines read so far, and the last table's header line and row count.
     ULong line_ = 0;
     ULong tableLine_ = 0;

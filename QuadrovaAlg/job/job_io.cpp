@@ -26,6 +26,8 @@ DocumentForm DocumentFormOf(const std::string& head)
     const std::string sig = head.substr(0, 4);
     if (sig == "q6d-") return DocumentForm::Container;
     if (sig == "#q6d") return DocumentForm::Text;
+    // A text an editor saved with the UTF-8 mark before it.
+    if (head.compare(0, 7, "\xEF\xBB\xBF#q6d") == 0) return DocumentForm::Text;
     if (sig != "<?xm") return DocumentForm::Unknown;
     // The declaration and root start as a text, up to a first zero byte.
     const std::string text = head.substr(0, std::min(head.find('\0'), kSniffBytes));

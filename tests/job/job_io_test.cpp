@@ -30,6 +30,13 @@ TEST(JobDocumentForm, ChosenByTheFirstBytes)
         {std::string("<?xml\0<q6d>", 11), DocumentForm::EngineXml},
         {"<?XM<q6d", DocumentForm::Unknown},
         {"PK\x03\x04", DocumentForm::Unknown},
+        // A text may begin with the UTF-8 mark; nothing else may, nor may
+        // the mark stand later.
+        {"\xEF\xBB\xBF#q6d-item format version: 1.4\n", DocumentForm::Text},
+        {"\xEF\xBB\xBF#q6d", DocumentForm::Text},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF#q6d-item", DocumentForm::Unknown},
+        {" \xEF\xBB\xBF#q6d-item", DocumentForm::Unknown},
+        {"\xEF\xBB\xBFq6d-rest", DocumentForm::Unknown},
     };
     ScratchDir dir("sniff");
     for (const Case& c : cases) {

@@ -223,6 +223,7 @@ TEST_F(JobDocumentTest, HandEditedItemTexts)
     for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     ASSERT_EQ(Job({}, {})->Save(File("none.txt").c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
     const std::string none = ReadBytes(File("none.txt"));
+    const std::string kMark = "\xEF\xBB\xBF";
 
     const struct {
         const char* what;
@@ -235,6 +236,10 @@ TEST_F(JobDocumentTest, HandEditedItemTexts)
         {"CR LF without its last line end", crlf.substr(0, crlf.size() - 2), 2},
         {"CR LF without its last line feed", crlf.substr(0, crlf.size() - 1), 2},
         {"no items, without the header's line end", none.substr(0, none.size() - 1), 0},
+        // As some editors and spreadsheet programs save a text.
+        {"with a UTF-8 mark", kMark + lf, 2},
+        {"CR LF with a UTF-8 mark", kMark + crlf, 2},
+        {"no items, with a UTF-8 mark", kMark + none, 0},
     };
     for (const auto& c : whole) {
         SCOPED_TRACE(c.what);
@@ -301,6 +306,20 @@ TEST_F(JobDocumentTest, HandEditedItemTexts)
         {4, "dir_restrict[3]", nullptr, "cell_missing", false},
         {4, "mass", nullptr, "cell_missing", false},
         {4, "dir_restrict[3]", "3x", "not_unsigned", false},
+        // A minus is a typo: a mass or a limit below 0 is refused, as a
+        // count is; only -1 means "no limit".
+        {3, "mass", "-3", "negative", true},
+        {4, "mass", "-0.001", "negative", false},
+        {4, "press[2]", "-2", "negative_not_none", true},
+        {3, "press[1]", "-0.5", "negative_not_none", true},
+        {3, "press[6]", "-1e-3", "negative_not_none", false},
+        // A cell emptied between two tabs, or after the last one, is named
+        // where it stands.
+        {3, "mass", "", "cell_empty", true},
+        {4, "name", "", "cell_empty", true},
+        {3, "size[2]", "", "cell_empty", false},
+        {4, "dir_restrict[3]", "", "cell_empty", true},
+        {4, "dir_restrict[3]", "", "cell_empty", false},
     };
     for (const auto& c : refused) {
         const std::size_t column = Column(c.label);
@@ -350,6 +369,11 @@ TEST_F(JobDocumentTest, HandEditedItemTexts)
          "rows_missing"},
         {"a row past the count", lf + "5\t1\t0", static_cast<StreamResult>(6), 5, 1, "rows_past"},
         {"a vehicle text", "#q6d-vehicle format version: 1.4\n", kStreamBadFormat, 1, 1, "not_items"},
+        {"a vehicle text with a UTF-8 mark", kMark + "#q6d-vehicle format version: 1.4\n", kStreamBadFormat, 1, 1,
+         "not_items"},
+        // The mark belongs before the text only.
+        {"a UTF-8 mark past the start", lf.substr(0, header) + kMark + lf.substr(header), static_cast<StreamResult>(6),
+         2, 1, "unknown_class"},
     };
     for (const auto& c : cut) {
         SCOPED_TRACE(c.what);
@@ -366,6 +390,54 @@ TEST_F(JobDocumentTest, HandEditedItemTexts)
         EXPECT_EQ(said.rfind("Line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u)
             << said;
     }
+    // Edits a text keeps: -1 is a press limit of none, 0 a real one and a
+    // mass of nothing; -0 is no minus.
+    const struct {
+        std::size_t line;
+        const char* label;
+        const char* cell;
+        double read;
+    } kept[] = {
+        {3, "press[1]", "-1", -1.0}, {4, "press[2]", "-1.0", -1.0}, {3, "press[2]", "-1e0", -1.0},
+        {3, "press[1]", "0", 0.0},   {3, "mass", "0", 0.0},        {4, "mass", "-0", 0.0},
+        {4, "mass", "7.25", 7.25},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(std::string(c.label) + " of line " + std::to_string(c.line) + ": " + c.cell);
+        auto table = lines;
+        table[c.line - 1][Column(c.label)] = c.cell;
+        WriteBytes(File("edited.txt"), Text(table, true));
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        ASSERT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), -kPartItems);
+        EXPECT_FALSE(job->GetTextRefusal());
+        ASSERT_EQ(job->GetItems()->size(), 2u);
+        const Ptr<Item3dImpl> item = DynamicCast<Item3dImpl>(*std::next(job->GetItems()->begin(), c.line == 3 ? 0 : 1));
+        ASSERT_TRUE(item);
+        const std::string label = c.label;
+        if (label == "mass") {
+            EXPECT_EQ(item->GetMass(), c.read);
+        } else {
+            const UShort side = static_cast<UShort>(label[6] - '1');
+            EXPECT_EQ(item->press_value[side], c.read);
+            EXPECT_EQ(item->GetPress(side, PackAlgPtr()), c.read);
+        }
+    }
+
+    // Behind a UTF-8 mark the names are UTF-8; without it they are the
+    // program's own bytes, as it writes them.
+    {
+        auto table = lines;
+        table[2][Column("name")] = "\xD0\xAF\xD1\x89\xD0\xB8\xD0\xBA";  // "Crate" in Cyrillic, UTF-8
+        const Ptr<Objective> job = Job({"V"}, {"old"});
+        WriteBytes(File("edited.txt"), kMark + Text(table, true));
+        ASSERT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), -kPartItems);
+        EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"\xDF\xF9\xE8\xEA", "T2"}));
+        table[2][Column("name")] = "\xDF\xF9\xE8\xEA";
+        WriteBytes(File("edited.txt"), Text(table, true));
+        ASSERT_EQ(job->Load(File("edited.txt").c_str(), kPartItems), -kPartItems);
+        EXPECT_EQ(ItemNames(*job), (std::vector<std::string>{"\xDF\xF9\xE8\xEA", "T2"}));
+    }
+
     // A load of another document forgets the refusal.
     const Ptr<Objective> job = Job({"V"}, {"old"});
     WriteBytes(File("edited.txt"), lf.substr(0, 21));

@@ -372,8 +372,9 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
     text.replace(quantity + 10, text.find('<', quantity + 10) - quantity - 10, "100000000000000000000");
     WriteBytes(xml, text);
 
-    // The same items as text, a mass below 0 (one that is no number is
-    // refused there: the text is the program's own form).
+    // The same items as text, a mass past every number (one that is no
+    // number, or below 0, is refused there: the text is the program's own
+    // form).
     const std::string txt = dir.File("items.txt");
     ASSERT_EQ(form.job->Save(txt.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
     text = ReadBytes(txt);
@@ -391,7 +392,7 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
             at = text.find('\t', at);
             while (text[at] == '\t') ++at;
         }
-        text.replace(at, text.find_first_of("\t\n", at) - at, "-12");
+        text.replace(at, text.find_first_of("\t\n", at) - at, "1e999");
     }
     WriteBytes(txt, text);
 
@@ -414,7 +415,7 @@ TEST_F(UntrustedFilesTest, EveryKindOfLoadListsWhatItRepairedInOneMessage)
     };
     const Case cases[] = {
         {xml, kPartItems, "\"100000000000000000000\""},
-        {txt, kPartItems, "\"-12\""},
+        {txt, kPartItems, "\"1e999\""},
         {xlsx, kPartVehicles, "\"9\" read as"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // A save and a load through the window that once went wrong quietly: a
-// Save over a read-only file, and an item text whose masses are below 0 or
-// past every number.
+// Save over a read-only file, and an item text whose masses are past every
+// number or below 0.
 #include "app/shell/main_form.h"
 
 #include "app/platform/registry.h"
@@ -72,11 +72,12 @@ TEST_F(SmallMendsTest, SaveIntoAReadOnlyFileRefusesNamingItAndOffersSaveAs)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-TEST_F(SmallMendsTest, ItemTextsRepairMassesBelowZeroAndPastEveryNumberInOneMessage)
+TEST_F(SmallMendsTest, ItemTextsRepairMassesPastEveryNumberInOneMessageAndRefuseOnesBelowZero)
 {
     const std::string path = dir.File("items.txt");
     ASSERT_EQ(form.job->Save(path.c_str(), kPartItems, Ptr<Solution>(), 1), kStreamOk);
-    std::string text = ReadBytes(path);
+    const std::string saved = ReadBytes(path);
+    std::string text = saved;
     // The cells of the mass column in the first two rows after the labels.
     const std::size_t label = text.find("\tmass\t") + 1;
     ASSERT_NE(label, 0u) << text;
@@ -84,15 +85,19 @@ TEST_F(SmallMendsTest, ItemTextsRepairMassesBelowZeroAndPastEveryNumberInOneMess
     std::size_t column = 0;
     for (std::size_t i = lineStart; i < label; ++i)
         if (text[i] == '\t' && text[i + 1] != '\t') ++column;
-    std::size_t line = text.find('\n', label) + 1;
-    for (const char* value : {"-5", "1e999"}) {
-        ASSERT_LT(line, text.size()) << text;
+    const std::size_t firstRow = text.find('\n', label) + 1;
+    const auto massAt = [&](std::string& edited, std::size_t line, const char* value) {
         std::size_t at = line;
         for (std::size_t n = 0; n < column; ++n) {
-            at = text.find('\t', at);
-            while (text[at] == '\t') ++at;
+            at = edited.find('\t', at);
+            while (edited[at] == '\t') ++at;
         }
-        text.replace(at, text.find_first_of("\t\n", at) - at, value);
+        edited.replace(at, edited.find_first_of("\t\n", at) - at, value);
+    };
+    std::size_t line = firstRow;
+    for (const char* value : {"-1e999", "1e999"}) {
+        ASSERT_LT(line, text.size()) << text;
+        massAt(text, line, value);
         line = text.find('\n', line) + 1;
     }
     WriteBytes(path, text);
@@ -101,12 +106,34 @@ TEST_F(SmallMendsTest, ItemTextsRepairMassesBelowZeroAndPastEveryNumberInOneMess
     ASSERT_TRUE(form.LoadFile(path.c_str(), &items));
     ASSERT_EQ(modal.messages.size(), 1u) << Messages();
     const QString shown = modal.messages[0].text;
-    EXPECT_TRUE(shown.contains("\"-5\"") && shown.contains("below 0, read as 0")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"-1e999\"") && shown.contains("no number in range, read as 0")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"1e999\"") && shown.contains("no number in range, read as 0")) << shown.toStdString();
     for (const Ptr<IItem>& item : *form.job->GetItems()) {
         EXPECT_GE(item->GetMass(), 0.0);
         EXPECT_LT(item->GetMass(), 1e300);
     }
+
+    // A minus before a mass is a typo, not a crate of no mass: the text is
+    // refused at that cell and the items stay as they were.
+    text = saved;
+    massAt(text, firstRow, "-5");
+    WriteBytes(path, text);
+    const std::vector<std::string> before = [&] {
+        std::vector<std::string> names;
+        for (const Ptr<IItem>& item : *form.job->GetItems()) names.push_back(item->GetName());
+        return names;
+    }();
+    modal.messages.clear();
+    items = kPartItems;
+    EXPECT_FALSE(form.LoadFile(path.c_str(), &items));
+    ASSERT_EQ(modal.messages.size(), 1u) << Messages();
+    const QString refused = modal.messages[0].text;
+    EXPECT_TRUE(refused.contains(QString::fromStdString("Line 3, column " + std::to_string(column + 1) +
+                                                        " (mass): \"-5\" is below 0.")))
+        << refused.toStdString();
+    std::vector<std::string> after;
+    for (const Ptr<IItem>& item : *form.job->GetItems()) after.push_back(item->GetName());
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
