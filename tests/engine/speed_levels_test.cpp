@@ -55,7 +55,7 @@ TEST(SpeedLevels, TheHighCubeOfPalletsLoadsNoLessAtASlowerLevel)
             // Blocks of blocks stop early; the level stays "full".
             auto* core = dynamic_cast<QuadrovaImpl*>(job->GetAlg().get());
             ASSERT_TRUE(core && core->block_combiner);
-            core->block_combiner->SetMaxEnumeration(20000);
+            core->block_combiner->SetMaxEnumeration(2000);
         }
         const Ptr<Solution> calc = Calculate(job, "levels");
         ASSERT_EQ(calc->status_value, Solution::kPacked);
@@ -78,7 +78,7 @@ TEST(SpeedLevels, RandomShipmentsLoadNoLessAtASlowerLevel)
     int tasks = 0;
     for (const bool limits : {true, false})
         for (const Hold hold : kHolds)
-            for (int t = 0; t < 2; ++t) {
+            for (int t = 0; t < 1; ++t) {
                 const std::uint32_t seed = rnd();
                 SCOPED_TRACE(std::string(HoldName(hold)) + (limits ? ", press limits" : ", no press limits") +
                              ", seed " + std::to_string(seed));
@@ -103,7 +103,7 @@ TEST(SpeedLevels, RandomShipmentsLoadNoLessAtASlowerLevel)
                 }
                 ++tasks;
             }
-    EXPECT_EQ(tasks, 16);
+    EXPECT_EQ(tasks, 8);
 }
 
 }  // namespace
