@@ -1,6 +1,6 @@
 #include "algorithm/alg_param.h"
 
-#include <memory>
+#include <optional>
 
 #include "algorithm/level_trials.h"
 #include "algorithm/speed_level.h"
@@ -44,12 +44,11 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
 
     struct Plan {
         PackResult::Elements elements;
-        std::unique_ptr<TaskQuantities> after;
+        std::optional<TaskQuantities> after;  // set once a plan is kept
         PlanFigures figures;
         Ptr<HeldLog> log;
         Ptr<Root> record;
         ULong level = 0;
-        bool any = false;
     } best;
     // Settings and logger as a trial found them, whatever ends it.
     const auto restore = [&] {
@@ -66,7 +65,7 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
         else
             ApplySpeedSettings(*this, own);
         const SpeedSettings now = SpeedSettingsOf(*this);
-        if (!shared || !CombinesAlike(now, combinedBy)) shared = nullptr;
+        if (shared && !CombinesAlike(now, combinedBy)) shared = nullptr;
         if (shared) RestorePreproc(shared);
         // A faster level's lines wait until its plan is kept; the level's
         // own run, the long one, is logged as it goes.
@@ -91,14 +90,13 @@ Ptr<Root> AlgParam::PackKeepingBest(const Ptr<PackResult>& result, const Ptr<Ite
         combinedBy = now;
         const PlanFigures figures = FiguresOf(*result);
         // A tie goes to the slower level, which comes later.
-        if (!best.any || !LoadsMore(best.figures, figures)) {
+        if (!best.after || !LoadsMore(best.figures, figures)) {
             best.elements.swap(result->GetElements());
-            best.after = std::make_unique<TaskQuantities>(items, vehicles);
+            best.after.emplace(items, vehicles);
             best.figures = figures;
             best.log = log;
             best.record = record;
             best.level = l;
-            best.any = true;
         }
         result->GetElements().clear();
         before.PutBack();

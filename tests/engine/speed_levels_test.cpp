@@ -13,6 +13,15 @@ namespace {
 
 using namespace presstest;
 
+// Combining of blocks of blocks ends after `blocks` built, so that the run
+// stays short; the level stays the same.
+void CapCombining(Objective& job, ULong blocks)
+{
+    auto* core = dynamic_cast<QuadrovaImpl*>(job.GetAlg().get());
+    ASSERT_TRUE(core && core->block_combiner);
+    core->block_combiner->SetMaxEnumeration(blocks);
+}
+
 // More than the sums of the same boxes in another order can differ by.
 bool LessVolume(double slower, double faster) { return slower < faster * (1.0 - 1e-9); }
 
@@ -52,10 +61,7 @@ TEST(SpeedLevels, TheHighCubeOfPalletsLoadsNoLessAtASlowerLevel)
         const Ptr<Objective> job = HoldJob(Hold::k40ftHighCube, level);
         AddHighCubeShipment(*job);
         if (level == 3) {
-            // Blocks of blocks stop early; the level stays "full".
-            auto* core = dynamic_cast<QuadrovaImpl*>(job->GetAlg().get());
-            ASSERT_TRUE(core && core->block_combiner);
-            core->block_combiner->SetMaxEnumeration(2000);
+            ASSERT_NO_FATAL_FAILURE(CapCombining(*job, 2000));
         }
         const Ptr<Solution> calc = Calculate(job, "levels");
         ASSERT_EQ(calc->status_value, Solution::kPacked);
@@ -77,32 +83,29 @@ TEST(SpeedLevels, RandomShipmentsLoadNoLessAtASlowerLevel)
     std::mt19937 rnd(20261219);
     int tasks = 0;
     for (const bool limits : {true, false})
-        for (const Hold hold : kHolds)
-            for (int t = 0; t < 1; ++t) {
-                const std::uint32_t seed = rnd();
-                SCOPED_TRACE(std::string(HoldName(hold)) + (limits ? ", press limits" : ", no press limits") +
-                             ", seed " + std::to_string(seed));
-                double volume[3] = {0.0, 0.0, 0.0};
-                for (Char level = 0; level <= 2; ++level) {
-                    const Ptr<Objective> job = HoldJob(hold, level);
-                    std::mt19937 draw(seed);
-                    AddHoldShipment(*job, draw, limits);
-                    if (level == 2) {
-                        auto* core = dynamic_cast<QuadrovaImpl*>(job->GetAlg().get());
-                        ASSERT_TRUE(core && core->block_combiner);
-                        core->block_combiner->SetMaxEnumeration(2000);
-                    }
-                    const Ptr<Solution> calc = Calculate(job, "levels");
-                    ASSERT_EQ(calc->status_value, Solution::kPacked);
-                    EXPECT_TRUE(calc->CheckResult());
-                    volume[level] = LoadedBy(*calc).volume;
-                    for (Char faster = 0; faster < level; ++faster)
-                        EXPECT_FALSE(LessVolume(volume[level], volume[faster]))
-                            << "level " << int(level) << " loads " << volume[level] / 1e9 << " m3, level "
-                            << int(faster) << " " << volume[faster] / 1e9;
+        for (const Hold hold : kHolds) {
+            const std::uint32_t seed = rnd();
+            SCOPED_TRACE(std::string(HoldName(hold)) + (limits ? ", press limits" : ", no press limits") +
+                         ", seed " + std::to_string(seed));
+            double volume[3] = {0.0, 0.0, 0.0};
+            for (Char level = 0; level <= 2; ++level) {
+                const Ptr<Objective> job = HoldJob(hold, level);
+                std::mt19937 draw(seed);
+                AddHoldShipment(*job, draw, limits);
+                if (level == 2) {
+                    ASSERT_NO_FATAL_FAILURE(CapCombining(*job, 2000));
                 }
-                ++tasks;
+                const Ptr<Solution> calc = Calculate(job, "levels");
+                ASSERT_EQ(calc->status_value, Solution::kPacked);
+                EXPECT_TRUE(calc->CheckResult());
+                volume[level] = LoadedBy(*calc).volume;
+                for (Char faster = 0; faster < level; ++faster)
+                    EXPECT_FALSE(LessVolume(volume[level], volume[faster]))
+                        << "level " << int(level) << " loads " << volume[level] / 1e9 << " m3, level "
+                        << int(faster) << " " << volume[faster] / 1e9;
             }
+            ++tasks;
+        }
     EXPECT_EQ(tasks, 8);
 }
 
